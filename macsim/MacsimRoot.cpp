@@ -1,0 +1,78 @@
+#include "MacsimRoot.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace macsim {
+
+std::string Root()
+{
+    const char* env = std::getenv("MACSIM_ROOT");
+    std::string root = (env && *env) ? env : "/";
+    std::string folded;
+    if (!NormalizeMacPath(root, folded))
+        return "";  // a relative MACSIM_ROOT is taken from the host's "/"
+    return folded == "/" ? "" : folded;
+}
+
+bool NormalizeMacPath(std::string_view macPath, std::string& out)
+{
+    if (macPath.empty() || macPath.front() != '/' || macPath.find('\0') != std::string_view::npos)
+        return false;
+    std::vector<std::string_view> parts;
+    size_t pos = 0;
+    while (pos < macPath.size()) {
+        size_t next = macPath.find('/', pos);
+        if (next == std::string_view::npos)
+            next = macPath.size();
+        std::string_view part = macPath.substr(pos, next - pos);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        pos = next + 1;
+    }
+    std::string folded;
+    for (std::string_view part : parts) {
+        folded += '/';
+        folded += part;
+    }
+    out = folded.empty() ? "/" : folded;
+    return true;
+}
+
+bool HostPath(std::string_view macPath, std::string& hostPath)
+{
+    std::string folded;
+    if (!NormalizeMacPath(macPath, folded))
+        return false;
+    std::string root = Root();
+    hostPath = root.empty() ? folded : (folded == "/" ? root : root + folded);
+    return true;
+}
+
+bool MacPathFromHost(std::string_view hostPath, std::string& macPath)
+{
+    std::string folded;
+    if (!NormalizeMacPath(hostPath, folded))
+        return false;
+    std::string root = Root();
+    if (root.empty()) {
+        macPath = folded;
+        return true;
+    }
+    if (folded == root) {
+        macPath = "/";
+        return true;
+    }
+    if (folded.size() > root.size() && folded.compare(0, root.size(), root) == 0 &&
+        folded[root.size()] == '/') {
+        macPath = folded.substr(root.size());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace macsim

@@ -1,0 +1,26 @@
+// The simulated startup volume: every absolute path of the simulated Mac ("/Applications",
+// "/Volumes/CD1") lives on the host under one root folder, MACSIM_ROOT ("/" when unset).
+// Everything in macsim that touches the host file system maps its paths through here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace macsim {
+
+// The host folder standing for "/", without a trailing slash ("" for the host's own "/").
+// Read from MACSIM_ROOT on every call, so a test may point it elsewhere between runs.
+std::string Root();
+
+// Folds an absolute simulated path into its plain form: repeated slashes folded, "."
+// dropped, ".." removes the component before it and never climbs above "/". Answers false
+// (and leaves out alone) for an empty or relative path or one holding a NUL.
+bool NormalizeMacPath(std::string_view macPath, std::string& out);
+
+// The host path of an absolute simulated path; false where NormalizeMacPath refuses.
+bool HostPath(std::string_view macPath, std::string& hostPath);
+
+// The simulated path of a host path that lies inside the root; false when it lies outside.
+bool MacPathFromHost(std::string_view hostPath, std::string& macPath);
+
+}  // namespace macsim

@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+namespace wyntest {
+void InstallRootListener();
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wyntest::InstallRootListener();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,99 @@
+#include "TestRoot.h"
+
+#include "MacsimRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace wyntest {
+namespace {
+
+std::string gRoot;
+
+// Gives each test a fresh MACSIM_ROOT and removes it when the test ends.
+class RootListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        fs::path base = fs::temp_directory_path();
+        std::string pattern = (base / "wyntest-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        gRoot = fs::canonical(pattern).string();
+        setenv("MACSIM_ROOT", gRoot.c_str(), 1);
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::error_code ec;
+        fs::permissions(gRoot, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(gRoot, ec);
+        // A root that no test owns: anything written now lands in a folder that is absent.
+        setenv("MACSIM_ROOT", "/nonexistent-macsim-root", 1);
+        gRoot.clear();
+    }
+};
+
+}  // namespace
+
+void InstallRootListener()
+{
+    testing::UnitTest::GetInstance()->listeners().Append(new RootListener);
+}
+
+const std::string& Root() { return gRoot; }
+
+std::string HostPath(const std::string& macPath)
+{
+    std::string host;
+    if (!macsim::HostPath(macPath, host))
+        ADD_FAILURE() << "not an absolute simulated path: " << macPath;
+    return host;
+}
+
+void WriteFile(const std::string& macPath, const std::string& bytes)
+{
+    fs::path host = HostPath(macPath);
+    fs::create_directories(host.parent_path());
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << "cannot write " << host;
+}
+
+std::string ReadFile(const std::string& macPath)
+{
+    std::ifstream in(HostPath(macPath), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string FixturePath(const std::string& name)
+{
+    const char* dir = std::getenv("WYN_FIXTURES");
+    return std::string(dir ? dir : "tests/fixtures") + "/" + name;
+}
+
+std::string ListTree(const std::string& hostFolder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(hostFolder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::string rel = fs::relative(it->path(), hostFolder).string();
+        names.insert(it->is_directory() && !it->is_symlink() ? rel + "/" : rel);
+    }
+    std::string out;
+    for (const std::string& n : names)
+        out += n + "\n";
+    return out;
+}
+
+}  // namespace wyntest

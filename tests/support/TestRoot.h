@@ -1,0 +1,29 @@
+// Every test of the project runs in a simulated startup volume of its own: a fresh
+// temporary folder set as MACSIM_ROOT before the test and removed after it, so no test
+// writes outside its own root.
+#pragma once
+
+#include <string>
+
+namespace wyntest {
+
+// The host folder of the running test's MACSIM_ROOT.
+const std::string& Root();
+
+// The host path of a simulated path inside the running test's root ("/Applications/x").
+std::string HostPath(const std::string& macPath);
+
+// Writes a file (creating its folders) at a simulated path; for setting up a test.
+void WriteFile(const std::string& macPath, const std::string& bytes);
+
+// The whole content of a file at a simulated path; empty when it cannot be read.
+std::string ReadFile(const std::string& macPath);
+
+// The host path of a committed fixture under tests/fixtures.
+std::string FixturePath(const std::string& name);
+
+// Lists every entry under the host folder (relative paths, folders with a trailing "/"),
+// sorted; used to prove that nothing appeared where it should not.
+std::string ListTree(const std::string& hostFolder);
+
+}  // namespace wyntest
