@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg62-turbo-dev libcrypto++-dev libboost-dev libcurl4-openssl-dev
   libx11-dev libxtst-dev libpng-dev libfreetype-dev libfontconfig-dev
