@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -132,6 +133,7 @@ TEST(WideFormat, Floats)
         {u"%08.2f", -3.14159, u"-0003.14"},
         {u"%-8.2f|", 3.14159, u"3.14    |"},
         {u"%Lf", 1.0, u"1.000000"},  // "L" is ignored: still a double
+        {u"%06f", -HUGE_VAL, u"  -inf"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Format(c.format, c.value), c.expected) << Narrow(c.format);
