@@ -52,6 +52,7 @@ struct FSSpec {
     SInt32 parID;
     UInt8 name[64];
 };
+static_assert(std::is_trivially_copyable<FSSpec>::value, "plain record");
 
 // A name of at most 255 UTF-16 units.
 struct HFSUniStr255 {
