@@ -260,6 +260,90 @@ bool WYNStream::WriteDouble(double v)
     return WriteTag(kTagDouble) && WriteSwap(&v, 8) == 8;
 }
 
+bool WYNStream::ReadInts(int16_t tag, int32_t* v, int count)
+{
+    if (!ReadTag(tag))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (ReadSwap(&v[i], 4) != 4)
+            return false;
+    }
+    return true;
+}
+
+bool WYNStream::WriteInts(int16_t tag, const int32_t* v, int count)
+{
+    if (!WriteTag(tag))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (WriteSwap(&v[i], 4) != 4)
+            return false;
+    }
+    return true;
+}
+
+bool WYNStream::ReadPoint(WYNPoint& v)
+{
+    int32_t parts[2];
+    bool ok = ReadInts(kTagPoint, parts, 2);
+    if (ok)
+        v = WYNPoint(parts[0], parts[1]);
+    return ok;
+}
+
+bool WYNStream::WritePoint(const WYNPoint& v)
+{
+    const int32_t parts[2] = {v.x, v.y};
+    return WriteInts(kTagPoint, parts, 2);
+}
+
+bool WYNStream::ReadSize(WYNSize& v)
+{
+    int32_t parts[2];
+    bool ok = ReadInts(kTagSize, parts, 2);
+    if (ok)
+        v = WYNSize(parts[0], parts[1]);
+    return ok;
+}
+
+bool WYNStream::WriteSize(const WYNSize& v)
+{
+    const int32_t parts[2] = {v.cx, v.cy};
+    return WriteInts(kTagSize, parts, 2);
+}
+
+bool WYNStream::ReadRect(WYNRect& v)
+{
+    int32_t parts[4];
+    bool ok = ReadInts(kTagRect, parts, 4);
+    if (ok)
+        v = WYNRect(parts[0], parts[1], parts[2], parts[3]);
+    return ok;
+}
+
+bool WYNStream::WriteRect(const WYNRect& v)
+{
+    const int32_t parts[4] = {v.left, v.top, v.right, v.bottom};
+    return WriteInts(kTagRect, parts, 4);
+}
+
+bool WYNStream::ReadColor(CLR& v)
+{
+    BYTE rgb[3];
+    if (!ReadTag(kTagColor) || Read(rgb, 3) != 3)
+        return false;
+    v.r = rgb[0];
+    v.g = rgb[1];
+    v.b = rgb[2];
+    return true;
+}
+
+bool WYNStream::WriteColor(const CLR& v)
+{
+    const BYTE rgb[3] = {v.r, v.g, v.b};
+    return WriteTag(kTagColor) && Write(rgb, 3) == 3;
+}
+
 // --- strings --------------------------------------------------------------------------
 
 // Reads the count of a string (tag already read) and checks that its unitSize-byte units

@@ -22,6 +22,8 @@
 //   ids 0 to 9 are the typed-value tags, whose length follows from the tag.
 #pragma once
 
+#include "CLR.h"
+#include "WYNRect.h"
 #include "WYNStreamBuf.h"
 #include "WYNTypes.h"
 
@@ -94,6 +96,15 @@ public:
     bool WriteFloat(float v);
     bool ReadDouble(double& v);
     bool WriteDouble(double v);
+    bool ReadPoint(WYNPoint& v);
+    bool WritePoint(const WYNPoint& v);
+    bool ReadSize(WYNSize& v);
+    bool WriteSize(const WYNSize& v);
+    bool ReadRect(WYNRect& v);
+    bool WriteRect(const WYNRect& v);
+    // Red, green and blue; the fourth byte is neither stored nor changed by reading.
+    bool ReadColor(CLR& v);
+    bool WriteColor(const CLR& v);
 
     // Strings. A read stands just past the stored string afterwards, however much of it
     // the caller's buffer took; a stored count that is negative or larger than what the
@@ -157,6 +168,8 @@ private:
     bool NeedsSwap() const;
     bool ReadTag(int16_t tag);
     bool WriteTag(int16_t tag);
+    bool ReadInts(int16_t tag, int32_t* v, int count);
+    bool WriteInts(int16_t tag, const int32_t* v, int count);
     bool ReadCount(int32_t& n, int64_t unitSize);
     int64_t PhysicalLength();
 

@@ -39,6 +39,22 @@ const EncodingCase kCases[] = {
     {"double", [](WYNStream& s) { return s.WriteDouble(-2.25); },
      [](WYNStream& s) { double v = 0; return s.ReadDouble(v) && v == -2.25; },
      "00 04 C0 02 00 00 00 00 00 00", "04 00 00 00 00 00 00 00 02 C0"},
+    {"point", [](WYNStream& s) { return s.WritePoint(WYNPoint(1, -1)); },
+     [](WYNStream& s) { WYNPoint v; return s.ReadPoint(v) && v == WYNPoint(1, -1); },
+     "00 05 00 00 00 01 FF FF FF FF", "05 00 01 00 00 00 FF FF FF FF"},
+    {"size", [](WYNStream& s) { return s.WriteSize(WYNSize(0x100, 2)); },
+     [](WYNStream& s) { WYNSize v; return s.ReadSize(v) && v == WYNSize(0x100, 2); },
+     "00 06 00 00 01 00 00 00 00 02", "06 00 00 01 00 00 02 00 00 00"},
+    {"rect", [](WYNStream& s) { return s.WriteRect(WYNRect(1, 2, 3, 4)); },
+     [](WYNStream& s) { WYNRect v; return s.ReadRect(v) && v == WYNRect(1, 2, 3, 4); },
+     "00 07 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00 04",
+     "07 00 01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00"},
+    {"colour", [](WYNStream& s) { return s.WriteColor(CLR(0x30, 0x20, 0x10, 0x99)); },
+     [](WYNStream& s) {
+         CLR v(0, 0, 0, 0x77);  // the fourth byte is not stored and stays as it was
+         return s.ReadColor(v) && v == CLR(0x30, 0x20, 0x10, 0x77);
+     },
+     "00 08 30 20 10", "08 00 30 20 10"},
     {"string", [](WYNStream& s) { return s.WriteString(u"Hé"); },
      [](WYNStream& s) { std::u16string v; return s.ReadString(v) && v == u"Hé"; },
      "00 09 00 00 00 03 00 48 00 E9 00 00", "09 00 03 00 00 00 48 00 E9 00 00 00"},
