@@ -382,6 +382,14 @@ bool WYNStream::ReadString(std::u16string& text)
     return complete;
 }
 
+bool WYNStream::ReadString(WYNString* text)
+{
+    std::u16string units;
+    bool ok = ReadString(units);
+    *text = WYNString(units.c_str());
+    return ok;
+}
+
 bool WYNStream::ReadString(WCHAR* buffer, size_t capacity)
 {
     std::u16string text;

@@ -25,6 +25,7 @@
 #include "CLR.h"
 #include "WYNRect.h"
 #include "WYNStreamBuf.h"
+#include "WYNString.h"
 #include "WYNTypes.h"
 
 #include <cstddef>
@@ -111,6 +112,7 @@ public:
     // stream still holds fails before anything is allocated.
     bool WriteString(LPCWSTR text);
     bool ReadString(std::u16string& text);
+    bool ReadString(WYNString* text);
     // Copies at most capacity units, always terminated.
     bool ReadString(WCHAR* buffer, size_t capacity);
     bool WriteSBCSString(const char* text);
