@@ -1,6 +1,7 @@
 // Drawing and copying on ports for the GDI emulation.
 #include "WYNGdi.h"
 
+#include "CSingleLock.h"
 #include "WYNDeviceLock.h"
 
 #include <algorithm>
@@ -34,8 +35,9 @@ Pattern PatternOf(const WYNGdiRecord& record)
 // port's pen state and foreground colour, when it ends.
 class PortScope {
 public:
-    explicit PortScope(CGrafPtr port) : lock_(WYNDeviceLock())
+    explicit PortScope(CGrafPtr port) : lock_(&WYNDeviceLock())
     {
+        lock_.Lock();
         GetGWorld(&savedPort_, &savedDevice_);
         SetGWorld(port, nullptr);
         GetPenState(&pen_);
@@ -51,7 +53,7 @@ public:
     PortScope& operator=(const PortScope&) = delete;
 
 private:
-    std::lock_guard<std::recursive_mutex> lock_;
+    CSingleLock lock_;
     CGrafPtr savedPort_ = nullptr;
     GDHandle savedDevice_ = nullptr;
     PenState pen_{};
@@ -114,19 +116,22 @@ COLORREF SetPixel(CGrafPtr port, int x, int y, COLORREF color)
 
 void WYNMoveTo(int x, int y)
 {
-    std::lock_guard<std::recursive_mutex> lock(WYNDeviceLock());
+    CSingleLock lock(&WYNDeviceLock());
+    lock.Lock();
     MoveTo(Clamp16(x), Clamp16(y));
 }
 
 void WYNLineTo(int x, int y)
 {
-    std::lock_guard<std::recursive_mutex> lock(WYNDeviceLock());
+    CSingleLock lock(&WYNDeviceLock());
+    lock.Lock();
     LineTo(Clamp16(x), Clamp16(y));
 }
 
 BOOL BitBlt(CGrafPtr dst, int x, int y, int w, int h, CGrafPtr src, int xs, int ys, DWORD)
 {
-    std::lock_guard<std::recursive_mutex> lock(WYNDeviceLock());
+    CSingleLock lock(&WYNDeviceLock());
+    lock.Lock();
     if (!Usable(dst) || !Usable(src)) return TRUE;
     const Rect from = ToRect(xs, ys, LONGLONG(xs) + w, LONGLONG(ys) + h);
     const Rect to = ToRect(x, y, LONGLONG(x) + w, LONGLONG(y) + h);
@@ -138,7 +143,8 @@ BOOL BitBlt(CGrafPtr dst, int x, int y, int w, int h, CGrafPtr src, int xs, int 
 BOOL PatBlt(CGrafPtr port, int x, int y, int w, int h, DWORD operation)
 {
     // The port is written, so the device lock is held like every other port writer.
-    std::lock_guard<std::recursive_mutex> lock(WYNDeviceLock());
+    CSingleLock lock(&WYNDeviceLock());
+    lock.Lock();
     if (!Usable(port) || w <= 0 || h <= 0) return TRUE;
     PenState pen;
     GetPenState(&pen);
@@ -168,7 +174,8 @@ BOOL PatBlt(CGrafPtr port, int x, int y, int w, int h, DWORD operation)
 int SetDIBitsToDevice(CGrafPtr port, int x, int y, DWORD w, DWORD h, int xs, int ys, UINT, UINT,
                       const void* bits, const BITMAPINFO* info, UINT)
 {
-    std::lock_guard<std::recursive_mutex> lock(WYNDeviceLock());
+    CSingleLock lock(&WYNDeviceLock());
+    lock.Lock();
     if (!Usable(port) || !bits || !info) return 0;
     const BITMAPINFOHEADER& header = info->bmiHeader;
     const int bytesPerPixel = header.biBitCount == 24 ? 3 : header.biBitCount == 32 ? 4 : 1;

@@ -1,6 +1,7 @@
 // Pens, brushes and the objects of the GDI emulation.
 #include "WYNGdi.h"
 
+#include "CSingleLock.h"
 #include "WYNDeviceLock.h"
 
 #include <cstring>
@@ -103,7 +104,8 @@ HBRUSH GetStockObject(int index)
 HPEN SelectObject(CGrafPtr, HPEN pen)
 {
     // The globals are read by DrawPolygon under the device lock, perhaps on another thread.
-    std::lock_guard<std::recursive_mutex> lock(WYNDeviceLock());
+    CSingleLock lock(&WYNDeviceLock());
+    lock.Lock();
     CurrentPen = pen;
     HPEN previous;
     static_cast<WYNGdiRecord&>(previous) = Select(pen);
@@ -113,7 +115,8 @@ HPEN SelectObject(CGrafPtr, HPEN pen)
 
 HBRUSH SelectObject(CGrafPtr, HBRUSH brush)
 {
-    std::lock_guard<std::recursive_mutex> lock(WYNDeviceLock());
+    CSingleLock lock(&WYNDeviceLock());
+    lock.Lock();
     CurrentBrush = brush;
     HBRUSH previous;
     static_cast<WYNGdiRecord&>(previous) = Select(brush);

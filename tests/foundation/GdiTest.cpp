@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -211,6 +213,31 @@ TEST(GdiDrawing, ViewportOriginMovesThePortsTopLeft)
     GetPixBounds(GetGWorldPixMap(twin), &tb);
     EXPECT_EQ(tb.right, 10);
     EXPECT_TRUE(DeleteDC(twin));
+}
+
+TEST(GdiDrawing, TwoThreadsDrawOnTheirOwnPorts)
+{
+    // Each call makes its port current for its duration; without the device lock one
+    // thread's pixels would land on the other thread's port.
+    Rect bounds{0, 0, 8, 8};
+    GWorldPtr a, b;
+    ASSERT_EQ(NewGWorld(&a, 32, &bounds, nullptr, nullptr, 0), noErr);
+    ASSERT_EQ(NewGWorld(&b, 32, &bounds, nullptr, nullptr, 0), noErr);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<int> strays{0};
+    macsim::SetPortChangeHook([&](CGrafPtr port, const Rect&) {
+        const bool onMain = std::this_thread::get_id() == mainThread;
+        if (port != (onMain ? b : a)) ++strays;
+    });
+    std::thread worker([&] {
+        for (int i = 0; i < 2000; ++i) SetPixel(a, i % 8, (i / 8) % 8, 0x0000FF);
+    });
+    for (int i = 0; i < 2000; ++i) SetPixel(b, i % 8, (i / 8) % 8, 0x000000);
+    worker.join();
+    macsim::SetPortChangeHook({});
+    EXPECT_EQ(strays.load(), 0);
+    DisposeGWorld(a);
+    DisposeGWorld(b);
 }
 
 TEST(GdiUser, MessageBoxIsAStopAlertCutTo255Bytes)
