@@ -2,7 +2,10 @@
 
 #include "EventClock.h"
 #include "EventQueue.h"
+#include "Display.h"
+#include "InputEvents.h"
 #include "Timers.h"
+#include "WindowServer.h"
 
 #include <cmath>
 #include <limits>
@@ -28,7 +31,11 @@ EventRef NextUpdateEvent(UInt32 numTypes, const EventTypeSpec* list)
         wanted |= list[i].eventClass == kEventClassWindow && list[i].eventKind == kEventWindowUpdate;
     if (!wanted)
         return nullptr;
-    void* window = nullptr;
+    WindowRef window;
+    {
+        std::lock_guard<std::recursive_mutex> lock(macsim::WindowServer::Get().Mutex());
+        window = macsim::WindowServer::Get().NextNeedingUpdate();
+    }
     if (!window)
         return nullptr;
     EventRef event = nullptr;
@@ -84,8 +91,10 @@ OSStatus ReceiveNextEvent(UInt32 numTypes, const EventTypeSpec* list, EventTimeo
         macsim::EventLoopTimers::FireDue();
         if (queue.QuitRequested())
             return eventLoopQuitErr;
-        if ((*outEvent = queue.First(numTypes, list, pullEvent)))
+        if ((*outEvent = queue.First(numTypes, list, pullEvent))) {
+            macsim::InputEvents::Received(*outEvent);
             return noErr;
+        }
         if (EventRef update = NextUpdateEvent(numTypes, list)) {
             if (pullEvent) {
                 *outEvent = update;
@@ -97,6 +106,8 @@ OSStatus ReceiveNextEvent(UInt32 numTypes, const EventTypeSpec* list, EventTimeo
             }
             return noErr;
         }
+        // Nothing to hand out: the screen shows what the windows painted.
+        macsim::Display::Get().Idle();
         EventTime now = macsim::EventClock::Now();
         if (now >= deadline)
             return eventLoopTimedOutErr;

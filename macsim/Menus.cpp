@@ -4,6 +4,7 @@
 #include "MacText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -28,7 +29,7 @@ struct MenuState {
     std::vector<MenuRef> bar;
     std::vector<MenuRef> hierarchical;
     MenuID hilited = 0;
-    bool barVisible = true;
+    std::atomic<bool> barVisible{true};  // read by the display thread
 
     std::mutex popUpMutex;
     std::deque<PopUpAnswer> answers;
