@@ -4,6 +4,7 @@
 #include "EventQueue.h"
 #include "Display.h"
 #include "InputEvents.h"
+#include "Script.h"
 #include "Timers.h"
 #include "WindowServer.h"
 
@@ -128,6 +129,7 @@ void RunApplicationEventLoop()
 {
     macsim::EventQueue& queue = macsim::EventQueue::Main();
     queue.ClearQuit();
+    macsim::Script::StartFromEnvironment();
     EventRef activated = nullptr;
     CreateEvent(nullptr, kEventClassApplication, kEventAppActivated, 0, 0, &activated);
     queue.Post(activated, false);
