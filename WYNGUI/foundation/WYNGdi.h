@@ -123,3 +123,7 @@ BOOL OffsetViewportOrgEx(CGrafPtr port, int dx, int dy, Point* previous);
 int MessageBox(void* window, LPCWSTR text, LPCWSTR caption, UINT flags);
 // Does nothing on this platform.
 BOOL ClipCursor(const WYNRect* rect);
+// Follows the mouse from where it is at the call (window and point are not used): TRUE
+// once it has gone more than 5 pixels away on either axis and more than 5 ticks have
+// passed, FALSE as soon as the button is up.
+BOOL DragDetect(void* window, WYNPoint point);

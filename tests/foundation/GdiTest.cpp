@@ -1,8 +1,13 @@
 #include "WYNGdi.h"
 
+#include "InputEvents.h"
+#include "TestApi.h"
+#include "Ticks.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -253,6 +258,41 @@ TEST(GdiUser, MessageBoxIsAStopAlertCutTo255Bytes)
     EXPECT_EQ(shown[0].explanation.size(), 254u);  // whole characters only
     EXPECT_TRUE(ClipCursor(nullptr));
     macsim::ClearAlerts();
+}
+
+TEST(GdiUser, DragDetectNeedsMovementAndTime)
+{
+    macsim::TestApi::Reset();
+    EXPECT_FALSE(DragDetect(nullptr, WYNPoint()));  // the button is already up
+
+    // Moved far enough at once: still no drag before 5 ticks have passed.
+    macsim::InputEvents::MouseDown(Point{100, 100}, kEventMouseButtonPrimary, 0);
+    // The mouse swings 12 pixels back and forth, so it is far from wherever the call
+    // found it, however late the call starts.
+    std::atomic<bool> done{false};
+    std::thread mover([&done] {
+        for (int i = 1; !done; ++i) {
+            macsim::InputEvents::MouseMove(Point{SInt16(i % 2 ? 112 : 100), 100}, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const UInt32 start = TickCount();
+    EXPECT_TRUE(DragDetect(nullptr, WYNPoint()));
+    EXPECT_GT(TickCount() - start, 5u);
+    done = true;
+    mover.join();
+    macsim::TestApi::Reset();
+
+    // Moving exactly 5 pixels is not a drag; the release ends the wait.
+    macsim::InputEvents::MouseDown(Point{100, 100}, kEventMouseButtonPrimary, 0);
+    std::thread user([] {
+        macsim::InputEvents::MouseMove(Point{105, 95}, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        macsim::InputEvents::MouseUp(Point{105, 95}, kEventMouseButtonPrimary, 0);
+    });
+    EXPECT_FALSE(DragDetect(nullptr, WYNPoint()));
+    user.join();
+    macsim::TestApi::Reset();
 }
 
 }  // namespace
