@@ -1,7 +1,10 @@
 #include "WYNStream.h"
 
+#include "WYNPath.h"
+#include "WYNStreamFileBuf.h"
 #include "WYNStreamMemoryBuf.h"
 #include "WYNStreamProgress.h"
+#include "WYNStreamReadAdapter.h"
 #include "WYNStreamZAdapter.h"
 
 #include <algorithm>
@@ -39,6 +42,11 @@ WYNStream::WYNStream() = default;
 WYNStream::WYNStream(EStreamType type, const void* memory, int64_t length, BYTE byteOrder)
 {
     Init(type, memory, length, byteOrder);
+}
+
+WYNStream::WYNStream(EStreamType type, LPCWSTR path, BYTE byteOrder)
+{
+    Init(type, path, byteOrder);
 }
 
 WYNStream::WYNStream(WYNStreamBuf* buffer, bool bigEndian)
@@ -88,6 +96,36 @@ void WYNStream::Init(EStreamType type, const void* memory, int64_t length, BYTE 
     m_type = type == eStreamMemoryRead ? eStreamMemoryRead : eStreamMemoryWrite;
     m_bigEndian = byteOrder == 1;
     m_buffer = new WYNStreamMemoryBuf(m_type, memory, length);
+}
+
+bool WYNStream::Init(EStreamType type, LPCWSTR path, BYTE byteOrder)
+{
+    DeleteChain();
+    m_type = type;
+    m_bigEndian = byteOrder == 1;
+    if (type == eStreamFileWriteHeader || type == eStreamFileWrite)
+        m_bigEndian = byteOrder == 0 || byteOrder == 1;
+    auto* file = new WYNStreamFileBuf(type, path, &m_bigEndian);
+    m_buffer = file;
+    // Type 8 creates its file empty: there is no header to read, only one to write.
+    if (type == eStreamFileReadHeader || type == eStreamFileReadPlain)
+        Adapt();
+    if ((type != eStreamFileWriteHeader && type != eStreamFileReadWriteHeader) || !file->IsOK())
+        return false;
+    const BYTE header = m_bigEndian ? kHeaderBigEndian : kHeaderLittleEndian;
+    return Write(&header, 1) == 1;
+}
+
+// Decodes the header byte: when it is valid the stream reads the innermost layer
+// directly; otherwise the adapter stays on top and reads the file from its first byte.
+void WYNStream::Adapt()
+{
+    auto* adapter = new WYNStreamReadAdapter(m_buffer, &m_bigEndian);
+    m_buffer = adapter;
+    if (adapter->IsOK()) {
+        m_buffer = adapter->ReleaseStreamBuf();
+        delete adapter;
+    }
 }
 
 // --- raw access -----------------------------------------------------------------------
@@ -477,6 +515,120 @@ uint16_t WYNStream::GetNextChunkID()
     if (got > 0)
         Seek(-int64_t(got), eSeekCurrent);
     return got == 2 ? id : 0xFFFF;
+}
+
+// --- files ----------------------------------------------------------------------------
+
+WYNStreamFileBuf* WYNStream::FileBuf()
+{
+    return m_buffer ? dynamic_cast<WYNStreamFileBuf*>(m_buffer->GetPhysicalStreamBuf())
+                    : nullptr;
+}
+
+bool WYNStream::CloseFile()
+{
+    if (m_progressOn)
+        SeQIXProgressMonitor(false, 0);
+    return Close();
+}
+
+bool WYNStream::DeleteFile()
+{
+    if (m_progressOn)
+        SeQIXProgressMonitor(false, 0);
+    WYNStreamFileBuf* file = FileBuf();
+    return file && file->DeleteFile();
+}
+
+bool WYNStream::EmptyFile()
+{
+    if (m_progressOn)
+        SeQIXProgressMonitor(false, 0);
+    WYNStreamFileBuf* file = FileBuf();
+    return file && file->EmptyFile();
+}
+
+int32_t WYNStream::GetFileHandle()
+{
+    WYNStreamFileBuf* file = FileBuf();
+    return file ? file->GetFileHandle() : 0;
+}
+
+void WYNStream::GetFileName(WCHAR* buffer, size_t capacity)
+{
+    if (WYNStreamFileBuf* file = FileBuf())
+        file->GetFileName(buffer, capacity);
+}
+
+bool WYNStream::FileExists()
+{
+    WYNStreamFileBuf* file = FileBuf();
+    return file && file->FileExists();
+}
+
+int64_t WYNStream::GetFileSize()
+{
+    WYNStreamFileBuf* file = FileBuf();
+    return file ? file->GetFileSize() : 0;
+}
+
+int64_t WYNStream::GetFileCreationTime()
+{
+    WYNStreamFileBuf* file = FileBuf();
+    return file ? file->GetFileCreationTime() : 0;
+}
+
+int64_t WYNStream::GetFileLastAccessTime()
+{
+    WYNStreamFileBuf* file = FileBuf();
+    return file ? file->GetFileLastAccessTime() : 0;
+}
+
+int64_t WYNStream::GetFileLastWriteTime()
+{
+    WYNStreamFileBuf* file = FileBuf();
+    return file ? file->GetFileLastWriteTime() : 0;
+}
+
+bool TestFileExists(LPCWSTR path)
+{
+    WYNStream s(eStreamFileRead, path, 0);
+    return s.FileExists();
+}
+
+bool TestStrippedFileExists(LPCWSTR path)
+{
+    std::u16string stripped(path);
+    size_t lineFeed = stripped.rfind(u'\n');
+    if (lineFeed != std::u16string::npos)
+        stripped.resize(lineFeed);
+    return TestFileExists(stripped.c_str());
+}
+
+void SwapWCHAR(WCHAR* units, size_t n)
+{
+    for (size_t i = 0; i < n && units[i]; ++i)
+        units[i] = WCHAR((units[i] << 8) | (units[i] >> 8));
+}
+
+void FormatFileName(WCHAR* path)
+{
+    ConvertToMacFS(path);
+}
+
+void FormatFileName(char* path)
+{
+    ConvertToMacFS(path);
+}
+
+void UnformatFileName(WCHAR* path)
+{
+    ConvertToWinFS(path);
+}
+
+void UnformatFileName(char* path)
+{
+    ConvertToWinFS(path);
 }
 
 // --- memory streams -------------------------------------------------------------------

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <string>
 
+class WYNStreamFileBuf;
 class WYNStreamMemoryBuf;
 
 class WYNStream {
@@ -51,6 +52,10 @@ public:
     // memory must outlive the stream); type 1 writes into an own block. Byte order 1
     // selects big-endian, anything else little-endian.
     WYNStream(EStreamType type, const void* memory, int64_t length, BYTE byteOrder);
+    // File stream on a Windows-form path. Byte order 1 selects big-endian; for the write
+    // types 3 and 5 so does 0; a header byte read from the file overrides it (types 2, 6
+    // and 10).
+    WYNStream(EStreamType type, LPCWSTR path, BYTE byteOrder);
     // Wraps an existing chain, which the stream then owns (see View for borrowing one).
     WYNStream(WYNStreamBuf* buffer, bool bigEndian);
     virtual ~WYNStream();
@@ -60,6 +65,8 @@ public:
     WYNStream& operator=(const WYNStream& other);
 
     void Init(EStreamType type, const void* memory, int64_t length, BYTE byteOrder);
+    // Reopens the stream on a file; answers whether a header byte was written.
+    bool Init(EStreamType type, LPCWSTR path, BYTE byteOrder);
 
     // A stream over a chain borrowed from its owner for a short while (the layers read and
     // write through such views); it never closes or deletes the chain.
@@ -128,6 +135,23 @@ public:
     // than two bytes remain.
     uint16_t GetNextChunkID();
 
+    // Files (they act on the file buffer at the bottom of the chain and do nothing, or
+    // answer 0 or false, for memory streams).
+    // Writes back what the cache holds and closes the file; false when anything could
+    // not be written.
+    bool CloseFile();
+    // Removes the file by its path; the stream must be closed first.
+    bool DeleteFile();
+    // Truncates the file to 0 bytes; the position is kept.
+    bool EmptyFile();
+    int32_t GetFileHandle();
+    void GetFileName(WCHAR* buffer, size_t capacity);
+    bool FileExists();
+    int64_t GetFileSize();
+    int64_t GetFileCreationTime();
+    int64_t GetFileLastAccessTime();
+    int64_t GetFileLastWriteTime();
+
     // Memory streams (they act on the memory buffer at the bottom of the chain).
     const uint8_t* GetReadMemoryPtr();
     uint8_t** GetWriteMemoryHandlePtr();
@@ -167,6 +191,8 @@ protected:
 
 private:
     WYNStreamMemoryBuf* MemoryBuf();
+    WYNStreamFileBuf* FileBuf();
+    void Adapt();
     bool NeedsSwap() const;
     bool ReadTag(int16_t tag);
     bool WriteTag(int16_t tag);
@@ -181,6 +207,19 @@ private:
     bool m_progressOn = false;
     int64_t m_progressMaximum = -1;
 };
+
+// Whether a file can be opened for reading at path.
+bool TestFileExists(LPCWSTR path);
+// The same for the path cut at its last line feed, when it holds one.
+bool TestStrippedFileExists(LPCWSTR path);
+// Byte-swaps the first n units in place, stopping at the first zero unit.
+void SwapWCHAR(WCHAR* units, size_t n);
+// Separators of a path turned to the Mac form (slashes) or to the Windows form
+// (backslashes), in place.
+void FormatFileName(WCHAR* path);
+void FormatFileName(char* path);
+void UnformatFileName(WCHAR* path);
+void UnformatFileName(char* path);
 
 class WYNStream::View : public WYNStream {
 public:

@@ -13,8 +13,8 @@ WYNStreamMemoryBuf::WYNStreamMemoryBuf(EStreamType type, const void* memory, int
         m_size = m_block ? std::max<int64_t>(length, 0) : 0;
         return;
     }
+    // The block is allocated at the first write: many write streams stay small or empty.
     m_type = eStreamMemoryWrite;
-    Reserve(1);
 }
 
 WYNStreamMemoryBuf::WYNStreamMemoryBuf(const WYNStreamMemoryBuf& other)

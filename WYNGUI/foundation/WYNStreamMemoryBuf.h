@@ -10,15 +10,16 @@ class WYNStreamMemoryBuf : public WYNStreamBuf {
 public:
     static constexpr int64_t kDefaultGrowth = 2097152;
 
-    // Type 0 reads length bytes at memory (not owned). Any other type writes into a new
-    // block of one growth step; memory and length are not used.
+    // Type 0 reads length bytes at memory (not owned). Any other type writes into an own
+    // block, of one growth step at the first write; memory and length are not used.
     WYNStreamMemoryBuf(EStreamType type, const void* memory, int64_t length);
     // A copy owns a copy of the other buffer's bytes (its size bytes).
     WYNStreamMemoryBuf(const WYNStreamMemoryBuf& other);
     WYNStreamMemoryBuf& operator=(const WYNStreamMemoryBuf&) = delete;
     ~WYNStreamMemoryBuf() override;
 
-    bool IsOK() const override { return m_block != nullptr; }
+    // A write buffer is ready before its block exists; a read buffer needs its memory.
+    bool IsOK() const override { return m_block != nullptr || m_type == eStreamMemoryWrite; }
     int64_t Tell() const override;
     void Seek(int64_t offset, ESeekOrigin origin) override;
     bool EndOfStream() const override { return m_position >= m_size; }

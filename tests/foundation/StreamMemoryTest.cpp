@@ -34,7 +34,9 @@ TEST(StreamMemory, WriteGrowsInStepsAndKeepsEveryByte)
 {
     WYNStream s(eStreamMemoryWrite, nullptr, 0, 1);
     auto* memory = static_cast<WYNStreamMemoryBuf*>(s.GetBuffer());
+    ASSERT_EQ(s.Write("x", 1), 1u);
     EXPECT_EQ(memory->GetCapacity(), 2097152);
+    s.Seek(0, eSeekBegin);
 
     std::vector<uint8_t> data(3000000);
     for (size_t i = 0; i < data.size(); ++i)

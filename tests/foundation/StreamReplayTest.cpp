@@ -1,60 +1,13 @@
 // Damaged stream files fed to a reader: every truncation and many corruptions of a valid
 // file must give a failure, never a crash or a sanitizer report.
 #include "StreamTestSupport.h"
-#include "WYNReadChunk.h"
-#include "WYNStreamMemoryBuf.h"
-#include "WYNStreamReadAdapter.h"
-#include "WYNWriteChunk.h"
+#include "TestRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
-
-// Writes the records the replay reader expects, after the header byte of the stream.
-bool WriteRecords(WYNStream& s, bool compressed)
-{
-    bool ok = s.WriteInt(123456) && s.WriteString(u"Ünïcode name") &&
-              s.WriteSBCSString("plain text");
-    if (compressed)
-        ok = ok && s.AddZCompresser(false, -1);
-    {
-        WYNWriteChunk chunk(s, 40);
-        ok = ok && s.WriteRect(WYNRect(-1, 2, 300, 400)) && s.WriteColor(CLR(1, 2, 3)) &&
-             s.WriteString(u"in a chunk") && chunk.End();
-    }
-    if (compressed)
-        ok = ok && s.RemoveZCompresser();
-    return ok && s.WriteDouble(0.125) && s.WriteShort(-7);
-}
-
-// Reads the records back; true only when every one was read and had its value.
-bool ReadRecords(WYNStream& s, bool compressed)
-{
-    int32_t i = 0;
-    std::u16string text;
-    char sbcs[32];
-    if (!s.ReadInt(i) || i != 123456 || !s.ReadString(text) || text != u"Ünïcode name" ||
-        !s.ReadSBCSString(sbcs, sizeof sbcs) || std::strcmp(sbcs, "plain text") != 0)
-        return false;
-    if (compressed && !s.AddZDecompresser(1 << 20))
-        return false;
-    {
-        WYNReadChunk chunk(s);
-        WYNRect r;
-        CLR c;
-        if (!chunk.IsValid() || chunk.GetID() != 40 || !s.ReadRect(r) ||
-            r != WYNRect(-1, 2, 300, 400) || !s.ReadColor(c) || c != CLR(1, 2, 3) ||
-            !s.ReadString(text) || text != u"in a chunk")
-            return false;
-    }
-    if (compressed && (!s.EndOfFile() || !s.RemoveZDecompresser()))
-        return false;
-    double d = 0;
-    int16_t sh = 0;
-    return s.ReadDouble(d) && d == 0.125 && s.ReadShort(sh) && sh == -7 && s.EndOfFile();
-}
 
 std::string MakeFile(BYTE order, bool compressed, bool compressWhole)
 {
@@ -64,28 +17,20 @@ std::string MakeFile(BYTE order, bool compressed, bool compressWhole)
     if (compressWhole) {
         EXPECT_TRUE(s.AddZCompresser(true, -1));
     }
-    EXPECT_TRUE(WriteRecords(s, compressed));
+    EXPECT_TRUE(streamtest::WriteRecords(s, compressed));
     if (compressWhole) {
         EXPECT_TRUE(s.RemoveZCompresser());
     }
     return streamtest::Written(s);
 }
 
-// Opens bytes the way a stream file with a header byte opens: the read adapter decodes
-// the header and stacks the layers.
+// Writes the bytes as a stream file and reads it as a header stream (type 2), which
+// decodes the header byte and stacks the layers.
 bool Replay(const std::string& bytes, bool compressed)
 {
-    bool bigEndian = false;
-    auto* adapter = new WYNStreamReadAdapter(
-        new WYNStreamMemoryBuf(eStreamMemoryRead, bytes.data(), int64_t(bytes.size())),
-        &bigEndian);
-    WYNStreamBuf* head = adapter;
-    if (adapter->IsOK()) {
-        head = adapter->ReleaseStreamBuf();
-        delete adapter;
-    }
-    WYNStream s(head, bigEndian);
-    return ReadRecords(s, compressed);
+    wyntest::WriteFile("/replay.str", bytes);
+    WYNStream s(eStreamFileReadHeader, u"\\replay.str", 0);
+    return streamtest::ReadRecords(s, compressed);
 }
 
 struct Variant {
