@@ -72,8 +72,12 @@ bool WYNStream::EndEncryption(bool reset, bool signedKind, LPCWSTR keyText)
         View view(layer, m_bigEndian);
         recorded = GenerateAndWriteKeyInfo(view, key.bytes, signedKind, keyText);
     }
-    if (!recorded)
+    if (!recorded) {
+        // What this section held must not turn up in the next one.
+        if (reset)
+            layer->ResetData();
         return false;
+    }
     layer->SetActivated(true);
     bool written = layer->EndWriting(key.bytes, reset);
     layer->SetActivated(false);

@@ -236,6 +236,67 @@ TEST_F(CryptTest, ChunkThatCannotBeDecipheredIsSkipped)
     }
 }
 
+TEST_F(CryptTest, ChunkWithoutAKeyLeavesNothingForTheNext)
+{
+    WYNStream s(eStreamMemoryWrite, nullptr, 0, 1);
+    WYNSetStreamKey(nullptr);
+    {
+        WYNWriteEncryptedChunk c(s, 40);
+        ASSERT_TRUE(s.WriteInt(111));
+        EXPECT_FALSE(c.End());
+    }
+    WYNSetStreamKey(crypttest::kStreamKey);
+    {
+        WYNWriteEncryptedChunk c(s, 41);
+        ASSERT_TRUE(s.WriteInt(222));
+        EXPECT_TRUE(c.End());
+    }
+    const std::string bytes = Written(s);
+    WYNStream in(eStreamMemoryRead, bytes.data(), int64_t(bytes.size()), 1);
+    {
+        WYNReadEncryptedChunk first(in);
+        EXPECT_FALSE(first.IsValid());
+    }
+    WYNReadEncryptedChunk second(in);
+    ASSERT_TRUE(second.IsValid());
+    int32_t v = 0;
+    ASSERT_TRUE(in.ReadInt(v));
+    EXPECT_EQ(v, 222);
+    EXPECT_TRUE(in.EndOfFile());
+}
+
+// Every truncation of an encrypted stream fails; no damaged byte crashes the reader.
+TEST_F(CryptTest, DamagedLayersReplay)
+{
+    WYNStream s(eStreamMemoryWrite, nullptr, 0, 1);
+    s.Write(&WYNStream::kHeaderBigEndian, 1);
+    ASSERT_TRUE(s.AddCryptAdapter(true, true));
+    WriteValues(s);
+    ASSERT_TRUE(s.Close());
+    const std::string good = Written(s);
+
+    auto readAll = [](const std::string& bytes) {
+        bool bigEndian = false;
+        auto* adapter = new WYNStreamReadAdapter(
+            new WYNStreamMemoryBuf(eStreamMemoryRead, bytes.data(), int64_t(bytes.size())),
+            &bigEndian);
+        bool ok = adapter->IsOK();
+        WYNStream in(adapter, bigEndian);
+        char sink[64];
+        while (in.Read(sink, sizeof sink) > 0) {
+        }
+        return ok;
+    };
+    ASSERT_TRUE(readAll(good));
+    for (size_t cut = 0; cut < good.size(); ++cut)
+        EXPECT_FALSE(readAll(good.substr(0, cut))) << cut;
+    for (size_t at = 0; at < good.size(); ++at) {
+        std::string bad = good;
+        bad[at] ^= 0xA5;
+        readAll(bad);
+    }
+}
+
 TEST_F(CryptTest, SettingsSharedByWriterAndReader)
 {
     {

@@ -122,6 +122,11 @@ TEST(FontList, OutlineAndWidthOfA)
     // A blank has no contour.
     ASSERT_TRUE(WYNGetGlyphOutline(outline, u' ', dejaVu, 100, regular, 0, 0));
     EXPECT_EQ(outline.GetSize(), 0);
+
+    // A family the system does not know has no font: nothing to draw, nothing to measure.
+    ASSERT_TRUE(WYNGetGlyphOutline(outline, u'A', WYNString("No Such Family"), 100, 0, 0, 0));
+    EXPECT_EQ(outline.GetSize(), 0);
+    EXPECT_EQ(WYNGetGlyphWidth(u'A', u'B', WYNString("No Such Family"), 100, 0, 0, 0), 0);
 }
 
 }  // namespace
