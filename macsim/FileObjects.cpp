@@ -25,7 +25,7 @@ OSErr NewChild(const FSRef* parent, UniCharCount nameLength, const UniChar* name
     if (!S_ISDIR(st.st_mode))
         return dirNFErr;
     std::string hostName;
-    if (!macsim::HostNameFromUnicode(name, nameLength, hostName))
+    if (!macsim::HostNameFromUnicode(name, nameLength, hostName) || macsim::IsSidecarName(hostName))
         return bdNamErr;
     std::string existing;
     int found = macsim::FindEntry(parentHost, hostName, existing);
@@ -164,7 +164,7 @@ OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* 
     if (mac == "/")
         return paramErr;
     std::string hostName;
-    if (!macsim::HostNameFromUnicode(name, nameLength, hostName))
+    if (!macsim::HostNameFromUnicode(name, nameLength, hostName) || macsim::IsSidecarName(hostName))
         return bdNamErr;
     std::string parentMac = macsim::ParentOfPath(mac);
     std::string newMac = macsim::ChildPath(parentMac, hostName);

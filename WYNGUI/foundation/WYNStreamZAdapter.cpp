@@ -65,6 +65,8 @@ bool WYNStreamZAdapter::EndCompression()
     m_mode = eEnded;
     if (m_content->MakeMemoryRead() == 0)
         return true;  // nothing written: nothing at all goes below
+    if (!m_below)
+        return false;  // the chain below was taken away before the layer ended
     bool written;
     {
         WYNStream::View view(m_below, m_bigEndian);

@@ -98,6 +98,49 @@ TEST(StreamTyped, EncodesEveryValueInBothByteOrders)
     }
 }
 
+// All the values one after the other, through a file stream and through the compression
+// layer (over a file and over memory), in both byte orders.
+TEST(StreamTyped, EveryValueRoundTripsThroughFilesAndTheCompressionLayer)
+{
+    for (BYTE order : {BYTE(0), BYTE(0xFF)}) {
+        for (bool compressed : {false, true}) {
+            SCOPED_TRACE(std::to_string(order) + (compressed ? " compressed" : ""));
+            {
+                WYNStream s(eStreamFileWriteHeader, u"\\values.str", order);
+                if (compressed) {
+                    ASSERT_TRUE(s.AddZCompresser(true, -1));
+                }
+                for (const EncodingCase& c : kCases)
+                    ASSERT_TRUE(c.write(s)) << c.name;
+                ASSERT_TRUE(s.Close());
+            }
+            WYNStream r(eStreamFileReadHeader, u"\\values.str", 0);
+            EXPECT_EQ(r.IsBigEndian(), order == 0);
+            for (const EncodingCase& c : kCases)
+                EXPECT_TRUE(c.readBack(r)) << c.name;
+            EXPECT_TRUE(r.EndOfFile());
+
+            WYNStream m(eStreamMemoryWrite, nullptr, 0, order ? order : 1);
+            if (compressed) {
+                ASSERT_TRUE(m.AddZCompresser(false, 1));
+            }
+            for (const EncodingCase& c : kCases)
+                ASSERT_TRUE(c.write(m)) << c.name;
+            if (compressed) {
+                ASSERT_TRUE(m.RemoveZCompresser());
+            }
+            std::string bytes = Written(m);
+            WYNStream mr(eStreamMemoryRead, bytes.data(), int64_t(bytes.size()), order ? order : 1);
+            if (compressed) {
+                ASSERT_TRUE(mr.AddZDecompresser(1 << 20));
+            }
+            for (const EncodingCase& c : kCases)
+                EXPECT_TRUE(c.readBack(mr)) << c.name;
+            EXPECT_TRUE(mr.EndOfFile());
+        }
+    }
+}
+
 TEST(StreamTyped, EveryValueFailsOnATruncatedStream)
 {
     for (const EncodingCase& c : kCases) {
