@@ -121,7 +121,8 @@ bool WYNStreamCryptAdapter::InitWriting(bool writeHeaders)
 
 bool WYNStreamCryptAdapter::EndWriting(const uint8_t* key, bool reset)
 {
-    if (m_mode != eWriting || !m_content)
+    // Nothing to write into when the chain below was taken away before the layer ended.
+    if (m_mode != eWriting || !m_content || !m_below)
         return false;
     uint8_t derived[kStreamKeyLength];
     bool written = true;
