@@ -174,6 +174,25 @@ public:
     bool AddZDecompresser(int64_t maxContent);
     bool RemoveZDecompresser();
 
+    // Encryption layer (WYNStreamCryptAdapter), around the rest of the stream or switched
+    // on for chunk bodies (see WYNWriteEncryptedChunk); defined in WYNStreamCrypt.cpp.
+    // AddCryptAdapter refuses, adding nothing, an active writing layer when the
+    // application has no usable stream key, since such a layer could never be written.
+    bool AddCryptAdapter(bool activated, bool writeHeaders);
+    // Takes the chain below the head layer back; an active writing layer is ended first
+    // (false when it could not be written).
+    bool RemoveCryptAdapter();
+    bool BeginEncryption(bool writeHeaders);
+    // Writes the key information and the enciphered body of the head layer; keyText null
+    // means the application's stream key.
+    bool EndEncryption(bool reset, bool signedKind, LPCWSTR keyText);
+    // Reads key information and deciphers the body that follows; after a failure the
+    // layer reads nothing until it is deactivated.
+    bool BeginDecryption();
+    bool EndDecryption();
+    void SetCryptAdapterActivated(bool on);
+    bool IsCryptAdapterActivated() const;
+
     // Progress display (see WYNStreamProgress): answers the maximum, -1 when turned off.
     double SeQIXProgressMonitor(bool on, double maximum);
     void UpdateProgressMonitor(int64_t position);

@@ -1,6 +1,11 @@
 #include "WYNStreamReadAdapter.h"
 
+#include "WYNKeyInfo.h"
+#include "WYNStream.h"
+#include "WYNStreamCryptAdapter.h"
 #include "WYNStreamZAdapter.h"
+
+#include <cryptopp/misc.h>
 
 namespace {
 
@@ -74,11 +79,21 @@ bool WYNStreamReadAdapter::StackCompressionLayer(bool bigEndian)
     return m_below->IsOK();
 }
 
-// Encrypted files do not open until the encryption layer exists; it will read the key
-// information here and stack itself like the compression layer.
-bool WYNStreamReadAdapter::StackEncryptionLayer(bool)
+// The layer deciphers the whole rest of the file at once with the key its key information
+// gives. When the key information does not verify, a layer without a key stays in place,
+// not OK, so nothing reads through it: the bytes after the record are not content.
+bool WYNStreamReadAdapter::StackEncryptionLayer(bool bigEndian)
 {
-    return false;
+    uint8_t key[kStreamKeyLength];
+    bool recorded;
+    {
+        WYNStream::View view(m_below, bigEndian);
+        recorded = ReadAndInterpretKeyInfo(view, key);
+    }
+    StackBelow(new WYNStreamCryptAdapter(m_below, recorded ? key : nullptr, true, bigEndian,
+                                         false));
+    CryptoPP::SecureWipeBuffer(key, sizeof key);
+    return recorded && m_below->IsOK();
 }
 
 void WYNStreamReadAdapter::Seek(int64_t offset, ESeekOrigin origin)

@@ -40,7 +40,8 @@ TEST(StreamReadAdapter, DecodesTheHeaderByte)
         {"compressed little-endian", CompressedFile(0xFF), true, false, 1, 0x07},
         {"damaged compressed layer", damaged, false, true, 0, -1},
         {"compression byte without a layer", "\x03", false, true, 0, -1},
-        {"encrypted", std::string("\x02\x05\x00", 3), false, true, 1, 0x05},
+        // Key information that does not verify: nothing after it is content.
+        {"encrypted without a stream key", std::string("\x02\x05\x00", 3), false, true, 0, -1},
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
