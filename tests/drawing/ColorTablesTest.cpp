@@ -12,8 +12,12 @@ TEST(ColorTables, PinnedValues)
         {128, 163, 180}, {254, 254, -1}, {255, 255, 255},
     };
     for (const auto& c : cases) {
-        if (c.high >= 0) EXPECT_EQ(highlight[c.index], c.high) << "highlight " << c.index;
-        if (c.dis >= 0) EXPECT_EQ(disabled[c.index], c.dis) << "disabled " << c.index;
+        if (c.high >= 0) {
+            EXPECT_EQ(highlight[c.index], c.high) << "highlight " << c.index;
+        }
+        if (c.dis >= 0) {
+            EXPECT_EQ(disabled[c.index], c.dis) << "disabled " << c.index;
+        }
     }
     for (int i = 1; i < 256; ++i) {
         EXPECT_GE(highlight[i], highlight[i - 1]) << i;
