@@ -13,6 +13,9 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+// Before the overloads below: the C++ library's std:: names for the C functions must be
+// bound to the wchar_t ones alone, or its own uses of them become ambiguous.
+#include <cwchar>
 
 // ---- Strings ----
 
