@@ -1,5 +1,6 @@
 #include "WYNPicture.h"
 
+#include "CSingleLock.h"
 #include "WYNPictureCache.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-std::recursive_mutex WYNPicture::ccResource;
+CCriticalSection WYNPicture::ccResource;
 
 namespace {
 std::string gPictureFile;  // under ccResource
@@ -16,7 +17,8 @@ std::string gPictureFile;  // under ccResource
 
 void WYNPicture::SetResourceFile(const std::string& macPath)
 {
-    std::lock_guard<std::recursive_mutex> lock(ccResource);
+    CSingleLock lock(&ccResource);
+    lock.Lock();
     // Pictures of the previous file must not outlive the switch to another language.
     WYNPictureCache::Clear();
     gPictureFile = macPath;
@@ -53,7 +55,8 @@ WYNPicture::WYNPicture(const WYNSize& size, int32_t f, int32_t first) : firstWor
 
 WYNPicture::WYNPicture(unsigned id, unsigned part)
 {
-    std::lock_guard<std::recursive_mutex> lock(ccResource);
+    CSingleLock lock(&ccResource);
+    lock.Lock();
     if (!WYNPictureCache::Fetch(gPictureFile, id, part, *this))
         MakePlaceholder();
 }

@@ -3,12 +3,12 @@
 // values: copies and assignment are deep.
 #pragma once
 
+#include "CCriticalSection.h"
 #include "WYNPictureBits.h"
 #include "WYNPoint.h"
 #include "WYNRect.h"
 #include "WYNSize.h"
 
-#include <mutex>
 #include <string>
 
 class WYNPicture : public WYNPictureBits {
@@ -58,7 +58,7 @@ public:
     static void SetResourceFile(const std::string& macPath);
 
     // Guards the picture resource cache and the reads of the picture file.
-    static std::recursive_mutex ccResource;
+    static CCriticalSection ccResource;
 
 private:
     void Allocate(int32_t w, int32_t h, int32_t rb, int32_t f);

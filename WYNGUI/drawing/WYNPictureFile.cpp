@@ -1,6 +1,6 @@
 #include "WYNPictureFile.h"
 
-#include "MacsimRoot.h"
+#include "Posix.h"
 #include "WYNPictureBits.h"
 
 #include <fcntl.h>
@@ -11,7 +11,7 @@ namespace {
 
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const std::string& hostPath) : fd_(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit ReadOnlyFile(const std::string& macPath) : fd_(macsim::open(macPath.c_str(), O_RDONLY | O_CLOEXEC)) {}
     ~ReadOnlyFile()
     {
         if (fd_ >= 0)
@@ -57,10 +57,9 @@ private:
 bool WYNPictureFile::ReadPart(const std::string& macPath, uint32_t id, uint32_t part,
                               WYNPictureHeader& header, std::vector<BYTE>& block)
 {
-    std::string host;
-    if (macPath.empty() || !macsim::HostPath(macPath, host))
+    if (macPath.empty())
         return false;
-    ReadOnlyFile file(host);
+    ReadOnlyFile file(macPath);
     if (!file.Open())
         return false;
     const uint64_t size = file.Size();

@@ -9,7 +9,7 @@
 
 using namespace wyndraw;
 
-std::recursive_mutex WYNTrueColorDC::csSetToDevice;
+CCriticalSection WYNTrueColorDC::csSetToDevice;
 
 namespace {
 WYNTrueColorDC::DialogBufferHook gDialogBufferHook = nullptr;

@@ -6,6 +6,7 @@
 // paints with it.
 #pragma once
 
+#include "CCriticalSection.h"
 #include "CLR.h"
 #include "ColorTables.h"
 #include "WYNArray.h"
@@ -13,7 +14,6 @@
 #include "WYNPoint.h"
 #include "WYNRect.h"
 
-#include <mutex>
 
 class WYNDialog;
 class WYNFont;
@@ -148,7 +148,7 @@ public:
     void BlitToTrueColor(WYNTrueColorDC* target, const WYNRect* dst, const WYNRect* src, int copyType);
 
     // Guards every QuickDraw access of the framework (blits from any thread).
-    static std::recursive_mutex csSetToDevice;
+    static CCriticalSection csSetToDevice;
 
 private:
     void Adopt(BYTE* pixels, int32_t w, int32_t h, bool own, int32_t f);
