@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CCriticalSection.h"
+#include "QuickDraw.h"
 #include "WYNPictureBits.h"
 #include "WYNPoint.h"
 #include "WYNRect.h"
@@ -51,6 +52,10 @@ public:
     void ResizeToHeight(int32_t newHeight, EResizeMethod method);
     void Resize(int32_t w, int32_t h, EResizeMethod method);
     void Resize(int32_t w, int32_t h, const WYNRect& source, int method);
+
+    // Copies rect of a four-byte picture to the port at rect moved by (dx, dy), under the
+    // device lock; a picture with transparency is first blended over the port's pixels.
+    void SetToDevice(GrafPtr port, const WYNRect* rect, int dx, int dy) const;
 
     // The simulated Mac path of the picture resource file (".erb"); set by the application
     // object whenever it binds its resource file set. Until then every resource picture is

@@ -3,13 +3,14 @@
 #include "WYNTrueColorDC.h"
 
 #include "PixelTransfer.h"
+#include "WYNDeviceLock.h"
 
 #include <algorithm>
 #include <cstring>
 
 using namespace wyndraw;
 
-CCriticalSection WYNTrueColorDC::csSetToDevice;
+CCriticalSection& WYNTrueColorDC::csSetToDevice = WYNDeviceLock();
 
 namespace {
 WYNTrueColorDC::DialogBufferHook gDialogBufferHook = nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "CCriticalSection.h"
+#include "QuickDraw.h"
 #include "CLR.h"
 #include "ColorTables.h"
 #include "WYNArray.h"
@@ -17,6 +18,8 @@
 
 class WYNDialog;
 class WYNFont;
+class WYNOpenGLWindow;
+class WYNWnd;
 
 class WYNTrueColorDC : public WYNPicture {
 public:
@@ -42,6 +45,9 @@ public:
     };
     typedef DialogBuffer (*DialogBufferHook)(WYNDialog* dialog);
     static void SetDialogBufferHook(DialogBufferHook hook);
+    // The window layer converts a point of a window's client area to screen coordinates.
+    typedef WYNPoint (*ClientToScreenHook)(WYNWnd* window, const WYNPoint& client);
+    static void SetClientToScreenHook(ClientToScreenHook hook);
 
     BYTE* buffer = nullptr;
     int32_t owns = 0;
@@ -147,8 +153,16 @@ public:
     // bottom edges.
     void BlitToTrueColor(WYNTrueColorDC* target, const WYNRect* dst, const WYNRect* src, int copyType);
 
-    // Guards every QuickDraw access of the framework (blits from any thread).
-    static CCriticalSection csSetToDevice;
+    // ---- Screen and windows ----
+    // Copies the screen pixels under rect of the window's client area into the same rect
+    // of this surface (a 32-bit screen).
+    void GetBackground(WYNWnd* window, const WYNRect* rect, WYNPoint* unused = nullptr);
+    // Copies rect of this surface to the port at rect moved by (dx, dy), under csSetToDevice.
+    void SetToDevice(GrafPtr port, const WYNRect* rect, int dx, int dy);
+    void SetToOpenGLDevice(WYNOpenGLWindow* window, const WYNRect* rect, int dx, int dy);
+
+    // The framework's one lock around QuickDraw work on ports (WYNDeviceLock).
+    static CCriticalSection& csSetToDevice;
 
 private:
     void Adopt(BYTE* pixels, int32_t w, int32_t h, bool own, int32_t f);
