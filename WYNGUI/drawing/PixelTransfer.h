@@ -179,4 +179,19 @@ inline void TransferRow(const PixelCopy&, BYTE* d, const BYTE* s, int n)
     }
 }
 
+// Blends the longest run of whole vector blocks of AlphaTransfer<PixelCopy> that the host
+// offers (PixelTransfer.cpp) and returns the number of pixels it did; widestBits limits the
+// vectors used (tests run the narrower form on hosts that have the wider one).
+int AlphaCopyRowVector(BYTE* d, const BYTE* s, int n, int widestBits = 256);
+
+// Pictures with transparency are the common case of control faces.
+inline void TransferRow(const AlphaTransfer<PixelCopy>& t, BYTE* d, const BYTE* s, int n)
+{
+    const int done = AlphaCopyRowVector(d, s, n);
+    d += 4 * done;
+    s += 4 * done;
+    for (int i = done; i < n; ++i, d += 4, s += 4)
+        t(d, s);
+}
+
 }  // namespace wyndraw

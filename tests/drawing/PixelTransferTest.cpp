@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 #include <functional>
 
 namespace {
@@ -55,6 +56,31 @@ TEST(PixelTransfer, PlainRowCopyKeepsFourthBytes)
     TransferRow(PixelCopy{}, dst, src, 3);
     const BYTE want[12] = {1, 2, 3, 50, 5, 6, 7, 60, 9, 10, 11, 70};
     EXPECT_EQ(0, memcmp(dst, want, 12));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PixelTransfer, VectorAlphaRowsMatchThePixelRule)
+{
+    std::vector<BYTE> src(4 * 37), dst(4 * 37);
+    for (size_t i = 0; i < src.size(); ++i) {
+        src[i] = BYTE(i * 2654435761u >> 11);
+        dst[i] = BYTE(i * 40503u >> 3);
+    }
+    for (size_t i = 3; i < src.size(); i += 28)
+        src[i] = 0;  // some opaque pixels
+    src[7] = 255;
+    for (int bits : {128, 256}) {
+        for (int n : {0, 1, 3, 4, 8, 9, 37}) {
+            std::vector<BYTE> vec = dst, ref = dst;
+            const int done = AlphaCopyRowVector(vec.data(), src.data(), n, bits);
+            for (int i = 0; i < done; ++i)
+                MakeAlpha(PixelCopy{})(ref.data() + 4 * i, src.data() + 4 * i);
+            EXPECT_EQ(vec, ref) << bits << " bits, " << n << " pixels";
+        }
+    }
 }
 
 }  // namespace
