@@ -22,30 +22,35 @@ WYNRect Intersect(const WYNRect& a, const WYNRect& b)
     return r;
 }
 
-int Div(int64_t a, int64_t b) { return int(a / b); }
-
 // The source coordinate of destination coordinate v along one axis (inclusive spans).
 int SourceOf(int v, int tStart, int sStart, int dSpan, int sSpan)
 {
     if (dSpan == 0)
         return sStart;
-    return sStart + Div(int64_t(v - tStart) * sSpan, dSpan);
+    const int64_t s = sStart + (int64_t(v) - tStart) * sSpan / dSpan;
+    return int(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX));
 }
 
 // Limits [lo, hi] of destination coordinates to those whose source lies in 0..size-1.
 void LimitAxis(int& lo, int& hi, int tStart, int sStart, int dSpan, int sSpan, int size)
 {
+    int64_t first = lo, last = hi;
     if (sSpan > 0) {
-        lo = std::max<int64_t>(lo, Div(int64_t(-sStart) * dSpan, sSpan) + tStart);
-        hi = std::min<int64_t>(hi, Div(int64_t(size - sStart) * dSpan, sSpan) + tStart - 1);
+        first = std::max<int64_t>(first, -int64_t(sStart) * dSpan / sSpan + tStart);
+        last = std::min<int64_t>(last, (int64_t(size) - sStart) * dSpan / sSpan + tStart - 1);
     } else if (sSpan < 0) {
-        lo = std::max<int64_t>(lo, Div(int64_t(size - sStart) * dSpan, sSpan) + tStart + 1);
-        hi = std::min<int64_t>(hi, Div(int64_t(-sStart) * dSpan, sSpan) + tStart);
+        first = std::max<int64_t>(first, (int64_t(size) - sStart) * dSpan / sSpan + tStart + 1);
+        last = std::min<int64_t>(last, -int64_t(sStart) * dSpan / sSpan + tStart);
     }
-    // The division above truncates toward zero and a single source row or column is not
-    // limited by it: make sure no end of the range reads outside the picture.
+    if (first > last) {
+        lo = 1, hi = 0;
+        return;
+    }
+    lo = int(first), hi = int(last);
+    // The divisions above truncate toward zero and a single source row or column is not
+    // limited by them: make sure no end of the range reads outside the picture.
     auto outside = [&](int v) {
-        int s = SourceOf(v, tStart, sStart, dSpan, sSpan);
+        const int s = SourceOf(v, tStart, sStart, dSpan, sSpan);
         return s < 0 || s >= size;
     };
     while (lo <= hi && outside(lo))

@@ -100,6 +100,9 @@ TEST(DrawPicture, NeverReadsOutsideThePicture)
     };
     for (const WYNRect& s : sources)
         dc.DrawPicture(p, area, s, 0, 1.0f);  // the sanitizers catch a stray read
+    const WYNRect huge(-1000000000, -1000000000, 1000000000, 1000000000);
+    dc.DrawPicture(p, huge, WYNRect(0, 0, 4, 4), huge, 0, 1.0f);
+    dc.DrawPicture(p, area, huge, 0, 1.0f);
     // Only source pixels inside the picture are drawn: (2,2)..(3,3) into the top-left.
     Paint(dc, {99, 99, 99, 0});
     dc.DrawPicture(p, WYNPoint(0, 0), WYNRect(2, 2, 6, 6), 0, 1.0f);

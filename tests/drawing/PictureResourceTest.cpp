@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using namespace drawtest;
@@ -119,6 +122,34 @@ TEST(PictureResource, CacheEvictsTheLeastRecentlyUsedPicture)
     EXPECT_TRUE(WYNPictureCache::Holds(300));
     // The evicted picture comes back from the file.
     EXPECT_EQ(At(WYNPicture(1, 1), 0, 0), (Px{0, 0, 1, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureResource, ThreadsShareTheCache)
+{
+    std::vector<wynrc::PictureResource> pics;
+    for (uint32_t id = 0; id < 40; ++id)
+        pics.push_back(Numbered(id, 3, 2, 3));
+    Install(wynrc::BuildPictureFile(0, pics));
+    std::atomic<int> wrong{0};
+    auto worker = [&](unsigned seed) {
+        for (unsigned i = 0; i < 300; ++i) {
+            const unsigned id = (i * 7 + seed) % 40, part = (i + seed) % 3;
+            WYNPicture p(id, part);
+            if (p.width != 3 || At(p, 2, 1) != Px{2, 1, BYTE(part), 0})
+                ++wrong;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < 4; ++t)
+        threads.emplace_back(worker, t);
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(WYNPictureCache::PictureCount(), 40);
 }
 
 }  // namespace
