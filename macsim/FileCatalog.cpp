@@ -213,16 +213,20 @@ OSErr FSGetCatalogInfoBulk(FSIterator iterator, UInt32 maximumObjects, UInt32* a
     while (count < maximumObjects && iterator->next < iterator->names.size()) {
         const std::string& name = iterator->names[iterator->next++];
         std::string mac = macsim::ChildPath(iterator->folder, name);
-        // A link is described by what it leads to inside the volume; a broken one as itself.
-        macsim::ResolvedPath target;
-        if (macsim::ResolveMacPath(mac, macsim::LeafLink::Follow, target) == 0 && target.exists)
-            mac = target.mac;
         std::string host = macsim::HostOfResolved(mac);
         struct stat st;
         if (::lstat(host.c_str(), &st) != 0) {
             if (containerChanged)
                 *containerChanged = 1;  // gone since the folder was read
             continue;
+        }
+        // A link is described by what it leads to inside the volume; a broken one as itself.
+        macsim::ResolvedPath target;
+        if (S_ISLNK(st.st_mode) &&
+            macsim::ResolveMacPath(mac, macsim::LeafLink::Follow, target) == 0 && target.exists &&
+            ::lstat(target.host.c_str(), &st) == 0) {
+            mac = target.mac;
+            host = target.host;
         }
         Describe(mac, host, st, whichInfo, catalogInfos ? catalogInfos + count : nullptr,
                  nullptr, specs ? specs + count : nullptr, refs ? refs + count : nullptr);

@@ -25,7 +25,7 @@ OSErr NewChild(const FSRef* parent, UniCharCount nameLength, const UniChar* name
     if (!S_ISDIR(st.st_mode))
         return dirNFErr;
     std::string hostName;
-    if (!macsim::HostNameFromUnicode(name, nameLength, hostName))
+    if (!macsim::HostNameFromUnicode(name, nameLength, hostName) || macsim::IsSidecarName(hostName))
         return bdNamErr;
     std::string existing;
     int found = macsim::FindEntry(parentHost, hostName, existing);
@@ -51,8 +51,16 @@ void Hand(const std::string& mac, FSRef* ref, FSSpec* spec)
 // Renames a host entry and carries its companion; nothing is replaced.
 OSErr MoveEntry(const std::string& fromHost, const std::string& toHost)
 {
-    if (::renameat2(AT_FDCWD, fromHost.c_str(), AT_FDCWD, toHost.c_str(), RENAME_NOREPLACE) != 0)
-        return macsim::OSErrFromErrno(errno);
+    if (::renameat2(AT_FDCWD, fromHost.c_str(), AT_FDCWD, toHost.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return macsim::OSErrFromErrno(errno);
+        // A host file system without the no-replace rename: look first, then rename.
+        struct stat st;
+        if (::lstat(toHost.c_str(), &st) == 0)
+            return dupFNErr;
+        if (::rename(fromHost.c_str(), toHost.c_str()) != 0)
+            return macsim::OSErrFromErrno(errno);
+    }
     return macsim::OSErrFromErrno(macsim::MoveSidecar(fromHost, toHost));
 }
 
@@ -156,7 +164,7 @@ OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* 
     if (mac == "/")
         return paramErr;
     std::string hostName;
-    if (!macsim::HostNameFromUnicode(name, nameLength, hostName))
+    if (!macsim::HostNameFromUnicode(name, nameLength, hostName) || macsim::IsSidecarName(hostName))
         return bdNamErr;
     std::string parentMac = macsim::ParentOfPath(mac);
     std::string newMac = macsim::ChildPath(parentMac, hostName);

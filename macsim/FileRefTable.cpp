@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,17 +14,32 @@ namespace {
 
 constexpr UInt32 kRefMagic = 0x57464E52;  // marks the bytes of a reference made here
 
+// Items as a tree of names, so a long path costs one entry per new component rather than
+// a copy of the whole path.
+struct Node {
+    UInt32 parent;
+    std::string name;
+};
+
 struct PathTable {
     std::mutex lock;
-    std::vector<std::string> paths{"", "", "/"};  // index 0 unused, 1 parent of root, 2 root
-    std::unordered_map<std::string, UInt32> ids{{"/", 2}};
-    std::vector<std::string> volumes;  // volume -2 is volumes[0]
+    std::vector<Node> nodes{{0, ""}, {0, ""}, {1, ""}};  // 0 unused, 1 parent of root, 2 root
+    std::unordered_map<std::string, UInt32> children;     // key: parent id, '/', name
+    std::vector<std::string> volumes;                     // volume -2 is volumes[0]
 };
 
 PathTable& Table()
 {
     static PathTable table;
     return table;
+}
+
+std::string ChildKey(UInt32 parent, std::string_view name)
+{
+    std::string key = std::to_string(parent);
+    key += '/';
+    key += name;
+    return key;
 }
 
 // The "/Volumes/NAME" prefix of a path, or "" for the startup volume.
@@ -42,12 +58,27 @@ UInt32 NodeIdOfPath(const std::string& mac)
 {
     PathTable& t = Table();
     std::lock_guard<std::mutex> hold(t.lock);
-    auto found = t.ids.find(mac);
-    if (found != t.ids.end())
-        return found->second;
-    UInt32 id = UInt32(t.paths.size());
-    t.paths.push_back(mac);
-    t.ids.emplace(mac, id);
+    UInt32 id = 2;
+    size_t pos = 1;
+    while (pos < mac.size()) {
+        size_t end = mac.find('/', pos);
+        if (end == std::string::npos)
+            end = mac.size();
+        std::string_view name(mac.data() + pos, end - pos);
+        pos = end + 1;
+        if (name.empty())
+            continue;
+        std::string key = ChildKey(id, name);
+        auto found = t.children.find(key);
+        if (found != t.children.end()) {
+            id = found->second;
+            continue;
+        }
+        UInt32 child = UInt32(t.nodes.size());
+        t.nodes.push_back(Node{id, std::string(name)});
+        t.children.emplace(std::move(key), child);
+        id = child;
+    }
     return id;
 }
 
@@ -55,9 +86,15 @@ bool PathOfNodeId(UInt32 nodeId, std::string& mac)
 {
     PathTable& t = Table();
     std::lock_guard<std::mutex> hold(t.lock);
-    if (nodeId < 2 || nodeId >= t.paths.size())
+    if (nodeId < 2 || nodeId >= t.nodes.size())
         return false;
-    mac = t.paths[nodeId];
+    std::vector<const std::string*> names;
+    for (UInt32 id = nodeId; id != 2; id = t.nodes[id].parent)
+        names.push_back(&t.nodes[id].name);
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        path += "/" + **it;
+    mac = path.empty() ? "/" : path;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // How macsim's File Manager names items: every simulated path it hands out as a reference
-// is entered once in a process-wide table, and its index is the item's node id, written
-// into FSRef and FSSpec records. Paths in the table are resolved, spelled as on disk.
+// is entered once in a process-wide table (a tree of names), and its index is the item's
+// node id, written into FSRef and FSSpec records. Paths in the table are resolved, spelled
+// as on disk.
 #pragma once
 
 #include "Files.h"

@@ -10,6 +10,8 @@
 
 #include "MacTypes.h"
 
+#include <type_traits>
+
 // ---- Result codes of the File Manager beyond the shared ones of MacTypes.h.
 enum : OSErr {
     dirFulErr = -33,
@@ -40,6 +42,7 @@ typedef UInt32 TextEncoding;
 struct FSRef {
     UInt8 hidden[80];
 };
+static_assert(sizeof(FSRef) == 80 && std::is_trivially_copyable<FSRef>::value, "plain record");
 
 // The older item specification: volume, parent folder and name (a Pascal string of at
 // most 63 bytes). An item whose name does not fit is specified by its own folder id with
@@ -49,6 +52,7 @@ struct FSSpec {
     SInt32 parID;
     UInt8 name[64];
 };
+static_assert(std::is_trivially_copyable<FSSpec>::value, "plain record");
 
 // A name of at most 255 UTF-16 units.
 struct HFSUniStr255 {

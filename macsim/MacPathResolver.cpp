@@ -73,13 +73,16 @@ std::string HostOfResolved(const std::string& mac)
     return mac == "/" ? root : root + mac;
 }
 
-int FindEntry(const std::string& hostDir, std::string_view name, std::string& actual)
+int FindEntry(const std::string& hostDir, std::string_view name, std::string& actual,
+              struct stat* st)
 {
     if (IsSidecarName(name))
         return ENOENT;
+    struct stat local;
+    if (!st)
+        st = &local;
     std::string exact = hostDir + "/" + std::string(name);
-    struct stat st;
-    if (::lstat(exact.c_str(), &st) == 0) {
+    if (::lstat(exact.c_str(), st) == 0) {
         actual = std::string(name);
         return 0;
     }
@@ -102,6 +105,8 @@ int FindEntry(const std::string& hostDir, std::string_view name, std::string& ac
     ::closedir(dir);
     if (!found)
         return ENOENT;
+    if (::lstat((hostDir + "/" + best).c_str(), st) != 0)
+        return errno;
     actual = best;
     return 0;
 }
@@ -112,27 +117,29 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
         return EINVAL;
     if (macPath.size() > kMaxMacPath)
         return ENAMETOOLONG;
+    const std::string root = Root();
     std::deque<std::string> pending;
     PushComponents(macPath, pending);
     std::vector<std::string> resolved;
+    std::string host = root;  // host path of the components resolved so far
     bool exists = true;
     int hops = 0;
     while (!pending.empty()) {
         std::string part = std::move(pending.front());
         pending.pop_front();
         if (part == "..") {
-            if (!resolved.empty())
+            if (!resolved.empty()) {
+                host.resize(host.size() - resolved.back().size() - 1);
                 resolved.pop_back();
+            }
             continue;
         }
         if (part.size() > kMaxMacName)
             return ENAMETOOLONG;
         bool last = pending.empty();
-        std::string dirHost = HostOfResolved(JoinMac(resolved));
-        if (dirHost == "/")
-            dirHost.clear();
         std::string actual;
-        int err = FindEntry(dirHost, part, actual);
+        struct stat st;
+        int err = FindEntry(host, part, actual, &st);
         if (err == ENOENT && last) {
             resolved.push_back(part);
             exists = false;
@@ -140,26 +147,26 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
         }
         if (err)
             return err;
-        std::string entryHost = dirHost + "/" + actual;
-        struct stat st;
-        if (::lstat(entryHost.c_str(), &st) != 0)
-            return errno;
         if (S_ISLNK(st.st_mode) && (!last || leaf == LeafLink::Follow)) {
             if (++hops > kMaxLinkHops)
                 return ELOOP;
+            std::string linkHost = host + "/" + actual;
             std::string target(size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
-            ssize_t n = ::readlink(entryHost.c_str(), target.data(), target.size());
+            ssize_t n = ::readlink(linkHost.c_str(), target.data(), target.size());
             if (n < 0)
                 return errno;
             target.resize(size_t(n));
-            if (!target.empty() && target.front() == '/')
+            if (!target.empty() && target.front() == '/') {
                 resolved.clear();
+                host = root;
+            }
             PushComponents(target, pending);
             continue;
         }
         if (!last && !S_ISDIR(st.st_mode))
             return ENOTDIR;
-        resolved.push_back(actual);
+        host += "/" + actual;
+        resolved.push_back(std::move(actual));
     }
     out.mac = JoinMac(resolved);
     if (out.mac.size() > kMaxMacPath)

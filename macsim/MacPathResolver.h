@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace macsim {
 
@@ -31,8 +32,10 @@ std::string HostOfResolved(const std::string& mac);
 
 // The name of an entry of a host folder: name itself when present, else (unless lookups
 // are case-sensitive) the first entry in byte order equal to it without regard to ASCII
-// case. Answers 0 or an errno value (ENOENT, ENOTDIR, EACCES...).
-int FindEntry(const std::string& hostDir, std::string_view name, std::string& actual);
+// case. Answers 0 or an errno value (ENOENT, ENOTDIR, EACCES...); st, when given, gets
+// the entry's lstat data. hostDir "" stands for the host's "/".
+int FindEntry(const std::string& hostDir, std::string_view name, std::string& actual,
+              struct stat* st = nullptr);
 
 bool CaseSensitiveLookup();
 

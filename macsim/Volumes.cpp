@@ -74,7 +74,7 @@ OSErr FSGetVolumeInfo(FSVolumeRefNum volume, UInt32 volumeIndex, FSVolumeRefNum*
         info->freeBytes = UInt64(vfs.f_bavail) * blockSize;
     }
     if (volumeName &&
-        !macsim::UnicodeFromHostName(root == "/" ? "Macintosh HD" : macsim::LeafOfPath(root),
+        !macsim::UnicodeFromHostName(root == "/" ? "Startup Disk" : macsim::LeafOfPath(root),
                                      *volumeName))
         volumeName->length = 0;
     if (rootDirectory)

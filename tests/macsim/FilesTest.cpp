@@ -104,6 +104,22 @@ TEST(Files, LinksStayInsideTheSimulatedVolume)
     EXPECT_EQ(FSReadFork(fork, fsFromStart, 0, sizeof buffer, buffer, &got), eofErr);
     EXPECT_EQ(std::string(buffer, got), "simulated");
     FSCloseFork(fork);
+
+    // Listed, a link shows its own name and leads to its target.
+    FSRef links, refs[8];
+    FSCatalogInfo infos[8];
+    HFSUniStr255 names[8];
+    FSIterator it = nullptr;
+    ASSERT_EQ(MakeRef("/Links", links), noErr);
+    ASSERT_EQ(FSOpenIterator(&links, kFSIterateFlat, &it), noErr);
+    UInt32 count = 0;
+    EXPECT_EQ(FSGetCatalogInfoBulk(it, 8, &count, nullptr, kFSCatInfoNodeFlags, infos, refs,
+                                   nullptr, names), errFSNoMoreItems);
+    FSCloseIterator(it);
+    ASSERT_EQ(count, 4u);
+    EXPECT_EQ(NameText(names[2]), "rel");
+    EXPECT_EQ(PathOf(refs[2]), "/Data");
+    EXPECT_TRUE(infos[2].nodeFlags & kFSNodeIsDirectoryMask);
 }
 
 TEST(Files, CreatesListsMovesRenamesAndDeletes)
