@@ -1,8 +1,8 @@
-// Vector forms of the alpha transfer of plain copies: the same arithmetic as
-// AlphaTransfer<PixelCopy>, four pixels at a time with SSE2 and eight with AVX2 where the
-// processor has it (chosen once, at the first call). In 16-bit lanes, opaque source pixels
-// (fourth byte 0) keep their colour, the others mix ((255 − a)·s + a·d) >> 8, and the
-// destination's fourth byte always stays.
+// Vector forms of the plain copy and of the alpha transfer of plain copies, four pixels at
+// a time with SSE2 and eight with AVX2 where the processor has it (chosen once, at the first
+// call). The alpha form has the arithmetic of AlphaTransfer<PixelCopy>: in 16-bit lanes,
+// opaque source pixels (fourth byte 0) keep their colour, the others mix
+// ((255 − a)·s + a·d) >> 8. Both keep the destination's fourth byte.
 #include "PixelTransfer.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -64,12 +64,47 @@ int AlphaRowSSE2(BYTE* d, const BYTE* s, int n)
     return i;
 }
 
+__attribute__((target("avx2"))) int CopyRowAVX2(BYTE* d, const BYTE* s, int n)
+{
+    const __m256i fourth = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8, d += 32, s += 32) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(sp, dp, fourth));
+    }
+    return i;
+}
+
+int CopyRowSSE2(BYTE* d, const BYTE* s, int n)
+{
+    const __m128i fourth = _mm_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4, d += 16, s += 16) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_or_si128(_mm_andnot_si128(fourth, sp), _mm_and_si128(fourth, dp)));
+    }
+    return i;
+}
+
+bool HasAVX2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
 }  // namespace
+
+int PlainCopyRowVector(BYTE* d, const BYTE* s, int n, int widestBits)
+{
+    return HasAVX2() && widestBits >= 256 ? CopyRowAVX2(d, s, n) : CopyRowSSE2(d, s, n);
+}
 
 int AlphaCopyRowVector(BYTE* d, const BYTE* s, int n, int widestBits)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && widestBits >= 256 ? AlphaRowAVX2(d, s, n) : AlphaRowSSE2(d, s, n);
+    return HasAVX2() && widestBits >= 256 ? AlphaRowAVX2(d, s, n) : AlphaRowSSE2(d, s, n);
 }
 
 }  // namespace wyndraw
@@ -77,6 +112,7 @@ int AlphaCopyRowVector(BYTE* d, const BYTE* s, int n, int widestBits)
 #else
 
 namespace wyndraw {
+int PlainCopyRowVector(BYTE*, const BYTE*, int, int) { return 0; }
 int AlphaCopyRowVector(BYTE*, const BYTE*, int, int) { return 0; }
 }  // namespace wyndraw
 

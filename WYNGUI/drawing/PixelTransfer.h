@@ -161,22 +161,18 @@ inline void TransferRow(const Transfer& t, BYTE* d, const BYTE* s, int n)
         t(d, s);
 }
 
-// The plain copy keeps the destination's fourth byte, so it moves whole pixels under a mask;
-// the loop compiles to vector moves.
-inline void TransferRow(const PixelCopy&, BYTE* d, const BYTE* s, int n)
+// Copies the colour bytes of the longest run of whole vector blocks, keeping the
+// destination's fourth bytes (PixelTransfer.cpp); returns the number of pixels it did.
+int PlainCopyRowVector(BYTE* d, const BYTE* s, int n, int widestBits = 256);
+
+// The plain copy keeps the destination's fourth byte, so it moves whole pixels under a mask.
+inline void TransferRow(const PixelCopy& t, BYTE* d, const BYTE* s, int n)
 {
-    for (int i = 0; i < n; ++i, d += 4, s += 4) {
-        uint32_t dp, sp;
-        std::memcpy(&dp, d, 4);
-        std::memcpy(&sp, s, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        const uint32_t keep = 0x000000FFu;
-#else
-        const uint32_t keep = 0xFF000000u;
-#endif
-        dp = (dp & keep) | (sp & ~keep);
-        std::memcpy(d, &dp, 4);
-    }
+    const int done = PlainCopyRowVector(d, s, n);
+    d += 4 * done;
+    s += 4 * done;
+    for (int i = done; i < n; ++i, d += 4, s += 4)
+        t(d, s);
 }
 
 // Blends the longest run of whole vector blocks of AlphaTransfer<PixelCopy> that the host

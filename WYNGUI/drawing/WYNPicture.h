@@ -46,6 +46,8 @@ public:
     // white and fully transparent.
     void Rotate(float degrees);
 
+    // Crops and resizes act on four-byte pictures; source pixels outside the picture leave
+    // their output pixels zero.
     void Crop(const WYNRect& rect);
     void Crop(int32_t w, int32_t h, ECropPosition position);
     void ResizeToWidth(int32_t newWidth, EResizeMethod method);

@@ -62,7 +62,7 @@ TEST(PixelTransfer, PlainRowCopyKeepsFourthBytes)
 
 namespace {
 
-TEST(PixelTransfer, VectorAlphaRowsMatchThePixelRule)
+TEST(PixelTransfer, VectorRowsMatchThePixelRules)
 {
     std::vector<BYTE> src(4 * 37), dst(4 * 37);
     for (size_t i = 0; i < src.size(); ++i) {
@@ -75,10 +75,15 @@ TEST(PixelTransfer, VectorAlphaRowsMatchThePixelRule)
     for (int bits : {128, 256}) {
         for (int n : {0, 1, 3, 4, 8, 9, 37}) {
             std::vector<BYTE> vec = dst, ref = dst;
-            const int done = AlphaCopyRowVector(vec.data(), src.data(), n, bits);
+            int done = AlphaCopyRowVector(vec.data(), src.data(), n, bits);
             for (int i = 0; i < done; ++i)
                 MakeAlpha(PixelCopy{})(ref.data() + 4 * i, src.data() + 4 * i);
-            EXPECT_EQ(vec, ref) << bits << " bits, " << n << " pixels";
+            EXPECT_EQ(vec, ref) << "alpha, " << bits << " bits, " << n << " pixels";
+            vec = ref = dst;
+            done = PlainCopyRowVector(vec.data(), src.data(), n, bits);
+            for (int i = 0; i < done; ++i)
+                PixelCopy{}(ref.data() + 4 * i, src.data() + 4 * i);
+            EXPECT_EQ(vec, ref) << "copy, " << bits << " bits, " << n << " pixels";
         }
     }
 }
