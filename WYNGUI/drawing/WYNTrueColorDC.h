@@ -115,8 +115,9 @@ public:
     void DrawVEnlargedPicture(const WYNPicture& p, const WYNRect& dst, const int* cuts, int count);
     void DrawVEnlargedPicture(const WYNPicture& p, const WYNRect& dst, int cut);
 
-    // Paints colour through a one-byte mask whose bytes are transparencies (0 full colour).
-    // With an offset, the mask is read from that offset on.
+    // Paints colour through a one-byte mask whose bytes are transparencies (0 full colour),
+    // or through the fourth bytes of a four-byte picture. With an offset, the mask is read
+    // from that offset on.
     void CopyAlphaOnlyColors(const WYNPicture* mask, const WYNRect* dst, const CLR& colour,
                              const WYNPoint* offset = nullptr);
 

@@ -330,8 +330,11 @@ void WYNTrueColorDC::DrawVEnlargedPicture(const WYNPicture& p, const WYNRect& ds
 void WYNTrueColorDC::CopyAlphaOnlyColors(const WYNPicture* mask, const WYNRect* dst, const CLR& colour,
                                          const WYNPoint* offset)
 {
-    if (!mask || !dst || !bits || !mask->bits || !(mask->flags & kOneByte))
+    if (!mask || !dst || !bits || !mask->bits)
         return;
+    // A one-byte mask holds transparencies; a four-byte picture lends its fourth bytes.
+    const bool oneByte = mask->flags & kOneByte;
+    const int stride = oneByte ? 1 : 4, channel = oneByte ? 0 : 3;
     // An offset skips the mask's first offset.x columns and offset.y rows.
     const int ox = offset ? std::max(0, offset->x) : 0, oy = offset ? std::max(0, offset->y) : 0;
     const int mw = mask->width - ox, mh = mask->height - oy;
@@ -346,10 +349,10 @@ void WYNTrueColorDC::CopyAlphaOnlyColors(const WYNPicture* mask, const WYNRect* 
     // The mask's bottom row pairs with the area's bottom row, so a short area shows the
     // mask's bottom rows.
     for (int i = 0; i < bottom - top; ++i) {
-        const BYTE* m = mask->bits + ptrdiff_t(i) * mask->rowBytes + ox;
+        const BYTE* m = mask->bits + ptrdiff_t(i) * mask->rowBytes + ptrdiff_t(ox) * stride + channel;
         BYTE* d = Pixel(left, bottom - 1 - i);
         for (int j = 0; j < right - left; ++j, d += 4) {
-            const int a = m[j];
+            const int a = m[j * stride];
             if (a == 0) {
                 d[0] = colour.b, d[1] = colour.g, d[2] = colour.r, d[3] = 0;
             } else if (a != 255) {

@@ -165,6 +165,16 @@ TEST(DrawPicture, MaskPaintsThroughTransparencies)
     EXPECT_EQ(At(dc, 1, 1), (Px{200, 200, 200, 5}));
     EXPECT_EQ(At(dc, 2, 1), (Px{((127 * 10 + 128 * 200) >> 8), 100, 100, 5}));
     EXPECT_EQ(At(dc, 3, 1), (Px{200, 200, 200, 5}));
+
+    // A four-byte picture's fourth bytes serve the same way; an offset skips columns.
+    WYNPicture glyph = MakePicture(3, 1, {{9, 9, 9, 255}, {9, 9, 9, 0}, {9, 9, 9, 255}}, WYNPictureBits::kTransparency);
+    Paint(dc, {200, 200, 200, 5});
+    WYNRect at(0, 0, 4, 1);
+    WYNPoint skip(1, 0);
+    dc.CopyAlphaOnlyColors(&glyph, &at, CLR(0, 0, 10), &skip);
+    EXPECT_EQ(At(dc, 0, 0), (Px{10, 0, 0, 0}));
+    EXPECT_EQ(At(dc, 1, 0), (Px{200, 200, 200, 5}));
+    EXPECT_EQ(At(dc, 2, 0), (Px{200, 200, 200, 5}));
 }
 
 }  // namespace

@@ -111,3 +111,33 @@ TEST(Wynrc, ScriptErrorsNameTheLineAndWriteNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Wynrc, CJKBlocksFollowTheLatinGlyphs)
+{
+    wynrc::FontResource font;
+    std::string error, file;
+    ASSERT_TRUE(wynrc::RenderFont(kDejaVu, 0, 10, true, "", font, error)) << error;
+    ASSERT_EQ(font.cjk1.widths.size(), size_t(WYNFont::kCJK1Count));
+    ASSERT_EQ(font.cjk2.widths.size(), size_t(WYNFont::kCJK2Count));
+    ASSERT_TRUE(wynrc::BuildFontFile(3, {font}, file, error)) << error;
+    WYNFont::SetFontFile(reinterpret_cast<const BYTE*>(file.data()), file.size(), true);
+    {
+        WYNFont loaded(0);
+        EXPECT_TRUE(loaded.HasCJK());
+        EXPECT_EQ(loaded.height, 10);
+        for (int code : {0x3000, 0x4E00, 0x9FFF, 0xF900, 0xFFEF})
+            EXPECT_EQ(loaded.GetCharWidth(WCHAR(code)),
+                      code >= 0xF900 ? font.cjk2.widths[size_t(code - 0xF900)] : font.cjk1.widths[size_t(code - 0x3000)]);
+        EXPECT_EQ(loaded.GetCharWidth(u'A'), font.latin.widths['A']);
+    }
+    WYNFont::SetFontFile(reinterpret_cast<const BYTE*>(file.data()), file.size(), false);
+    EXPECT_FALSE(WYNFont(0).HasCJK());
+    WYNFont::SetFontFile(nullptr, 0, false);
+
+    EXPECT_FALSE(wynrc::RenderFont("/nonexistent.ttf", 0, 10, false, "", font, error));
+    EXPECT_FALSE(wynrc::RenderFont(kDejaVu, 100, 10, false, "", font, error));
+}
+
+}  // namespace
