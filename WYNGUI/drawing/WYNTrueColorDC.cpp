@@ -137,6 +137,13 @@ void WYNTrueColorDC::FillRectWithTexture(const WYNPicture& texture, const WYNRec
     int y0 = h * (rect.top / h) + origin.y % h;
     if (y0 > rect.top)
         y0 -= h;
+    // Tiles wholly off the surface draw nothing: skip them, so a huge rectangle costs only
+    // the tiles that show.
+    if (x0 + w <= 0)
+        x0 += (-x0 / w) * w;
+    if (y0 + h <= 0)
+        y0 += (-y0 / h) * h;
+    const int right = std::min(rect.right, width), bottom = std::min(rect.bottom, height);
     const WYNRect whole(0, 0, w, h);
     int y = y0;
     do {
@@ -144,7 +151,7 @@ void WYNTrueColorDC::FillRectWithTexture(const WYNPicture& texture, const WYNRec
         do {
             DrawPicture(texture, WYNRect(x, y, x + w, y + h), whole, rect, kNormal, 1.0f);
             x += w;
-        } while (x < rect.right);
+        } while (x < right);
         y += h;
-    } while (y < rect.bottom);
+    } while (y < bottom);
 }

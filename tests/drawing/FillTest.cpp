@@ -58,6 +58,11 @@ TEST(Fill, TextureTilesFromTheOrigin)
     EXPECT_EQ(BlueRow(dc, 0), (std::vector<int>{1, 0, 1, 0, 1}));
     WYNPicture empty;
     dc.FillRectWithTexture(empty, area, WYNPoint(0, 0));  // no division by zero
+    // A huge rectangle costs only the tiles on the surface.
+    WYNPicture dot = CoordinatePicture(1, 1);
+    dot.Pixel(0, 0)[0] = 77;
+    dc.FillRectWithTexture(dot, WYNRect(-2000000000, -2000000000, 2000000000, 2000000000), WYNPoint(3, 3));
+    EXPECT_EQ(BlueRow(dc, 1), (std::vector<int>{77, 77, 77, 77, 77}));
 }
 
 }  // namespace
