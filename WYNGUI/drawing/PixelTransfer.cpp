@@ -1,0 +1,119 @@
+// Vector forms of the plain copy and of the alpha transfer of plain copies, four pixels at
+// a time with SSE2 and eight with AVX2 where the processor has it (chosen once, at the first
+// call). The alpha form has the arithmetic of AlphaTransfer<PixelCopy>: in 16-bit lanes,
+// opaque source pixels (fourth byte 0) keep their colour, the others mix
+// ((255 − a)·s + a·d) >> 8. Both keep the destination's fourth byte.
+#include "PixelTransfer.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+namespace wyndraw {
+
+namespace {
+
+// Source and destination widened to 16-bit lanes; each pixel's transparency is spread over
+// its four lanes.
+__attribute__((target("avx2"))) inline __m256i BlendAVX2(__m256i sw, __m256i dw)
+{
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sw, 0xFF), 0xFF);
+    const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(inv, sw), _mm256_mullo_epi16(a, dw)), 8);
+}
+
+inline __m128i BlendSSE2(__m128i sw, __m128i dw)
+{
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sw, 0xFF), 0xFF);
+    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(inv, sw), _mm_mullo_epi16(a, dw)), 8);
+}
+
+__attribute__((target("avx2"))) int AlphaRowAVX2(BYTE* d, const BYTE* s, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i fourth = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8, d += 32, s += 32) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        const __m256i mixed =
+            _mm256_packus_epi16(BlendAVX2(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero)),
+                                BlendAVX2(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero)));
+        const __m256i opaque = _mm256_cmpeq_epi32(_mm256_and_si256(sp, fourth), zero);
+        const __m256i colour = _mm256_blendv_epi8(mixed, sp, opaque);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(colour, dp, fourth));
+    }
+    return i;
+}
+
+int AlphaRowSSE2(BYTE* d, const BYTE* s, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fourth = _mm_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4, d += 16, s += 16) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i mixed = _mm_packus_epi16(BlendSSE2(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero)),
+                                               BlendSSE2(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero)));
+        const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(sp, fourth), zero);
+        const __m128i colour = _mm_or_si128(_mm_and_si128(opaque, sp), _mm_andnot_si128(opaque, mixed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_or_si128(_mm_andnot_si128(fourth, colour), _mm_and_si128(fourth, dp)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int CopyRowAVX2(BYTE* d, const BYTE* s, int n)
+{
+    const __m256i fourth = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8, d += 32, s += 32) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(sp, dp, fourth));
+    }
+    return i;
+}
+
+int CopyRowSSE2(BYTE* d, const BYTE* s, int n)
+{
+    const __m128i fourth = _mm_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4, d += 16, s += 16) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_or_si128(_mm_andnot_si128(fourth, sp), _mm_and_si128(fourth, dp)));
+    }
+    return i;
+}
+
+bool HasAVX2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+}  // namespace
+
+int PlainCopyRowVector(BYTE* d, const BYTE* s, int n, int widestBits)
+{
+    return HasAVX2() && widestBits >= 256 ? CopyRowAVX2(d, s, n) : CopyRowSSE2(d, s, n);
+}
+
+int AlphaCopyRowVector(BYTE* d, const BYTE* s, int n, int widestBits)
+{
+    return HasAVX2() && widestBits >= 256 ? AlphaRowAVX2(d, s, n) : AlphaRowSSE2(d, s, n);
+}
+
+}  // namespace wyndraw
+
+#else
+
+namespace wyndraw {
+int PlainCopyRowVector(BYTE*, const BYTE*, int, int) { return 0; }
+int AlphaCopyRowVector(BYTE*, const BYTE*, int, int) { return 0; }
+}  // namespace wyndraw
+
+#endif

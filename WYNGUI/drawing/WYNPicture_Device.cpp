@@ -1,0 +1,82 @@
+// A picture copied straight to a QuickDraw port.
+#include "WYNPicture.h"
+
+#include "CSingleLock.h"
+#include "WYNDeviceLock.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+SInt16 Q(int v) { return SInt16(std::clamp(v, -32768, 32767)); }
+
+}  // namespace
+
+void WYNPicture::SetToDevice(GrafPtr port, const WYNRect* rect, int dx, int dy) const
+{
+    CSingleLock lock(&WYNDeviceLock());
+    lock.Lock();
+    if (!port || !rect || !bits || (flags & kOneByte))
+        return;
+    const WYNRect r = WYNRect::Intersection(*rect, WYNRect(0, 0, width, height));
+    if (r.IsEmpty())
+        return;
+
+    // One world kept for the life of the process, moved to each call's rectangle.
+    static GWorldPtr worldPtr = nullptr;
+    Rect bounds;
+    bounds.left = Q(r.left), bounds.top = Q(r.top), bounds.right = Q(r.right), bounds.bottom = Q(r.bottom);
+    if (!worldPtr) {
+        if (NewGWorld(&worldPtr, 32, &bounds, nullptr, nullptr, 0) != noErr || !worldPtr) {
+            worldPtr = nullptr;
+            return;
+        }
+    } else if (UpdateGWorld(&worldPtr, 32, &bounds, nullptr, nullptr, 0) & gwFlagErr) {
+        return;
+    }
+    PixMapHandle pm = GetGWorldPixMap(worldPtr);
+    if (!LockPixels(pm))
+        return;
+    BYTE* base = static_cast<BYTE*>(GetPixBaseAddr(pm));
+    const SInt32 worldRowBytes = GetPixRowBytes(pm);
+    {
+        std::lock_guard<std::recursive_mutex> pixels(macsim::PixelMutex());
+        const PixMap& target = **GetPortPixMap(port);
+        const BYTE* portBase = static_cast<const BYTE*>(target.baseAddr);
+        const bool blend = flags & kTransparency;
+        for (int row = r.top; row < r.bottom; ++row) {
+            const BYTE* s = Pixel(r.left, row);
+            BYTE* d = base + ptrdiff_t(row - r.top) * worldRowBytes;
+            for (int col = r.left; col < r.right; ++col, s += 4, d += 4) {
+                int b = s[0], g = s[1], red = s[2];
+                const int px = col + dx, py = row + dy;
+                if (blend && px >= target.bounds.left && px < target.bounds.right && py >= target.bounds.top &&
+                    py < target.bounds.bottom) {
+                    const BYTE* p = portBase + ptrdiff_t(py - target.bounds.top) * target.rowBytes +
+                                    4 * (px - target.bounds.left);
+                    const int a = s[3];
+                    red = (red * (255 - a) + p[1] * a) >> 8;
+                    g = (g * (255 - a) + p[2] * a) >> 8;
+                    b = (b * (255 - a) + p[3] * a) >> 8;
+                }
+                d[0] = 255, d[1] = BYTE(red), d[2] = BYTE(g), d[3] = BYTE(b);
+            }
+        }
+    }
+    UnlockPixels(pm);
+
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(port, nullptr);
+    const RGBColor black = {0, 0, 0};
+    RGBForeColor(&black);
+    if (LockPortBits(port) == noErr) {
+        Rect to;
+        to.left = Q(r.left + dx), to.top = Q(r.top + dy), to.right = Q(r.right + dx), to.bottom = Q(r.bottom + dy);
+        CopyBits(GetPortBitMapForCopyBits(worldPtr), GetPortBitMapForCopyBits(port), &bounds, &to, srcCopy, nullptr);
+        UnlockPortBits(port);
+    }
+    SetGWorld(savedPort, savedDevice);
+}

@@ -1,0 +1,152 @@
+// The way pixels reach the screen: a rectangle converted to a QuickDraw offscreen world and
+// copied to a window port under the device lock; the screen read back; the OpenGL path.
+#include "WYNTrueColorDC.h"
+
+#include "CSingleLock.h"
+#include "WYNOpenGLWindow.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+WYNTrueColorDC::ClientToScreenHook gClientToScreen = nullptr;
+
+// QuickDraw coordinates are 16-bit.
+SInt16 Q(int v) { return SInt16(std::clamp(v, -32768, 32767)); }
+
+Rect QRect(int left, int top, int right, int bottom)
+{
+    Rect r;
+    r.left = Q(left);
+    r.top = Q(top);
+    r.right = Q(right);
+    r.bottom = Q(bottom);
+    return r;
+}
+
+}  // namespace
+
+void WYNTrueColorDC::SetClientToScreenHook(ClientToScreenHook hook) { gClientToScreen = hook; }
+
+void WYNTrueColorDC::SetToDevice(GrafPtr port, const WYNRect* rect, int dx, int dy)
+{
+    CSingleLock lock(&csSetToDevice);
+    lock.Lock();
+    if (!rect || !port || !bits)
+        return;
+    const WYNRect r = ClipToSurface(*rect);
+    if (r.IsEmpty())
+        return;
+    const int w = r.Width(), h = r.Height();
+
+    static GWorldPtr worldPtr = nullptr;
+    if (worldPtr) {
+        DisposeGWorld(worldPtr);
+        worldPtr = nullptr;
+    }
+    const Rect bounds = QRect(0, 0, w, h);
+    if (NewGWorld(&worldPtr, 32, &bounds, nullptr, nullptr, 0) != noErr || !worldPtr) {
+        worldPtr = nullptr;
+        return;
+    }
+    PixMapHandle pm = GetGWorldPixMap(worldPtr);
+    if (!LockPixels(pm))
+        return;
+    BYTE* base = static_cast<BYTE*>(GetPixBaseAddr(pm));
+    const SInt32 worldRowBytes = GetPixRowBytes(pm);
+    for (int i = 0; i < h; ++i) {
+        const BYTE* s = Pixel(r.left, r.top + i);
+        BYTE* d = base + ptrdiff_t(i) * worldRowBytes;
+        for (int x = 0; x < w; ++x, s += 4, d += 4) {
+            d[0] = 255;
+            d[1] = s[2];
+            d[2] = s[1];
+            d[3] = s[0];
+        }
+    }
+    UnlockPixels(pm);
+
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(port, nullptr);
+    const RGBColor black = {0, 0, 0};
+    RGBForeColor(&black);
+    if (LockPortBits(port) == noErr) {
+        const Rect to = QRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
+        CopyBits(GetPortBitMapForCopyBits(worldPtr), GetPortBitMapForCopyBits(port), &bounds, &to, srcCopy, nullptr);
+        UnlockPortBits(port);
+    }
+    SetGWorld(savedPort, savedDevice);
+}
+
+void WYNTrueColorDC::GetBackground(WYNWnd* window, const WYNRect* rect, WYNPoint*)
+{
+    if (!rect || !bits)
+        return;
+    WYNPoint origin(rect->left, rect->top);
+    if (gClientToScreen && window)
+        origin = gClientToScreen(window, origin);
+    const int w = rect->Width(), h = rect->Height();
+    if (w <= 0 || h <= 0)
+        return;
+
+    CSingleLock lock(&csSetToDevice);
+    lock.Lock();
+    GWorldPtr world = nullptr;
+    const Rect bounds = QRect(0, 0, w, h);
+    if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr || !world)
+        return;
+    GDHandle screen = GetMainDevice();
+    const Rect from = QRect(origin.x, origin.y, origin.x + w, origin.y + h);
+    CopyBits(*(*screen)->gdPMap, GetPortBitMapForCopyBits(world), &from, &bounds, srcCopy, nullptr);
+    PixMapHandle pm = GetGWorldPixMap(world);
+    const BYTE* base = static_cast<const BYTE*>(GetPixBaseAddr(pm));
+    const SInt32 rowBytes = GetPixRowBytes(pm);
+    // Screen pixels are (fourth, red, green, blue); only those landing on the surface move.
+    for (int i = 0; i < h; ++i) {
+        const int y = rect->top + i;
+        if (y < 0 || y >= height)
+            continue;
+        for (int j = 0; j < w; ++j) {
+            const int x = rect->left + j;
+            if (x < 0 || x >= width)
+                continue;
+            const BYTE* s = base + ptrdiff_t(i) * rowBytes + 4 * j;
+            BYTE* d = Pixel(x, y);
+            d[0] = s[3];
+            d[1] = s[2];
+            d[2] = s[1];
+            d[3] = 0;
+        }
+    }
+    DisposeGWorld(world);
+}
+
+void WYNTrueColorDC::SetToOpenGLDevice(WYNOpenGLWindow* window, const WYNRect* rect, int dx, int dy)
+{
+    if (!window || !rect || !bits)
+        return;
+    const WYNRect r = ClipToSurface(*rect);
+    if (r.IsEmpty())
+        return;
+    window->MakeCurrent(true);
+    const WYNRect client = window->GetClientRect();
+    const int w = r.Width(), h = r.Height();
+    // Three bytes a pixel (red, green, blue), rows padded to 4 bytes, bottom row first.
+    const int rowBytes = (w * 3 + 3) & ~3;
+    std::vector<BYTE> rgb(size_t(rowBytes) * size_t(h), 0);
+    for (int i = 0; i < h; ++i) {
+        const BYTE* s = Pixel(r.left, r.bottom - 1 - i);
+        BYTE* d = rgb.data() + size_t(i) * size_t(rowBytes);
+        for (int x = 0; x < w; ++x, s += 4, d += 3) {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+        }
+    }
+    window->DrawPixels(r.left + dx, client.Height() - r.bottom - dy, w, h, rgb.data());
+    window->MakeCurrent(false);
+    window->Flush();
+}

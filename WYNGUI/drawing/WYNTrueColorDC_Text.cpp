@@ -1,0 +1,87 @@
+// One line of text from a bitmap font.
+#include "WYNTrueColorDC.h"
+
+#include "WYNFont.h"
+
+#include <algorithm>
+
+namespace {
+
+// Coverage v of the colour over one pixel; v = 0 is never passed.
+inline void Cover(BYTE* d, int v, const CLR& colour, bool multiply)
+{
+    const int k[3] = {colour.b, colour.g, colour.r};
+    for (int c = 0; c < 3; ++c) {
+        if (multiply)
+            d[c] = BYTE(v == 255 ? (k[c] * d[c]) >> 8 : ((v * k[c] * d[c]) >> 16) + (((255 - v) * d[c]) >> 8));
+        else
+            d[c] = BYTE(v == 255 ? k[c] : (v * k[c] + (255 - v) * d[c]) >> 8);
+    }
+}
+
+}  // namespace
+
+int WYNTrueColorDC::TextOut(const WYNFont* font, const WYNRect* rect, const WCHAR* text, int flags,
+                            const CLR& colour, float scale, int tabOrigin)
+{
+    if (!font || !rect || !text || text[0] == 0)
+        return 0;
+    const int left = std::max(rect->left, 0), top = std::max(rect->top, 0);
+    const int bottom = std::min(rect->bottom, height);
+    int right = std::min(rect->right, width);
+    const bool italic = flags & kTextItalic;
+    if (italic)
+        right -= font->height >> 2;
+
+    int count = -1;  // all of it
+    int start = left;
+    if (flags & (kTextCentre | kTextRight)) {
+        const int n = font->GetMaxWordOffset(right - left, text, 0);
+        if (n != 0)
+            count = n;
+        int w = 0;
+        for (int i = 0; text[i] != 0 && (count < 0 || i < count); ++i)
+            w += text[i] == u'\t' ? font->TabAdvance(w) : font->GetCharWidth(text[i]);
+        if (flags & kTextCentre)
+            start = int(float((right - left) - w) * 0.5f + float(left));
+        if (flags & kTextRight)
+            start = (flags & kTextCentre) ? start + (right - w) : right - w;
+    }
+
+    const bool invert = flags & kTextInvert, multiply = flags & kTextMultiply;
+    const int rows = std::min(font->height, bottom - top);
+    const int limit = start + (right - left);
+    const WCHAR space = u' ';
+    int x = start;
+    for (int i = 0; text[i] != 0 && (count < 0 || i < count); ++i) {
+        WCHAR c = text[i] == 0x0192 ? WCHAR(0x83) : text[i];
+        const bool tab = c == u'\t';
+        const int glyphWidth = tab ? 0 : font->GetCharWidth(c);
+        const int advance = tab ? font->TabAdvance(x - start + tabOrigin) : glyphWidth;
+        if (x + advance > limit)
+            break;
+        const BYTE* glyph = tab ? nullptr : font->GetCharBits(c);
+        const bool underline = (flags & kTextUnderline) || ((flags & kTextUnderlineWords) && !tab && c != space);
+        for (int r = 0; r < rows; ++r) {
+            const int y = bottom - 1 - r;
+            const int shift = italic ? r / 4 : 0;
+            for (int col = 0; col < advance; ++col) {
+                int v;
+                if (r == 0 && underline)
+                    v = invert ? 0 : 255;
+                else if (tab)
+                    v = invert ? 255 : 0;
+                else
+                    v = invert ? 255 - glyph[r * glyphWidth + col] : glyph[r * glyphWidth + col];
+                if (scale != 0.0f)
+                    v = std::min(255, std::max(0, int(float(v) * scale)));
+                const int px = x + col + shift;
+                if (v == 0 || px < 0 || px >= width || y < 0)
+                    continue;
+                Cover(Pixel(px, y), v, colour, multiply);
+            }
+        }
+        x += advance;
+    }
+    return x - start;
+}
