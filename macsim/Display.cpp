@@ -134,6 +134,12 @@ void Display::UseHeadless()
 
 bool Display::IsX11() const { return std::atomic_load(&x11_) != nullptr; }
 
+bool Display::WaitUntilShown(int milliseconds)
+{
+    auto x11 = std::atomic_load(&x11_);
+    return x11 && x11->WaitUntilShown(milliseconds);
+}
+
 void Display::Invalidate(const Rect& global)
 {
     {

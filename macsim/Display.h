@@ -36,6 +36,9 @@ public:
     bool UseX11(const std::string& displayName);
     void UseHeadless();
     bool IsX11() const;
+    // With the X11 display: waits until its window is mapped; false after the time-out or
+    // when the screen is headless.
+    bool WaitUntilShown(int milliseconds);
 
     // Something changed on screen in this global rectangle; safe from any thread.
     void Invalidate(const Rect& global);

@@ -23,7 +23,6 @@
 
 #include "MacTypes.h"
 
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
