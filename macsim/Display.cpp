@@ -1,6 +1,8 @@
 #include "Display.h"
 
 #include "DisplayX11.h"
+#include "EventQueue.h"
+#include "InputEvents.h"
 #include "Menus.h"
 #include "PngFile.h"
 #include "WindowServer.h"
@@ -71,7 +73,15 @@ Display& Display::Get()
     return display;
 }
 
-Display::Display() = default;
+// What the X11 thread uses is made first, so that it is destroyed after the display, whose
+// destruction stops that thread.
+Display::Display()
+{
+    WindowServer::Get();
+    EventQueue::Main();
+    GetMainDevice();
+    GetDblTime();
+}
 Display::~Display() = default;
 
 void Display::Start()
