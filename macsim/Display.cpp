@@ -264,9 +264,9 @@ void Display::WindowShownFirstTime()
 
 void Display::Idle()
 {
-    if (pendingShots_ == 0)
+    int pending = pendingShots_.exchange(0);
+    if (pending == 0)
         return;
-    pendingShots_ = 0;
     const char* shots = std::getenv("MACSIM_SHOTS");
     if (!shots || !*shots)
         return;
@@ -274,9 +274,12 @@ void Display::Idle()
         std::fprintf(stderr, "macsim: cannot create the screenshot folder %s: %s\n", shots, std::strerror(errno));
         return;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "/screen-%03d.png", ++shotNumber_);
-    WriteScreenshot(std::string(shots) + name);
+    // One shot for each window shown, so that the numbers count the windows.
+    for (int i = 0; i < pending; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/screen-%03d.png", ++shotNumber_);
+        WriteScreenshot(std::string(shots) + name);
+    }
 }
 
 bool Display::WriteScreenshot(const std::string& hostPath)

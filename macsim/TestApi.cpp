@@ -142,6 +142,14 @@ void TestApi::Type(const std::string& text)
     }
 }
 
+void TestApi::SetApplicationActive(bool active)
+{
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassApplication, active ? kEventAppActivated : kEventAppDeactivated, 0, 0, &event);
+    PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
+    ReleaseEvent(event);
+}
+
 void TestApi::AnswerAlert(SInt16 item) { QueueAlertAnswer(item); }
 void TestApi::AnswerPopUp(const PopUpAnswer& answer) { QueuePopUpAnswer(answer); }
 
