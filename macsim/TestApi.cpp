@@ -53,9 +53,6 @@ void KeyStroke(UInt32 keyCode, UInt8 charCode, UInt32 modifiers, char16_t unicod
     ChangeModifiers(modifiers, before);
 }
 
-// A key code no key of the keyboard has, for characters typed through an input method.
-constexpr UInt32 kNoKeyCode = 0xFF;
-
 }  // namespace
 
 void TestApi::Reset()
@@ -138,7 +135,7 @@ void TestApi::Type(const std::string& text)
         if (unit < 0x80 && FindMacKeyForChar(char(unit), key, shift))
             KeyStroke(key.keyCode, UInt8(unit), shift ? UInt32(shiftKey) : 0u, unit);
         else
-            KeyStroke(kNoKeyCode, 0, 0, unit);
+            KeyStroke(kNoMacKeyCode, 0, 0, unit);
     }
 }
 
