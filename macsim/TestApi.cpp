@@ -8,6 +8,7 @@
 #include "InputEvents.h"
 #include "MacKeys.h"
 #include "MacText.h"
+#include "TextServices.h"
 #include "Timers.h"
 #include "WindowServer.h"
 
@@ -65,6 +66,7 @@ void TestApi::Reset()
     ResetAppleEvents();
     ResetRouting();
     InputEvents::Reset();
+    TextServices::Reset();
     ClearAlerts();
     SetAlertHandler({});
     Display::Get().Reset();
