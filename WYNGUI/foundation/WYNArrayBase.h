@@ -85,7 +85,7 @@ public:
         if (index >= m_size) {
             T copy(value);  // value may live in this array, whose block can move
             SetSize(index + 1);
-            m_data[index] = copy;
+            m_data[index] = std::move(copy);
         } else {
             m_data[index] = value;
         }

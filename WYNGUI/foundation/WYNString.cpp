@@ -71,11 +71,6 @@ void WYNString::SetResourceLoader(ResourceLoader loader)
     g_resourceLoader.store(loader, std::memory_order_release);
 }
 
-WYNStringData* WYNString::GetData() const
-{
-    return reinterpret_cast<WYNStringData*>(m_pchData) - 1;
-}
-
 void WYNString::Init()
 {
     m_pchData = AllocBuffer(0);

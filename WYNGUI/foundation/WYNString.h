@@ -53,7 +53,7 @@ public:
     WCHAR GetAt(int index) const { return m_pchData[index]; }
     WCHAR operator[](int index) const { return m_pchData[index]; }
     void SetAt(int index, WCHAR ch);
-    WYNStringData* GetData() const;
+    WYNStringData* GetData() const { return reinterpret_cast<WYNStringData*>(m_pchData) - 1; }
 
     // UTF-8 form in buffer: at most n-1 bytes, cut between whole characters, terminated.
     // False, with the buffer left empty, when the units are not valid UTF-16.

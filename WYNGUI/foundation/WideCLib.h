@@ -93,7 +93,9 @@ struct WidePrintTarget {
 // The engine: formats into target and returns the number of units the whole output has
 // (in buffer mode units past the limit are counted but not stored; in stream mode only
 // units written in full are counted), or -1 when that number does not fit an int.
-// Conversions: d i u o x X (sizes h, l, ll, I64), p, e E f g G, c, s (16-bit text), n.
+// Conversions: d i u o x X, p, e E f g G, c, s (16-bit text), n; sizes "h" (16-bit), "l"
+// (32-bit, as plain: the framework's long is 32-bit), "ll" and "I64" (64-bit); "L" is
+// ignored. "%S", "%C" and unknown conversions print their letter and take no argument.
 int fmt_wprint(WidePrintTarget* target, const WCHAR* format, int mode, va_list args);
 
 // Outputs one unit and returns the updated count.

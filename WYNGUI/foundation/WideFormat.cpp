@@ -203,7 +203,7 @@ char FloatType(int type)
     return type == 'E' || type == 'G' || type == 'e' || type == 'f' ? char(type) : 'g';
 }
 
-void EmitFloat(Sink& out, const Directive& d, WCHAR type, ArgList& args)
+void EmitFloat(Sink& out, Directive d, WCHAR type, ArgList& args)
 {
     double value = va_arg(args.ap, double);
     int precision = d.precision < 0 ? 6 : d.precision;
@@ -225,6 +225,8 @@ void EmitFloat(Sink& out, const Directive& d, WCHAR type, ArgList& args)
         ++text;
         --length;
     }
+    if (text[0] < '0' || text[0] > '9')
+        d.zero = false;  // "inf" and "nan" are padded with blanks
     EmitField(out, d, prefix, 0, text, size_t(length));
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "WYNArray.h"
+#include "WYNString.h"
 
 namespace {
 
@@ -201,6 +202,28 @@ TEST(WYNArray, NestedArraysCopyDeeply)
     WYNArray<WYNArray<int>> copy(outer);
     copy[0][0] = 5;
     EXPECT_EQ(outer[0][0], 1);
+}
+
+TEST(WYNArray, StringElementsAreReleasedAndMovedAsBytes)
+{
+    const WYNString text(u"kept");
+    WYNArray<WYNString> a;
+    a.SetAtGrow(3, text);
+    EXPECT_TRUE(a[0].IsEmpty());
+    EXPECT_EQ(text.GetData()->refs.load(), 2);
+
+    for (int i = 0; i < 40; ++i)
+        a.InsertAt(0, text);  // every growth moves the strings' pointers as bytes
+    EXPECT_EQ(text.GetData()->refs.load(), 42);
+    a.RemoveAt(0, 10);
+    EXPECT_EQ(text.GetData()->refs.load(), 32);
+    const int max = a.GetAllocSize();
+    a.SetSize(2);
+    EXPECT_EQ(a.GetAllocSize(), max);
+    EXPECT_EQ(text.GetData()->refs.load(), 3);
+    EXPECT_EQ(a[1], u"kept");
+    a.RemoveAll();
+    EXPECT_EQ(text.GetData()->refs.load(), 1);
 }
 
 }  // namespace

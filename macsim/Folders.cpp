@@ -1,0 +1,82 @@
+#include "Folders.h"
+
+#include "FileRefTable.h"
+#include "MacPathResolver.h"
+
+#include <cerrno>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace macsim {
+
+std::string HomeFolder()
+{
+    std::string name = "Shared";
+    std::vector<char> buffer(4096);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_name && *found->pw_name && std::string(found->pw_name).find('/') == std::string::npos)
+        name = found->pw_name;
+    return "/Users/" + name;
+}
+
+}  // namespace macsim
+
+namespace {
+
+// The simulated path of a folder type in a domain; "" for a type not known here.
+std::string FolderPath(FSVolumeRefNum domain, OSType type)
+{
+    bool user = domain == kUserDomain;
+    std::string library = user ? macsim::HomeFolder() + "/Library" : "/Library";
+    switch (type) {
+    case kApplicationsFolderType: return "/Applications";
+    case kApplicationSupportFolderType: return library + "/Application Support";
+    case kPreferencesFolderType: return library + "/Preferences";
+    case kTemporaryFolderType: return "/private/tmp/TemporaryItems";
+    case kDocumentsFolderType: return macsim::HomeFolder() + "/Documents";
+    case kPictureDocumentsFolderType: return macsim::HomeFolder() + "/Pictures";
+    case kDesktopFolderType: return macsim::HomeFolder() + "/Desktop";
+    default: return "";
+    }
+}
+
+// Creates every missing folder of a simulated path, 0755 under the umask.
+int MakeFolders(const std::string& mac)
+{
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = mac.find('/', pos + 1);
+        macsim::ResolvedPath step;
+        int err = macsim::ResolveMacPath(mac.substr(0, pos), macsim::LeafLink::Follow, step);
+        if (err)
+            return err;
+        if (!step.exists && ::mkdir(step.host.c_str(), 0755) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return 0;
+}
+
+}  // namespace
+
+OSErr FSFindFolder(FSVolumeRefNum vRefNum, OSType folderType, Boolean createFolder, FSRef* foundRef)
+{
+    if (!foundRef)
+        return paramErr;
+    std::string mac = FolderPath(vRefNum, folderType);
+    if (mac.empty())
+        return fnfErr;
+    if (createFolder) {
+        int err = MakeFolders(mac);
+        if (err)
+            return macsim::OSErrFromErrno(err);
+    }
+    Boolean isDirectory = 0;
+    OSStatus err = FSPathMakeRef(reinterpret_cast<const UInt8*>(mac.c_str()), foundRef, &isDirectory);
+    if (err == noErr && !isDirectory)
+        return dirNFErr;
+    return OSErr(err);
+}

@@ -1,0 +1,179 @@
+#include "MacPathResolver.h"
+
+#include "FileSidecar.h"
+#include "Files.h"
+#include "MacsimRoot.h"
+
+#include <atomic>
+#include <cerrno>
+#include <deque>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace macsim {
+namespace {
+
+std::atomic<bool> gCaseSensitive{false};
+constexpr int kMaxLinkHops = 40;
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Splits a path into its components, dropping empty ones and ".".
+void PushComponents(std::string_view path, std::deque<std::string>& pending)
+{
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t next = path.find('/', pos);
+        if (next == std::string_view::npos)
+            next = path.size();
+        std::string_view part = path.substr(pos, next - pos);
+        if (!part.empty() && part != ".")
+            parts.emplace_back(part);
+        pos = next + 1;
+    }
+    pending.insert(pending.begin(), parts.begin(), parts.end());
+}
+
+std::string JoinMac(const std::vector<std::string>& parts)
+{
+    std::string mac;
+    for (const std::string& p : parts)
+        mac += "/" + p;
+    return mac.empty() ? "/" : mac;
+}
+
+}  // namespace
+
+void SetCaseSensitiveLookup(bool caseSensitive) { gCaseSensitive = caseSensitive; }
+
+bool CaseSensitiveLookup() { return gCaseSensitive; }
+
+std::string HostOfResolved(const std::string& mac)
+{
+    std::string root = Root();
+    if (root.empty())
+        return mac;
+    return mac == "/" ? root : root + mac;
+}
+
+int FindEntry(const std::string& hostDir, std::string_view name, std::string& actual,
+              struct stat* st)
+{
+    if (IsSidecarName(name))
+        return ENOENT;
+    struct stat local;
+    if (!st)
+        st = &local;
+    std::string exact = hostDir + "/" + std::string(name);
+    if (::lstat(exact.c_str(), st) == 0) {
+        actual = std::string(name);
+        return 0;
+    }
+    int err = errno;
+    if (err != ENOENT || gCaseSensitive)
+        return err;
+    DIR* dir = ::opendir(hostDir.empty() ? "/" : hostDir.c_str());
+    if (!dir)
+        return errno;
+    bool found = false;
+    std::string best;
+    while (struct dirent* entry = ::readdir(dir)) {
+        std::string_view entryName = entry->d_name;
+        if (EqualNoCase(entryName, name) && !IsSidecarName(entryName) &&
+            (!found || entryName < best)) {
+            best = std::string(entryName);
+            found = true;
+        }
+    }
+    ::closedir(dir);
+    if (!found)
+        return ENOENT;
+    if (::lstat((hostDir + "/" + best).c_str(), st) != 0)
+        return errno;
+    actual = best;
+    return 0;
+}
+
+int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
+{
+    if (macPath.empty() || macPath.find('\0') != std::string_view::npos)
+        return EINVAL;
+    if (macPath.size() > kMaxMacPath)
+        return ENAMETOOLONG;
+    const std::string root = Root();
+    std::deque<std::string> pending;
+    PushComponents(macPath, pending);
+    std::vector<std::string> resolved;
+    std::string host = root;  // host path of the components resolved so far
+    bool exists = true;
+    int hops = 0;
+    while (!pending.empty()) {
+        std::string part = std::move(pending.front());
+        pending.pop_front();
+        if (part == "..") {
+            if (!resolved.empty()) {
+                host.resize(host.size() - resolved.back().size() - 1);
+                resolved.pop_back();
+            }
+            continue;
+        }
+        if (part.size() > kMaxMacName)
+            return ENAMETOOLONG;
+        bool last = pending.empty();
+        std::string actual;
+        struct stat st;
+        int err = FindEntry(host, part, actual, &st);
+        if (err == ENOENT && last) {
+            resolved.push_back(part);
+            exists = false;
+            break;
+        }
+        if (err)
+            return err;
+        if (S_ISLNK(st.st_mode) && (!last || leaf == LeafLink::Follow)) {
+            if (++hops > kMaxLinkHops)
+                return ELOOP;
+            std::string linkHost = host + "/" + actual;
+            std::string target(size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+            ssize_t n = ::readlink(linkHost.c_str(), target.data(), target.size());
+            if (n < 0)
+                return errno;
+            target.resize(size_t(n));
+            if (!target.empty() && target.front() == '/') {
+                resolved.clear();
+                host = root;
+            }
+            PushComponents(target, pending);
+            continue;
+        }
+        if (!last && !S_ISDIR(st.st_mode))
+            return ENOTDIR;
+        host += "/" + actual;
+        resolved.push_back(std::move(actual));
+    }
+    out.mac = JoinMac(resolved);
+    if (out.mac.size() > kMaxMacPath)
+        return ENAMETOOLONG;
+    out.host = HostOfResolved(out.mac);
+    out.exists = exists;
+    return 0;
+}
+
+}  // namespace macsim

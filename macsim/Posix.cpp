@@ -1,0 +1,180 @@
+#include "Posix.h"
+
+#include "FileSidecar.h"
+#include "MacPathResolver.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace macsim {
+namespace {
+
+// The host path for a simulated path, or false with errno set.
+bool Host(const char* path, LeafLink leaf, std::string& host)
+{
+    if (!path) {
+        errno = EFAULT;
+        return false;
+    }
+    ResolvedPath resolved;
+    int err = ResolveMacPath(path, leaf, resolved);
+    if (err) {
+        errno = err;
+        return false;
+    }
+    host = std::move(resolved.host);
+    return true;
+}
+
+// Open flags of a stdio mode; false for a mode fopen would refuse.
+bool FlagsOfMode(const char* mode, int& flags, std::string& fdopenMode)
+{
+    if (!mode)
+        return false;
+    bool plus = false, exclusive = false, cloexec = false;
+    for (const char* m = mode + 1; *m; ++m) {
+        if (*m == '+')
+            plus = true;
+        else if (*m == 'x')
+            exclusive = true;
+        else if (*m == 'e')
+            cloexec = true;
+    }
+    switch (mode[0]) {
+    case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
+    case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: return false;
+    }
+    if (exclusive && mode[0] != 'r')
+        flags |= O_EXCL;
+    if (cloexec)
+        flags |= O_CLOEXEC;
+    fdopenMode = std::string(1, mode[0]) + (plus ? "+" : "");
+    return true;
+}
+
+}  // namespace
+
+int open(const char* path, int flags, mode_t mode)
+{
+    std::string host;
+    if (!Host(path, (flags & O_NOFOLLOW) ? LeafLink::Keep : LeafLink::Follow, host))
+        return -1;
+    // The leaf was resolved without links: a link put there since is not followed.
+    return ::open(host.c_str(), flags | O_NOFOLLOW, mode);
+}
+
+FILE* fopen(const char* path, const char* mode)
+{
+    int flags = 0;
+    std::string fdopenMode;
+    if (!FlagsOfMode(mode, flags, fdopenMode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = open(path, flags, 0644);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = ::fdopen(fd, fdopenMode.c_str());
+    if (!file) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+    }
+    return file;
+}
+
+int stat(const char* path, struct stat* st)
+{
+    std::string host;
+    return Host(path, LeafLink::Follow, host) ? ::stat(host.c_str(), st) : -1;
+}
+
+int lstat(const char* path, struct stat* st)
+{
+    std::string host;
+    return Host(path, LeafLink::Keep, host) ? ::lstat(host.c_str(), st) : -1;
+}
+
+int access(const char* path, int mode)
+{
+    std::string host;
+    return Host(path, LeafLink::Follow, host) ? ::access(host.c_str(), mode) : -1;
+}
+
+int mkdir(const char* path, mode_t mode)
+{
+    std::string host;
+    return Host(path, LeafLink::Keep, host) ? ::mkdir(host.c_str(), mode) : -1;
+}
+
+int rmdir(const char* path)
+{
+    std::string host;
+    if (!Host(path, LeafLink::Keep, host) || ::rmdir(host.c_str()) != 0)
+        return -1;
+    return DeleteSidecar(host) == 0 ? 0 : -1;
+}
+
+int unlink(const char* path)
+{
+    std::string host;
+    if (!Host(path, LeafLink::Keep, host) || ::unlink(host.c_str()) != 0)
+        return -1;
+    int err = DeleteSidecar(host);
+    if (err)
+        errno = err;
+    return err ? -1 : 0;
+}
+
+int rename(const char* from, const char* to)
+{
+    std::string fromHost, toHost;
+    if (!Host(from, LeafLink::Keep, fromHost) || !Host(to, LeafLink::Keep, toHost))
+        return -1;
+    if (::rename(fromHost.c_str(), toHost.c_str()) != 0)
+        return -1;
+    int err = MoveSidecar(fromHost, toHost);
+    if (err)
+        errno = err;
+    return err ? -1 : 0;
+}
+
+int chmod(const char* path, mode_t mode)
+{
+    std::string host;
+    return Host(path, LeafLink::Follow, host) ? ::chmod(host.c_str(), mode) : -1;
+}
+
+int truncate(const char* path, off_t length)
+{
+    std::string host;
+    return Host(path, LeafLink::Follow, host) ? ::truncate(host.c_str(), length) : -1;
+}
+
+int statvfs(const char* path, struct statvfs* info)
+{
+    std::string host;
+    return Host(path, LeafLink::Follow, host) ? ::statvfs(host.c_str(), info) : -1;
+}
+
+DIR* opendir(const char* path)
+{
+    std::string host;
+    return Host(path, LeafLink::Follow, host) ? ::opendir(host.c_str()) : nullptr;
+}
+
+struct dirent* readdir(DIR* dir)
+{
+    struct dirent* entry;
+    while ((entry = ::readdir(dir)) != nullptr && IsSidecarName(entry->d_name)) {
+    }
+    return entry;
+}
+
+int closedir(DIR* dir) { return ::closedir(dir); }
+
+}  // namespace macsim

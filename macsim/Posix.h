@@ -1,0 +1,37 @@
+// The C library's path calls on the simulated Mac. The framework calls these instead of
+// the C library whenever it hands over a path, so every path is a simulated one, mapped
+// under MACSIM_ROOT: names are found without regard to ASCII case when not found exactly,
+// symbolic links are followed inside the simulated volume only, and "..", absolute link
+// targets or a relative path ("/" is the working folder) never reach outside the root.
+// Results and errno are those of the C library; paths over 1024 bytes fail ENAMETOOLONG.
+//
+// Files created here get the mode asked for (0644 by default, folders 0755) under the
+// umask; opening never changes the mode of an existing file.
+#pragma once
+
+#include <cstdio>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+
+namespace macsim {
+
+int open(const char* path, int flags, mode_t mode = 0644);
+FILE* fopen(const char* path, const char* mode);
+int stat(const char* path, struct stat* st);
+int lstat(const char* path, struct stat* st);
+int access(const char* path, int mode);
+int mkdir(const char* path, mode_t mode = 0755);
+int rmdir(const char* path);
+int unlink(const char* path);
+int rename(const char* from, const char* to);
+int chmod(const char* path, mode_t mode);
+int truncate(const char* path, off_t length);
+int statvfs(const char* path, struct statvfs* info);
+DIR* opendir(const char* path);
+// readdir that never shows the hidden companions of items.
+struct dirent* readdir(DIR* dir);
+int closedir(DIR* dir);
+
+}  // namespace macsim

@@ -1,0 +1,7 @@
+// The tick count of the simulated Mac: sixtieths of a second since the host started,
+// from its monotonic clock.
+#pragma once
+
+#include "MacTypes.h"
+
+UInt32 TickCount();

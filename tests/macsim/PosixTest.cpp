@@ -1,0 +1,118 @@
+#include "Posix.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+mode_t ModeOf(const std::string& macPath)
+{
+    struct stat st;
+    return ::stat(wyntest::HostPath(macPath).c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST(Posix, CreatesWithOrdinaryModesAndNeverChangesThemOnOpen)
+{
+    ::umask(022);
+    ASSERT_EQ(macsim::mkdir("/Library"), 0);
+    FILE* f = macsim::fopen("/Library/new.txt", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("line\n", f);
+    std::fclose(f);
+    EXPECT_EQ(ModeOf("/Library"), 0755u);
+    EXPECT_EQ(ModeOf("/Library/new.txt"), 0644u);
+
+    ASSERT_EQ(macsim::chmod("/library/NEW.txt", 0600), 0);
+    for (const char* mode : {"r", "rb", "r+", "a", "w"}) {
+        f = macsim::fopen("/Library/new.txt", mode);
+        ASSERT_NE(f, nullptr) << mode;
+        std::fclose(f);
+        EXPECT_EQ(ModeOf("/Library/new.txt"), 0600u) << mode;
+    }
+    EXPECT_EQ(macsim::fopen("/Library/new.txt", "q"), nullptr);
+    EXPECT_EQ(macsim::fopen("/Library/new.txt", "wx"), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+}
+
+TEST(Posix, FindsNamesWithoutRegardToCase)
+{
+    wyntest::WriteFile("/Applications/ReadMe.txt", "hello");
+    char buffer[8] = {};
+    int fd = macsim::open("/APPLICATIONS/readme.txt", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::read(fd, buffer, sizeof buffer), 5);
+    ::close(fd);
+
+    // Writing a name in another case reaches the same file, as on the Mac's disk.
+    FILE* f = macsim::fopen("/applications/README.TXT", "a");
+    ASSERT_NE(f, nullptr);
+    std::fputs("!", f);
+    std::fclose(f);
+    EXPECT_EQ(wyntest::ReadFile("/Applications/ReadMe.txt"), "hello!");
+
+    EXPECT_EQ(macsim::mkdir("/applications"), -1);
+    EXPECT_EQ(errno, EEXIST);
+    ASSERT_EQ(macsim::rename("/applications/readme.txt", "/Applications/Other"), 0);
+    struct stat st;
+    EXPECT_EQ(macsim::stat("/Applications/other", &st), 0);
+    EXPECT_EQ(st.st_size, 6);
+    EXPECT_EQ(macsim::stat("/Applications/ReadMe.txt", &st), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(macsim::stat("/Applications/other/x", &st), -1);
+    EXPECT_EQ(errno, ENOTDIR);
+
+    DIR* dir = macsim::opendir("/applications");
+    ASSERT_NE(dir, nullptr);
+    int entries = 0;
+    while (struct dirent* e = macsim::readdir(dir))
+        entries += std::string(e->d_name) == "Other";
+    macsim::closedir(dir);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(macsim::unlink("/Applications/OTHER"), 0);
+    EXPECT_EQ(macsim::rmdir("/Applications"), 0);
+}
+
+// Everything these calls create must land under MACSIM_ROOT, whatever the path says.
+TEST(Posix, NothingIsCreatedOutsideTheRoot)
+{
+    const std::string base = wyntest::Root();
+    const std::string root = base + "/root";
+    fs::create_directories(root);
+    fs::create_directories(base + "/outside");
+    fs::create_directory_symlink(base + "/outside", root + "/hostlink");  // a host path
+    fs::create_directory_symlink("../../..", root + "/uplink");
+    setenv("MACSIM_ROOT", root.c_str(), 1);
+
+    const char* paths[] = {"/../escape1", "../../escape2", "/a/../../../escape3",
+                           "/hostlink/escape4", "/uplink/escape5", "/uplink/../outside/escape6"};
+    for (const char* p : paths) {
+        FILE* f = macsim::fopen(p, "w");
+        if (f)
+            std::fclose(f);
+        int fd = macsim::open((std::string(p) + "o").c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0)
+            ::close(fd);
+        macsim::mkdir((std::string(p) + "d").c_str());
+        macsim::rename((std::string(p) + "o").c_str(), (std::string(p) + "r").c_str());
+    }
+    setenv("MACSIM_ROOT", base.c_str(), 1);
+    EXPECT_EQ(wyntest::ListTree(base + "/outside"), "");
+    std::string top = wyntest::ListTree(base);
+    EXPECT_NE(top.find("root/escape1\n"), std::string::npos) << top;
+    EXPECT_NE(top.find("root/escape5\n"), std::string::npos) << top;
+    for (size_t at = top.find("escape"); at != std::string::npos; at = top.find("escape", at + 1)) {
+        size_t lineStart = top.rfind('\n', at) + 1;
+        EXPECT_EQ(top.compare(lineStart, 5, "root/"), 0) << top.substr(lineStart, at - lineStart + 8);
+    }
+}
+
+}  // namespace
