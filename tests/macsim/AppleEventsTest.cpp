@@ -3,6 +3,8 @@
 
 #include "AppleEvents.h"
 #include "EventLoop.h"
+#include "Files.h"
+#include "TestRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,40 @@ TEST_F(AppleEventsTest, SentAppleEventsAreRecorded)
     EXPECT_EQ(sent[0].targetType, typeApplSignature);
     EXPECT_EQ(sent[0].target, "WYNE");
     EXPECT_EQ(quit.dataHandle, nullptr);
+}
+
+TEST_F(AppleEventsTest, DocumentsReadAsFileSpecifications)
+{
+    wyntest::WriteFile("/Users/me/report.txt", "x");
+    struct Reader {
+        std::string paths;
+        OSErr missing = noErr;
+        static OSErr Handle(const AppleEvent* event, AppleEvent*, SRefCon refcon)
+        {
+            auto* self = static_cast<Reader*>(refcon);
+            AEDescList docs;
+            AEGetParamDesc(event, keyDirectObject, typeAEList, &docs);
+            FSSpec spec;
+            Size size = 0;
+            if (AEGetNthPtr(&docs, 1, typeFSS, nullptr, nullptr, &spec, sizeof spec, &size) == noErr) {
+                FSRef ref;
+                UInt8 path[256] = {};
+                if (FSpMakeFSRef(&spec, &ref) == noErr && FSRefMakePath(&ref, path, sizeof path) == noErr)
+                    self->paths += reinterpret_cast<char*>(path);
+            }
+            self->missing = AEGetNthPtr(&docs, 2, typeFSS, nullptr, nullptr, &spec, sizeof spec, &size);
+            AEDisposeDesc(&docs);
+            return noErr;
+        }
+    } reader;
+    AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, Reader::Handle, &reader, false);
+    macsim::PostAppleEvent(kCoreEventClass, kAEOpenDocuments, {"/Users/me/report.txt", "/Users/me/gone.txt"});
+    EventRef event = nullptr;
+    ASSERT_EQ(ReceiveNextEvent(0, nullptr, kEventDurationNoWait, true, &event), noErr);
+    SendEventToEventTarget(event, GetEventDispatcherTarget());
+    ReleaseEvent(event);
+    EXPECT_EQ(reader.paths, "/Users/me/report.txt");
+    EXPECT_EQ(reader.missing, fnfErr);
 }
 
 }  // namespace
