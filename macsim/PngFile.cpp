@@ -63,6 +63,8 @@ bool ReadPng(const std::string& hostPath, PngImage& image, std::string* error)
         return Fail(error, hostPath + ": picture too large or empty");
     }
     png.format = PNG_FORMAT_ARGB;
+    // 16-bit samples are scaled to 8 bits as they stand, not taken for linear light.
+    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     std::vector<UInt8> pixels(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
         png_image_free(&png);

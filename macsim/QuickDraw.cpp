@@ -1,5 +1,6 @@
-// Ports, offscreen worlds, devices and the pen. Pixel painting and CopyBits live in
-// QuickDrawPaint.cpp; both share the port record of QuickDrawPort.h.
+// Ports, offscreen worlds, devices, colours and the pen. Painting lives in
+// QuickDrawPaint.cpp and CopyBits in QuickDrawCopyBits.cpp; all share the port record of
+// QuickDrawPort.h.
 #include "QuickDraw.h"
 
 #include "QuickDrawPort.h"
@@ -22,10 +23,12 @@ constexpr size_t kMaxPixelBytes = size_t(512) << 20;
 
 thread_local QDErr tLastError = noErr;
 
+// QuickDraw's state lives on the heap and is never destroyed, so that a port disposed by
+// another static's destructor at exit still finds it.
 std::unordered_set<OpaqueGrafPtr*>& LivePorts()
 {
-    static std::unordered_set<OpaqueGrafPtr*> ports;
-    return ports;
+    static auto* ports = new std::unordered_set<OpaqueGrafPtr*>;
+    return *ports;
 }
 
 PenState FreshPen()
@@ -39,7 +42,8 @@ PenState FreshPen()
 
 bool ValidDepth(SInt16 depth) { return depth == 0 || depth == 32; }
 
-// Allocates opaque white pixels for bounds; false (with the error) when it cannot.
+// Allocates opaque white pixels for bounds; paramErr for inverted bounds, memFullErr when
+// they cannot be had.
 QDErr AllocatePixels(const Rect& bounds, std::vector<UInt8>& pixels)
 {
     if (bounds.right < bounds.left || bounds.bottom < bounds.top) return paramErr;
@@ -132,8 +136,8 @@ struct Globals {
 // Built on first use under PixelMutex (every caller holds it).
 Globals& G()
 {
-    static Globals globals;
-    return globals;
+    static auto* globals = new Globals;
+    return *globals;
 }
 
 }  // namespace
@@ -142,22 +146,22 @@ namespace macsim {
 
 std::recursive_mutex& PixelMutex()
 {
-    static std::recursive_mutex mutex;
-    return mutex;
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
 }
 
 namespace {
 
 std::mutex& HookMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::function<void(CGrafPtr, const Rect&)>& Hook()
 {
-    static std::function<void(CGrafPtr, const Rect&)> hook;
-    return hook;
+    static auto* hook = new std::function<void(CGrafPtr, const Rect&)>;
+    return *hook;
 }
 
 }  // namespace
@@ -407,7 +411,7 @@ PixMapHandle NewPixMap()
 void DisposePixMap(PixMapHandle pm)
 {
     if (!pm) return;
-    // ptr is the record's second member and points at its first.
+    // *pm points at the map, the first member of the record that holds both.
     delete reinterpret_cast<LoosePixMap*>(*pm);
 }
 

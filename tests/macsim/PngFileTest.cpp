@@ -57,6 +57,49 @@ TEST(PngFile, PortPixelsSurviveTheRoundTrip)
     DisposeGWorld(world);
 }
 
+UInt32 Adler32(const std::string& bytes)
+{
+    UInt32 a = 1, b = 0;
+    for (unsigned char c : bytes) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    return b << 16 | a;
+}
+
+// A PNG of the given header fields and raw scanlines (filter bytes included), its data
+// in one stored deflate block.
+std::string MakePng(UInt32 width, UInt32 height, char depth, char colourType, const std::string& rows)
+{
+    const UInt16 n = UInt16(rows.size());
+    const std::string zlib = std::string{0x78, 0x01, 0x01, char(n), char(n >> 8), char(~n), char(~n >> 8)} +
+                             rows + BigEndian(Adler32(rows));
+    return "\x89PNG\r\n\x1a\n" +
+           Chunk("IHDR", BigEndian(width) + BigEndian(height) + std::string{depth, colourType, 0, 0, 0}) +
+           Chunk("IDAT", zlib) + Chunk("IEND", "");
+}
+
+TEST(PngFile, OtherSampleFormatsReadAsEightBitArgb)
+{
+    // 16-bit grey: the high byte is the value, not a linear-light level.
+    const std::string grey16 = MakePng(3, 1, 16, 0, std::string("\0\x00\x00\xFF\xFF\x80\x80", 7));
+    // 8-bit grey with alpha.
+    const std::string greyAlpha = MakePng(1, 1, 8, 4, std::string("\0\x40\x80", 3));
+    const std::string path = wyntest::Root() + "/in.png";
+    macsim::PngImage image;
+    std::string error;
+    WriteBytes(path, grey16);
+    ASSERT_TRUE(macsim::ReadPng(path, image, &error)) << error;
+    ASSERT_EQ(image.argb.size(), 12u);
+    EXPECT_EQ(image.argb[1], 0x00);
+    EXPECT_EQ(image.argb[5], 0xFF);
+    EXPECT_EQ(image.argb[9], 0x80);
+    EXPECT_EQ(image.argb[8], 0xFF);  // no alpha in the file: opaque
+    WriteBytes(path, greyAlpha);
+    ASSERT_TRUE(macsim::ReadPng(path, image, &error)) << error;
+    EXPECT_EQ(std::string(image.argb.begin(), image.argb.end()), std::string("\x80\x40\x40\x40", 4));
+}
+
 TEST(PngFile, DamagedOrOversizedFilesAreRefused)
 {
     const std::string signature = "\x89PNG\r\n\x1a\n";
