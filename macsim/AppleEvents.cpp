@@ -2,6 +2,7 @@
 
 #include "CarbonEvents.h"
 #include "EventLoop.h"
+#include "Files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,14 +73,46 @@ void Dispose(AEDesc& desc)
     desc = {typeNull, nullptr};
 }
 
+// A file URL as the file reference or specification of the item it names.
+OSErr CoerceFileURL(const std::vector<UInt8>& url, DescType desiredType, std::vector<UInt8>& out)
+{
+    std::string path(url.begin(), url.end());
+    FSRef ref;
+    OSStatus status = FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr);
+    if (status != noErr)
+        return OSErr(status);
+    if (desiredType == typeFSRef) {
+        const UInt8* bytes = reinterpret_cast<const UInt8*>(&ref);
+        out.assign(bytes, bytes + sizeof ref);
+        return noErr;
+    }
+    FSSpec spec;
+    OSErr err = FSGetCatalogInfo(&ref, 0, nullptr, nullptr, &spec, nullptr);
+    if (err != noErr)
+        return err;
+    const UInt8* bytes = reinterpret_cast<const UInt8*>(&spec);
+    out.assign(bytes, bytes + sizeof spec);
+    return noErr;
+}
+
 OSErr CopyOut(const AEDesc& item, DescType desiredType, DescType* actualType, void* data, Size maxSize,
               Size* actualSize)
 {
-    if (desiredType != typeWildCardDesc && desiredType != item.descriptorType)
-        return errAECoercionFail;
-    const auto& bytes = item.dataHandle->bytes;
+    std::vector<UInt8> coerced;
+    const std::vector<UInt8>* source = &item.dataHandle->bytes;
+    DescType type = item.descriptorType;
+    if (desiredType != typeWildCardDesc && desiredType != type) {
+        if (type != typeFileURL || (desiredType != typeFSS && desiredType != typeFSRef))
+            return errAECoercionFail;
+        OSErr err = CoerceFileURL(*source, desiredType, coerced);
+        if (err != noErr)
+            return err;
+        source = &coerced;
+        type = desiredType;
+    }
+    const auto& bytes = *source;
     if (actualType)
-        *actualType = item.descriptorType;
+        *actualType = type;
     if (actualSize)
         *actualSize = Size(bytes.size());
     if (data && maxSize > 0)

@@ -47,6 +47,8 @@ constexpr DescType typeApplSignature = MacFourCC("sign");
 constexpr DescType typeProcessSerialNumber = MacFourCC("psn ");
 constexpr DescType typeKernelProcessID = MacFourCC("kpid");
 constexpr DescType typeFileURL = MacFourCC("furl");
+constexpr DescType typeFSS = MacFourCC("fss ");
+constexpr DescType typeFSRef = MacFourCC("fsrf");
 constexpr DescType typeAEText = MacFourCC("TEXT");
 constexpr DescType typeWildCardDesc = MacFourCC("****");
 
@@ -79,8 +81,9 @@ OSErr AECreateList(const void* factoring, Size factoredSize, Boolean isRecord, A
 // Index 0 appends; lists are numbered from 1.
 OSErr AEPutPtr(AEDescList* list, SInt32 index, DescType type, const void* data, Size size);
 OSErr AECountItems(const AEDescList* list, SInt32* count);
-// Copies at most maxSize bytes of item index; actualSize receives the whole size. A type
-// other than the item's (and typeWildCardDesc) is errAECoercionFail.
+// Copies at most maxSize bytes of item index; actualSize receives the whole size. A file
+// URL (a simulated POSIX path) is coerced to typeFSRef or typeFSS on request (fnfErr for a
+// missing file); any other type than the item's (or typeWildCardDesc) is errAECoercionFail.
 OSErr AEGetNthPtr(const AEDescList* list, SInt32 index, DescType desiredType, AEKeyword* keyword,
                   DescType* actualType, void* data, Size maxSize, Size* actualSize);
 

@@ -1,6 +1,8 @@
 #include "Display.h"
 
 #include "DisplayX11.h"
+#include "EventQueue.h"
+#include "InputEvents.h"
 #include "Menus.h"
 #include "PngFile.h"
 #include "WindowServer.h"
@@ -71,7 +73,15 @@ Display& Display::Get()
     return display;
 }
 
-Display::Display() = default;
+// What the X11 thread uses is made first, so that it is destroyed after the display, whose
+// destruction stops that thread.
+Display::Display()
+{
+    WindowServer::Get();
+    EventQueue::Main();
+    GetMainDevice();
+    GetDblTime();
+}
 Display::~Display() = default;
 
 void Display::Start()
@@ -133,6 +143,12 @@ void Display::UseHeadless()
 }
 
 bool Display::IsX11() const { return std::atomic_load(&x11_) != nullptr; }
+
+bool Display::WaitUntilShown(int milliseconds)
+{
+    auto x11 = std::atomic_load(&x11_);
+    return x11 && x11->WaitUntilShown(milliseconds);
+}
 
 void Display::Invalidate(const Rect& global)
 {
@@ -248,9 +264,9 @@ void Display::WindowShownFirstTime()
 
 void Display::Idle()
 {
-    if (pendingShots_ == 0)
+    int pending = pendingShots_.exchange(0);
+    if (pending == 0)
         return;
-    pendingShots_ = 0;
     const char* shots = std::getenv("MACSIM_SHOTS");
     if (!shots || !*shots)
         return;
@@ -258,9 +274,12 @@ void Display::Idle()
         std::fprintf(stderr, "macsim: cannot create the screenshot folder %s: %s\n", shots, std::strerror(errno));
         return;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "/screen-%03d.png", ++shotNumber_);
-    WriteScreenshot(std::string(shots) + name);
+    // One shot for each window shown, so that the numbers count the windows.
+    for (int i = 0; i < pending; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/screen-%03d.png", ++shotNumber_);
+        WriteScreenshot(std::string(shots) + name);
+    }
 }
 
 bool Display::WriteScreenshot(const std::string& hostPath)

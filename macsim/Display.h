@@ -36,6 +36,9 @@ public:
     bool UseX11(const std::string& displayName);
     void UseHeadless();
     bool IsX11() const;
+    // With the X11 display: waits until its window is mapped; false after the time-out or
+    // when the screen is headless.
+    bool WaitUntilShown(int milliseconds);
 
     // Something changed on screen in this global rectangle; safe from any thread.
     void Invalidate(const Rect& global);
@@ -51,9 +54,9 @@ public:
     void Release();
 
     // MACSIM_SHOTS: a window was shown for the first time; its screenshot is written once
-    // the event loop has nothing to do, so that it shows what the window painted.
+    // the event loop has nothing to do (or quits), so that it shows what the window painted.
     void WindowShownFirstTime();
-    // Called by the event loop before it waits: writes pending screenshots.
+    // Called by the event loop before it waits and when it quits: writes pending screenshots.
     void Idle();
     // Writes the composed screen as a PNG file; false on failure.
     bool WriteScreenshot(const std::string& hostPath);

@@ -145,8 +145,9 @@ private:
     {
         pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
         while (!stop_) {
+            // Changes to show wake the thread through the pipe; the time-out is a safety net.
             if (!XPending(dpy_))
-                poll(fds, 2, 16);
+                poll(fds, 2, 250);
             char drain[64];
             while (read(wake_[0], drain, sizeof drain) > 0) {
             }
@@ -258,14 +259,18 @@ private:
             InputEvents::Modifiers(e.type == KeyPress ? (modifiers | mask) : (modifiers & ~mask));
             return;
         }
-        const char* name = XKeysymToString(sym);
-        MacKey key;
-        if (!name || !FindMacKey(name, key))
-            return;
-        UInt8 charCode = (modifiers & shiftKey) ? key.shiftedCharCode : key.charCode;
         char text[8] = {};
         KeySym typed;
         int n = XLookupString(&e, text, sizeof text, &typed, nullptr);
+        const char* name = XKeysymToString(sym);
+        MacKey key;
+        if (!name || !FindMacKey(name, key)) {
+            // A key the US keyboard lacks still types its Latin-1 character.
+            if (n != 1 || UInt8(text[0]) < 0x20)
+                return;
+            key = {kNoMacKeyCode, 0, 0};
+        }
+        UInt8 charCode = (modifiers & shiftKey) ? key.shiftedCharCode : key.charCode;
         char16_t unicode = n == 1 ? char16_t(UInt8(text[0])) : char16_t(charCode);
         if (e.type == KeyRelease) {
             held_.erase(std::remove(held_.begin(), held_.end(), e.keycode), held_.end());

@@ -90,8 +90,11 @@ OSStatus ReceiveNextEvent(UInt32 numTypes, const EventTypeSpec* list, EventTimeo
     for (;;) {
         UInt64 seen = queue.Generation();
         macsim::EventLoopTimers::FireDue();
-        if (queue.QuitRequested())
+        if (queue.QuitRequested()) {
+            // The run ends: windows shown since the loop last went idle get their shots.
+            macsim::Display::Get().Idle();
             return eventLoopQuitErr;
+        }
         if ((*outEvent = queue.First(numTypes, list, pullEvent))) {
             macsim::InputEvents::Received(*outEvent);
             return noErr;

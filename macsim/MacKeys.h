@@ -10,6 +10,10 @@
 
 namespace macsim {
 
+// The key code given to characters that no key of the keyboard types (input methods,
+// other layouts).
+constexpr UInt32 kNoMacKeyCode = 0xFF;
+
 struct MacKey {
     UInt32 keyCode = 0;
     UInt8 charCode = 0;         // typed without Shift

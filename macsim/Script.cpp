@@ -190,28 +190,30 @@ bool Script::Parse(const std::string& text, std::vector<Action>& actions, std::s
 
 void Script::StartFromEnvironment()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const char* path = std::getenv("MACSIM_SCRIPT");
-        if (!path || !*path)
-            return;
-        std::ifstream file(path);
-        std::stringstream text;
-        text << file.rdbuf();
-        std::vector<Action> actions;
-        std::string error;
-        if (!file) {
-            std::fprintf(stderr, "macsim: cannot read the script %s\n", path);
-            return;
-        }
-        if (!Parse(text.str(), actions, error)) {
-            std::fprintf(stderr, "macsim: script %s, %s\n", path, error.c_str());
-            return;
-        }
-        // The script lives as long as the process; its thread ends with its last action.
-        static std::unique_ptr<Script> script;
-        script = std::make_unique<Script>(std::move(actions));
-    });
+    // A script runs once per process; a test that names another file gets it run as well.
+    static std::mutex mutex;
+    static std::string started;
+    static std::unique_ptr<Script> script;
+    std::lock_guard<std::mutex> lock(mutex);
+    const char* path = std::getenv("MACSIM_SCRIPT");
+    if (!path || !*path || started == path)
+        return;
+    started = path;
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        std::fprintf(stderr, "macsim: cannot read the script %s\n", path);
+        return;
+    }
+    std::vector<Action> actions;
+    std::string error;
+    if (!Parse(text.str(), actions, error)) {
+        std::fprintf(stderr, "macsim: script %s, %s\n", path, error.c_str());
+        return;
+    }
+    // The script lives as long as the process; its thread ends with its last action.
+    script = std::make_unique<Script>(std::move(actions));
 }
 
 Script::Script(std::vector<Action> actions) : actions_(std::move(actions))

@@ -23,7 +23,6 @@
 
 #include "MacTypes.h"
 
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,8 +40,8 @@ public:
     // Parses a script; on an error answers false with the line and reason in error.
     static bool Parse(const std::string& text, std::vector<Action>& actions, std::string& error);
 
-    // Starts the script of MACSIM_SCRIPT once per process, when the variable is set;
-    // RunApplicationEventLoop calls it.
+    // Starts the script that MACSIM_SCRIPT names, when it is set and that file has not been
+    // started yet; RunApplicationEventLoop calls it.
     static void StartFromEnvironment();
 
     // Runs actions on a thread of their own.

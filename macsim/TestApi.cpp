@@ -8,6 +8,7 @@
 #include "InputEvents.h"
 #include "MacKeys.h"
 #include "MacText.h"
+#include "TextServices.h"
 #include "Timers.h"
 #include "WindowServer.h"
 
@@ -53,9 +54,6 @@ void KeyStroke(UInt32 keyCode, UInt8 charCode, UInt32 modifiers, char16_t unicod
     ChangeModifiers(modifiers, before);
 }
 
-// A key code no key of the keyboard has, for characters typed through an input method.
-constexpr UInt32 kNoKeyCode = 0xFF;
-
 }  // namespace
 
 void TestApi::Reset()
@@ -68,6 +66,7 @@ void TestApi::Reset()
     ResetAppleEvents();
     ResetRouting();
     InputEvents::Reset();
+    TextServices::Reset();
     ClearAlerts();
     SetAlertHandler({});
     Display::Get().Reset();
@@ -138,8 +137,16 @@ void TestApi::Type(const std::string& text)
         if (unit < 0x80 && FindMacKeyForChar(char(unit), key, shift))
             KeyStroke(key.keyCode, UInt8(unit), shift ? UInt32(shiftKey) : 0u, unit);
         else
-            KeyStroke(kNoKeyCode, 0, 0, unit);
+            KeyStroke(kNoMacKeyCode, 0, 0, unit);
     }
+}
+
+void TestApi::SetApplicationActive(bool active)
+{
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassApplication, active ? kEventAppActivated : kEventAppDeactivated, 0, 0, &event);
+    PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
+    ReleaseEvent(event);
 }
 
 void TestApi::AnswerAlert(SInt16 item) { QueueAlertAnswer(item); }

@@ -36,6 +36,10 @@ public:
     // characters as keys that type them.
     static void Type(const std::string& text);
 
+    // The user brings the application to the front or another one in front of it: posts
+    // "application activated" or "deactivated".
+    static void SetApplicationActive(bool active);
+
     // Answers for what the application will ask.
     static void AnswerAlert(SInt16 item);
     static void AnswerPopUp(const PopUpAnswer& answer);

@@ -113,7 +113,8 @@ WindowRef WindowServer::KeyWindow() const
 WindowRef WindowServer::NextNeedingUpdate() const
 {
     for (WindowRef window : order_)
-        if (Shown(window) && !window->collapsed && !EmptyRgn(window->update))
+        if (Shown(window) && !window->collapsed && !(window->attributes & kWindowNoUpdatesAttribute) &&
+            !EmptyRgn(window->update))
             return window;
     return nullptr;
 }

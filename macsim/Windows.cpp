@@ -116,6 +116,17 @@ bool Place(WindowRef window, const Rect& content)
     return true;
 }
 
+void SetFloatingHidden(bool hidden)
+{
+    Lock lock(Server().Mutex());
+    for (WindowRef w : Server().Order())
+        if (Server().Level(w) == kFloatingWindowLevel) {
+            InvalidateScreen(w);
+            w->floatingHidden = hidden;
+            InvalidateScreen(w);
+        }
+}
+
 bool Live(WindowRef window)
 {
     Lock lock(Server().Mutex());
@@ -326,19 +337,8 @@ Boolean IsWindowCollapsed(WindowRef window)
     return Server().IsLive(window) && window->collapsed;
 }
 
-static void SetFloatingHidden(bool hidden)
-{
-    Lock lock(Server().Mutex());
-    for (WindowRef w : Server().Order())
-        if (Server().Level(w) == kFloatingWindowLevel) {
-            macsim::InvalidateScreen(w);
-            w->floatingHidden = hidden;
-            macsim::InvalidateScreen(w);
-        }
-}
-
-void HideFloatingWindows() { SetFloatingHidden(true); }
-void ShowFloatingWindows() { SetFloatingHidden(false); }
+void HideFloatingWindows() { macsim::SetFloatingHidden(true); }
+void ShowFloatingWindows() { macsim::SetFloatingHidden(false); }
 
 void BringToFront(WindowRef window)
 {

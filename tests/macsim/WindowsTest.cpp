@@ -125,6 +125,29 @@ TEST_F(WindowsTest, MouseGoesToTheFrontWindowThatTakesClicksAndStaysWithThePress
     }
 }
 
+TEST_F(WindowsTest, WindowGroupGivesTheLevel)
+{
+    WindowRef raised = MakeWindow(kSheetWindowClass, 0, 100, 100, 200, 200);
+    WindowRef later = MakeWindow(kSheetWindowClass, 0, 150, 150, 250, 250);
+    WindowRef found = nullptr;
+    FindWindow(At(175, 175), &found);
+    EXPECT_EQ(found, later);
+
+    ASSERT_EQ(SetWindowGroup(raised, GetWindowGroupOfClass(kFloatingWindowClass)), noErr);
+    FindWindow(At(175, 175), &found);
+    EXPECT_EQ(found, raised);
+    auto windows = TestApi::Windows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0].window, raised);
+    EXPECT_EQ(windows[0].level, kFloatingWindowLevel);
+    EXPECT_EQ(windows[1].level, kDocumentWindowLevel);
+
+    // Bringing the other one forward stays within its level.
+    SelectWindow(later);
+    EXPECT_EQ(TestApi::Windows()[0].window, raised);
+    EXPECT_TRUE(IsWindowHilited(later));
+}
+
 TEST_F(WindowsTest, UnhandledWindowEventGoesOnToTheApplication)
 {
     Recorder rec;
