@@ -1,7 +1,9 @@
-// Text conversions used across macsim: Pascal strings and UTF-16 to and from UTF-8.
+// Pascal strings for macsim's own use; UTF-8 and UTF-16 live in MacUnicode.h.
 #pragma once
 
 #include "Alerts.h"
+
+#include "MacUnicode.h"
 
 #include <string>
 
@@ -11,8 +13,5 @@ namespace macsim {
 std::string FromPascal(ConstStr255Param text);
 // At most 255 bytes of text as a Pascal string.
 void ToPascal(const std::string& text, Str255 out);
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(const UniChar* text, size_t length);
-std::u16string Utf8ToUtf16(const std::string& text);
 
 }  // namespace macsim

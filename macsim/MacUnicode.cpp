@@ -47,18 +47,22 @@ std::u16string Utf8ToUtf16(std::string_view text)
     return out;
 }
 
-bool Utf16ToUtf8(const UniChar* text, size_t length, std::string& out)
+namespace {
+
+// UTF-16 to UTF-8; a lone surrogate fails, or becomes U+FFFD when lossy.
+bool EncodeUtf8(const UniChar* text, size_t length, bool lossy, std::string& out)
 {
     std::string result;
     result.reserve(length);
     for (size_t i = 0; i < length; ++i) {
         UInt32 cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (i + 1 >= length || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-                return false;
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            return false;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            if (!lossy)
+                return false;
+            cp = 0xFFFD;
         }
         if (cp < 0x80) {
             result += char(cp);
@@ -78,6 +82,20 @@ bool Utf16ToUtf8(const UniChar* text, size_t length, std::string& out)
     }
     out = std::move(result);
     return true;
+}
+
+}  // namespace
+
+bool Utf16ToUtf8(const UniChar* text, size_t length, std::string& out)
+{
+    return EncodeUtf8(text, length, false, out);
+}
+
+std::string Utf16ToUtf8Lossy(const UniChar* text, size_t length)
+{
+    std::string out;
+    EncodeUtf8(text, length, true, out);
+    return out;
 }
 
 bool HostNameFromUnicode(const UniChar* name, size_t length, std::string& hostName)

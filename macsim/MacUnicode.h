@@ -14,6 +14,8 @@ namespace macsim {
 std::u16string Utf8ToUtf16(std::string_view text);
 // False for a lone surrogate.
 bool Utf16ToUtf8(const UniChar* text, size_t length, std::string& out);
+// For display texts (titles, menu items): a lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8Lossy(const UniChar* text, size_t length);
 
 // The host name of a File Manager name: '/' (which the Mac allows in names) is stored as
 // ':'. False for a name that cannot name an entry: empty, over 255 bytes, ".", "..", or

@@ -228,7 +228,7 @@ OSStatus SetMenuTitleWithUnicode(MenuRef menu, const UniChar* text, UniCharCount
 {
     if (!macsim::Live(menu) || (length && !text))
         return paramErr;
-    menu->title = macsim::Utf16ToUtf8(text, length);
+    menu->title = macsim::Utf16ToUtf8Lossy(text, length);
     return noErr;
 }
 
@@ -278,7 +278,7 @@ OSStatus AppendMenuItemTextWithUnicode(MenuRef menu, const UniChar* text, UniCha
     if (!macsim::Live(menu) || (length && !text) || menu->items.size() >= 0xFFFF)
         return paramErr;
     macsim::MenuItemInfo item;
-    item.text = macsim::Utf16ToUtf8(text, length);
+    item.text = macsim::Utf16ToUtf8Lossy(text, length);
     item.command = commandID;
     menu->items.push_back(item);
     if (outIndex)

@@ -520,7 +520,7 @@ OSStatus SetWindowTitleWithUnicode(WindowRef window, const UniChar* text, UniCha
     Lock lock(Server().Mutex());
     if (!Server().IsLive(window) || (length && !text))
         return paramErr;
-    window->title = macsim::Utf16ToUtf8(text, length);
+    window->title = macsim::Utf16ToUtf8Lossy(text, length);
     return noErr;
 }
 
