@@ -159,11 +159,9 @@ void WYNGetMyPicturesDirectory(WCHAR* out, int size)
 bool WYNDirectoryExists(const WCHAR* path)
 {
     std::u16string full;
-    std::string utf8;
-    if (!WYNMakeFullPath(path, full) || !WYNPathToUTF8(full, utf8))
-        return false;
     FSRef ref;
-    Boolean isDirectory = 0;
-    return FSPathMakeRef(reinterpret_cast<const UInt8*>(utf8.c_str()), &ref, &isDirectory) == noErr &&
-           isDirectory;
+    FSCatalogInfo info;
+    return WYNMakeFullPath(path, full) && FSRefFromFullPathName(full.c_str(), &ref) == noErr &&
+           FSGetCatalogInfo(&ref, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr) == noErr &&
+           (info.nodeFlags & kFSNodeIsDirectoryMask);
 }
