@@ -6,7 +6,7 @@
 
 #include <string>
 
-typedef const struct __CFAllocator* CFAllocatorRef;
+typedef void* CFAllocatorRef;  // as CarbonEvents.h has it
 typedef const void* CFTypeRef;
 typedef const struct __CFString* CFStringRef;
 typedef const struct __CFURL* CFURLRef;
