@@ -210,6 +210,21 @@ OpaqueWindowPtr* WYNWindowFromPoint(const WYNPoint& point)
 
 int WYNGetMBarHeight() { return GetMBarHeight(); }
 
+BOOL WYNSetViewportOrgEx(CGrafPtr port, int x, int y, WYNPoint* previous)
+{
+    Point old{};
+    BOOL done = SetViewportOrgEx(port, x, y, &old);
+    if (previous)
+        *previous = FromMac(old);
+    return done;
+}
+
+void CreateWYNPatternBrush(HBRUSH* brush, const BYTE pattern[8])
+{
+    if (brush && pattern)
+        std::memcpy(brush->pattern, pattern, sizeof brush->pattern);
+}
+
 void WYNOleUninitialize() {}
 
 void WYNRevokeDragDrop(void*) {}

@@ -4,6 +4,7 @@
 // text, 100 for the memory figures) when the system cannot say.
 #pragma once
 
+#include "WYNGdi.h"
 #include "WYNPoint.h"
 #include "WYNSize.h"
 #include "WYNString.h"
@@ -68,6 +69,11 @@ WYNPoint GetMousePosition();
 // The window under a global point, null over none.
 OpaqueWindowPtr* WYNWindowFromPoint(const WYNPoint& point);
 int WYNGetMBarHeight();
+
+// The GDI emulation's viewport origin, the previous one as a point when asked for.
+BOOL WYNSetViewportOrgEx(CGrafPtr port, int x, int y, WYNPoint* previous);
+// A brush of the 8-byte pattern (one byte a row, high bit leftmost).
+void CreateWYNPatternBrush(HBRUSH* brush, const BYTE pattern[8]);
 
 // Stand-ins for Windows services: they do nothing, or answer 0.
 void WYNOleUninitialize();
