@@ -164,6 +164,13 @@ TEST_F(TempFiles, CopyReportsFailureAndCarriesCompanions)
     ASSERT_EQ(1, WYNCopyFolder(u"\\Src\\Tree", u"\\Merge", TRUE));
     EXPECT_EQ("Inner/\nInner/.~side~.b\nInner/b\na.txt\nkeep\n", wyntest::ListTree(wyntest::HostPath("/Merge")));
     EXPECT_EQ("", wyntest::ListTree(wyntest::HostPath("/Src/Tree")));
+
+    // A link inside the tree is not followed: the copy reports it and the rest still goes.
+    wyntest::WriteFile("/Outside/secret", "s");
+    wyntest::WriteFile("/Linked/a", "a");
+    fs::create_directory_symlink(wyntest::HostPath("/Outside"), wyntest::HostPath("/Linked/out"));
+    EXPECT_EQ(0, WYNCopyFolder(u"\\Linked", u"\\Copied", FALSE));
+    EXPECT_EQ("a\n", wyntest::ListTree(wyntest::HostPath("/Copied")));
 }
 
 TEST_F(TempFiles, DestroyDeletesTreesWithoutFollowingLinks)
