@@ -1,6 +1,7 @@
 #include "CarbonEvents.h"
 #include "InputEvents.h"
 #include "KeyMap.h"
+#include "MouseDifference.h"
 #include "QuickDraw.h"
 #include "TestRoot.h"
 #include "WYNCursor.h"
@@ -156,4 +157,31 @@ TEST(SystemInfo, CursorChangesOnlyWhenTheIdChanges)
     WYNSetCursorPictureSource(nullptr);
     WYNResetCursorState();
     macsim::ResetCursor();
+}
+
+TEST(SystemInfo, MouseDifferenceWarpsBackBeforeTheEdge)
+{
+    macsim::InputEvents::Reset();
+    auto moveTo = [](int x, int y) { macsim::InputEvents::Warp(Point{SInt16(y), SInt16(x)}); };
+    moveTo(100, 100);
+    MouseDifference tracker;
+    tracker.Init(true);  // anchor (100, 100)
+    WYNPoint diff, where;
+    moveTo(120, 100);
+    tracker.GetNextDiff(diff);
+    EXPECT_EQ(WYNPoint(20, 0), diff);
+    moveTo(160, 100);  // past half the anchor's x: warped back
+    tracker.GetNextDiff(diff);
+    EXPECT_EQ(WYNPoint(40, 0), diff);
+    WYNGetCursorPos(where);
+    EXPECT_EQ(WYNPoint(100, 100), where);
+    moveTo(105, 103);  // near the anchor: from now on measured from it, warped every time
+    tracker.GetNextDiff(diff);
+    EXPECT_EQ(WYNPoint(5, 3), diff);
+    WYNGetCursorPos(where);
+    EXPECT_EQ(WYNPoint(100, 100), where);
+    tracker.Finish();
+    WYNGetCursorPos(where);
+    EXPECT_EQ(WYNPoint(100, 100), where);
+    macsim::InputEvents::Reset();
 }
