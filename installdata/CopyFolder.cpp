@@ -102,8 +102,10 @@ void CreateDirs(WCHAR* path)
 }
 
 int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destination,
-               CopyProgressProc progress, CopyNameProc name, CopyFlags flags, bool recurse)
+               CopyProgressProc progress, CopyNameProc name, const std::atomic<bool>* cancel,
+               const std::atomic<bool>* pause, bool recurse)
 {
+    CopyFlags flags(cancel, pause);
     if (!source || !destination)
         return 0;
     std::u16string from(source), to(destination);
@@ -133,7 +135,7 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
 
         if (isFolder && !isLink) {
             if (recurse && !CopyFolder(folder, itemFrom.c_str(), itemTo.c_str(), progress, name,
-                                       flags, recurse))
+                                       cancel, pause, recurse))
                 return 0;
             continue;
         }
