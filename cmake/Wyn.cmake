@@ -19,7 +19,8 @@ function(wyn_library name)
 endfunction()
 
 # wyn_test(AREA [LIBS lib...]): one GoogleTest binary test_AREA of every .cpp in the
-# calling folder; each test runs in its own temporary MACSIM_ROOT (tests/support).
+# calling folder; each test runs in its own temporary MACSIM_ROOT (tests/support), with a
+# headless simulated screen even under an X server.
 function(wyn_test area)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -31,6 +32,6 @@ function(wyn_test area)
   target_link_libraries(test_${area} PRIVATE wyn_testsupport ${ARG_LIBS})
   gtest_discover_tests(test_${area}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "WYN_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
+    PROPERTIES ENVIRONMENT "WYN_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;MACSIM_DISPLAY=headless"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,0 +1,306 @@
+#include "Display.h"
+
+#include "DisplayX11.h"
+#include "EventQueue.h"
+#include "InputEvents.h"
+#include "Menus.h"
+#include "PngFile.h"
+#include "WindowServer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace macsim {
+namespace {
+
+constexpr UInt32 kDesktop = 0xFF3A6EA5;
+constexpr UInt32 kMenuBar = 0xFFF2F2F2;
+constexpr UInt32 kTitleActive = 0xFFC8C8C8;
+constexpr UInt32 kTitleInactive = 0xFFE8E8E8;
+constexpr UInt32 kEdge = 0xFF808080;
+
+bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+Rect Unite(const Rect& a, const Rect& b)
+{
+    if (IsEmpty(a))
+        return b;
+    if (IsEmpty(b))
+        return a;
+    Rect u;
+    UnionRect(&a, &b, &u);
+    return u;
+}
+
+Rect Intersect(const Rect& a, const Rect& b)
+{
+    Rect r;
+    SectRect(&a, &b, &r);
+    return r;
+}
+
+// Raw fill of the screen's pixel map; the caller holds PixelMutex.
+void Fill(PixMap& screen, const Rect& area, UInt32 argb)
+{
+    Rect r = Intersect(area, screen.bounds);
+    UInt8 bytes[4] = {UInt8(argb >> 24), UInt8(argb >> 16), UInt8(argb >> 8), UInt8(argb)};
+    for (int v = r.top; v < r.bottom; ++v) {
+        UInt8* row = static_cast<UInt8*>(screen.baseAddr) + size_t(v - screen.bounds.top) * size_t(screen.rowBytes);
+        for (int h = r.left; h < r.right; ++h)
+            std::memcpy(row + size_t(h - screen.bounds.left) * 4, bytes, 4);
+    }
+}
+
+// Screen changes drawn into a window's port, from any thread.
+void PortChanged(CGrafPtr port, const Rect& local)
+{
+    if (!PortOwner(port))
+        return;
+    Point origin = PortGlobalOrigin(port);
+    Rect global = local;
+    OffsetRect(&global, origin.h, origin.v);
+    Display::Get().Invalidate(global);
+}
+
+}  // namespace
+
+Display& Display::Get()
+{
+    static Display display;
+    return display;
+}
+
+// What the X11 thread uses is made first, so that it is destroyed after the display, whose
+// destruction stops that thread.
+Display::Display()
+{
+    WindowServer::Get();
+    EventQueue::Main();
+    GetMainDevice();
+    GetDblTime();
+}
+Display::~Display() = default;
+
+void Display::Start()
+{
+    bool wantX11;
+    {
+        std::lock_guard<std::mutex> lock(composeMutex_);
+        if (started_)
+            return;
+        started_ = true;
+        SetPortChangeHook(PortChanged);
+        const char* mode = std::getenv("MACSIM_DISPLAY");
+        const char* display = std::getenv("DISPLAY");
+        wantX11 = mode ? std::strcmp(mode, "x11") == 0 : (display && *display);
+    }
+    if (wantX11)
+        UseX11("");
+}
+
+bool Display::UseX11(const std::string& displayName)
+{
+    auto take = [this](Rect& area) {
+        Compose();
+        return TakeChangedArea(area);
+    };
+    auto read = [](const Rect& area, UInt32* pixels) {
+        std::lock_guard<std::recursive_mutex> lock(PixelMutex());
+        PixMap& screen = **(*GetMainDevice())->gdPMap;
+        int width = area.right - area.left;
+        for (int v = area.top; v < area.bottom; ++v)
+            for (int h = area.left; h < area.right; ++h) {
+                const UInt8* p = static_cast<const UInt8*>(screen.baseAddr) +
+                                 size_t(v - screen.bounds.top) * size_t(screen.rowBytes) +
+                                 size_t(h - screen.bounds.left) * 4;
+                pixels[size_t(v - area.top) * size_t(width) + size_t(h - area.left)] =
+                    (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
+            }
+    };
+    {
+        std::lock_guard<std::mutex> lock(composeMutex_);
+        started_ = true;
+        SetPortChangeHook(PortChanged);
+    }
+    std::atomic_store(&x11_, std::shared_ptr<DisplayX11>());
+    std::shared_ptr<DisplayX11> x11 = DisplayX11::Open(displayName, take, read);
+    if (!x11)
+        return false;
+    SetScreenBounds(x11->ScreenBounds());
+    std::atomic_store(&x11_, x11);
+    Invalidate(Rect{-32768, -32768, 32767, 32767});
+    return true;
+}
+
+void Display::UseHeadless()
+{
+    std::atomic_store(&x11_, std::shared_ptr<DisplayX11>());
+    SetScreenBounds(Rect{0, 0, 768, 1024});
+    Invalidate(Rect{-32768, -32768, 32767, 32767});
+}
+
+bool Display::IsX11() const { return std::atomic_load(&x11_) != nullptr; }
+
+bool Display::WaitUntilShown(int milliseconds)
+{
+    auto x11 = std::atomic_load(&x11_);
+    return x11 && x11->WaitUntilShown(milliseconds);
+}
+
+void Display::Invalidate(const Rect& global)
+{
+    {
+        std::lock_guard<std::mutex> lock(dirtyMutex_);
+        dirty_ = Unite(dirty_, global);
+    }
+    if (auto x11 = std::atomic_load(&x11_))
+        x11->Wake();
+}
+
+void Display::MarkScreenChanged(const Rect& global)
+{
+    std::lock_guard<std::mutex> lock(dirtyMutex_);
+    changed_ = Unite(changed_, global);
+}
+
+bool Display::TakeChangedArea(Rect& area)
+{
+    std::lock_guard<std::mutex> lock(dirtyMutex_);
+    area = changed_;
+    changed_ = Rect{};
+    return !IsEmpty(area);
+}
+
+void Display::Hold() { ++hold_; }
+
+void Display::Release()
+{
+    if (hold_ > 0 && --hold_ == 0)
+        if (auto x11 = std::atomic_load(&x11_))
+            x11->Wake();
+}
+
+void Display::Compose()
+{
+    if (hold_ > 0)
+        return;
+    std::lock_guard<std::mutex> composing(composeMutex_);
+    Rect area;
+    {
+        std::lock_guard<std::mutex> lock(dirtyMutex_);
+        area = dirty_;
+        dirty_ = Rect{};
+    }
+    if (IsEmpty(area))
+        return;
+    WindowServer& server = WindowServer::Get();
+    std::lock_guard<std::recursive_mutex> windows(server.Mutex());
+    std::lock_guard<std::recursive_mutex> pixels(PixelMutex());
+    PixMap& screen = **(*GetMainDevice())->gdPMap;
+    area = Intersect(area, screen.bounds);
+    if (IsEmpty(area))
+        return;
+    Fill(screen, area, kDesktop);
+    const auto& order = server.Order();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        WindowRef window = *it;
+        if (!server.Shown(window))
+            continue;
+        Rect structure = server.Structure(window);
+        Rect title{structure.top, structure.left, window->content.top, structure.right};
+        if (!IsEmpty(title)) {
+            Fill(screen, Intersect(area, title), window->hilited ? kTitleActive : kTitleInactive);
+            Fill(screen, Intersect(area, Rect{SInt16(title.bottom - 1), title.left, title.bottom, title.right}),
+                 kEdge);
+        }
+        if (window->collapsed)
+            continue;
+        Rect target = Intersect(area, window->content);
+        if (IsEmpty(target))
+            continue;
+        Rect source = target;
+        OffsetRect(&source, SInt16(-window->content.left), SInt16(-window->content.top));
+        CopyBits(GetPortBitMapForCopyBits(window->port), &screen, &source, &target, srcCopy, nullptr);
+    }
+    if (IsMenuBarVisible()) {
+        Rect bar{screen.bounds.top, screen.bounds.left, SInt16(screen.bounds.top + GetMBarHeight()),
+                 screen.bounds.right};
+        Fill(screen, Intersect(area, bar), kMenuBar);
+        Fill(screen, Intersect(area, Rect{SInt16(bar.bottom - 1), bar.left, bar.bottom, bar.right}), kEdge);
+    }
+    MarkScreenChanged(area);
+}
+
+ScreenImage Display::Screen()
+{
+    Start();
+    Compose();
+    std::lock_guard<std::recursive_mutex> lock(PixelMutex());
+    PixMap& screen = **(*GetMainDevice())->gdPMap;
+    ScreenImage image;
+    image.width = screen.bounds.right - screen.bounds.left;
+    image.height = screen.bounds.bottom - screen.bounds.top;
+    image.pixels.resize(size_t(image.width) * size_t(image.height));
+    for (int v = 0; v < image.height; ++v) {
+        const UInt8* row = static_cast<const UInt8*>(screen.baseAddr) + size_t(v) * size_t(screen.rowBytes);
+        for (int h = 0; h < image.width; ++h) {
+            const UInt8* p = row + size_t(h) * 4;
+            image.pixels[size_t(v) * size_t(image.width) + size_t(h)] =
+                (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
+        }
+    }
+    return image;
+}
+
+void Display::WindowShownFirstTime()
+{
+    const char* shots = std::getenv("MACSIM_SHOTS");
+    if (shots && *shots)
+        ++pendingShots_;
+}
+
+void Display::Idle()
+{
+    int pending = pendingShots_.exchange(0);
+    if (pending == 0)
+        return;
+    const char* shots = std::getenv("MACSIM_SHOTS");
+    if (!shots || !*shots)
+        return;
+    if (mkdir(shots, 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "macsim: cannot create the screenshot folder %s: %s\n", shots, std::strerror(errno));
+        return;
+    }
+    // One shot for each window shown, so that the numbers count the windows.
+    for (int i = 0; i < pending; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/screen-%03d.png", ++shotNumber_);
+        WriteScreenshot(std::string(shots) + name);
+    }
+}
+
+bool Display::WriteScreenshot(const std::string& hostPath)
+{
+    Start();
+    Compose();
+    std::string error;
+    std::lock_guard<std::recursive_mutex> lock(PixelMutex());
+    if (WritePng(hostPath, **(*GetMainDevice())->gdPMap, &error))
+        return true;
+    std::fprintf(stderr, "macsim: cannot write the screenshot %s: %s\n", hostPath.c_str(), error.c_str());
+    return false;
+}
+
+void Display::Reset()
+{
+    if (IsX11())
+        UseHeadless();
+    hold_ = 0;
+    pendingShots_ = 0;
+    Invalidate(Rect{-32768, -32768, 32767, 32767});
+}
+
+}  // namespace macsim

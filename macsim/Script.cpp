@@ -1,0 +1,323 @@
+#include "Script.h"
+
+#include "AppleEvents.h"
+#include "Display.h"
+#include "TestApi.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+namespace macsim {
+namespace {
+
+// The number of words (after the verb) each action takes, without modifiers.
+struct Verb {
+    const char* name;
+    size_t minWords;
+    size_t maxWords;
+    bool modifiers;
+};
+
+const Verb kVerbs[] = {
+    {"wait-window", 1, 2, false}, {"click", 2, 2, true}, {"click-in", 3, 3, true}, {"down", 2, 2, true},
+    {"up", 2, 2, true},           {"move", 2, 2, true},  {"drag", 4, 4, true},     {"wheel", 3, 3, false},
+    {"key", 1, 1, true},          {"type", 1, 1, false}, {"alert", 1, 1, false},   {"popup", 1, 1, false},
+    {"choose-folder", 1, 1, false}, {"shot", 1, 1, false}, {"sleep", 1, 1, false}, {"quit", 0, 0, false},
+};
+
+const Verb* FindVerb(const std::string& name)
+{
+    for (const Verb& verb : kVerbs)
+        if (name == verb.name)
+            return &verb;
+    return nullptr;
+}
+
+bool ModifierBit(const std::string& word, UInt32& bit)
+{
+    static const std::pair<const char*, UInt32> names[] = {
+        {"shift", shiftKey}, {"cmd", cmdKey}, {"option", optionKey}, {"control", controlKey}};
+    for (auto& [name, value] : names)
+        if (word == name) {
+            bit = value;
+            return true;
+        }
+    return false;
+}
+
+// Splits a line into words; quoted words keep their blanks. False for an open quote.
+bool SplitWords(const std::string& line, std::vector<std::string>& words)
+{
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#')
+            break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size())
+                    c = line[i++];
+                word += c;
+            }
+            if (!closed)
+                return false;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return true;
+}
+
+bool ToInt(const std::string& word, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(word.c_str(), &end, 10);
+    return !word.empty() && *end == '\0' && value >= low && value <= high;
+}
+
+// The numbers each verb expects, by position of the word, before the modifiers.
+size_t NumberCount(const std::string& verb)
+{
+    if (verb == "click" || verb == "down" || verb == "up" || verb == "move")
+        return 2;
+    if (verb == "drag")
+        return 4;
+    if (verb == "wheel")
+        return 3;
+    if (verb == "alert" || verb == "sleep")
+        return 1;
+    return 0;
+}
+
+bool CheckAction(const Verb& verb, Script::Action& action, std::string& reason)
+{
+    size_t plain = action.words.size();
+    UInt32 bit;
+    if (verb.modifiers)
+        while (plain > verb.minWords && ModifierBit(action.words[plain - 1], bit))
+            --plain;
+    if (plain < verb.minWords || plain > verb.maxWords) {
+        reason = "wrong number of words for " + action.verb;
+        return false;
+    }
+    long value;
+    size_t first = action.verb == "click-in" ? 1 : 0;
+    size_t count = action.verb == "click-in" ? 2 : NumberCount(action.verb);
+    for (size_t k = first; k < first + count; ++k)
+        if (!ToInt(action.words[k], -32768, 32767, value)) {
+            reason = "not a number: " + action.words[k];
+            return false;
+        }
+    if (action.verb == "wait-window" && plain == 2 && !ToInt(action.words[1], 0, 3600, value)) {
+        reason = "not a number of seconds: " + action.words[1];
+        return false;
+    }
+    if (action.verb == "shot" && (action.words[0].empty() || action.words[0].find('/') != std::string::npos ||
+                                  action.words[0] == "." || action.words[0] == "..")) {
+        // Screenshots stay inside the screenshot folder.
+        reason = "a screenshot name is a plain file name: " + action.words[0];
+        return false;
+    }
+    return true;
+}
+
+UInt32 Modifiers(const Script::Action& action)
+{
+    UInt32 modifiers = 0, bit;
+    for (const std::string& word : action.words)
+        if (ModifierBit(word, bit))
+            modifiers |= bit;
+    return modifiers;
+}
+
+SInt16 Number(const Script::Action& action, size_t index) { return SInt16(std::atol(action.words[index].c_str())); }
+
+Point At(const Script::Action& action, size_t index)
+{
+    return Point{Number(action, index + 1), Number(action, index)};
+}
+
+}  // namespace
+
+bool Script::Parse(const std::string& text, std::vector<Action>& actions, std::string& error)
+{
+    actions.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        std::vector<std::string> words;
+        std::string reason;
+        if (!SplitWords(line, words)) {
+            reason = "a quote is not closed";
+        } else if (words.empty()) {
+            continue;
+        } else {
+            Action action{words[0], std::vector<std::string>(words.begin() + 1, words.end()), number};
+            const Verb* verb = FindVerb(action.verb);
+            if (!verb)
+                reason = "unknown action " + action.verb;
+            else if (CheckAction(*verb, action, reason))
+                actions.push_back(action);
+        }
+        if (!reason.empty()) {
+            error = "line " + std::to_string(number) + ": " + reason;
+            actions.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Script::StartFromEnvironment()
+{
+    // A script runs once per process; a test that names another file gets it run as well.
+    static std::mutex mutex;
+    static std::string started;
+    static std::unique_ptr<Script> script;
+    std::lock_guard<std::mutex> lock(mutex);
+    const char* path = std::getenv("MACSIM_SCRIPT");
+    if (!path || !*path || started == path)
+        return;
+    started = path;
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        std::fprintf(stderr, "macsim: cannot read the script %s\n", path);
+        return;
+    }
+    std::vector<Action> actions;
+    std::string error;
+    if (!Parse(text.str(), actions, error)) {
+        std::fprintf(stderr, "macsim: script %s, %s\n", path, error.c_str());
+        return;
+    }
+    // The script lives as long as the process; its thread ends with its last action.
+    script = std::make_unique<Script>(std::move(actions));
+}
+
+Script::Script(std::vector<Action> actions) : actions_(std::move(actions))
+{
+    thread_ = std::thread([this] { Run(); });
+}
+
+Script::~Script()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+bool Script::Wait(std::string& error)
+{
+    if (thread_.joinable())
+        thread_.join();
+    error = error_;
+    return ok_;
+}
+
+void Script::Run()
+{
+    for (const Action& action : actions_) {
+        std::string reason;
+        if (!Perform(action, reason)) {
+            ok_ = false;
+            error_ = "line " + std::to_string(action.line) + ": " + reason;
+            std::fprintf(stderr, "macsim: script %s\n", error_.c_str());
+            break;
+        }
+    }
+}
+
+bool Script::Perform(const Action& action, std::string& error)
+{
+    const std::string& verb = action.verb;
+    UInt32 modifiers = Modifiers(action);
+    if (verb == "wait-window") {
+        long seconds = action.words.size() > 1 ? std::atol(action.words[1].c_str()) : 10;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!TestApi::FindWindow(action.words[0])) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                error = "no window \"" + action.words[0] + "\" appeared";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    } else if (verb == "click-in") {
+        WindowRef window = TestApi::FindWindow(action.words[0]);
+        Rect content;
+        if (!window || GetWindowBounds(window, kWindowContentRgn, &content) != noErr) {
+            error = "no window \"" + action.words[0] + "\"";
+            return false;
+        }
+        TestApi::Click(Point{SInt16(content.top + Number(action, 2)), SInt16(content.left + Number(action, 1))},
+                       modifiers);
+    } else if (verb == "click") {
+        TestApi::Click(At(action, 0), modifiers);
+    } else if (verb == "down") {
+        TestApi::MouseDown(At(action, 0), modifiers);
+    } else if (verb == "up") {
+        TestApi::MouseUp(At(action, 0), modifiers);
+    } else if (verb == "move") {
+        TestApi::MouseMove(At(action, 0), modifiers);
+    } else if (verb == "drag") {
+        TestApi::Drag(At(action, 0), At(action, 2), modifiers);
+    } else if (verb == "wheel") {
+        TestApi::Wheel(At(action, 0), Number(action, 2));
+    } else if (verb == "key") {
+        if (!TestApi::PressKey(action.words[0], modifiers)) {
+            error = "unknown key " + action.words[0];
+            return false;
+        }
+    } else if (verb == "type") {
+        TestApi::Type(action.words[0]);
+    } else if (verb == "alert") {
+        TestApi::AnswerAlert(Number(action, 0));
+    } else if (verb == "popup") {
+        const std::string& word = action.words[0];
+        PopUpAnswer answer;
+        if (word.size() > 1 && word[0] == '#')
+            answer.command = MenuCommand(std::strtoul(word.c_str() + 1, nullptr, 10));
+        else if (word != "none")
+            answer.text = word;
+        TestApi::AnswerPopUp(answer);
+    } else if (verb == "choose-folder") {
+        TestApi::AnswerChooseFolder(action.words[0] == "cancel" ? std::string() : action.words[0]);
+    } else if (verb == "shot") {
+        const char* folder = std::getenv("MACSIM_SHOTS");
+        if (!folder || !*folder) {
+            error = "MACSIM_SHOTS names no folder for the screenshot";
+            return false;
+        }
+        if (!TestApi::WriteScreenshot(std::string(folder) + "/" + action.words[0])) {
+            error = "cannot write the screenshot " + action.words[0];
+            return false;
+        }
+    } else if (verb == "sleep") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0L, std::atol(action.words[0].c_str()))));
+    } else if (verb == "quit") {
+        PostAppleEvent(kCoreEventClass, kAEQuitApplication);
+    }
+    return true;
+}
+
+}  // namespace macsim

@@ -1,0 +1,67 @@
+// The script runner: MACSIM_SCRIPT names a text file of user actions that drive a whole run
+// headless. It runs on a thread of its own, as a user would, while the application runs
+// its event loop; RunApplicationEventLoop starts it. One action a line; words are
+// separated by blanks, texts are in double quotes (\" and \\ inside); '#' starts a comment.
+//
+//   wait-window "Title" [seconds]    until a visible window has the title (default 10 s)
+//   click X Y [mods]                 press and release at a global point
+//   click-in "Title" X Y [mods]      the same at a point of the window's content
+//   down X Y [mods] | up X Y [mods] | move X Y [mods]
+//   drag X1 Y1 X2 Y2 [mods]
+//   wheel X Y DELTA
+//   key NAME [mods]                  a named key (MacKeys.h): key Return, key c cmd
+//   type "text"
+//   alert ITEM                       the item the next alert answers (1 OK, 2 Cancel...)
+//   popup "Item" | popup #COMMAND | popup none
+//   choose-folder "/path" | choose-folder cancel
+//   shot "name.png"                  a screenshot into the MACSIM_SHOTS folder
+//   sleep MILLISECONDS
+//   quit                             the "quit" Apple event
+//
+// Modifiers are the words shift, cmd, option and control.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace macsim {
+
+class Script {
+public:
+    struct Action {
+        std::string verb;
+        std::vector<std::string> words;  // the arguments, quotes removed
+        int line = 0;
+    };
+
+    // Parses a script; on an error answers false with the line and reason in error.
+    static bool Parse(const std::string& text, std::vector<Action>& actions, std::string& error);
+
+    // Starts the script that MACSIM_SCRIPT names, when it is set and that file has not been
+    // started yet; RunApplicationEventLoop calls it.
+    static void StartFromEnvironment();
+
+    // Runs actions on a thread of their own.
+    explicit Script(std::vector<Action> actions);
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    // Waits for the end of the script; answers false when an action failed (error says
+    // which and why).
+    bool Wait(std::string& error);
+
+private:
+    void Run();
+    bool Perform(const Action& action, std::string& error);
+
+    std::vector<Action> actions_;
+    std::thread thread_;
+    bool ok_ = true;
+    std::string error_;
+};
+
+}  // namespace macsim

@@ -1,0 +1,237 @@
+#include "TestApi.h"
+
+#include "AppleEvents.h"
+#include "EventClock.h"
+#include "EventLoop.h"
+#include "EventRouting.h"
+#include "EventTarget.h"
+#include "InputEvents.h"
+#include "MacKeys.h"
+#include "MacText.h"
+#include "TextServices.h"
+#include "Timers.h"
+#include "WindowServer.h"
+
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+namespace macsim {
+namespace {
+
+struct TestState {
+    std::mutex mutex;
+    std::deque<std::string> folders;
+    EventTime lastClickTime = -1e9;
+    Point lastClick{-100, -100};
+    UInt32 clickCount = 0;
+};
+
+TestState& State()
+{
+    static TestState state;
+    return state;
+}
+
+// Presses or releases the modifier keys one after the other, as a user would.
+void ChangeModifiers(UInt32 from, UInt32 to)
+{
+    UInt32 now = from;
+    for (UInt32 bit : {shiftKey, cmdKey, optionKey, controlKey}) {
+        if ((from & bit) != (to & bit)) {
+            now = (now & ~bit) | (to & bit);
+            InputEvents::Modifiers(now);
+        }
+    }
+}
+
+void KeyStroke(UInt32 keyCode, UInt8 charCode, UInt32 modifiers, char16_t unicode)
+{
+    UInt32 before = GetCurrentKeyModifiers();
+    ChangeModifiers(before, modifiers);
+    InputEvents::Key(kEventRawKeyDown, keyCode, charCode, modifiers, unicode);
+    InputEvents::Key(kEventRawKeyUp, keyCode, charCode, modifiers, unicode);
+    ChangeModifiers(modifiers, before);
+}
+
+}  // namespace
+
+void TestApi::Reset()
+{
+    WindowServer::Get().Reset();
+    ResetMenus();
+    EventLoopTimers::Reset();
+    ResetEventLoop();
+    ResetProcessTargets();
+    ResetAppleEvents();
+    ResetRouting();
+    InputEvents::Reset();
+    TextServices::Reset();
+    ClearAlerts();
+    SetAlertHandler({});
+    Display::Get().Reset();
+    EventClock::Release();
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().folders.clear();
+    State().lastClickTime = -1e9;
+    State().clickCount = 0;
+}
+
+void TestApi::MouseDown(Point where, UInt32 modifiers, EventMouseButton button)
+{
+    UInt32 clicks;
+    {
+        TestState& state = State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        EventTime now = EventClock::Now();
+        bool again = (now - state.lastClickTime) * 60 < GetDblTime() && std::abs(where.h - state.lastClick.h) <= 4 &&
+                     std::abs(where.v - state.lastClick.v) <= 4;
+        state.clickCount = again ? state.clickCount + 1 : 1;
+        state.lastClickTime = now;
+        state.lastClick = where;
+        clicks = state.clickCount;
+    }
+    InputEvents::MouseDown(where, button, modifiers, clicks);
+}
+
+void TestApi::MouseUp(Point where, UInt32 modifiers, EventMouseButton button)
+{
+    InputEvents::MouseUp(where, button, modifiers);
+}
+
+void TestApi::MouseMove(Point where, UInt32 modifiers) { InputEvents::MouseMove(where, modifiers); }
+
+void TestApi::Click(Point where, UInt32 modifiers, EventMouseButton button)
+{
+    MouseDown(where, modifiers, button);
+    MouseUp(where, modifiers, button);
+}
+
+void TestApi::Drag(Point from, Point to, UInt32 modifiers, int steps)
+{
+    MouseDown(from, modifiers);
+    steps = std::max(steps, 1);
+    for (int i = 1; i <= steps; ++i)
+        MouseMove(Point{SInt16(from.v + (to.v - from.v) * i / steps), SInt16(from.h + (to.h - from.h) * i / steps)},
+                  modifiers);
+    MouseUp(to, modifiers);
+}
+
+void TestApi::Wheel(Point where, SInt32 delta, UInt32 modifiers) { InputEvents::Wheel(where, delta, modifiers); }
+
+bool TestApi::PressKey(const std::string& name, UInt32 modifiers)
+{
+    MacKey key;
+    if (!FindMacKey(name, key))
+        return false;
+    UInt8 charCode = (modifiers & shiftKey) ? key.shiftedCharCode : key.charCode;
+    KeyStroke(key.keyCode, charCode, modifiers, charCode);
+    return true;
+}
+
+void TestApi::Type(const std::string& text)
+{
+    for (char16_t unit : Utf8ToUtf16(text)) {
+        MacKey key;
+        bool shift = false;
+        if (unit < 0x80 && FindMacKeyForChar(char(unit), key, shift))
+            KeyStroke(key.keyCode, UInt8(unit), shift ? UInt32(shiftKey) : 0u, unit);
+        else
+            KeyStroke(kNoMacKeyCode, 0, 0, unit);
+    }
+}
+
+void TestApi::SetApplicationActive(bool active)
+{
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassApplication, active ? kEventAppActivated : kEventAppDeactivated, 0, 0, &event);
+    PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
+    ReleaseEvent(event);
+}
+
+void TestApi::AnswerAlert(SInt16 item) { QueueAlertAnswer(item); }
+void TestApi::AnswerPopUp(const PopUpAnswer& answer) { QueuePopUpAnswer(answer); }
+
+void TestApi::AnswerChooseFolder(const std::string& macPath)
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().folders.push_back(macPath);
+}
+
+bool TestApi::TakeChooseFolderAnswer(std::string& macPath)
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().folders.empty())
+        return false;
+    macPath = State().folders.front();
+    State().folders.pop_front();
+    return true;
+}
+
+std::vector<TestApi::WindowInfo> TestApi::Windows()
+{
+    WindowServer& server = WindowServer::Get();
+    std::lock_guard<std::recursive_mutex> lock(server.Mutex());
+    std::vector<WindowInfo> list;
+    for (WindowRef w : server.Order()) {
+        WindowInfo info;
+        info.window = w;
+        info.title = w->title;
+        info.windowClass = w->windowClass;
+        info.bounds = w->content;
+        info.structure = server.Structure(w);
+        info.level = server.Level(w);
+        info.visible = server.Shown(w);
+        info.collapsed = w->collapsed;
+        info.hilited = w->hilited;
+        list.push_back(info);
+    }
+    return list;
+}
+
+WindowRef TestApi::FindWindow(const std::string& title)
+{
+    for (const WindowInfo& info : Windows())
+        if (info.visible && info.title == title)
+            return info.window;
+    return nullptr;
+}
+
+ScreenImage TestApi::WindowPixels(WindowRef window)
+{
+    ScreenImage image;
+    WindowServer& server = WindowServer::Get();
+    std::lock_guard<std::recursive_mutex> windows(server.Mutex());
+    if (!server.IsLive(window))
+        return image;
+    std::lock_guard<std::recursive_mutex> pixels(PixelMutex());
+    const PixMap& map = *GetPortBitMapForCopyBits(window->port);
+    image.width = map.bounds.right - map.bounds.left;
+    image.height = map.bounds.bottom - map.bounds.top;
+    image.pixels.resize(size_t(image.width) * size_t(image.height));
+    for (int v = 0; v < image.height; ++v)
+        for (int h = 0; h < image.width; ++h) {
+            const UInt8* p = static_cast<const UInt8*>(map.baseAddr) + size_t(v) * size_t(map.rowBytes) + size_t(h) * 4;
+            image.pixels[size_t(v) * size_t(image.width) + size_t(h)] =
+                (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
+        }
+    return image;
+}
+
+ScreenImage TestApi::Screen() { return Display::Get().Screen(); }
+
+bool TestApi::WriteScreenshot(const std::string& hostPath) { return Display::Get().WriteScreenshot(hostPath); }
+
+int TestApi::DispatchPending()
+{
+    int count = 0;
+    EventRef event = nullptr;
+    while (ReceiveNextEvent(0, nullptr, kEventDurationNoWait, true, &event) == noErr) {
+        SendEventToEventTarget(event, GetEventDispatcherTarget());
+        ReleaseEvent(event);
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace macsim

@@ -1,0 +1,76 @@
+// The test API of the window server: it stands in for the user. It injects mouse and key
+// input, answers alerts, folder choices and pop-up menus, and reads what is on screen.
+// MACSIM_SCRIPT (Script.h) drives the same calls from a text file. Every call is safe from
+// any thread; injected input is queued for the main thread's event loop.
+#pragma once
+
+#include "Display.h"
+#include "Menus.h"
+#include "Windows.h"
+
+#include <string>
+#include <vector>
+
+namespace macsim {
+
+class TestApi {
+public:
+    // Back to a fresh process: no windows, menus, timers, queued events, handlers of the
+    // application target or Apple-event handlers; the host clock; nothing pressed; a
+    // headless screen.
+    static void Reset();
+
+    // The mouse, at global points. A move while the button is down is a drag.
+    static void MouseDown(Point where, UInt32 modifiers = 0, EventMouseButton button = kEventMouseButtonPrimary);
+    static void MouseUp(Point where, UInt32 modifiers = 0, EventMouseButton button = kEventMouseButtonPrimary);
+    static void MouseMove(Point where, UInt32 modifiers = 0);
+    static void Click(Point where, UInt32 modifiers = 0, EventMouseButton button = kEventMouseButtonPrimary);
+    // Press at from, move in steps to to, release there.
+    static void Drag(Point from, Point to, UInt32 modifiers = 0, int steps = 4);
+    static void Wheel(Point where, SInt32 delta, UInt32 modifiers = 0);
+
+    // A named key (MacKeys.h) pressed and released, with the modifier keys pressed before
+    // and released after it; false for an unknown name.
+    static bool PressKey(const std::string& name, UInt32 modifiers = 0);
+    // Types UTF-8 text: ASCII through the keys of the keyboard (Shift where needed), other
+    // characters as keys that type them.
+    static void Type(const std::string& text);
+
+    // The user brings the application to the front or another one in front of it: posts
+    // "application activated" or "deactivated".
+    static void SetApplicationActive(bool active);
+
+    // Answers for what the application will ask.
+    static void AnswerAlert(SInt16 item);
+    static void AnswerPopUp(const PopUpAnswer& answer);
+    // The folder the next choose-folder dialog answers (a simulated path; empty: cancel).
+    static void AnswerChooseFolder(const std::string& macPath);
+    // For the choose-folder dialog: the next queued answer; false when none is queued.
+    static bool TakeChooseFolderAnswer(std::string& macPath);
+
+    struct WindowInfo {
+        WindowRef window = nullptr;
+        std::string title;
+        WindowClass windowClass = 0;
+        Rect bounds{};     // content, global
+        Rect structure{};  // with the title bar
+        SInt32 level = 0;
+        bool visible = false;
+        bool collapsed = false;
+        bool hilited = false;
+    };
+    // Every window, front to back.
+    static std::vector<WindowInfo> Windows();
+    // The front visible window with this title; null when none.
+    static WindowRef FindWindow(const std::string& title);
+    // A copy of a window's content pixels, and of the composed screen.
+    static ScreenImage WindowPixels(WindowRef window);
+    static ScreenImage Screen();
+    static bool WriteScreenshot(const std::string& hostPath);
+
+    // On the main thread: receives and dispatches events until none is waiting; answers how
+    // many were dispatched.
+    static int DispatchPending();
+};
+
+}  // namespace macsim

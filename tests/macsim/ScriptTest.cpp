@@ -1,0 +1,182 @@
+// The script runner: a whole headless run driven by MACSIM_SCRIPT, and the parsing of
+// script files.
+#include "EventFixture.h"
+
+#include "AppleEvents.h"
+#include "EventLoop.h"
+#include "PngFile.h"
+#include "Script.h"
+#include "TestRoot.h"
+#include "Timers.h"
+#include "Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+using ScriptTest = macsimtest::EventFixture;
+
+// A small application: the window "First" opens "Second" when clicked; each window records
+// its presses and keys, the application the text typed; the "quit" Apple event quits.
+struct App {
+    std::map<WindowRef, std::string> received;
+    std::string text;
+    bool timedOut = false;
+
+    static WindowRef Open(App* app, const char* title, SInt16 left)
+    {
+        Rect bounds{100, left, 200, SInt16(left + 150)};
+        WindowRef window = nullptr;
+        CreateNewWindow(kDocumentWindowClass, 0, &bounds, &window);
+        Str255 name;
+        name[0] = UInt8(std::strlen(title));
+        std::memcpy(name + 1, title, name[0]);
+        SetWTitle(window, name);
+        const EventTypeSpec types[] = {{kEventClassMouse, kEventMouseDown},
+                                       {kEventClassKeyboard, kEventRawKeyDown},
+                                       {kEventClassWindow, kEventWindowUpdate}};
+        InstallEventHandler(GetWindowEventTarget(window), WindowEvent, 3, types, app, nullptr);
+        ShowWindow(window);
+        return window;
+    }
+
+    static OSStatus WindowEvent(EventHandlerCallRef, EventRef event, void* data)
+    {
+        auto* app = static_cast<App*>(data);
+        WindowRef window = nullptr;
+        if (GetEventClass(event) == kEventClassWindow) {
+            GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof window, nullptr, &window);
+            BeginUpdate(window);
+            EndUpdate(window);
+            return noErr;
+        }
+        GetEventParameter(event, kEventParamWindowRef, typeWindowRef, nullptr, sizeof window, nullptr, &window);
+        if (GetEventClass(event) == kEventClassMouse) {
+            Point local;
+            GetEventParameter(event, kEventParamWindowMouseLocation, typeQDPoint, nullptr, sizeof local, nullptr,
+                              &local);
+            app->received[window] += "click " + std::to_string(local.h) + "," + std::to_string(local.v) + " ";
+            if (app->received.size() == 1)
+                Open(app, "Second", 400);
+            return noErr;
+        }
+        // Keys carry no window; they reach the key window's handler.
+        char c = 0;
+        GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &c);
+        WindowRef front = FrontWindow();
+        app->received[front] += std::string("key ") + (c == '\r' ? "Return" : std::string(1, c)) + " ";
+        return noErr;
+    }
+
+    static OSStatus Text(EventHandlerCallRef, EventRef event, void* data)
+    {
+        UniChar unit = 0;
+        GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr, 2, nullptr, &unit);
+        if (unit >= 0x20)
+            static_cast<App*>(data)->text += char(unit);
+        return noErr;
+    }
+
+    static OSErr Quit(const AppleEvent*, AppleEvent*, SRefCon)
+    {
+        QuitApplicationEventLoop();
+        return noErr;
+    }
+
+    // A run that hangs would otherwise hang the test.
+    static void Watchdog(EventLoopTimerRef, void* data)
+    {
+        static_cast<App*>(data)->timedOut = true;
+        QuitApplicationEventLoop();
+    }
+};
+
+TEST_F(ScriptTest, ScriptedRunOpensWindowsClicksAndTypes)
+{
+    wyntest::WriteFile("/script.txt",
+                       "# two windows, clicks and keys\n"
+                       "wait-window \"First\"\n"
+                       "type \"hi\"\n"
+                       "click-in \"First\" 10 20\n"
+                       "wait-window \"Second\" 5\n"
+                       "type \"ok\"\n"
+                       "click-in \"Second\" 5 6\n"
+                       "key Return\n"
+                       "quit\n");
+    std::string shots = wyntest::Root() + "/shots";
+    setenv("MACSIM_SCRIPT", wyntest::HostPath("/script.txt").c_str(), 1);
+    setenv("MACSIM_SHOTS", shots.c_str(), 1);
+
+    App app;
+    WindowRef first = App::Open(&app, "First", 50);
+    const EventTypeSpec text = {kEventClassTextInput, kEventTextInputUnicodeForKeyEvent};
+    InstallApplicationEventHandler(App::Text, 1, &text, &app, nullptr);
+    AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, App::Quit, nullptr, false);
+    EventLoopTimerRef watchdog;
+    InstallEventLoopTimer(GetMainEventLoop(), 20.0, 0, App::Watchdog, &app, &watchdog);
+    RunApplicationEventLoop();
+    unsetenv("MACSIM_SCRIPT");
+    unsetenv("MACSIM_SHOTS");
+
+    ASSERT_FALSE(app.timedOut);
+    ASSERT_EQ(app.received.size(), 2u);
+    EXPECT_EQ(app.received[first], "key h key i click 10,20 ");
+    WindowRef second = nullptr;
+    for (auto& entry : app.received)
+        if (entry.first != first)
+            second = entry.first;
+    EXPECT_EQ(app.received[second], "key o key k click 5,6 key Return ");
+    EXPECT_EQ(app.text, "hiok");
+
+    // One screenshot for each window shown.
+    macsim::PngImage image;
+    EXPECT_TRUE(macsim::ReadPng(shots + "/screen-001.png", image));
+    EXPECT_TRUE(macsim::ReadPng(shots + "/screen-002.png", image));
+    EXPECT_FALSE(macsim::ReadPng(shots + "/screen-003.png", image));
+}
+
+TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"click 1\n", "line 1: wrong number of words for click"},
+        {"\n# fine\nclick a 2\n", "line 3: not a number: a"},
+        {"type \"open\n", "line 1: a quote is not closed"},
+        {"jump 1 2\n", "line 1: unknown action jump"},
+        {"shot \"../escape.png\"\n", "line 1: a screenshot name is a plain file name: ../escape.png"},
+        {"click 1 99999\n", "line 1: not a number: 99999"},
+        {"wait-window \"A\" soon\n", "line 1: not a number of seconds: soon"},
+    };
+    for (const Case& c : cases) {
+        std::vector<macsim::Script::Action> actions;
+        std::string error;
+        EXPECT_FALSE(macsim::Script::Parse(c.text, actions, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(actions.empty());
+    }
+    std::vector<macsim::Script::Action> actions;
+    std::string error;
+    ASSERT_TRUE(macsim::Script::Parse("key c cmd shift\npopup \"Say \\\"hi\\\"\"  # comment\n", actions, error));
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].words, (std::vector<std::string>{"c", "cmd", "shift"}));
+    EXPECT_EQ(actions[1].words[0], "Say \"hi\"");
+}
+
+TEST_F(ScriptTest, FailedWaitStopsTheScriptAndSaysWhy)
+{
+    std::vector<macsim::Script::Action> actions;
+    std::string error;
+    ASSERT_TRUE(macsim::Script::Parse("wait-window \"Never\" 0\nquit\n", actions, error));
+    macsim::Script script(actions);
+    EXPECT_FALSE(script.Wait(error));
+    EXPECT_EQ(error, "line 1: no window \"Never\" appeared");
+}
+
+}  // namespace
