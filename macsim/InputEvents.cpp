@@ -2,6 +2,7 @@
 
 #include "EventLoop.h"
 #include "EventQueue.h"
+#include "KeyMap.h"
 #include "QuickDraw.h"
 
 #include <mutex>
@@ -109,6 +110,8 @@ void InputEvents::Key(EventKind kind, UInt32 keyCode, UInt8 charCode, UInt32 mod
         std::lock_guard<std::mutex> lock(State().mutex);
         State().modifiers = modifiers;
     }
+    // The keyboard map answers polls (GetKeys) as the key goes down and up.
+    macsim::SetKeyDown(keyCode, kind != kEventRawKeyUp);
     EventRef event = nullptr;
     CreateEvent(nullptr, kEventClassKeyboard, kind, 0, 0, &event);
     SetEventParameter(event, kEventParamKeyCode, typeUInt32, sizeof keyCode, &keyCode);
@@ -160,6 +163,7 @@ void InputEvents::SetDoubleClickTicks(UInt32 ticks)
 
 void InputEvents::Reset()
 {
+    macsim::ReleaseAllKeys();
     std::lock_guard<std::mutex> lock(State().mutex);
     State().mouse = Point{0, 0};
     State().button = false;

@@ -2,7 +2,7 @@
 
 #include "TextEncoding.h"
 #include "WYNCryptSettings.h"
-#include "WYNCryptTicks.h"
+#include "WYNSystemInfo.h"
 #include "WYNSignature.h"
 #include "WYNStream.h"
 
@@ -142,8 +142,8 @@ bool GenerateAndWriteKeyInfo(WYNStream& stream, uint8_t* key, bool signedKind,
     if (keyText && WYNString::SafeStrlen(keyText) < kMinStreamKeyText)
         return false;
     const WYNCryptSettings::Values settings = WYNCryptSettings::Get();
-    const int32_t a = int32_t(WYNCryptTickCount() % uint32_t(settings.countBound));
-    const int32_t b = int32_t(WYNCryptTickCount() % uint32_t(settings.firstTotal));
+    const int32_t a = int32_t(GetTickCount() % uint32_t(settings.countBound));
+    const int32_t b = int32_t(GetTickCount() % uint32_t(settings.firstTotal));
     const std::string& label = settings.recordLabel;
     const size_t n1 = label.size() + 1;
     return stream.WriteByte(0) && stream.WriteInt(int32_t(label.size())) &&

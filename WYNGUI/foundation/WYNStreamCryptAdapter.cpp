@@ -1,7 +1,7 @@
 #include "WYNStreamCryptAdapter.h"
 
 #include "WYNBlockTransform.h"
-#include "WYNCryptTicks.h"
+#include "WYNSystemInfo.h"
 #include "WYNKeyInfo.h"
 #include "WYNStream.h"
 
@@ -100,7 +100,7 @@ bool WYNStreamCryptAdapter::ReadXORPrivateData()
 bool WYNStreamCryptAdapter::InitWriting(bool writeHeaders)
 {
     m_content.reset(new WYNStream(eStreamMemoryWrite, nullptr, 0, m_bigEndian ? 1 : 0xFF));
-    const uint32_t seed = WYNCryptTickCount();
+    const uint32_t seed = GetTickCount();
     m_mask.reset(new WYNStreamXORCrypter(int32_t(seed), kMaskLength));
     m_position = m_length = 0;
     m_maskStored = false;

@@ -1,6 +1,6 @@
 #include "WYNStreamXORCrypter.h"
 
-#include "WYNCryptTicks.h"
+#include "WYNSystemInfo.h"
 
 WYNStreamXORCrypter::WYNStreamXORCrypter(int32_t seed, int32_t length)
 {
@@ -9,7 +9,7 @@ WYNStreamXORCrypter::WYNStreamXORCrypter(int32_t seed, int32_t length)
 
 bool WYNStreamXORCrypter::Init(int32_t seed, int32_t length)
 {
-    return Build(seed == -1 ? int32_t(WYNCryptTickCount()) : seed, length);
+    return Build(seed == -1 ? int32_t(GetTickCount()) : seed, length);
 }
 
 bool WYNStreamXORCrypter::Build(int32_t seed, int32_t length)

@@ -4,6 +4,7 @@
 
 #include "EventLoop.h"
 #include "InputEvents.h"
+#include "KeyMap.h"
 #include "PngFile.h"
 #include "TestApi.h"
 #include "TestRoot.h"
@@ -231,6 +232,25 @@ TEST_F(WindowsTest, KeyEventsCarryMacCodesAndModifiersForPolling)
         EXPECT_EQ(GetCurrentKeyModifiers(), 0u) << c.key;  // released after the key
     }
     EXPECT_FALSE(TestApi::PressKey("NoSuchKey"));
+}
+
+TEST_F(WindowsTest, KeyboardMapFollowsKeysDownAndUp)
+{
+    auto held = [](UInt32 code) {
+        // Key k is bit k % 8 of byte k / 8, the bytes taken from big-endian words.
+        KeyMap keys;
+        GetKeys(keys);
+        UInt32 word = keys[code / 32];
+        return (word >> ((3 - (code % 32) / 8) * 8 + code % 8)) & 1;
+    };
+    const UInt32 escape = 0x35;
+    macsim::InputEvents::Key(kEventRawKeyDown, escape, 0x1B, 0);
+    EXPECT_TRUE(held(escape));
+    macsim::InputEvents::Key(kEventRawKeyRepeat, escape, 0x1B, 0);
+    EXPECT_TRUE(held(escape));
+    macsim::InputEvents::Key(kEventRawKeyUp, escape, 0x1B, 0);
+    EXPECT_FALSE(held(escape));
+    TestApi::DispatchPending();
 }
 
 TEST_F(WindowsTest, PollingSeesTheMouseAsInjected)
