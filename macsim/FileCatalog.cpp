@@ -42,6 +42,34 @@ struct timespec UnixTime(const UTCDateTime& d)
     return t;
 }
 
+// A date as the companion stores it (big-endian high seconds, low seconds, fraction).
+void StoreDate(const UTCDateTime& d, UInt8* out)
+{
+    out[0] = UInt8(d.highSeconds >> 8);
+    out[1] = UInt8(d.highSeconds);
+    for (int i = 0; i < 4; ++i)
+        out[2 + i] = UInt8(d.lowSeconds >> (24 - 8 * i));
+    out[6] = UInt8(d.fraction >> 8);
+    out[7] = UInt8(d.fraction);
+}
+
+UTCDateTime StoredDate(const UInt8* in)
+{
+    UTCDateTime d;
+    d.highSeconds = UInt16(in[0] << 8 | in[1]);
+    d.lowSeconds = UInt32(in[2]) << 24 | UInt32(in[3]) << 16 | UInt32(in[4]) << 8 | in[5];
+    d.fraction = UInt16(in[6] << 8 | in[7]);
+    return d;
+}
+
+bool StoredDateSet(const UInt8* in)
+{
+    for (int i = 0; i < 8; ++i)
+        if (in[i])
+            return true;
+    return false;
+}
+
 // The visible entries of a host folder, in byte order.
 bool ListFolder(const std::string& host, std::vector<std::string>& names, int& err)
 {
@@ -82,8 +110,10 @@ void FillCatalogInfo(const std::string& mac, const std::string& host, const stru
         info.permissions[1] = st.st_gid;
         info.permissions[2] = st.st_mode & 07777;
     }
-    if (which & (kFSCatInfoFinderInfo | kFSCatInfoRsrcSizes)) {
+    if (which & (kFSCatInfoFinderInfo | kFSCatInfoRsrcSizes | kFSCatInfoCreateDate)) {
         macsim::SidecarInfo side = macsim::ReadSidecar(host);
+        if (which & kFSCatInfoCreateDate && side.exists && StoredDateSet(side.createDate))
+            info.createDate = StoredDate(side.createDate);
         if (which & kFSCatInfoFinderInfo && !isDir)
             std::memcpy(info.finderInfo, side.finderInfo, sizeof info.finderInfo);
         if (which & kFSCatInfoRsrcSizes && !isDir)
@@ -140,8 +170,9 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
 
 OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* info)
 {
-    constexpr FSCatalogInfoBitmap settable =
-        kFSCatInfoContentMod | kFSCatInfoAccessDate | kFSCatInfoPermissions;
+    constexpr FSCatalogInfoBitmap settable = kFSCatInfoCreateDate | kFSCatInfoContentMod |
+                                             kFSCatInfoAccessDate | kFSCatInfoPermissions |
+                                             kFSCatInfoFinderInfo;
     if (!info || (whichInfo & ~settable))
         return paramErr;
     std::string mac, host;
@@ -161,6 +192,14 @@ OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FS
             times[1] = UnixTime(info->contentModDate);
         if (::utimensat(AT_FDCWD, host.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
             return macsim::OSErrFromErrno(errno);
+    }
+    if (whichInfo & (kFSCatInfoFinderInfo | kFSCatInfoCreateDate)) {
+        UInt8 date[8];
+        StoreDate(info->createDate, date);
+        int sideErr = macsim::WriteSidecarInfo(host, whichInfo & kFSCatInfoFinderInfo ? info->finderInfo : nullptr,
+                                               whichInfo & kFSCatInfoCreateDate ? date : nullptr);
+        if (sideErr)
+            return macsim::OSErrFromErrno(sideErr);
     }
     return noErr;
 }

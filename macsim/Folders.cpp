@@ -44,8 +44,9 @@ std::string FolderPath(FSVolumeRefNum domain, OSType type)
     }
 }
 
-// Creates every missing folder of a simulated path, 0755 under the umask.
-int MakeFolders(const std::string& mac)
+// Creates every missing folder of a simulated path, 0755 under the umask, the last one
+// with leafMode.
+int MakeFolders(const std::string& mac, mode_t leafMode)
 {
     size_t pos = 0;
     while (pos != std::string::npos) {
@@ -54,7 +55,8 @@ int MakeFolders(const std::string& mac)
         int err = macsim::ResolveMacPath(mac.substr(0, pos), macsim::LeafLink::Follow, step);
         if (err)
             return err;
-        if (!step.exists && ::mkdir(step.host.c_str(), 0755) != 0 && errno != EEXIST)
+        mode_t mode = pos == std::string::npos ? leafMode : 0755;
+        if (!step.exists && ::mkdir(step.host.c_str(), mode) != 0 && errno != EEXIST)
             return errno;
     }
     return 0;
@@ -70,7 +72,8 @@ OSErr FSFindFolder(FSVolumeRefNum vRefNum, OSType folderType, Boolean createFold
     if (mac.empty())
         return fnfErr;
     if (createFolder) {
-        int err = MakeFolders(mac);
+        // Temporary items are private to their user.
+        int err = MakeFolders(mac, folderType == kTemporaryFolderType ? 0700 : 0755);
         if (err)
             return macsim::OSErrFromErrno(err);
     }

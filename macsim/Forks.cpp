@@ -3,6 +3,9 @@
 // handed out and stays free to mean "not open".
 #include "FileRefTable.h"
 
+#include "FileSidecar.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -21,6 +24,7 @@ struct OpenFork {
     bool canWrite = false;
     std::mutex lock;  // guards mark and orders I/O on this fork
     SInt64 mark = 0;
+    SInt64 base = 0;  // where the fork starts in the host file (a resource fork's header)
     ~OpenFork()
     {
         if (fd >= 0)
@@ -82,7 +86,7 @@ OSErr ForkSize(const OpenFork& fork, SInt64& size)
     struct stat st;
     if (::fstat(fork.fd, &st) != 0)
         return macsim::OSErrFromErrno(errno);
-    size = SInt64(st.st_size);
+    size = std::max<SInt64>(0, SInt64(st.st_size) - fork.base);
     return noErr;
 }
 
@@ -129,6 +133,30 @@ OSErr OpenDataFork(const std::string& host, SInt8 permissions, FSIORefNum& refNu
     return Forks().Add(std::move(fork), refNum);
 }
 
+bool IsResourceForkName(UniCharCount length, const UniChar* name)
+{
+    HFSUniStr255 rsrc;
+    FSGetResourceForkName(&rsrc);
+    return length == rsrc.length && std::equal(name, name + length, rsrc.unicode);
+}
+
+// The resource fork lives in the item's companion, after its header. Reading a file that
+// never had one finds no fork; writing makes the companion.
+OSErr OpenResourceFork(const std::string& host, SInt8 permissions, FSIORefNum& refNum)
+{
+    auto fork = std::make_shared<OpenFork>();
+    bool writing = permissions != fsRdPerm;
+    if (permissions < fsCurPerm || permissions > fsRdWrPerm)
+        return paramErr;
+    fork->fd = macsim::OpenSidecarForFork(host, writing);
+    if (fork->fd < 0)
+        return errno == ENOENT ? OSErr(errFSForkNotFound) : macsim::OSErrFromErrno(errno);
+    fork->base = macsim::kSidecarHeaderSize;
+    fork->canRead = permissions != fsWrPerm;
+    fork->canWrite = writing;
+    return Forks().Add(std::move(fork), refNum);
+}
+
 OSErr Transfer(FSIORefNum refNum, bool writing, UInt16 mode, SInt64 offset, ByteCount count,
                void* buffer, ByteCount* actual)
 {
@@ -149,8 +177,9 @@ OSErr Transfer(FSIORefNum refNum, bool writing, UInt16 mode, SInt64 offset, Byte
     ByteCount done = 0;
     char* bytes = static_cast<char*>(buffer);
     while (done < count) {
-        ssize_t n = writing ? ::pwrite(fork->fd, bytes + done, count - done, off_t(position + done))
-                            : ::pread(fork->fd, bytes + done, count - done, off_t(position + done));
+        off_t at = off_t(fork->base + position + SInt64(done));
+        ssize_t n = writing ? ::pwrite(fork->fd, bytes + done, count - done, at)
+                            : ::pread(fork->fd, bytes + done, count - done, at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -203,9 +232,11 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* f
         return err;
     if (S_ISDIR(st.st_mode))
         return notAFileErr;
-    if (!IsDataForkName(forkNameLength, forkName))
-        return errFSForkNotFound;  // resource forks live in the companion, not written yet
-    return OpenDataFork(host, permissions, *forkRefNum);
+    if (IsDataForkName(forkNameLength, forkName))
+        return OpenDataFork(host, permissions, *forkRefNum);
+    if (!IsResourceForkName(forkNameLength, forkName))
+        return errFSForkNotFound;
+    return OpenResourceFork(host, permissions, *forkRefNum);
 }
 
 OSErr FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset,
@@ -276,7 +307,7 @@ OSErr FSSetForkSize(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionO
     OSErr err = Position(*fork, positionMode, positionOffset, size);
     if (err != noErr)
         return err;
-    if (::ftruncate(fork->fd, off_t(size)) != 0)
+    if (::ftruncate(fork->fd, off_t(fork->base + size)) != 0)
         return macsim::OSErrFromErrno(errno);
     if (fork->mark > size)
         fork->mark = size;

@@ -4,6 +4,7 @@
 #include "MacPathResolver.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -176,5 +177,43 @@ struct dirent* readdir(DIR* dir)
 }
 
 int closedir(DIR* dir) { return ::closedir(dir); }
+
+namespace {
+
+// Runs the host's creator on the host form of a template and copies the chosen name back.
+template <typename Create>
+bool CreateUnique(char* pathTemplate, Create create)
+{
+    std::string host;
+    size_t length = pathTemplate ? std::strlen(pathTemplate) : 0;
+    if (length < 6 || std::strcmp(pathTemplate + length - 6, "XXXXXX") != 0) {
+        errno = EINVAL;
+        return false;
+    }
+    if (!Host(pathTemplate, LeafLink::Keep, host))
+        return false;
+    if (!create(host.data()))
+        return false;
+    std::memcpy(pathTemplate + length - 6, host.data() + host.size() - 6, 6);
+    return true;
+}
+
+}  // namespace
+
+int mkstemp(char* pathTemplate)
+{
+    int fd = -1;
+    bool made = CreateUnique(pathTemplate, [&fd](char* host) {
+        fd = ::mkostemp(host, O_CLOEXEC);
+        return fd >= 0;
+    });
+    return made ? fd : -1;
+}
+
+char* mkdtemp(char* pathTemplate)
+{
+    bool made = CreateUnique(pathTemplate, [](char* host) { return ::mkdtemp(host) != nullptr; });
+    return made ? pathTemplate : nullptr;
+}
 
 }  // namespace macsim

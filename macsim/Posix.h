@@ -33,5 +33,10 @@ DIR* opendir(const char* path);
 // readdir that never shows the hidden companions of items.
 struct dirent* readdir(DIR* dir);
 int closedir(DIR* dir);
+// Create a new file (0600) or folder (0700) whose name ends in six 'X' replaced by random
+// characters, never reusing an existing name or following a link; the template is filled
+// in. mkstemp answers an open descriptor, mkdtemp the template, or -1 / null with errno.
+int mkstemp(char* pathTemplate);
+char* mkdtemp(char* pathTemplate);
 
 }  // namespace macsim

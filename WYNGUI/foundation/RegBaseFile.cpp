@@ -1,0 +1,172 @@
+#include "RegBaseFile.h"
+
+#include "Posix.h"
+#include "WYNPath.h"
+#include "WYNSpecialFolders.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool PlainFileName(const std::u16string& name)
+{
+    return !name.empty() && name != u"." && name != u".." &&
+           name.find_first_of(u"/\\:", 0, 3) == std::u16string::npos &&
+           name.find(u'\0') == std::u16string::npos;
+}
+
+bool ReadWhole(const std::string& path, std::string& text, bool& missing)
+{
+    text.clear();
+    missing = false;
+    int fd = macsim::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        return missing;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0)
+        text.reserve(size_t(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return n == 0;
+        }
+        text.append(buffer, size_t(n));
+    }
+}
+
+// The process's umask, read without changing it (setting it to read it back would race
+// with other threads creating files).
+mode_t CurrentUmask()
+{
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1)
+                break;
+        std::fclose(status);
+    }
+    return mask;
+}
+
+bool WriteWhole(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+RegBaseFile::RegBaseFile(const WCHAR* baseName)
+    : baseName_(baseName && *baseName ? baseName : u"WYN.reg")
+{
+}
+
+RegBaseFile::~RegBaseFile() { Release(); }
+
+bool RegBaseFile::Locate()
+{
+    if (!PlainFileName(baseName_))
+        return false;
+    WCHAR folder[MAX_PATH];
+    if (WYNGetOSDirectory(folder, MAX_PATH) == 0)
+        return false;
+    std::u16string full = folder + std::u16string(u"/") + baseName_;
+    ConvertToMacFS(full.data());
+    std::u16string folderPath = folder;
+    ConvertToMacFS(folderPath.data());
+    return WYNPathToUTF8(full, path_) && WYNPathToUTF8(folderPath, folder_);
+}
+
+bool RegBaseFile::OpenRegBase(bool readOnly)
+{
+    Release();
+    if (!Locate())
+        return false;
+    if (!readOnly) {
+        lockFd_ = macsim::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lockFd_ < 0)
+            return false;
+        int rc;
+        while ((rc = ::flock(lockFd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0) {
+            Release();
+            return false;
+        }
+    }
+    if (!ReadWhole(path_, text_, missing_)) {
+        Release();
+        return false;
+    }
+    open_ = true;
+    readOnly_ = readOnly;
+    changed_ = false;
+    return true;
+}
+
+void RegBaseFile::SetText(std::string text)
+{
+    text_ = std::move(text);
+    changed_ = true;
+}
+
+bool RegBaseFile::WriteInPlace()
+{
+    std::string scratch = path_ + ".XXXXXX";
+    int fd = macsim::mkstemp(scratch.data());
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0644 & ~CurrentUmask()) == 0 && WriteWhole(fd, text_) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && macsim::rename(scratch.c_str(), path_.c_str()) == 0)
+        return true;
+    macsim::unlink(scratch.c_str());
+    return false;
+}
+
+bool RegBaseFile::CloseRegBase()
+{
+    if (!open_)
+        return false;
+    bool ok = readOnly_ || !changed_ || WriteInPlace();
+    Release();
+    return ok;
+}
+
+bool RegBaseFile::DeleteRegBase()
+{
+    Release();
+    if (path_.empty() && !Locate())
+        return false;
+    return macsim::unlink(path_.c_str()) == 0;
+}
+
+void RegBaseFile::Release()
+{
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);  // releases the lock
+        lockFd_ = -1;
+    }
+    open_ = false;
+    changed_ = false;
+}

@@ -1,0 +1,55 @@
+// One use of the registry base file: where it lives (the folder of WYNGetOSDirectory and
+// the base name, "WYN.reg" unless another is given), its text, and the rules for changing
+// it. A writable use holds an exclusive lock on the file's folder from open to close, so
+// writers in any thread or process take turns and none loses another's change; the new
+// text goes to a fresh temporary file that is renamed over the base file, so the file on
+// disk is always either the old text or the new one.
+#pragma once
+
+#include "WYNTypes.h"
+
+#include <string>
+
+class RegBaseFile {
+public:
+    // baseName null or empty means "WYN.reg". A name that is not a plain file name (a
+    // separator, "." or "..") makes every open fail.
+    explicit RegBaseFile(const WCHAR* baseName);
+    ~RegBaseFile();  // an open use is closed without writing
+    RegBaseFile(const RegBaseFile&) = delete;
+    RegBaseFile& operator=(const RegBaseFile&) = delete;
+
+    // Reads the file (a missing one reads as empty text, Missing() then true). Writable,
+    // it first takes the folder's lock. False when the folder is not found, the name is not
+    // valid, or the file cannot be read.
+    bool OpenRegBase(bool readOnly);
+    // A writable use: writes Text() into place when it was changed (SetText) and releases
+    // the lock; false when the new text could not be written (the old file stays). False
+    // when nothing is open.
+    bool CloseRegBase();
+    // Closes any open use and deletes the file; false when it could not be deleted.
+    bool DeleteRegBase();
+
+    const std::string& Text() const { return text_; }
+    void SetText(std::string text);
+    bool Missing() const { return missing_; }
+    bool IsOpen() const { return open_; }
+    bool ReadOnly() const { return readOnly_; }
+    // The base file's simulated POSIX path; empty until a successful open.
+    const std::string& FullPath() const { return path_; }
+
+private:
+    bool Locate();
+    bool WriteInPlace();
+    void Release();
+
+    std::u16string baseName_;
+    std::string folder_;  // simulated POSIX path of the folder
+    std::string path_;
+    std::string text_;
+    bool open_ = false;
+    bool readOnly_ = true;
+    bool missing_ = false;
+    bool changed_ = false;
+    int lockFd_ = -1;
+};

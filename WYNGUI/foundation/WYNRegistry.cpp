@@ -1,0 +1,340 @@
+#include "WYNRegistry.h"
+
+#include "RegBaseFile.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kRoot = "$ROOT$";
+constexpr const char* kMachine = "$MACHINE$";
+
+// The base file as lines (each cut at its first CR or LF) with the byte offset just past
+// each line as it stands on disk. Changed text is written back with CR LF after every
+// line, and the offsets then follow that form.
+struct RegLines {
+    std::vector<std::string> lines;
+    std::vector<int64_t> ends;
+    bool changed = false;
+
+    explicit RegLines(const std::string& text)
+    {
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t newline = text.find('\n', start);
+            size_t next = newline == std::string::npos ? text.size() : newline + 1;
+            std::string line = text.substr(start, next - start);
+            line.resize(std::min(line.find_first_of("\r\n"), line.size()));
+            lines.push_back(std::move(line));
+            ends.push_back(int64_t(next));
+            start = next;
+        }
+    }
+    std::string Text() const
+    {
+        std::string text;
+        text.reserve(size_t(ends.empty() ? 0 : ends.back()) + 2 * lines.size());
+        for (const std::string& line : lines)
+            text.append(line).append("\r\n");
+        return text;
+    }
+    void Insert(size_t at, std::string line)
+    {
+        lines.insert(lines.begin() + long(at), std::move(line));
+        Changed();
+    }
+    void Erase(size_t at)
+    {
+        lines.erase(lines.begin() + long(at));
+        Changed();
+    }
+    void Replace(size_t at, std::string line)
+    {
+        lines[at] = std::move(line);
+        Changed();
+    }
+    void Changed()
+    {
+        changed = true;
+        ends.resize(lines.size());
+        int64_t offset = 0;
+        for (size_t i = 0; i < lines.size(); ++i)
+            ends[i] = offset += int64_t(lines[i].size() + 2);
+    }
+};
+
+bool IsSectionLine(const std::string& line, const char* section)
+{
+    size_t dollar = line.rfind('$');
+    return dollar != std::string::npos && line.compare(0, dollar + 1, section) == 0;
+}
+
+bool IsKeyLine(const std::string& line, const std::string& name)
+{
+    size_t bracket = line.rfind(']');
+    return bracket != std::string::npos && line.compare(0, bracket + 1, "[" + name + "]") == 0;
+}
+
+bool BeginsKeyOrSection(const std::string& line) { return !line.empty() && (line[0] == '[' || line[0] == '$'); }
+
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+bool ValidKeyName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("[]$\r\n") == std::string::npos;
+}
+
+bool ValidValueName(const std::string& name)
+{
+    return name.find_first_of(":\r\n") == std::string::npos && !BeginsKeyOrSection(name);
+}
+
+// The index of the first line after a handle, -1 for a handle that is not the end of a
+// line. A missing section line is added at the end of the file, so offsets already handed
+// out stay valid.
+long StartOf(RegLines& reg, HKEY handle)
+{
+    if (handle == HKEY_CLASSES_ROOT || handle == HKEY_LOCAL_MACHINE) {
+        const char* section = handle == HKEY_CLASSES_ROOT ? kRoot : kMachine;
+        for (size_t i = 0; i < reg.lines.size(); ++i)
+            if (IsSectionLine(reg.lines[i], section))
+                return long(i + 1);
+        if (reg.lines.empty())
+            reg.Insert(0, kRoot), reg.Insert(1, kMachine);
+        else
+            reg.Insert(reg.lines.size(), section);
+        return StartOf(reg, handle);
+    }
+    if (handle < 0)
+        return -1;
+    if (reg.ends.empty() || handle >= reg.ends.back())
+        return long(reg.lines.size());
+    for (size_t i = 0; i < reg.ends.size(); ++i)
+        if (reg.ends[i] == handle)
+            return long(i + 1);
+    return -1;
+}
+
+// The end of a key's values: the next key or section line.
+size_t ValuesEnd(const RegLines& reg, size_t start)
+{
+    while (start < reg.lines.size() && !BeginsKeyOrSection(reg.lines[start]))
+        ++start;
+    return start;
+}
+
+long FindValue(const RegLines& reg, size_t start, const std::string& name)
+{
+    size_t end = ValuesEnd(reg, start);
+    for (size_t i = start; i < end; ++i) {
+        size_t colon = reg.lines[i].find(':');
+        if (colon != std::string::npos && reg.lines[i].compare(0, colon, name) == 0 && colon == name.size())
+            return long(i);
+    }
+    return -1;
+}
+
+LONG OpenOneKey(RegLines& reg, HKEY parent, const std::string& name, bool create, HKEY& result)
+{
+    long start = StartOf(reg, parent);
+    if (start < 0)
+        return -1;
+    for (size_t i = size_t(start); i < reg.lines.size() && !(reg.lines[i][0] == '$'); ++i) {
+        if (reg.lines[i][0] == '[' && IsKeyLine(reg.lines[i], name)) {
+            result = reg.ends[i];
+            return 0;
+        }
+    }
+    if (!create)
+        return -1;
+    size_t at = ValuesEnd(reg, size_t(start));
+    reg.Insert(at, "[" + name + "]");
+    result = reg.ends[at];
+    return 0;
+}
+
+// Runs an operation on the base file's lines. A look-up runs on a read-only use first and
+// goes through the writable (locked) path only when the file must change, where it runs
+// again on the text read under the lock.
+LONG WithRegistry(const WCHAR* baseName, bool readFirst, const std::function<LONG(RegLines&)>& op)
+{
+    RegBaseFile file(baseName);
+    if (readFirst) {
+        if (!file.OpenRegBase(true))
+            return -1;
+        RegLines reg(file.Text());
+        LONG result = op(reg);
+        file.CloseRegBase();
+        if (!reg.changed)
+            return result;
+    }
+    if (!file.OpenRegBase(false))
+        return -1;
+    RegLines reg(file.Text());
+    LONG result = op(reg);
+    if (reg.changed)
+        file.SetText(reg.Text());
+    return file.CloseRegBase() ? result : -1;
+}
+
+std::string DataText(const BYTE* data, DWORD length)
+{
+    if (!data)
+        return std::string();
+    const char* text = reinterpret_cast<const char*>(data);
+    return std::string(text, length > 0 ? strnlen(text, length) : std::strlen(text));
+}
+
+void CopyBounded(const std::string& text, char* out, const DWORD* size)
+{
+    if (!out || !size || *size == 0)
+        return;
+    size_t n = std::min<size_t>(text.size(), *size - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+}
+
+enum class ValueEdit { Set, AppendPipe, Delete, DeletePipe };
+
+LONG EditValue(HKEY key, const char* name, const std::string& data, ValueEdit edit, int index,
+               const WCHAR* baseName)
+{
+    if (!name || !ValidValueName(name) || HasLineBreak(data))
+        return -1;
+    std::string valueName = name;
+    return WithRegistry(baseName, false, [&](RegLines& reg) -> LONG {
+        long start = StartOf(reg, key);
+        if (start < 0)
+            return -1;
+        long found = FindValue(reg, size_t(start), valueName);
+        switch (edit) {
+        case ValueEdit::Set:
+        case ValueEdit::AppendPipe:
+            if (found < 0)
+                reg.Insert(ValuesEnd(reg, size_t(start)), valueName + ":" + data);
+            else if (edit == ValueEdit::Set)
+                reg.Replace(size_t(found), valueName + ":" + data);
+            else
+                reg.Replace(size_t(found), reg.lines[size_t(found)] + "|" + data);
+            return 0;
+        case ValueEdit::Delete:
+            if (found < 0)
+                return -1;
+            reg.Erase(size_t(found));
+            return 0;
+        case ValueEdit::DeletePipe: {
+            if (found < 0 || index < 0)
+                return -1;
+            std::vector<std::string> items;
+            const std::string& line = reg.lines[size_t(found)];
+            for (size_t from = valueName.size() + 1;;) {
+                size_t bar = line.find('|', from);
+                items.push_back(line.substr(from, bar - from));
+                if (bar == std::string::npos)
+                    break;
+                from = bar + 1;
+            }
+            if (size_t(index) >= items.size())
+                return -1;
+            items.erase(items.begin() + index);
+            if (items.empty()) {
+                reg.Erase(size_t(found));
+                return 0;
+            }
+            std::string joined = valueName + ":";
+            for (size_t i = 0; i < items.size(); ++i)
+                joined += (i ? "|" : "") + items[i];
+            reg.Replace(size_t(found), joined);
+            return 0;
+        }
+        }
+        return -1;
+    });
+}
+
+}  // namespace
+
+LONG WYNRegOpenKeyEx(HKEY parent, const char* subKey, DWORD, DWORD access, HKEY* result,
+                     const WCHAR* baseName)
+{
+    if (!subKey || !result)
+        return -1;
+    std::vector<std::string> path;
+    std::string text = subKey;
+    for (size_t from = 0; from <= text.size();) {
+        size_t slash = std::min(text.find('\\', from), text.size());
+        if (slash > from)
+            path.push_back(text.substr(from, slash - from));
+        from = slash + 1;
+    }
+    if (path.empty())
+        return -1;
+    for (const std::string& name : path)
+        if (!ValidKeyName(name))
+            return -1;
+    bool create = (access & WYN_KEY_CREATE) != 0;
+    HKEY found = parent;
+    LONG rc = WithRegistry(baseName, true, [&](RegLines& reg) -> LONG {
+        found = parent;
+        for (const std::string& name : path)
+            if (OpenOneKey(reg, found, name, create, found) != 0)
+                return -1;
+        return 0;
+    });
+    if (rc == 0)
+        *result = found;
+    return rc;
+}
+
+LONG WYNRegCloseKey(HKEY, const WCHAR*) { return 0; }
+
+LONG WYNRegEnumValue(HKEY key, DWORD index, char* name, const DWORD* nameSize, DWORD*, DWORD*,
+                     BYTE* data, const DWORD* dataSize, const WCHAR* baseName)
+{
+    return WithRegistry(baseName, true, [&](RegLines& reg) -> LONG {
+        long start = StartOf(reg, key);
+        if (start < 0)
+            return -1;
+        size_t line = size_t(start) + index;
+        if (line >= ValuesEnd(reg, size_t(start)))
+            return -1;
+        const std::string& text = reg.lines[line];
+        size_t colon = text.find(':');
+        if (colon == std::string::npos)
+            return -1;
+        CopyBounded(text.substr(0, colon), name, nameSize);
+        CopyBounded(text.substr(colon + 1), reinterpret_cast<char*>(data), dataSize);
+        return 0;
+    });
+}
+
+LONG WYNRegSetValueEx(HKEY key, const char* name, DWORD, DWORD, const BYTE* data, DWORD length,
+                      const WCHAR* baseName)
+{
+    return EditValue(key, name, DataText(data, length), ValueEdit::Set, 0, baseName);
+}
+
+LONG WYNRegDeleteValue(HKEY key, const char* name, const WCHAR* baseName)
+{
+    return EditValue(key, name, std::string(), ValueEdit::Delete, 0, baseName);
+}
+
+LONG WYNRegSetPipeValueEx(HKEY key, const char* name, DWORD, DWORD, const BYTE* data, DWORD length,
+                          const WCHAR* baseName)
+{
+    return EditValue(key, name, DataText(data, length), ValueEdit::AppendPipe, 0, baseName);
+}
+
+LONG WYNRegDeletePipeValue(HKEY key, const char* name, const WCHAR* baseName, int index)
+{
+    return EditValue(key, name, std::string(), ValueEdit::DeletePipe, index, baseName);
+}
+
+LONG WYNDeleteRegBase(const WCHAR* baseName)
+{
+    RegBaseFile file(baseName);
+    return file.DeleteRegBase() ? 0 : -1;
+}

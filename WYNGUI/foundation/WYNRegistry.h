@@ -1,0 +1,62 @@
+// The Win32 registry calls, emulated over one text file, the registry base file
+// (RegBaseFile.h). Its layout, kept exactly so files of earlier installs read the same:
+//
+//   $ROOT$                 section line of handle 0 (HKEY_CLASSES_ROOT)
+//   $MACHINE$              section line of handle 1 (HKEY_LOCAL_MACHINE)
+//   [NAME]                 key line; a key's children follow it
+//   name:data              value line; pipe values hold data joined by '|'
+//
+// each line ended by CR LF. A line is a section line when, cut just after its last '$', it
+// is the section's name; a key line of NAME when, cut just after its last ']', it is
+// "[NAME]". The values of a key are the lines after its key line up to the next line
+// beginning with '[' or '$'. A key handle is the byte offset just past its key line; it
+// stays valid while the file changes only after it.
+//
+// Every call opens the file, reads or rewrites it whole, and closes it; changes are
+// serialised across threads and processes and land all at once (RegBaseFile). Names and
+// data that would break the layout are refused: CR or LF anywhere, '[', ']' or '$' in a key
+// name, ':' in a value name or a value name beginning with '[' or '$'. Key names are
+// 8-bit text; a '\' separates the keys of a path, opened one under the other.
+//
+// Results: 0 success, -1 failure. The base name comes last (null or empty: "WYN.reg").
+#pragma once
+
+#include "WYNTypes.h"
+
+typedef int64_t HKEY;
+constexpr HKEY HKEY_CLASSES_ROOT = 0;
+constexpr HKEY HKEY_LOCAL_MACHINE = 1;
+
+enum : DWORD {
+    REG_SZ = 1,
+    REG_DWORD = 4,
+    // Access bit that creates a missing key (the installer opens with 6 to write, 9 to read).
+    WYN_KEY_CREATE = 0x4,
+};
+
+// Finds the key under the parent's section (a key's search stays inside its section);
+// with access bit 4 a missing key is created, its line put after the parent's values.
+LONG WYNRegOpenKeyEx(HKEY parent, const char* subKey, DWORD options, DWORD access, HKEY* result,
+                     const WCHAR* baseName = nullptr);
+LONG WYNRegCloseKey(HKEY key, const WCHAR* baseName = nullptr);
+
+// The value at index among the key's values: its name and data, each cut to fit its buffer
+// (sizes in bytes, the terminator included, never written). -1 past the last value.
+LONG WYNRegEnumValue(HKEY key, DWORD index, char* name, const DWORD* nameSize, DWORD* reserved,
+                     DWORD* type, BYTE* data, const DWORD* dataSize, const WCHAR* baseName = nullptr);
+
+// Sets a value: the line of that exact name is replaced, or a new one put after the key's
+// other values. The data is 8-bit text (up to its first NUL within length, when given);
+// the type is not kept.
+LONG WYNRegSetValueEx(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
+                      DWORD length, const WCHAR* baseName = nullptr);
+// -1 when the key has no value of that name.
+LONG WYNRegDeleteValue(HKEY key, const char* name, const WCHAR* baseName = nullptr);
+// Appends "|" and the data to the value (made as a plain value when missing).
+LONG WYNRegSetPipeValueEx(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
+                          DWORD length, const WCHAR* baseName = nullptr);
+// Removes the element at index (from 0) of a pipe value; the line goes with its last
+// element. -1 when there is no such value or element.
+LONG WYNRegDeletePipeValue(HKEY key, const char* name, const WCHAR* baseName, int index);
+// Deletes the registry base file.
+LONG WYNDeleteRegBase(const WCHAR* baseName = nullptr);

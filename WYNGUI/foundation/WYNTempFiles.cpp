@@ -1,0 +1,90 @@
+#include "WYNTempFiles.h"
+
+#include "Posix.h"
+#include "WYNFile.h"
+#include "WYNPath.h"
+#include "WYNSpecialFolders.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kTriesPerLength = 10;
+
+// Characters from the kernel's generator; a name is never predictable from the time.
+std::u16string RandomCharacters(int count)
+{
+    std::u16string out;
+    while (int(out.size()) < count) {
+        unsigned char bytes[32];
+        ssize_t n = ::getrandom(bytes, sizeof bytes, 0);
+        for (ssize_t i = 0; i < n && int(out.size()) < count; ++i)
+            if (bytes[i] < 248)  // 4 × 62: keeps every character equally likely
+                out += char16_t(kAlphabet[bytes[i] % 62]);
+    }
+    return out;
+}
+
+// Creates the file exclusively: 0 on success, else the errno value.
+int CreateExclusive(const std::u16string& path)
+{
+    std::u16string full;
+    std::string utf8;
+    if (!WYNMakeFullPath(path.c_str(), full))
+        return ENAMETOOLONG;
+    ConvertToMacFS(full.data());
+    if (!WYNPathToUTF8(full, utf8))
+        return EINVAL;
+    int fd = macsim::open(utf8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+}  // namespace
+
+int WYNGenerateFileName(WCHAR* out, int size, const WCHAR* prefixPath, const WCHAR* suffix, int n)
+{
+    if (!out || size <= 0 || !prefixPath)
+        return 0;
+    out[0] = 0;
+    for (int length = std::max(n, 1);; ++length) {
+        for (int attempt = 0; attempt < kTriesPerLength; ++attempt) {
+            std::u16string name = prefixPath + RandomCharacters(length) + (suffix ? suffix : u"");
+            std::replace(name.begin(), name.end(), u'/', u'\\');
+            if (name.size() + 1 > size_t(size))
+                return 0;
+            int err = CreateExclusive(name);
+            if (err == EEXIST)
+                continue;
+            if (err)
+                return 0;
+            std::copy(name.begin(), name.end(), out);
+            out[name.size()] = 0;
+            return 1;
+        }
+        if (length >= 6)
+            return 0;
+    }
+}
+
+int WYNGetTempFileName(WCHAR* out, int size, const WCHAR* prefix, const WCHAR* suffix)
+{
+    WCHAR folder[MAX_PATH];
+    if (WYNGetTempDirectory(folder, MAX_PATH) == 0)
+        return 0;
+    if (!WYNDirectoryExists(folder))
+        WYNCreateDirectory(folder);
+    std::u16string start = folder;
+    if (start.back() != u'\\')
+        start += u'\\';
+    if (prefix)
+        start += prefix;
+    return WYNGenerateFileName(out, size, start.c_str(), suffix, 6);
+}

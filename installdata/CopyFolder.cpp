@@ -1,0 +1,162 @@
+#include "FileCopyCore.h"
+
+#include "InstallAppServices.h"
+#include "InstallPaths.h"
+#include "MacsimRoot.h"
+#include "Posix.h"
+#include "WYNFile.h"
+#include "WYNFindFile.h"
+#include "WYNPath.h"
+#include "WYNString.h"
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Finder flags of a folder.
+const UInt16 kHasCustomIcon = 0x0400;
+const UInt16 kHasBeenInited = 0x0100;
+
+void MarkCustomIcon(const std::u16string& folder)
+{
+    FSRef ref;
+    FSCatalogInfo info;
+    if (FSRefFromFullPathName(folder.c_str(), &ref) != noErr ||
+        FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info, nullptr, nullptr, nullptr) != noErr)
+        return;
+    UInt16 flags = UInt16(info.finderInfo[8] << 8 | info.finderInfo[9]);
+    if (!(flags & kHasCustomIcon))
+        flags = UInt16((flags | kHasCustomIcon) & ~kHasBeenInited);
+    info.finderInfo[8] = UInt8(flags >> 8);
+    info.finderInfo[9] = UInt8(flags);
+    FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info);  // a folder without it still works
+}
+
+std::string Utf8(const std::u16string& path)
+{
+    std::string utf8;
+    return WYNPathToUTF8(path, utf8) ? utf8 : std::string();
+}
+
+// Copies a symbolic link as a link, pointing where the original points; the link is made
+// under a temporary name and renamed into place. Its target is never read or followed.
+bool CopyLink(const std::string& from, const std::string& to)
+{
+    std::string fromHost, toHost;
+    if (!macsim::HostPath(from, fromHost) || !macsim::HostPath(to, toHost))
+        return false;
+    char target[4096];
+    ssize_t length = ::readlink(fromHost.c_str(), target, sizeof target - 1);
+    if (length < 0)
+        return false;
+    target[length] = 0;
+    std::string temp = toHost + ".wynlink~";
+    ::unlink(temp.c_str());
+    if (::symlink(target, temp.c_str()) != 0)
+        return false;
+    if (::rename(temp.c_str(), toHost.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Record(const std::string& utf8Path)
+{
+    if (app)
+        app->aInstalledFiles.Add(utf8Path.c_str());
+}
+
+bool Listed(const Dossier* folder, const std::string& name)
+{
+    if (!folder)
+        return false;
+    FilePath wanted(name.c_str());
+    return folder->names.Find(wanted) >= 0;
+}
+
+}  // namespace
+
+void CreateDirs(WCHAR* path)
+{
+    if (!path)
+        return;
+    ReplaceAntiW(path);
+    std::u16string full;
+    if (!WYNMakeFullPath(path, full))
+        return;
+    for (size_t at = 1; at <= full.size(); ++at) {
+        if (at < full.size() && full[at] != u'/')
+            continue;
+        if (full[at - 1] == u'/')
+            continue;  // an empty component
+        std::u16string prefix = full.substr(0, at);
+        struct stat st;
+        if (macsim::stat(Utf8(prefix).c_str(), &st) == 0)
+            continue;  // a folder that was there is left as it is
+        if (WYNCreateDirectory(prefix.c_str()))
+            MarkCustomIcon(prefix);
+    }
+}
+
+int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destination,
+               CopyProgressProc progress, CopyNameProc name, CopyFlags flags, bool recurse)
+{
+    if (!source || !destination)
+        return 0;
+    std::u16string from(source), to(destination);
+    for (std::u16string* path : {&from, &to}) {
+        ReplaceAntiW(&(*path)[0]);
+        while (path->size() > 1 && path->back() == u'/')
+            path->pop_back();
+    }
+    {
+        std::u16string dirs = to;
+        CreateDirs(&dirs[0]);
+    }
+
+    WYNFindFile find(WYNString((from + u"/*").c_str()));
+    WYNString found;
+    int isFolder = 0;
+    while (find.GetNextFile(&found, &isFolder)) {
+        std::u16string item(static_cast<const WCHAR*>(found));
+        size_t cut = item.find_last_of(u"/\\");
+        std::u16string leaf = cut == std::u16string::npos ? item : item.substr(cut + 1);
+        if (leaf.empty() || leaf == u"." || leaf == u"..")
+            continue;
+        std::u16string itemFrom = from + u"/" + leaf, itemTo = to + u"/" + leaf;
+        std::string leafUtf8 = Utf8(leaf), fromUtf8 = Utf8(itemFrom);
+        struct stat st;
+        bool isLink = macsim::lstat(fromUtf8.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+
+        if (isFolder && !isLink) {
+            if (recurse && !CopyFolder(folder, itemFrom.c_str(), itemTo.c_str(), progress, name,
+                                       flags, recurse))
+                return 0;
+            continue;
+        }
+        bool listed = Listed(folder, leafUtf8);
+        if (flags.WaitWhilePaused())
+            return 1;
+        if (folder && listed != bool(folder->inclusionList))
+            continue;
+        if (name)
+            name(leafUtf8.c_str());
+        std::string toUtf8 = Utf8(itemTo);
+        if (isLink) {
+            if (!CopyLink(fromUtf8, toUtf8))
+                return 0;
+        } else {
+            CopyOutcome outcome =
+                CopyFileWithOutcome(&itemFrom[0], &itemTo[0], nullptr, progress, flags, true);
+            if (outcome == CopyOutcome::kFailed)
+                return 0;
+            if (outcome == CopyOutcome::kCancelled)
+                return 1;  // the file cut short was never put in place
+        }
+        Record(toUtf8);
+    }
+    return 1;
+}

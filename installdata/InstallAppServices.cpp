@@ -1,0 +1,3 @@
+#include "InstallAppServices.h"
+
+InstallAppServices* app = nullptr;

@@ -1,0 +1,25 @@
+// The list of files an install wrote, in the order they were written: what the uninstall
+// log lists. Each entry is a newly allocated buffer of kInstalledPathSize bytes holding a
+// UTF-8 path; the list owns the buffers and frees them.
+#pragma once
+
+#include "WYNArray.h"
+
+enum : int { kInstalledPathSize = 520 };
+
+class InstalledFiles {
+public:
+    InstalledFiles() = default;
+    InstalledFiles(const InstalledFiles&) = delete;
+    InstalledFiles& operator=(const InstalledFiles&) = delete;
+    ~InstalledFiles() { RemoveAll(); }
+
+    // Records a path (cut at a whole UTF-8 character to fit the buffer).
+    void Add(const char* utf8Path);
+    int GetSize() const { return m_paths.GetSize(); }
+    const char* operator[](int index) const { return m_paths[index]; }
+    void RemoveAll();
+
+private:
+    WYNArray<char*> m_paths;
+};

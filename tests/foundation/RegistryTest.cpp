@@ -1,0 +1,205 @@
+#include "TestRoot.h"
+#include "WYNRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kFile = "/Library/Preferences/WYN.reg";
+
+std::string RegText() { return wyntest::ReadFile(kFile); }
+
+LONG Set(HKEY key, const char* name, const char* data, const WCHAR* base = nullptr)
+{
+    return WYNRegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data), DWORD(std::strlen(data) + 1), base);
+}
+
+HKEY Open(HKEY parent, const char* name, DWORD access = 6, const WCHAR* base = nullptr)
+{
+    HKEY key = -1;
+    return WYNRegOpenKeyEx(parent, name, 0, access, &key, base) == 0 ? key : -1;
+}
+
+// "name=data;" for every value of a key.
+std::string Values(HKEY key, const WCHAR* base = nullptr)
+{
+    std::string out;
+    char name[64], data[256];
+    DWORD nameSize = sizeof name, dataSize = sizeof data;
+    for (DWORD i = 0; WYNRegEnumValue(key, i, name, &nameSize, nullptr, nullptr,
+                                      reinterpret_cast<BYTE*>(data), &dataSize, base) == 0; ++i)
+        out += std::string(name) + "=" + data + ";";
+    return out;
+}
+
+}  // namespace
+
+TEST(Registry, CreatesKeysSetsEnumeratesAndDeletesValues)
+{
+    HKEY software = Open(HKEY_LOCAL_MACHINE, "SOFTWARE");
+    EXPECT_EQ("$ROOT$\r\n$MACHINE$\r\n[SOFTWARE]\r\n", RegText());
+    EXPECT_EQ(HKEY(RegText().size()), software);
+
+    HKEY product = Open(software, "Nimbo\\Setup");
+    ASSERT_GE(product, 0);
+    EXPECT_EQ(0, Set(product, "Language", "French"));
+    EXPECT_EQ(0, Set(product, "Path", "/Applications/Nimbo"));
+    EXPECT_EQ(0, Set(product, "Language", "German"));
+    EXPECT_EQ("$ROOT$\r\n$MACHINE$\r\n[SOFTWARE]\r\n[Nimbo]\r\n[Setup]\r\nLanguage:German\r\n"
+              "Path:/Applications/Nimbo\r\n",
+              RegText());
+
+    // Reopened for reading, the same path gives the same handle; missing keys fail.
+    EXPECT_EQ(product, Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nimbo\\Setup", 9));
+    EXPECT_EQ(-1, Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", 9));
+    EXPECT_EQ("Language=German;Path=/Applications/Nimbo;", Values(product));
+    EXPECT_EQ("", Values(Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nimbo", 9)));  // next line is a key
+    EXPECT_EQ(0, WYNRegCloseKey(product));
+
+    EXPECT_EQ(0, WYNRegDeleteValue(product, "Language"));
+    EXPECT_EQ(-1, WYNRegDeleteValue(product, "Language"));
+    EXPECT_EQ("Path=/Applications/Nimbo;", Values(product));
+
+    // Enumeration cuts to the buffers and always terminates.
+    char name[3], data[5];
+    DWORD nameSize = sizeof name, dataSize = sizeof data;
+    ASSERT_EQ(0, WYNRegEnumValue(product, 0, name, &nameSize, nullptr, nullptr,
+                                 reinterpret_cast<BYTE*>(data), &dataSize));
+    EXPECT_STREQ("Pa", name);
+    EXPECT_STREQ("/App", data);
+
+    EXPECT_EQ(0, WYNDeleteRegBase());
+    EXPECT_EQ("", wyntest::ListTree(wyntest::HostPath("/Library/Preferences")));
+}
+
+TEST(Registry, PipeValuesGrowAndShrinkByElement)
+{
+    HKEY key = Open(HKEY_CLASSES_ROOT, "Lists");
+    for (const char* item : {"a", "b", "c"})
+        ASSERT_EQ(0, WYNRegSetPipeValueEx(key, "L", 0, REG_SZ, reinterpret_cast<const BYTE*>(item), 2, nullptr));
+    EXPECT_EQ("L=a|b|c;", Values(key));
+    EXPECT_EQ(0, WYNRegDeletePipeValue(key, "L", nullptr, 1));
+    EXPECT_EQ("L=a|c;", Values(key));
+    EXPECT_EQ(-1, WYNRegDeletePipeValue(key, "L", nullptr, 2));
+    EXPECT_EQ(0, WYNRegDeletePipeValue(key, "L", nullptr, 0));
+    EXPECT_EQ(0, WYNRegDeletePipeValue(key, "L", nullptr, 0));
+    EXPECT_EQ("", Values(key));
+    EXPECT_EQ(-1, WYNRegDeletePipeValue(key, "L", nullptr, 0));
+}
+
+TEST(Registry, KeepsWhatIsAlreadyInTheFile)
+{
+    struct Case {
+        const char* name;
+        const char* before;
+        std::function<void()> act;
+        const char* after;
+    } cases[] = {
+        // A missing section is added; nothing else in the file goes.
+        {"missing section", "$MACHINE$\r\n[A]\r\nx:1\r\n", [] { Open(HKEY_CLASSES_ROOT, "B"); },
+         "$MACHINE$\r\n[A]\r\nx:1\r\n$ROOT$\r\n[B]\r\n"},
+        // Value names match exactly: "Lang" leaves "Language" alone.
+        {"exact names", "$ROOT$\r\n$MACHINE$\r\n[A]\r\nLanguage:English\r\n",
+         [] { Set(Open(HKEY_LOCAL_MACHINE, "A"), "Lang", "fr"); },
+         "$ROOT$\r\n$MACHINE$\r\n[A]\r\nLanguage:English\r\nLang:fr\r\n"},
+        // A new child key goes after its parent's values, which stay the parent's.
+        {"child after values", "$ROOT$\r\n$MACHINE$\r\n[A]\r\nx:1\r\n[C]\r\n",
+         [] {
+             Open(Open(HKEY_LOCAL_MACHINE, "A"), "B");
+             EXPECT_EQ("x=1;", Values(Open(HKEY_LOCAL_MACHINE, "A", 9)));
+             EXPECT_EQ("", Values(Open(HKEY_LOCAL_MACHINE, "A\\B", 9)));
+         },
+         "$ROOT$\r\n$MACHINE$\r\n[A]\r\nx:1\r\n[B]\r\n[C]\r\n"},
+        // A key is looked for in its own section only.
+        {"search inside section", "$ROOT$\r\n$MACHINE$\r\n[A]\r\nm:1\r\n",
+         [] {
+             EXPECT_EQ(-1, Open(HKEY_CLASSES_ROOT, "A", 9));
+             Set(Open(HKEY_CLASSES_ROOT, "A"), "r", "2");
+         },
+         "$ROOT$\r\n[A]\r\nr:2\r\n$MACHINE$\r\n[A]\r\nm:1\r\n"},
+    };
+    for (const Case& c : cases) {
+        wyntest::WriteFile(kFile, c.before);
+        c.act();
+        EXPECT_EQ(c.after, RegText()) << c.name;
+    }
+}
+
+TEST(Registry, RefusesNamesAndDataThatWouldBreakTheLayout)
+{
+    HKEY key = Open(HKEY_LOCAL_MACHINE, "K");
+    std::string before = RegText();
+    for (const char* bad : {"a[b", "a]b", "$x", "a\rb", "a\nb", "", "\\"})
+        EXPECT_EQ(-1, Open(HKEY_LOCAL_MACHINE, bad)) << bad;
+    for (const char* bad : {"a:b", "[x", "$x", "a\nb"})
+        EXPECT_EQ(-1, Set(key, bad, "1")) << bad;
+    EXPECT_EQ(-1, Set(key, "name", "line\r\nx:2"));
+    EXPECT_EQ(-1, Open(HKEY_LOCAL_MACHINE, "K", 6, u"..\\evil.reg"));
+    EXPECT_EQ(-1, Open(HKEY_LOCAL_MACHINE, "K", 6, u"a/b.reg"));
+    EXPECT_EQ(before, RegText());
+}
+
+TEST(Registry, LongFilesAndConcurrentWritersLoseNothing)
+{
+    // Past the old limits of 200 lines of 199 bytes: nothing is cut or dropped on a rewrite.
+    std::string longData(300, 'd'), text = "$ROOT$\r\n$MACHINE$\r\n[Big]\r\n";
+    for (int i = 0; i < 250; ++i)
+        text += "v" + std::to_string(i) + ":" + longData + "\r\n";
+    wyntest::WriteFile("/Library/Preferences/Other.reg", text);
+    HKEY key = Open(HKEY_LOCAL_MACHINE, "Big", 6, u"Other.reg");
+    ASSERT_EQ(0, Set(key, "last", longData.c_str(), u"Other.reg"));
+    EXPECT_EQ(text + "last:" + longData + "\r\n", wyntest::ReadFile("/Library/Preferences/Other.reg"));
+    char name[16], data[400];
+    DWORD nameSize = sizeof name, dataSize = sizeof data;
+    ASSERT_EQ(0, WYNRegEnumValue(key, 250, name, &nameSize, nullptr, nullptr, reinterpret_cast<BYTE*>(data),
+                                 &dataSize, u"Other.reg"));
+    EXPECT_STREQ("last", name);
+    EXPECT_EQ(longData, data);
+
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([t] {
+            HKEY mine = Open(HKEY_CLASSES_ROOT, "Shared");
+            for (int i = 0; i < 10; ++i)
+                Set(mine, ("t" + std::to_string(t) + "_" + std::to_string(i)).c_str(), "x");
+        });
+    for (std::thread& w : writers)
+        w.join();
+    HKEY shared = Open(HKEY_CLASSES_ROOT, "Shared", 9);
+    std::string values = Values(shared);
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 10; ++i)
+            EXPECT_NE(std::string::npos, values.find("t" + std::to_string(t) + "_" + std::to_string(i) + "=x;"));
+    // Every rewrite went through a temporary file that was renamed into place.
+    EXPECT_EQ("Other.reg\nWYN.reg\n", wyntest::ListTree(wyntest::HostPath("/Library/Preferences")));
+}
+
+TEST(Registry, DamagedFilesGiveAnswersNotCrashes)
+{
+    const std::string damaged[] = {
+        std::string("\0\0\0", 3),
+        "$",
+        "[",
+        "]\r\n[\r\n:\r\n",
+        "$ROOT$\r$MACHINE$\r[A]\rx:1",       // CR only: one long line
+        "$MACHINE$\n[A]\nx:1",               // LF only, no final newline
+        "$MACHINE$xyz$\r\n[A]junk]\r\nno colon\r\nx:1\r\n",
+        std::string("$MACHINE$\r\n[A]\r\n\xff\xfe:\x01\r\n", 16),
+    };
+    for (const std::string& text : damaged) {
+        wyntest::WriteFile(kFile, text);
+        HKEY key = Open(HKEY_LOCAL_MACHINE, "A", 9);
+        Values(key);
+        Values(HKEY_LOCAL_MACHINE);
+        WYNRegDeleteValue(key, "x");
+        key = Open(HKEY_LOCAL_MACHINE, "A");
+        EXPECT_GE(key, 2);
+        EXPECT_EQ(0, Set(key, "y", "2")) << text;
+        EXPECT_NE(std::string::npos, Values(key).find("y=2;")) << text;
+    }
+}

@@ -1,0 +1,97 @@
+// Damaged configuration files: each is read to its end without a crash, a sanitizer
+// report or a write past a field.
+#include "ConfigReader.h"
+#include "ConfigTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+using configtest::Fixture;
+using configtest::Load;
+using configtest::Replace;
+
+namespace {
+
+void ExpectReadable(const std::string& bytes, const std::string& what)
+{
+    LoadFileParams p;
+    p.windowsGroupSwitch = 0;
+    EXPECT_EQ(Load(bytes, p), 1) << what;
+    for (const Groupe* group : p.groups)
+        for (const Dossier* folder : group->folders)
+            EXPECT_GE(p.ObjectToIndex(folder), 0) << what;
+    for (const InstallType* setupType : p.setupTypes)
+        for (const Groupe* group : setupType->groups)
+            EXPECT_GE(p.ObjectToIndexGroupe(group), 0) << what;
+}
+
+}  // namespace
+
+TEST(ConfigReplay, TruncatedFilesReadWhatTheyHold)
+{
+    std::string full = Fixture("full-2.01.ini");
+    // Cut anywhere before the option count, a file lacks a section it needs.
+    for (size_t length = 0; length < full.find("Options x 37"); length += 7) {
+        LoadFileParams p;
+        LoadFileReport report;
+        ASSERT_EQ(Load(full.substr(0, length), p, &report), 1) << length;
+        EXPECT_FALSE(report.complete) << length;
+    }
+}
+
+TEST(ConfigReplay, OverlongWordsAndLinesStayInTheirFields)
+{
+    std::string full = Fixture("full-2.01.ini");
+    const std::string word(3998, 'w');
+    const std::string quoted = "\"" + std::string(3000, 'q') + " " + std::string(990, 'r') + "\"";
+    for (const char* target : {"\"Wyn Demo\"", "\"Main Files\"", "ReadMe", "CoreBase",
+                               "\"http://example.com/a.zwyn\"", "\"<USERNAME>\"",
+                               "\"My Registry.reg\"", "DemoKey", "Typical"}) {
+        ExpectReadable(Replace(full, target, word), target);
+        ExpectReadable(Replace(full, target, quoted), target);
+        ExpectReadable(Replace(full, target, word + word), target);  // a line past the buffer
+    }
+    LoadFileParams p;
+    ASSERT_EQ(Load(Replace(full, "\"Main Files\"", word), p), 1);
+    EXPECT_EQ(p.folders[0]->displayName.Length(), 259u);
+    ASSERT_EQ(Load(Replace(full, "O35 \"open", "O35 \"" + std::string(2500, 'o')), p), 1);
+    EXPECT_EQ(p.shellCommand.Length(), 1999u);
+}
+
+TEST(ConfigReplay, HugeCountsAndBadIndices)
+{
+    std::string full = Fixture("full-2.01.ini");
+    const struct {
+        const char* from;
+        const char* to;
+    } damage[] = {
+        {"Folders 3", "Folders 2147483647"}, {"Folders 3", "Folders -5"},
+        {"Groups 3", "Groups 99999999999999999999"}, {"Setups 2", "Setups 1000000"},
+        {"Typical x 2 { 0 1", "Typical x 1000000 { 0 1"}, {"Core x 15 2", "Core x 15 -1"},
+        {"123456 2 1", "123456 2000000000 1"}, {"0 1\nReadMe", "0 2000000000\nReadMe"},
+        {"Options x 37", "Options x 2147483647"}, {"Discs 2", "Discs 3000000"},
+        {"[ENDREGBASE]", "[ENDREG"}, {"Version 2.01", "Version nan"},
+        {"Version 2.01", "Version 1e40"}, {"Version 2.01", "Version -inf"},
+    };
+    for (const auto& d : damage)
+        ExpectReadable(Replace(full, d.from, d.to), d.to);
+}
+
+TEST(ConfigReplay, BinaryJunk)
+{
+    std::mt19937 random(1234);
+    std::string full = Fixture("full-2.01.ini");
+    for (int round = 0; round < 40; ++round) {
+        std::string junk(size_t(random() % 3000), '\0');
+        for (char& byte : junk)
+            byte = char(random());
+        ExpectReadable(junk, "junk " + std::to_string(round));
+
+        std::string flipped = full;
+        for (int i = 0; i < 30; ++i)
+            flipped[random() % flipped.size()] = char(random());
+        ExpectReadable(flipped, "flipped " + std::to_string(round));
+    }
+}
