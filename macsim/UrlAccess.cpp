@@ -200,6 +200,7 @@ OSStatus URLOpen(URLReference ref, void* destination, URLOpenFlags, URLNotifyUPP
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, ref);
