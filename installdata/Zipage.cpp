@@ -335,6 +335,8 @@ int Zipage::GetInternetFiles(DownloadProgressProc init, DownloadProgressProc pro
         std::u16string target = PartPath(m_partsFolder, m_baseName, k);
         if (!NeedsDownload(k) || Exists(target))
             continue;
+        std::u16string folder = m_downloadFolder;
+        CreateDirs(folder.data());
         std::u16string fetched = PartPath(m_downloadFolder, m_baseName, k);
         if (!DownloadFile((*m_partList)[k]->url.c_str(), fetched.c_str(), init, progress, cancel))
             return 0;
