@@ -71,7 +71,7 @@ OSStatus EvNotifier(void* userContext, URLEvent event, URLEventInfo* eventInfo)
         if (URLGetBuffer(ref, &buffer, &size) != noErr)
             break;
         // A write that fails ends the transfer: the file would be incomplete.
-        if (!gOutput || gOutput->Stream().Write(buffer, size) != size) {
+        if (!gOutput || !gOutput->Write(buffer, size)) {
             info->done = 1;
             info->error = 1;
         }

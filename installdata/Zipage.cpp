@@ -1,6 +1,7 @@
 #include "Zipage.h"
 
 #include "InstallPaths.h"
+#include "MacPathResolver.h"
 #include "PendingFile.h"
 #include "Posix.h"
 #include "TextEncoding.h"
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <thread>
+#include <unordered_set>
 
 using namespace archive;
 
@@ -46,6 +49,46 @@ void MoveAside(const std::u16string& path)
 }
 
 }  // namespace
+
+// The names already in a destination folder, listed once, so a new file can be moved into
+// place without the folder being searched for a name that differs only in letter case
+// (which would make unpacking a large folder quadratic).
+class Zipage::FolderNames {
+public:
+    void Load(const std::string& folder)
+    {
+        macsim::ResolvedPath resolved;
+        if (macsim::ResolveMacPath(folder, macsim::LeafLink::Follow, resolved) != 0 ||
+            !resolved.exists)
+            return;
+        DIR* dir = ::opendir(resolved.host.c_str());
+        if (!dir)
+            return;
+        while (dirent* item = ::readdir(dir))
+            m_names.insert(Fold(item->d_name));
+        ::closedir(dir);
+        m_host = resolved.host;
+    }
+    // The host path to move a new file to, or "" when the usual lookup must decide (the
+    // name may stand for an entry already there).
+    std::string Target(const char* name) const
+    {
+        return m_host.empty() || m_names.count(Fold(name)) ? std::string() : m_host + "/" + name;
+    }
+    void Added(const char* name) { m_names.insert(Fold(name)); }
+
+private:
+    static std::string Fold(std::string name)
+    {
+        if (!macsim::CaseSensitiveLookup())
+            for (char& c : name)
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c - 'A' + 'a');
+        return name;
+    }
+    std::string m_host;
+    std::unordered_set<std::string> m_names;
+};
 
 struct Zipage::Entry {
     int64_t streamStart;
@@ -207,6 +250,29 @@ int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc pr
     while (folder.size() > 1 && folder.back() == u'/')
         folder.pop_back();
 
+    // Files are written in a private folder of the destination and moved out once whole,
+    // which keeps the destination's own folder from being searched for each temporary name.
+    std::string staging;
+    if (!HostUtf8(folder, staging))
+        return -1;
+    staging += "/.wynextract-XXXXXX";
+    if (!macsim::mkdtemp(&staging[0]))
+        staging.clear();
+    FolderNames names;
+    names.Load(staging.substr(0, staging.rfind('/')));
+    int result = ExtractEntries(stream, offset, end, folder, staging, names, progress, name,
+                                cancel, pause, fileList);
+    if (!staging.empty())
+        macsim::rmdir(staging.c_str());
+    return result;
+}
+
+int Zipage::ExtractEntries(WYNStream* stream, UInt32 offset, int64_t end,
+                           const std::u16string& folder, const std::string& staging,
+                           FolderNames& names, CopyProgressProc progress, CopyNameProc name,
+                           const std::atomic<bool>* cancel, const std::atomic<bool>* pause,
+                           InstalledFiles* fileList)
+{
     unsigned char word[4];
     if (int64_t(offset) + 4 > end || !ReadAt(stream, offset, word, 4))
         return -1;
@@ -239,7 +305,8 @@ int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc pr
             return -1;
         if (name)
             name(entry.name);
-        int result = ExtractEntry(stream, entry, folder, progress, cancel, pause, fileList);
+        int result = ExtractEntry(stream, entry, folder, staging, names, progress, cancel, pause,
+                                  fileList);
         if (result != 1)
             return result;
         position = at + int64_t(kEntryHeaderSize + length);
@@ -249,6 +316,7 @@ int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc pr
 
 // 1 when the entry was written whole, 0 when cancelled, -1 on failure.
 int Zipage::ExtractEntry(WYNStream* stream, const Entry& entry, const std::u16string& folder,
+                         const std::string& staging, FolderNames& names,
                          CopyProgressProc progress, const std::atomic<bool>* cancel,
                          const std::atomic<bool>* pause, InstalledFiles* fileList)
 {
@@ -257,7 +325,7 @@ int Zipage::ExtractEntry(WYNStream* stream, const Entry& entry, const std::u16st
         return -1;
     const std::u16string path = folder + u"/" + wideName;
     PendingFile output;
-    if (!output.Create(path.c_str()))
+    if (!output.Create(path.c_str(), staging.c_str()))
         return -1;
 
     m_zstream = z_stream{};
@@ -284,14 +352,15 @@ int Zipage::ExtractEntry(WYNStream* stream, const Entry& entry, const std::u16st
         if (status == Z_BUF_ERROR && m_zstream.avail_in == 0)
             status = Z_OK;  // no progress without more input
         size_t produced = kBufferSize - m_zstream.avail_out;
-        if (produced && output.Stream().Write(m_out, produced) != produced)
+        if (produced && !output.Write(m_out, produced))
             status = Z_ERRNO;
         else if (produced && progress)
             progress(SInt64(produced));
     }
     inflateEnd(&m_zstream);
-    if (status != Z_STREAM_END || !output.Commit())
+    if (status != Z_STREAM_END || !output.CommitToHost(names.Target(entry.name)))
         return -1;
+    names.Added(entry.name);
     if (fileList) {
         std::string utf8;
         if (HostUtf8(path, utf8))

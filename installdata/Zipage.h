@@ -68,10 +68,17 @@ public:
 
 private:
     struct Entry;
+    class FolderNames;
     WYNStream* OpenPart(int index);
     bool OpenChecked(int index, const std::u16string& path);
     bool ReadAt(WYNStream* stream, int64_t offset, void* buffer, size_t n);
+    int ExtractEntries(WYNStream* stream, UInt32 offset, int64_t end,
+                       const std::u16string& folder, const std::string& staging,
+                       FolderNames& names, CopyProgressProc progress, CopyNameProc name,
+                       const std::atomic<bool>* cancel, const std::atomic<bool>* pause,
+                       InstalledFiles* fileList);
     int ExtractEntry(WYNStream* stream, const Entry& entry, const std::u16string& destination,
+                     const std::string& staging, FolderNames& names,
                      CopyProgressProc progress, const std::atomic<bool>* cancel,
                      const std::atomic<bool>* pause, InstalledFiles* fileList);
     bool NeedsDownload(int k) const;

@@ -86,6 +86,24 @@ TEST(ArchiveTest, ExtractsFoldersAndRecordsTheFiles)
     EXPECT_EQ(ReadFile("/Pre/config.ini"), "ini");
 }
 
+// The volume ignores letter case: an entry replaces a file whose name differs only in
+// case, as it replaces one of the same name, and never sits beside it.
+TEST(ArchiveTest, ExtractionReplacesFilesWhateverTheirCase)
+{
+    Built b = Build();
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    WriteFile("/Dest/README.TXT", "old");
+    WriteFile("/Dest/empty", "old");
+    WriteFile("/Dest/other", "kept");
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+    ASSERT_EQ(Extract(zip, b.files), 0);
+    EXPECT_EQ(ListTree(HostPath("/Dest")), "README.TXT\ndata.bin\nempty\nother\n");
+    EXPECT_EQ(ReadFile("/Dest/README.TXT"), kFiles[0].data);
+    EXPECT_EQ(ReadFile("/Dest/empty"), "");
+    EXPECT_EQ(ReadFile("/Dest/other"), "kept");
+}
+
 TEST(ArchiveTest, ZopFileIsTheFallbackName)
 {
     WriteFile("/Inst/prod.zop", Build().bytes);

@@ -47,7 +47,7 @@ std::vector<int> Indices(const std::string& list, bool& ok)
     std::stringstream in(list);
     std::string item;
     while (std::getline(in, item, ',')) {
-        long long n;
+        long long n = 0;
         ok = ok && ToNumber(item, n) && n < 100000;
         out.push_back(int(n));
     }
