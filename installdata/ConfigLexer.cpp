@@ -84,6 +84,30 @@ const char* ReadNextWord(const char* position, char* out, size_t outSize)
     return p;
 }
 
+bool ReadNextToken(FILE* file, char* buffer, int size)
+{
+    if (size < 1)
+        return false;
+    buffer[0] = 0;
+    int c;
+    while ((c = std::getc(file)) == '\r' || c == '\n' || c == ' ')
+        ;
+    if (c == EOF)
+        return false;
+    bool quoted = c == '"';
+    if (quoted)
+        c = std::getc(file);
+    int length = 0;
+    for (; c != EOF; c = std::getc(file)) {
+        if (quoted ? c == '"' : (c == '\r' || c == '\n' || c == ' '))
+            break;
+        if (length < size - 1)
+            buffer[length++] = char(c);
+    }
+    buffer[length] = 0;
+    return true;
+}
+
 int str2platform(const char* word)
 {
     if (std::strcmp(word, "platformPC") == 0)

@@ -36,6 +36,11 @@ const char* ReadNextWord(const char* position, FixedText<N>& out)
     return ReadNextWord(position, out.Buffer(), N);
 }
 
+// The older token reader, kept for files of its time: skips CR, LF and blanks, then reads
+// a token in double quotes up to the closing quote, or an unquoted one up to CR, LF or a
+// blank; at most size - 1 bytes are kept. False when the file ended before a token.
+bool ReadNextToken(FILE* file, char* buffer, int size);
+
 // "platformMac" 0, "platformPC" 1, "platformPCMAC" 2, anything else 0.
 int str2platform(const char* word);
 

@@ -4,7 +4,6 @@
 #include "InstallPaths.h"
 #include "WYNStdio.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +29,6 @@ const char kRegistryHeading[] = "[REGBASE]\n";
 // atoi that saturates instead of overflowing.
 int ToInt(const char* word)
 {
-    errno = 0;
     long value = std::strtol(word, nullptr, 10);
     if (value > INT_MAX)
         return INT_MAX;
@@ -179,20 +177,25 @@ bool ConfigParser::ReadAll()
     if (!ReadHeader(folderCount))
         return false;
 
+    // The folder a "predecomp" line names is marked once the folders are read.
+    bool predecompLine = false;
     int predecompIndex = -1;
     if (m_version <= kVersionPredecompLine) {
         if (!Line())
             return false;
-        if (Word() && std::strcmp(m_word, "predecomp") == 0)
-            Int(predecompIndex);
+        predecompLine = Word() && std::strcmp(m_word, "predecomp") == 0 && Word();
+        if (predecompLine)
+            predecompIndex = ToInt(m_word);
     }
     for (int i = 0; i < folderCount; ++i)
         if (!ReadFolder())
             return false;
-    if (predecompIndex >= m_params.folders.GetSize())
-        ++m_report.badIndices;
-    else if (predecompIndex >= 0)
-        m_params.folders[predecompIndex]->predecompressed = 1;
+    if (predecompLine) {
+        if (predecompIndex >= 0 && predecompIndex < m_params.folders.GetSize())
+            m_params.folders[predecompIndex]->predecompressed = 1;
+        else
+            ++m_report.badIndices;
+    }
 
     if (!ReadGroups() || !ReadSetupTypes())
         return false;

@@ -20,10 +20,16 @@
 typedef void (*CopyProgressProc)(SInt64 bytes);
 typedef void (*CopyNameProc)(const char* name);
 
-// The installer's flags, written by the main thread; either may be null (never set).
+// The installer's cancel and pause flags, written by the main thread while the worker
+// copies; either may be null (never set). The archive reader polls them the same way.
 struct CopyFlags {
     const std::atomic<bool>* cancel = nullptr;
     const std::atomic<bool>* pause = nullptr;
+
+    CopyFlags(const std::atomic<bool>* cancelFlag, const std::atomic<bool>* pauseFlag)
+        : cancel(cancelFlag), pause(pauseFlag)
+    {
+    }
 
     bool Cancelled() const { return cancel && cancel->load(); }
     // Sleeps in 10 ms steps while paused; true when the copy is to stop.
@@ -39,15 +45,16 @@ enum : int { kCopyChunkSize = 262144 };
 // sub-folders are copied the same way. 1 when finished (also after a cancel), 0 when a
 // file failed (files copied before stay, recorded).
 int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destination,
-               CopyProgressProc progress, CopyNameProc name, CopyFlags flags, bool recurse);
+               CopyProgressProc progress, CopyNameProc name, const std::atomic<bool>* cancel,
+               const std::atomic<bool>* pause, bool recurse);
 
 // Both forks, dates and Finder information (type, creator, flags). copied gets the data
 // bytes copied. 1 copied, or cancelled (the destination stays as it was); 0 failed.
 int FileCopyMac(WCHAR* source, WCHAR* destination, SInt64* copied, CopyProgressProc progress,
-                CopyFlags flags);
+                const std::atomic<bool>* cancel, const std::atomic<bool>* pause);
 // The data fork only; the destination has no resource fork and blank Finder information.
 int FileCopy(WCHAR* source, WCHAR* destination, SInt64* copied, CopyProgressProc progress,
-             CopyFlags flags);
+             const std::atomic<bool>* cancel, const std::atomic<bool>* pause);
 
 // Creates every missing folder along the path (0755 under the umask) and marks each one it
 // created with a custom icon for the Finder. Folders that were there are left untouched.

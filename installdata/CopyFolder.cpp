@@ -15,29 +15,17 @@
 
 namespace {
 
-// Finder flags of a folder.
-const UInt16 kHasCustomIcon = 0x0400;
-const UInt16 kHasBeenInited = 0x0100;
-
-void MarkCustomIcon(const std::u16string& folder)
-{
-    FSRef ref;
-    FSCatalogInfo info;
-    if (FSRefFromFullPathName(folder.c_str(), &ref) != noErr ||
-        FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info, nullptr, nullptr, nullptr) != noErr)
-        return;
-    UInt16 flags = UInt16(info.finderInfo[8] << 8 | info.finderInfo[9]);
-    if (!(flags & kHasCustomIcon))
-        flags = UInt16((flags | kHasCustomIcon) & ~kHasBeenInited);
-    info.finderInfo[8] = UInt8(flags >> 8);
-    info.finderInfo[9] = UInt8(flags);
-    FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info);  // a folder without it still works
-}
-
-std::string Utf8(const std::u16string& path)
+std::string Utf8(const std::u16string& text)
 {
     std::string utf8;
-    return WYNPathToUTF8(path, utf8) ? utf8 : std::string();
+    return WYNPathToUTF8(text, utf8) ? utf8 : std::string();
+}
+
+// The UTF-8 form of a path, made full (a relative one is taken from the current folder).
+std::string FullUtf8(const std::u16string& path)
+{
+    std::u16string full;
+    return WYNMakeFullPath(path.c_str(), full) ? Utf8(full) : std::string();
 }
 
 // Copies a symbolic link as a link, pointing where the original points; the link is made
@@ -79,31 +67,11 @@ bool Listed(const Dossier* folder, const std::string& name)
 
 }  // namespace
 
-void CreateDirs(WCHAR* path)
-{
-    if (!path)
-        return;
-    ReplaceAntiW(path);
-    std::u16string full;
-    if (!WYNMakeFullPath(path, full))
-        return;
-    for (size_t at = 1; at <= full.size(); ++at) {
-        if (at < full.size() && full[at] != u'/')
-            continue;
-        if (full[at - 1] == u'/')
-            continue;  // an empty component
-        std::u16string prefix = full.substr(0, at);
-        struct stat st;
-        if (macsim::stat(Utf8(prefix).c_str(), &st) == 0)
-            continue;  // a folder that was there is left as it is
-        if (WYNCreateDirectory(prefix.c_str()))
-            MarkCustomIcon(prefix);
-    }
-}
-
 int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destination,
-               CopyProgressProc progress, CopyNameProc name, CopyFlags flags, bool recurse)
+               CopyProgressProc progress, CopyNameProc name, const std::atomic<bool>* cancel,
+               const std::atomic<bool>* pause, bool recurse)
 {
+    CopyFlags flags(cancel, pause);
     if (!source || !destination)
         return 0;
     std::u16string from(source), to(destination);
@@ -127,13 +95,13 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
         if (leaf.empty() || leaf == u"." || leaf == u"..")
             continue;
         std::u16string itemFrom = from + u"/" + leaf, itemTo = to + u"/" + leaf;
-        std::string leafUtf8 = Utf8(leaf), fromUtf8 = Utf8(itemFrom);
+        std::string leafUtf8 = Utf8(leaf), fromUtf8 = FullUtf8(itemFrom);
         struct stat st;
         bool isLink = macsim::lstat(fromUtf8.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 
         if (isFolder && !isLink) {
             if (recurse && !CopyFolder(folder, itemFrom.c_str(), itemTo.c_str(), progress, name,
-                                       flags, recurse))
+                                       cancel, pause, recurse))
                 return 0;
             continue;
         }
@@ -144,7 +112,7 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
             continue;
         if (name)
             name(leafUtf8.c_str());
-        std::string toUtf8 = Utf8(itemTo);
+        std::string toUtf8 = FullUtf8(itemTo);
         if (isLink) {
             if (!CopyLink(fromUtf8, toUtf8))
                 return 0;

@@ -169,15 +169,17 @@ CopyOutcome CopyFileWithOutcome(WCHAR* source, WCHAR* destination, SInt64* copie
 }
 
 int FileCopyMac(WCHAR* source, WCHAR* destination, SInt64* copied, CopyProgressProc progress,
-                CopyFlags flags)
+                const std::atomic<bool>* cancel, const std::atomic<bool>* pause)
 {
+    CopyFlags flags(cancel, pause);
     return CopyFileWithOutcome(source, destination, copied, progress, flags, true) !=
                    CopyOutcome::kFailed;
 }
 
 int FileCopy(WCHAR* source, WCHAR* destination, SInt64* copied, CopyProgressProc progress,
-             CopyFlags flags)
+             const std::atomic<bool>* cancel, const std::atomic<bool>* pause)
 {
+    CopyFlags flags(cancel, pause);
     return CopyFileWithOutcome(source, destination, copied, progress, flags, false) !=
                    CopyOutcome::kFailed;
 }

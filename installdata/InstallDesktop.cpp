@@ -1,8 +1,9 @@
 #include "InstallDesktop.h"
 
-#include "Finder.h"
+#include "AppleEvents.h"
 #include "WideCLib.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,33 @@ OSErr FinderLaunch(int count, const FSRef* items)
 {
     if (count <= 0 || !items)
         return paramErr;
-    std::vector<std::string> paths;
-    for (int i = 0; i < count; ++i) {
+    const OSType kFinderSignature = MacFourCC("MACS");
+    AEAddressDesc finder = {typeNull, nullptr};
+    AEDescList documents = {typeNull, nullptr};
+    AppleEvent event = {typeNull, nullptr};
+    OSErr err = AECreateDesc(typeApplSignature, &kFinderSignature, sizeof kFinderSignature, &finder);
+    if (err == noErr)
+        err = AECreateList(nullptr, 0, false, &documents);
+    // Items go as file URLs: the simulation makes no aliases.
+    for (int i = 0; i < count && err == noErr; ++i) {
         UInt8 path[4096];
-        OSStatus err = FSRefMakePath(&items[i], path, sizeof path);
-        if (err != noErr)
-            return OSErr(err);
-        paths.push_back(reinterpret_cast<const char*>(path));
+        err = OSErr(FSRefMakePath(&items[i], path, sizeof path));
+        if (err == noErr)
+            err = AEPutPtr(&documents, i + 1, typeFileURL, path,
+                           Size(std::strlen(reinterpret_cast<const char*>(path))));
     }
-    return macsim::FinderOpenItems(paths);
+    if (err == noErr)
+        err = AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, &finder, kAutoGenerateReturnID,
+                                 kAnyTransactionID, &event);
+    if (err == noErr)
+        err = AEPutParamDesc(&event, keyDirectObject, &documents);
+    if (err == noErr)
+        err = AESend(&event, nullptr, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr,
+                     nullptr);
+    AEDisposeDesc(&event);
+    AEDisposeDesc(&documents);
+    AEDisposeDesc(&finder);
+    return err;
 }
 
 OSErr FinderLaunch(int count, const FSSpec* items)

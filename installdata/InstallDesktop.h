@@ -5,8 +5,9 @@
 #include "Files.h"
 #include "LoginItems.h"
 
-// Asks the Finder to open the items, in one request, without waiting for it. paramErr for
-// a count of 0 or no items; otherwise the error of the first step that failed.
+// Asks the Finder to open the items: one open-documents Apple event to the Finder's
+// signature, sent without waiting for a reply. paramErr for a count of 0 or no items;
+// otherwise the error of the first step that failed.
 OSErr FinderLaunch(int count, const FSRef* items);
 OSErr FinderLaunch(int count, const FSSpec* items);
 

@@ -2,6 +2,7 @@
 
 #include "FileRefTable.h"
 #include "MacsimRoot.h"
+#include "Processes.h"
 
 #include <cstring>
 #include <mutex>
@@ -80,12 +81,17 @@ OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info
 {
     if (!info)
         return paramErr;
-    if (!IsCurrent(psn))
+    std::string app;
+    if (IsCurrent(psn)) {
+        app = macsim::OwnApplicationPath();
+        if (app.empty())
+            return fnfErr;
+        GetCurrentProcess(&info->processNumber);
+    } else if (macsim::LaunchedProcessPath(psn, app)) {
+        info->processNumber = *psn;
+    } else {
         return procNotFound;
-    std::string app = macsim::OwnApplicationPath();
-    if (app.empty())
-        return fnfErr;
-    GetCurrentProcess(&info->processNumber);
+    }
     info->processType = MacFourCC("APPL");
     info->processSignature = MacFourCC("????");
     info->processMode = 0;

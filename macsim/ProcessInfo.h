@@ -32,7 +32,8 @@ struct ProcessInfoRec {
 };
 
 OSErr GetCurrentProcess(ProcessSerialNumber* psn);
-// Only the running program is known here: procNotFound for any other serial number.
+// The running program and the applications it launched that still run (Processes.h);
+// procNotFound for any other serial number.
 OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info);
 OSStatus GetProcessBundleLocation(const ProcessSerialNumber* psn, FSRef* location);
 

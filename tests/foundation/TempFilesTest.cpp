@@ -155,6 +155,9 @@ TEST_F(TempFiles, CopyReportsFailureAndCarriesCompanions)
     ASSERT_EQ(1, WYNCopyFile(u"\\Src\\Tree", u"\\Dest\\Tree", FALSE));
     EXPECT_FALSE(Exists("/Dest/Tree/old"));
     EXPECT_EQ("BINA", TypeOf(u"/Dest/Tree/Inner/b"));
+    ASSERT_EQ(1, WYNCopyFile(u"\\Src\\Tree\\Inner\\b", u"\\Dest\\b2", FALSE));
+    EXPECT_EQ("BINA", TypeOf(u"/Dest/b2"));
+    EXPECT_EQ("b", wyntest::ReadFile("/Dest/b2"));
 
     // Folder copy merges; a move leaves the source empty.
     wyntest::WriteFile("/Merge/keep", "k");

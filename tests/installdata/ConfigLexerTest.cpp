@@ -112,6 +112,18 @@ TEST(ConfigLexer, OverlongLineLosesItsByteAtTheLimit)
     EXPECT_EQ(lines[2], "next");
 }
 
+TEST(ConfigLexer, OlderTokenReader)
+{
+    std::string bytes = "\r\n  first \"two words\"\nlongtoken\n\"unclosed";
+    FILE* file = fmemopen(&bytes[0], bytes.size(), "r");
+    char token[6];
+    std::vector<std::string> tokens;
+    while (ReadNextToken(file, token, sizeof token))
+        tokens.push_back(token);
+    std::fclose(file);
+    EXPECT_EQ(tokens, (List{"first", "two w", "longt", "unclo"}));
+}
+
 TEST(ConfigLexer, EscapesAndPlatforms)
 {
     char text[] = "a\x0E" "b\x0B" "c";

@@ -118,8 +118,6 @@ protected:
         gCancel = false;
         gPause = false;
         gCancelOnFirstChunk = false;
-        flags.cancel = &gCancel;
-        flags.pause = &gPause;
         app = &services;
     }
     void TearDown() override { app = nullptr; }
@@ -127,11 +125,10 @@ protected:
     int CopyFile(const std::string& from, const std::string& to, SInt64* copied = nullptr)
     {
         std::u16string a = U16(from), b = U16(to);
-        return FileCopyMac(&a[0], &b[0], copied, CountProgress, flags);
+        return FileCopyMac(&a[0], &b[0], copied, CountProgress, &gCancel, &gPause);
     }
 
     InstallAppServices services;
-    CopyFlags flags;
 };
 
 }  // namespace
@@ -146,7 +143,7 @@ TEST_F(CopyEngine, CopiesForksAndFinderInformationAndRecordsEachFile)
 
     Dossier everything;
     ASSERT_EQ(CopyFolder(&everything, u"\\Src", u"\\Applications\\Demo", CountProgress, nullptr,
-                         flags, false),
+                         &gCancel, &gPause, false),
               1);
     EXPECT_EQ(wyntest::ReadFile("/Applications/Demo/Doc.qix"), "scene data");
     EXPECT_EQ(ResourceFork("/Applications/Demo/Doc.qix"), "resource bytes");
@@ -183,7 +180,7 @@ TEST_F(CopyEngine, NameListLeavesOutOrSelectsFiles)
         folder.names.Add(FilePath("ReadMe"));
         folder.inclusionList = c.inclusion;
         std::string to = "/Dest" + std::to_string(round++);
-        ASSERT_EQ(CopyFolder(&folder, u"/Src", U16(to).c_str(), nullptr, nullptr, flags, c.recurse), 1);
+        ASSERT_EQ(CopyFolder(&folder, u"/Src", U16(to).c_str(), nullptr, nullptr, &gCancel, &gPause, c.recurse), 1);
         EXPECT_EQ(Entries(to), c.copied) << to;
         if (c.recurse) {
             EXPECT_TRUE(Entries(to + "/Sub").empty());  // the list applies at every level
@@ -198,7 +195,7 @@ TEST_F(CopyEngine, SymbolicLinksAreCopiedAsLinks)
     fs::create_directory_symlink(wyntest::HostPath("/Outside"), wyntest::HostPath("/Src/FolderLink"));
     fs::create_symlink("Real", wyntest::HostPath("/Src/FileLink"));
 
-    ASSERT_EQ(CopyFolder(nullptr, u"/Src", u"/Dest", nullptr, nullptr, flags, true), 1);
+    ASSERT_EQ(CopyFolder(nullptr, u"/Src", u"/Dest", nullptr, nullptr, &gCancel, &gPause, true), 1);
     EXPECT_TRUE(fs::is_symlink(wyntest::HostPath("/Dest/FileLink")));
     EXPECT_EQ(fs::read_symlink(wyntest::HostPath("/Dest/FileLink")), "Real");
     EXPECT_TRUE(fs::is_symlink(wyntest::HostPath("/Dest/FolderLink")));
@@ -250,7 +247,7 @@ TEST_F(CopyEngine, CancelMidCopyKeepsWhatWasThere)
 
     // In a folder copy the cut-short file is neither there nor recorded.
     gCancel = false;
-    ASSERT_EQ(CopyFolder(nullptr, u"/Src", u"/Fresh", CountProgress, nullptr, flags, false), 1);
+    ASSERT_EQ(CopyFolder(nullptr, u"/Src", u"/Fresh", CountProgress, nullptr, &gCancel, &gPause, false), 1);
     EXPECT_TRUE(Entries("/Fresh").empty());
     EXPECT_EQ(services.aInstalledFiles.GetSize(), 0);
 }
@@ -269,7 +266,7 @@ TEST_F(CopyEngine, FailedCopyLeavesNothingUnderTheFinalName)
     EXPECT_EQ(Entries("/Dest"), (std::set<std::string>{"File"}));
 
     Dossier folder;
-    EXPECT_EQ(CopyFolder(&folder, u"/Src", u"/Dest", nullptr, nullptr, flags, false), 0);
+    EXPECT_EQ(CopyFolder(&folder, u"/Src", u"/Dest", nullptr, nullptr, &gCancel, &gPause, false), 0);
     EXPECT_EQ(services.aInstalledFiles.GetSize(), 0);
 }
 
@@ -291,7 +288,7 @@ TEST_F(CopyEngine, DataOnlyCopyDropsTheOldResourceFork)
     Decorate("/Dest/File", "OLD OLD ", "old rsrc");
     std::u16string from = u"\\Src\\File", to = u"\\Dest\\File";
     SInt64 copied = 0;
-    ASSERT_EQ(FileCopy(&from[0], &to[0], &copied, nullptr, flags), 1);
+    ASSERT_EQ(FileCopy(&from[0], &to[0], &copied, nullptr, &gCancel, &gPause), 1);
     EXPECT_EQ(from, u"/Src/File");  // separators turned in place
     EXPECT_EQ(copied, 4);
     EXPECT_EQ(wyntest::ReadFile("/Dest/File"), "data");

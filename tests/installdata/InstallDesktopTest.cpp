@@ -1,4 +1,4 @@
-#include "Finder.h"
+#include "AppleEvents.h"
 #include "InstallDesktop.h"
 #include "InstallFolders.h"
 #include "TestRoot.h"
@@ -31,9 +31,9 @@ TEST(InstallFolders, ApplicationsFolder)
     EXPECT_EQ(GetUserAppPath(sizeof small, small), 0);
 }
 
-TEST(InstallDesktop, FinderLaunchSendsOneRequest)
+TEST(InstallDesktop, FinderLaunchSendsOneOpenDocumentsEvent)
 {
-    macsim::FinderClearOpenRequests();
+    macsim::ResetAppleEvents();
     wyntest::WriteFile("/Applications/Demo/Read Me", "x");
     wyntest::WriteFile("/Applications/Demo/Caf\xC3\xA9", "y");
     FSRef refs[2];
@@ -43,11 +43,15 @@ TEST(InstallDesktop, FinderLaunchSendsOneRequest)
     EXPECT_EQ(FinderLaunch(0, refs), paramErr);
     EXPECT_EQ(FinderLaunch(1, static_cast<const FSRef*>(nullptr)), paramErr);
     EXPECT_EQ(FinderLaunch(2, refs), noErr);
-    std::vector<std::vector<std::string>> requests = macsim::FinderOpenRequests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0], (std::vector<std::string>{"/Applications/Demo/Read Me",
-                                                     "/Applications/Demo/Caf\xC3\xA9"}));
-    macsim::FinderClearOpenRequests();
+    std::vector<macsim::SentAppleEvent> sent = macsim::SentAppleEvents();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].eventClass, kCoreEventClass);
+    EXPECT_EQ(sent[0].eventID, kAEOpenDocuments);
+    EXPECT_EQ(sent[0].targetType, typeApplSignature);
+    EXPECT_EQ(sent[0].target, "MACS");
+    EXPECT_EQ(sent[0].documents, (std::vector<std::string>{"/Applications/Demo/Read Me",
+                                                           "/Applications/Demo/Caf\xC3\xA9"}));
+    macsim::ResetAppleEvents();
 }
 
 TEST(InstallDesktop, LoginItemsReplaceTheSamePathInAnyCase)

@@ -1,0 +1,75 @@
+#include "CFObjects.h"
+
+#include <mutex>
+
+struct __CFString : macsim::CFObject {
+    std::string text;
+};
+
+struct __CFURL : macsim::CFObject {
+    std::string path;
+};
+
+namespace {
+
+std::mutex gReferences;
+
+bool ValidIn(const char* text, CFStringEncoding encoding)
+{
+    if (encoding != kCFStringEncodingASCII)
+        return true;
+    for (const char* c = text; *c; ++c)
+        if (UInt8(*c) >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFStringEncoding encoding)
+{
+    if (!text || !ValidIn(text, encoding))
+        return nullptr;
+    auto string = new __CFString;
+    string->text = text;
+    return string;
+}
+
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef path, CFURLPathStyle style, Boolean)
+{
+    if (!path || style != kCFURLPOSIXPathStyle)
+        return nullptr;
+    auto url = new __CFURL;
+    url->path = path->text;
+    return url;
+}
+
+CFTypeRef CFRetain(CFTypeRef object)
+{
+    if (object) {
+        std::lock_guard<std::mutex> hold(gReferences);
+        ++const_cast<macsim::CFObject*>(static_cast<const macsim::CFObject*>(object))->references;
+    }
+    return object;
+}
+
+void CFRelease(CFTypeRef object)
+{
+    if (!object)
+        return;
+    auto* base = const_cast<macsim::CFObject*>(static_cast<const macsim::CFObject*>(object));
+    {
+        std::lock_guard<std::mutex> hold(gReferences);
+        if (--base->references > 0)
+            return;
+    }
+    delete base;
+}
+
+namespace macsim {
+
+std::string TextOfCFString(CFStringRef string) { return string ? string->text : std::string(); }
+
+std::string PathOfCFURL(CFURLRef url) { return url ? url->path : std::string(); }
+
+}  // namespace macsim
