@@ -8,11 +8,9 @@
 #include "WYNFile.h"
 #include "WYNPath.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <thread>
 #include <unordered_set>
 
 using namespace archive;
@@ -224,14 +222,6 @@ WYNStream* Zipage::OpenPart(int index)
     return OpenChecked(index, path) ? m_parts[index] : nullptr;
 }
 
-bool Zipage::WaitWhilePaused(const std::atomic<bool>* cancel,
-                             const std::atomic<bool>* pause) const
-{
-    while (pause && pause->load() && !Cancelled(cancel))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return Cancelled(cancel);
-}
-
 int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc progress,
                           CopyNameProc name, const std::atomic<bool>* cancel,
                           const std::atomic<bool>* pause, InstalledFiles* fileList, int part)
@@ -283,7 +273,7 @@ int Zipage::ExtractEntries(WYNStream* stream, UInt32 offset, int64_t end,
         return -1;
 
     for (uint32_t i = 0; i < count; ++i) {
-        if (WaitWhilePaused(cancel, pause))
+        if (CopyFlags(cancel, pause).WaitWhilePaused())
             return 0;
         Entry entry;
         unsigned char header[kEntryHeaderSize];
@@ -334,7 +324,7 @@ int Zipage::ExtractEntry(WYNStream* stream, const Entry& entry, const std::u16st
     int64_t position = entry.streamStart;
     int status = Z_OK;
     while (status == Z_OK) {
-        if (WaitWhilePaused(cancel, pause)) {
+        if (CopyFlags(cancel, pause).WaitWhilePaused()) {
             inflateEnd(&m_zstream);
             return 0;
         }
@@ -386,7 +376,7 @@ int Zipage::IsThereFileToDL(char* url, const WCHAR* otherFolder)
         if (!Exists(target) && otherFolder) {
             std::u16string source = PartPath(otherFolder, m_baseName, k);
             if (Exists(source))
-                FileCopy(source.data(), target.data(), nullptr, nullptr, CopyFlags());
+                FileCopy(source.data(), target.data(), nullptr, nullptr, nullptr, nullptr);
         }
         if (!Exists(PartPath(m_partsFolder, m_baseName, k))) {
             if (url)
@@ -414,7 +404,7 @@ int Zipage::GetInternetFiles(DownloadProgressProc init, DownloadProgressProc pro
             return 0;
         check.Close();
         if (fetched != target)
-            FileCopy(fetched.data(), target.data(), nullptr, nullptr, CopyFlags());
+            FileCopy(fetched.data(), target.data(), nullptr, nullptr, nullptr, nullptr);
     }
     return 1;
 }

@@ -82,7 +82,6 @@ private:
                      CopyProgressProc progress, const std::atomic<bool>* cancel,
                      const std::atomic<bool>* pause, InstalledFiles* fileList);
     bool NeedsDownload(int k) const;
-    bool WaitWhilePaused(const std::atomic<bool>* cancel, const std::atomic<bool>* pause) const;
 
     z_stream m_zstream{};
     UInt32 m_trailer[2] = {0, 0};  // first two trailer words of the last file checked

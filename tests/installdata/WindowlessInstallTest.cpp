@@ -131,9 +131,8 @@ struct WindowlessInstall : ::testing::Test {
                     return result;
             } else {
                 std::u16string source = u"/Installer/Extras";
-                CopyFlags flags;
-                flags.cancel = &gCancel;
-                if (!CopyFolder(folder, source.c_str(), dest.c_str(), nullptr, nullptr, flags, true))
+                if (!CopyFolder(folder, source.c_str(), dest.c_str(), nullptr, nullptr, &gCancel,
+                                &gPause, true))
                     return -1;
             }
         }
