@@ -182,3 +182,33 @@ TEST(WynpackTest, DescriptionErrorsNameTheLine)
 }
 
 }  // namespace
+
+namespace {
+
+// Part numbers index the part list: one outside 1..9 is refused when read.
+TEST(WynpackTest, PartNumbersOutsideTheArchiveAreRefusedWhenRead)
+{
+    LoadFileParams written;
+    auto* folder = new Dossier;
+    written.folders.Add(folder);
+    folder->inArchive = 1;
+    folder->archiveOffset = 4321;
+    std::string ini, error;
+    ASSERT_TRUE(wynpack::WriteConfigIni(written, ini, error)) << error;
+    const std::string field = " 4321 1 ";
+    ASSERT_NE(ini.find(field), std::string::npos);
+    for (const char* part : {"0", "10", "-1", "2147483647"}) {
+        std::string damaged = ini;
+        damaged.replace(damaged.find(field), field.size(), std::string(" 4321 ") + part + " ");
+        WriteFile("/Tmp/config.ini", damaged);
+        LoadFileParams read;
+        read.path = "/Tmp/config.ini";
+        LoadFileReport report;
+        ASSERT_EQ(LoadFile(&read, &report), 1);
+        ASSERT_EQ(read.folders.GetSize(), 1);
+        EXPECT_EQ(read.folders[0]->part, 1) << part;
+        EXPECT_EQ(report.badIndices, 1) << part;
+    }
+}
+
+}  // namespace
