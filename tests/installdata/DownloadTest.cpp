@@ -64,6 +64,8 @@ TEST_F(DownloadTest, WholeTransferReplacesTheFile)
     WriteFile("/Src/part.bin", body);
     ASSERT_EQ(DownloadFile("file:///Src/part.bin", u"\\Dl\\copy", nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(ReadFile("/Dl/copy"), body);
+    ASSERT_EQ(DownloadFile("file:///../../Src/part%2Ebin", u"/Dl/copy2", nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(ReadFile("/Dl/copy2"), body);
 }
 
 // Failures leave an earlier file as it was; the 9999-byte rule counts each download from 0.
@@ -79,7 +81,9 @@ TEST_F(DownloadTest, FailuresLeaveNothingBehind)
         EXPECT_EQ(Fetch(server.Url(url)), 0) << url;
         EXPECT_EQ(ReadFile("/Dl/file.zwyn"), before) << url;
     }
-    for (const char* url : {"ftp://127.0.0.1/x", "file:///nothing/here", "nonsense", ""})
+    // A file URL names the simulated volume: the host's programs are out of reach.
+    for (const char* url : {"ftp://127.0.0.1/x", "file:///nothing/here", "file:///../../../../../../../usr/bin/env",
+                            "file:///%2E%2E/%2E%2E/%2E%2E/%2E%2E/%2E%2E/usr/bin/env", "file://otherhost/x", "nonsense", ""})
         EXPECT_EQ(Fetch(url), 0) << url;
     EXPECT_EQ(DownloadFile(server.Url("/big").c_str(), u"/NoFolder/x", nullptr, nullptr, nullptr), 0);
     ExpectNoLeftovers();
