@@ -23,7 +23,8 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 
 bool Exists(const std::u16string& path) { return TestFileExists(path.c_str()); }
 
-bool HostUtf8(std::u16string path, std::string& utf8)
+// The full simulated path in UTF-8, slashes only.
+bool MacUtf8(std::u16string path, std::string& utf8)
 {
     ReplaceAntiW(path.data());
     std::u16string full;
@@ -34,7 +35,7 @@ bool HostUtf8(std::u16string path, std::string& utf8)
 void MoveAside(const std::u16string& path)
 {
     std::string from;
-    if (!HostUtf8(path, from))
+    if (!MacUtf8(path, from))
         return;
     for (int n = 1; n < 1000; ++n) {
         std::string to = from + ".damaged" + (n > 1 ? std::to_string(n) : std::string());
@@ -243,7 +244,7 @@ int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc pr
     // Files are written in a private folder of the destination and moved out once whole,
     // which keeps the destination's own folder from being searched for each temporary name.
     std::string staging;
-    if (!HostUtf8(folder, staging))
+    if (!MacUtf8(folder, staging))
         return -1;
     staging += "/.wynextract-XXXXXX";
     if (!macsim::mkdtemp(&staging[0]))
@@ -353,7 +354,7 @@ int Zipage::ExtractEntry(WYNStream* stream, const Entry& entry, const std::u16st
     names.Added(entry.name);
     if (fileList) {
         std::string utf8;
-        if (HostUtf8(path, utf8))
+        if (MacUtf8(path, utf8))
             fileList->Add(utf8.c_str());
     }
     return 1;
