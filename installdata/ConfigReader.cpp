@@ -245,6 +245,11 @@ bool ConfigParser::ReadFolder()
     Int(folder->destArea);
     Int(folder->archiveOffset);
     Int(folder->part);
+    if (folder->part < 1 || folder->part > 9) {
+        // An archive has parts 1 to 9; any other number would index past the part list.
+        folder->part = 1;
+        ++m_report.badIndices;
+    }
     Int(folder->size);
     int nameCount = 0, shortcutCount = 0;
     Int(nameCount);

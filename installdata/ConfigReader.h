@@ -9,7 +9,8 @@
 // What a read met besides the values it stored.
 struct LoadFileReport {
     bool complete = false;  // every section up to the options was there
-    int badIndices = 0;     // folder or group indices past their lists, skipped
+    int badIndices = 0;     // folder or group indices past their lists, skipped, and
+                            // part numbers outside 1..9, read as 1
     int refusedPaths = 0;   // absolute or ".." paths, dropped
 };
 

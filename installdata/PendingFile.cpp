@@ -1,0 +1,105 @@
+#include "PendingFile.h"
+
+#include "MacPathResolver.h"
+#include "Posix.h"
+#include "WYNPath.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The process's umask, read once without changing it (setting it to read it back would
+// race with other threads creating files).
+mode_t Umask()
+{
+    static const mode_t mask = [] {
+        unsigned value = 022;
+        if (FILE* status = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status))
+                if (std::sscanf(line, "Umask: %o", &value) == 1)
+                    break;
+            std::fclose(status);
+        }
+        return mode_t(value);
+    }();
+    return mask;
+}
+
+}  // namespace
+
+bool PendingFile::Create(const WCHAR* destination, const char* stagingFolder)
+{
+    Discard();
+    std::u16string dest(destination ? destination : u"");
+    for (char16_t& unit : dest)
+        if (unit == u'\\')
+            unit = u'/';
+    std::u16string full;
+    if (dest.empty() || dest.back() == u'/' || !WYNMakeFullPath(dest.c_str(), full) ||
+        !WYNPathToUTF8(full, m_destination))
+        return false;
+    std::string folder = stagingFolder && *stagingFolder
+                             ? std::string(stagingFolder)
+                             : m_destination.substr(0, m_destination.rfind('/'));
+    std::string name = folder + "/.wynpart-XXXXXX";
+    m_fd = macsim::mkstemp(&name[0]);
+    if (m_fd < 0)
+        return false;
+    m_temp = name;
+    macsim::ResolvedPath resolved;
+    m_tempHost = macsim::ResolveMacPath(m_temp, macsim::LeafLink::Keep, resolved) == 0
+                     ? resolved.host
+                     : std::string();
+    return true;
+}
+
+bool PendingFile::Write(const void* data, size_t n)
+{
+    const char* p = static_cast<const char*>(data);
+    while (n > 0 && m_fd >= 0) {
+        ssize_t written = ::write(m_fd, p, n);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        p += written;
+        n -= size_t(written);
+    }
+    return m_fd >= 0;
+}
+
+bool PendingFile::Commit() { return CommitToHost(std::string()); }
+
+bool PendingFile::CommitToHost(const std::string& hostDestination)
+{
+    if (m_fd < 0)
+        return false;
+    bool ok = ::fchmod(m_fd, 0644 & ~Umask()) == 0;
+    ok = ::close(m_fd) == 0 && ok;
+    m_fd = -1;
+    if (ok)
+        ok = hostDestination.empty() || m_tempHost.empty()
+                 ? macsim::rename(m_temp.c_str(), m_destination.c_str()) == 0
+                 : ::rename(m_tempHost.c_str(), hostDestination.c_str()) == 0;
+    if (!ok) {
+        Discard();
+        return false;
+    }
+    m_temp.clear();
+    return true;
+}
+
+void PendingFile::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.empty()) {
+        macsim::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}

@@ -1,0 +1,38 @@
+// A file written under a private temporary name and moved onto its destination's name only
+// once it is whole, so the destination never holds a partial file and an earlier file of
+// that name survives a failure. Discarded unless committed.
+#pragma once
+
+#include "WYNTypes.h"
+
+#include <cstddef>
+#include <string>
+
+class PendingFile {
+public:
+    PendingFile() = default;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile() { Discard(); }
+
+    // Creates the temporary file (0600 until committed) in stagingFolder (a simulated UTF-8
+    // path on the destination's volume), or beside the destination when it is null or
+    // empty. The folders must exist. False when the file cannot be made.
+    bool Create(const WCHAR* destination, const char* stagingFolder = nullptr);
+    // Appends bytes; false when they could not all be written.
+    bool Write(const void* data, size_t n);
+    // Closes the file and moves it onto the destination (mode 0644); false, and nothing
+    // at the destination changed, when anything failed.
+    bool Commit();
+    // The same onto a host path the caller resolved itself (a folder it listed, where the
+    // name is known to be new or to match exactly), sparing a search of the folder.
+    bool CommitToHost(const std::string& hostDestination);
+    // Closes and removes the temporary file.
+    void Discard();
+
+private:
+    int m_fd = -1;
+    std::string m_temp;  // simulated UTF-8 paths
+    std::string m_destination;
+    std::string m_tempHost;
+};

@@ -1,0 +1,411 @@
+#include "Zipage.h"
+
+#include "InstallPaths.h"
+#include "MacPathResolver.h"
+#include "PendingFile.h"
+#include "Posix.h"
+#include "TextEncoding.h"
+#include "WYNFile.h"
+#include "WYNPath.h"
+
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <unordered_set>
+
+using namespace archive;
+
+namespace {
+
+constexpr size_t kBufferSize = 262144;
+
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
+
+bool Exists(const std::u16string& path) { return TestFileExists(path.c_str()); }
+
+// The full simulated path in UTF-8, slashes only.
+bool MacUtf8(std::u16string path, std::string& utf8)
+{
+    ReplaceAntiW(path.data());
+    std::u16string full;
+    return WYNMakeFullPath(path.c_str(), full) && WYNPathToUTF8(full, utf8);
+}
+
+// Keeps a damaged file beside its place under the first free name "<name>.damaged[n]".
+void MoveAside(const std::u16string& path)
+{
+    std::string from;
+    if (!MacUtf8(path, from))
+        return;
+    for (int n = 1; n < 1000; ++n) {
+        std::string to = from + ".damaged" + (n > 1 ? std::to_string(n) : std::string());
+        struct stat st;
+        if (macsim::lstat(to.c_str(), &st) != 0) {
+            macsim::rename(from.c_str(), to.c_str());
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+// The names already in a destination folder, listed once, so a new file can be moved into
+// place without the folder being searched for a name that differs only in letter case
+// (which would make unpacking a large folder quadratic).
+class Zipage::FolderNames {
+public:
+    void Load(const std::string& folder)
+    {
+        macsim::ResolvedPath resolved;
+        if (macsim::ResolveMacPath(folder, macsim::LeafLink::Follow, resolved) != 0 ||
+            !resolved.exists)
+            return;
+        DIR* dir = ::opendir(resolved.host.c_str());
+        if (!dir)
+            return;
+        while (dirent* item = ::readdir(dir))
+            m_names.insert(Fold(item->d_name));
+        ::closedir(dir);
+        m_host = resolved.host;
+    }
+    // The host path to move a new file to, or "" when the usual lookup must decide (the
+    // name may stand for an entry already there).
+    std::string Target(const char* name) const
+    {
+        return m_host.empty() || m_names.count(Fold(name)) ? std::string() : m_host + "/" + name;
+    }
+    void Added(const char* name) { m_names.insert(Fold(name)); }
+
+private:
+    static std::string Fold(std::string name)
+    {
+        if (!macsim::CaseSensitiveLookup())
+            for (char& c : name)
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c - 'A' + 'a');
+        return name;
+    }
+    std::string m_host;
+    std::unordered_set<std::string> m_names;
+};
+
+struct Zipage::Entry {
+    int64_t streamStart;
+    int64_t streamEnd;
+    char name[kMaxNameLength + 1];
+};
+
+Zipage::Zipage() : m_in(new unsigned char[kBufferSize]), m_out(new unsigned char[kBufferSize]) {}
+
+Zipage::~Zipage()
+{
+    CloseR();
+    delete[] m_in;
+    delete[] m_out;
+}
+
+std::u16string Zipage::PartPath(const std::u16string& folder, const std::u16string& base, int k)
+{
+    std::u16string path = folder + u"\\" + base;
+    if (k > 0) {
+        std::string digits = std::to_string(k);
+        path.append(digits.begin(), digits.end());
+    }
+    return path + u".zwyn";
+}
+
+int Zipage::OpenR(const WCHAR* folder, const WCHAR* partsFolder, const WCHAR* name,
+                  int multiPart)
+{
+    CloseR();
+    m_partsFolder = partsFolder ? partsFolder : u"";
+    m_baseName = name ? name : u"";
+    m_multiPart = multiPart;
+    std::u16string path = PartPath(folder ? folder : u"", m_baseName, 0);
+    if (!Exists(path)) {
+        std::u16string other = path.substr(0, path.size() - 5) + u".zop";
+        if (Exists(other))
+            path = other;
+    }
+    if (!OpenChecked(0, path))
+        return -1;
+    unsigned char word[4];
+    if (!ReadAt(m_parts[0], 0, word, 4)) {
+        CloseR();
+        return -1;
+    }
+    m_preInstallOffset = GetWord(word);
+    return 0;
+}
+
+void Zipage::CloseR()
+{
+    for (WYNStream*& part : m_parts) {
+        if (part)
+            part->Close();
+        delete part;
+        part = nullptr;
+    }
+    m_preInstallOffset = 0;
+}
+
+void Zipage::SetZipInfos(WYNArray<Zipinfo*>* parts, const WCHAR* downloadFolder)
+{
+    m_partList = parts;
+    m_downloadFolder = downloadFolder ? downloadFolder : u"";
+}
+
+bool Zipage::OpenChecked(int index, const std::u16string& path)
+{
+    auto* stream = new WYNStream(eStreamFileRead, path.c_str(), 0);
+    if (!stream->GetBuffer()->IsOK() || !VerifyChecksumAndSize(stream)) {
+        delete stream;
+        return false;
+    }
+    m_parts[index] = stream;
+    m_dataEnd[index] = m_checkedDataEnd;
+    return true;
+}
+
+bool Zipage::ReadAt(WYNStream* stream, int64_t offset, void* buffer, size_t n)
+{
+    stream->Seek(offset, eSeekBegin);
+    return stream->Tell() == offset && stream->Read(buffer, n) == n;
+}
+
+bool Zipage::VerifyChecksumAndSize(WYNStream* stream)
+{
+    int64_t length = stream ? stream->GetFileSize() : 0;
+    unsigned char trailer[kTrailerSize];
+    bool valid = false;
+    if (length >= int64_t(kTrailerSize) && ReadAt(stream, length - kTrailerSize, trailer, kTrailerSize)) {
+        m_trailer[0] = GetWord(trailer);
+        m_trailer[1] = GetWord(trailer + 4);
+        const unsigned char* tail = trailer + kTrailerSize - kUncheckedTailLength;
+        if (std::memcmp(tail, kUncheckedTail, kUncheckedTailLength) == 0) {
+            m_checkedDataEnd = length;
+            valid = true;
+        } else if (int64_t(GetWord(trailer + 12)) == length - 8) {
+            int64_t size = length - 8;
+            uint32_t sum = 0;
+            bool read = true;
+            stream->Seek(0, eSeekBegin);
+            for (int64_t done = 0; read && done < size;) {
+                size_t n = size_t(std::min<int64_t>(kBufferSize, size - done));
+                read = stream->Read(m_in, n) == n;
+                sum = AddWords(sum, m_in, n);
+                done += int64_t(n);
+            }
+            m_checkedDataEnd = length - kTrailerSize;
+            valid = read && sum == GetWord(trailer + 8);
+        }
+    }
+    if (!valid && stream) {
+        WCHAR path[1024] = {0};
+        stream->GetFileName(path, 1024);
+        stream->CloseFile();
+        if (path[0])
+            MoveAside(path);
+    }
+    return valid;
+}
+
+WYNStream* Zipage::OpenPart(int index)
+{
+    if (index < 0 || index >= kMaxParts)
+        return nullptr;
+    if (m_parts[index] || index == 0)
+        return m_parts[index];
+    std::u16string path = PartPath(m_partsFolder, m_baseName, index);
+    if (!Exists(path) && m_partList && index < m_partList->GetSize() &&
+        !(*m_partList)[index]->shipped)
+        path = PartPath(m_downloadFolder, m_baseName, index);
+    return OpenChecked(index, path) ? m_parts[index] : nullptr;
+}
+
+int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc progress,
+                          CopyNameProc name, const std::atomic<bool>* cancel,
+                          const std::atomic<bool>* pause, InstalledFiles* fileList, int part)
+{
+    if (!destination || part < 0 || part >= kMaxParts)
+        return -1;
+    WYNStream* stream = OpenPart(m_multiPart ? part : 0);
+    if (!stream)
+        return -1;
+    const int64_t end = m_dataEnd[m_multiPart ? part : 0];
+    if (Cancelled(cancel))
+        return 0;
+    ReplaceAntiW(destination);
+    CreateDirs(destination);
+    std::u16string folder = destination;
+    while (folder.size() > 1 && folder.back() == u'/')
+        folder.pop_back();
+
+    // Files are written in a private folder of the destination and moved out once whole,
+    // which keeps the destination's own folder from being searched for each temporary name.
+    std::string staging;
+    if (!MacUtf8(folder, staging))
+        return -1;
+    staging += "/.wynextract-XXXXXX";
+    if (!macsim::mkdtemp(&staging[0]))
+        staging.clear();
+    FolderNames names;
+    names.Load(staging.substr(0, staging.rfind('/')));
+    int result = ExtractEntries(stream, offset, end, folder, staging, names, progress, name,
+                                cancel, pause, fileList);
+    if (!staging.empty())
+        macsim::rmdir(staging.c_str());
+    return result;
+}
+
+int Zipage::ExtractEntries(WYNStream* stream, UInt32 offset, int64_t end,
+                           const std::u16string& folder, const std::string& staging,
+                           FolderNames& names, CopyProgressProc progress, CopyNameProc name,
+                           const std::atomic<bool>* cancel, const std::atomic<bool>* pause,
+                           InstalledFiles* fileList)
+{
+    unsigned char word[4];
+    if (int64_t(offset) + 4 > end || !ReadAt(stream, offset, word, 4))
+        return -1;
+    const uint32_t count = GetWord(word);
+    int64_t position = int64_t(offset) + 4;
+    // Each entry takes at least its header offset, its header and one byte of name.
+    if (count > uint64_t(end - position) / (4 + kEntryHeaderSize + 1))
+        return -1;
+
+    for (uint32_t i = 0; i < count; ++i) {
+        if (CopyFlags(cancel, pause).WaitWhilePaused())
+            return 0;
+        Entry entry;
+        unsigned char header[kEntryHeaderSize];
+        if (position + 4 > end || !ReadAt(stream, position, word, 4))
+            return -1;
+        const int64_t at = GetWord(word);
+        entry.streamStart = position + 4;
+        entry.streamEnd = at;
+        if (at < entry.streamStart || at + int64_t(kEntryHeaderSize) > end ||
+            !ReadAt(stream, at, header, kEntryHeaderSize))
+            return -1;
+        m_entryWord = GetWord(header + 4);
+        const uint32_t length = GetWord(header + 8);
+        if (length > kMaxNameLength || at + int64_t(kEntryHeaderSize + length) > end ||
+            !stream->Read(entry.name, length))
+            return -1;
+        entry.name[length] = 0;
+        if (!IsSafeEntryName(entry.name, length))
+            return -1;
+        if (name)
+            name(entry.name);
+        int result = ExtractEntry(stream, entry, folder, staging, names, progress, cancel, pause,
+                                  fileList);
+        if (result != 1)
+            return result;
+        position = at + int64_t(kEntryHeaderSize + length);
+    }
+    return 0;
+}
+
+// 1 when the entry was written whole, 0 when cancelled, -1 on failure.
+int Zipage::ExtractEntry(WYNStream* stream, const Entry& entry, const std::u16string& folder,
+                         const std::string& staging, FolderNames& names,
+                         CopyProgressProc progress, const std::atomic<bool>* cancel,
+                         const std::atomic<bool>* pause, InstalledFiles* fileList)
+{
+    WCHAR wideName[kMaxNameLength + 1];
+    if (!SBCSToUnicodeChecked(entry.name, wideName, kMaxNameLength + 1))
+        return -1;
+    const std::u16string path = folder + u"/" + wideName;
+    PendingFile output;
+    if (!output.Create(path.c_str(), staging.c_str()))
+        return -1;
+
+    m_zstream = z_stream{};
+    if (inflateInit(&m_zstream) != Z_OK)
+        return -1;
+    int64_t position = entry.streamStart;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (CopyFlags(cancel, pause).WaitWhilePaused()) {
+            inflateEnd(&m_zstream);
+            return 0;
+        }
+        if (m_zstream.avail_in == 0) {
+            size_t n = size_t(std::min<int64_t>(kBufferSize, entry.streamEnd - position));
+            if (n == 0 || !ReadAt(stream, position, m_in, n))
+                break;  // the stream ran into its header: truncated
+            position += int64_t(n);
+            m_zstream.next_in = m_in;
+            m_zstream.avail_in = uInt(n);
+        }
+        m_zstream.next_out = m_out;
+        m_zstream.avail_out = uInt(kBufferSize);
+        status = inflate(&m_zstream, Z_NO_FLUSH);
+        if (status == Z_BUF_ERROR && m_zstream.avail_in == 0)
+            status = Z_OK;  // no progress without more input
+        size_t produced = kBufferSize - m_zstream.avail_out;
+        if (produced && !output.Write(m_out, produced))
+            status = Z_ERRNO;
+        else if (produced && progress)
+            progress(SInt64(produced));
+    }
+    inflateEnd(&m_zstream);
+    if (status != Z_STREAM_END || !output.CommitToHost(names.Target(entry.name)))
+        return -1;
+    names.Added(entry.name);
+    if (fileList) {
+        std::string utf8;
+        if (MacUtf8(path, utf8))
+            fileList->Add(utf8.c_str());
+    }
+    return 1;
+}
+
+bool Zipage::NeedsDownload(int k) const
+{
+    return m_partList && k < m_partList->GetSize() && !(*m_partList)[k]->shipped &&
+           (*m_partList)[k]->needed;
+}
+
+int Zipage::IsThereFileToDL(char* url, const WCHAR* otherFolder)
+{
+    for (int k = 1; k < kMaxParts; ++k) {
+        if (!NeedsDownload(k))
+            continue;
+        std::u16string target = PartPath(m_partsFolder, m_baseName, k);
+        if (Exists(PartPath(m_downloadFolder, m_baseName, k)))
+            continue;  // fetched earlier
+        if (!Exists(target) && otherFolder) {
+            std::u16string source = PartPath(otherFolder, m_baseName, k);
+            if (Exists(source))
+                FileCopy(source.data(), target.data(), nullptr, nullptr, nullptr, nullptr);
+        }
+        if (!Exists(PartPath(m_partsFolder, m_baseName, k))) {
+            if (url)
+                std::snprintf(url, 260, "%s", (*m_partList)[k]->url.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int Zipage::GetInternetFiles(DownloadProgressProc init, DownloadProgressProc progress,
+                             const std::atomic<bool>* cancel)
+{
+    for (int k = 1; k < kMaxParts; ++k) {
+        std::u16string target = PartPath(m_partsFolder, m_baseName, k);
+        if (!NeedsDownload(k) || Exists(target))
+            continue;
+        std::u16string folder = m_downloadFolder;
+        CreateDirs(folder.data());
+        std::u16string fetched = PartPath(m_downloadFolder, m_baseName, k);
+        if (!DownloadFile((*m_partList)[k]->url.c_str(), fetched.c_str(), init, progress, cancel))
+            return 0;
+        WYNStream check(eStreamFileRead, fetched.c_str(), 0);
+        if (!check.GetBuffer()->IsOK() || !VerifyChecksumAndSize(&check))
+            return 0;
+        check.Close();
+        if (fetched != target)
+            FileCopy(fetched.data(), target.data(), nullptr, nullptr, nullptr, nullptr);
+    }
+    return 1;
+}

@@ -1,0 +1,100 @@
+// The product archive reader (layout in ArchiveFormat.h): opens the main file and its
+// numbered parts, checks their trailers, unpacks folder blocks into destination folders,
+// and finds, copies or downloads the parts that were not shipped. Used by one thread at a
+// time: the main thread before the install worker starts, then the worker; the pause and
+// cancel flags are written by the main thread.
+//
+// Paths are UTF-16 with either separator. Results are 0 for success and -1 for failure
+// unless said otherwise.
+#pragma once
+
+#include "ArchiveFormat.h"
+#include "CopyEngine.h"
+#include "Download.h"
+#include "InstalledFiles.h"
+#include "WYNArray.h"
+#include "WYNStream.h"
+#include "WYNTypes.h"
+#include "Zipinfo.h"
+
+#include <zlib.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class Zipage {
+public:
+    Zipage();
+    virtual ~Zipage();
+    Zipage(const Zipage&) = delete;
+    Zipage& operator=(const Zipage&) = delete;
+
+    // Opens and checks "<folder>\<name>.zwyn", else "<folder>\<name>.zop". A damaged file
+    // is moved aside (see VerifyChecksumAndSize).
+    int OpenR(const WCHAR* folder, const WCHAR* partsFolder, const WCHAR* name, int multiPart);
+    void CloseR();
+    // Word 0 of the main file: the block of the installer's own files (0 when closed).
+    UInt32 GetPreInstallOffset() const { return m_preInstallOffset; }
+    void SetZipInfos(WYNArray<Zipinfo*>* parts, const WCHAR* downloadFolder);
+    void SetMultiPart(int multiPart) { m_multiPart = multiPart; }
+
+    // Unpacks the folder block at offset of part (0..8; the main file without multi-part)
+    // into destination (created; its separators become slashes in place). Each file is
+    // written under a temporary name and takes its own name once whole; with fileList, its
+    // path (UTF-8) is recorded then. A damaged block, an unsafe name, a stream that does
+    // not end where it should, or a write that fails gives -1 with the file in progress
+    // removed (files finished before stay). A cancel gives 0 and leaves no partial file.
+    int ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc progress,
+                      CopyNameProc name, const std::atomic<bool>* cancel,
+                      const std::atomic<bool>* pause, InstalledFiles* fileList, int part);
+
+    // For each needed part that was not shipped: copied from otherFolder into the parts
+    // folder when it lies there; 1 with url (260 bytes) set to the first part still missing.
+    int IsThereFileToDL(char* url, const WCHAR* otherFolder);
+    // Downloads every needed, not shipped, missing part into the download folder, checks
+    // it and copies it into the parts folder. 1 when all are present, 0 on the first
+    // failure.
+    int GetInternetFiles(DownloadProgressProc init, DownloadProgressProc progress,
+                         const std::atomic<bool>* cancel);
+
+    // The trailer test of an open raw read stream. A file that fails is closed and moved
+    // aside under a new name beside it (it may be the only copy), so it is fetched again.
+    bool VerifyChecksumAndSize(WYNStream* stream);
+
+    // The path of part k (0 the main file) in a folder.
+    static std::u16string PartPath(const std::u16string& folder, const std::u16string& base,
+                                   int k);
+
+private:
+    struct Entry;
+    class FolderNames;
+    WYNStream* OpenPart(int index);
+    bool OpenChecked(int index, const std::u16string& path);
+    bool ReadAt(WYNStream* stream, int64_t offset, void* buffer, size_t n);
+    int ExtractEntries(WYNStream* stream, UInt32 offset, int64_t end,
+                       const std::u16string& folder, const std::string& staging,
+                       FolderNames& names, CopyProgressProc progress, CopyNameProc name,
+                       const std::atomic<bool>* cancel, const std::atomic<bool>* pause,
+                       InstalledFiles* fileList);
+    int ExtractEntry(WYNStream* stream, const Entry& entry, const std::u16string& destination,
+                     const std::string& staging, FolderNames& names,
+                     CopyProgressProc progress, const std::atomic<bool>* cancel,
+                     const std::atomic<bool>* pause, InstalledFiles* fileList);
+    bool NeedsDownload(int k) const;
+
+    z_stream m_zstream{};
+    UInt32 m_trailer[2] = {0, 0};  // first two trailer words of the last file checked
+    std::u16string m_partsFolder;
+    std::u16string m_baseName;
+    std::u16string m_downloadFolder;
+    int m_multiPart = 0;
+    WYNStream* m_parts[archive::kMaxParts] = {};
+    int64_t m_dataEnd[archive::kMaxParts] = {};  // where the trailer of each part begins
+    WYNArray<Zipinfo*>* m_partList = nullptr;
+    unsigned char* m_in = nullptr;
+    unsigned char* m_out = nullptr;
+    UInt32 m_preInstallOffset = 0;
+    UInt32 m_entryWord = 0;  // the current entry's second header word
+    int64_t m_checkedDataEnd = 0;  // of the last file that passed the trailer test
+};

@@ -1,0 +1,339 @@
+#include "ArchiveWriter.h"
+#include "TestRoot.h"
+#include "Zipage.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+using wynpack::ArchiveEntry;
+using wynpack::ArchiveWriter;
+using wyntest::HostPath;
+using wyntest::ListTree;
+using wyntest::ReadFile;
+using wyntest::WriteFile;
+
+namespace {
+
+std::string Pattern(size_t n, unsigned seed)
+{
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        s[i] = char(seed >> 16);
+    }
+    return s;
+}
+
+const std::vector<ArchiveEntry> kFiles = {
+    {"readme.txt", std::string(5000, 'r')},
+    {"data.bin", Pattern(300000, 7)},  // spans more than one 256 KB output buffer
+    {"empty", ""},
+};
+
+struct Built {
+    std::string bytes;
+    uint32_t files = 0;  // block offsets
+    uint32_t installer = 0;
+    uint32_t none = 0;
+};
+
+Built Build(const std::vector<ArchiveEntry>& files = kFiles)
+{
+    ArchiveWriter w;
+    Built b;
+    b.files = w.AddFolder(files);
+    b.none = w.AddFolder({});
+    b.installer = w.AddFolder({{"config.ini", "ini"}});
+    w.SetInstallerBlock(b.installer);
+    b.bytes = w.Finish();
+    return b;
+}
+
+int Extract(Zipage& zip, uint32_t offset, const char16_t* to = u"/Dest",
+            InstalledFiles* list = nullptr, int part = 0, const std::atomic<bool>* cancel = nullptr)
+{
+    std::u16string dest = to;
+    return zip.ExtractFolder(dest.data(), offset, nullptr, nullptr, cancel, nullptr, list, part);
+}
+
+TEST(ArchiveTest, ExtractsFoldersAndRecordsTheFiles)
+{
+    Built b = Build();
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+    EXPECT_EQ(zip.GetPreInstallOffset(), b.installer);
+
+    InstalledFiles list;
+    ASSERT_EQ(Extract(zip, b.files, u"\\Dest\\Sub", &list), 0);
+    for (const ArchiveEntry& e : kFiles)
+        EXPECT_EQ(ReadFile("/Dest/Sub/" + e.name), e.data) << e.name;
+    ASSERT_EQ(list.GetSize(), 3);
+    EXPECT_STREQ(list[1], "/Dest/Sub/data.bin");
+    struct stat st;
+    ASSERT_EQ(::stat(HostPath("/Dest/Sub/readme.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0022, 0u);
+
+    EXPECT_EQ(Extract(zip, b.none, u"/Nothing"), 0);
+    EXPECT_EQ(ListTree(HostPath("/Nothing")), "");
+    ASSERT_EQ(Extract(zip, b.installer, u"/Pre"), 0);
+    EXPECT_EQ(ReadFile("/Pre/config.ini"), "ini");
+}
+
+// The volume ignores letter case: an entry replaces a file whose name differs only in
+// case, as it replaces one of the same name, and never sits beside it.
+TEST(ArchiveTest, ExtractionReplacesFilesWhateverTheirCase)
+{
+    Built b = Build();
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    WriteFile("/Dest/README.TXT", "old");
+    WriteFile("/Dest/empty", "old");
+    WriteFile("/Dest/other", "kept");
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+    ASSERT_EQ(Extract(zip, b.files), 0);
+    EXPECT_EQ(ListTree(HostPath("/Dest")), "README.TXT\ndata.bin\nempty\nother\n");
+    EXPECT_EQ(ReadFile("/Dest/README.TXT"), kFiles[0].data);
+    EXPECT_EQ(ReadFile("/Dest/empty"), "");
+    EXPECT_EQ(ReadFile("/Dest/other"), "kept");
+}
+
+TEST(ArchiveTest, ZopFileIsTheFallbackName)
+{
+    WriteFile("/Inst/prod.zop", Build().bytes);
+    Zipage zip;
+    EXPECT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+    EXPECT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"other", 0), -1);
+}
+
+TEST(ArchiveTest, TrailerTable)
+{
+    std::string good = Build().bytes;
+    std::string sizeOff = good;  // a size that counts only the data
+    wynpack::PutWordAt(sizeOff, sizeOff.size() - 4, uint32_t(sizeOff.size() - 16));
+    std::string badSum = good;
+    badSum[100] ^= 1;
+    std::string unchecked = good.substr(0, good.size() - 7) + "ZAZ.dll";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int result;
+    } cases[] = {
+        {"good", good, 0},
+        {"size off by 8", sizeOff, -1},
+        {"bad sum", badSum, -1},
+        {"under 16 bytes", good.substr(0, 15), -1},
+        {"ZAZ.dll tail", unchecked, 0},
+        {"empty", "", -1},
+    };
+    for (const Case& c : cases) {
+        WriteFile("/Inst/prod.zwyn", c.bytes);
+        ::unlink(HostPath("/Inst/prod.zwyn.damaged").c_str());
+        Zipage zip;
+        EXPECT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), c.result) << c.what;
+        if (c.result == 0)
+            continue;
+        // A damaged file is kept aside, never deleted: it may be the only copy.
+        EXPECT_EQ(ReadFile("/Inst/prod.zwyn"), "") << c.what;
+        EXPECT_EQ(ReadFile("/Inst/prod.zwyn.damaged"), c.bytes) << c.what;
+    }
+}
+
+// Each case damages a well-trailered archive's structure; extraction must fail without
+// writing anywhere but the destination and without leaving a partial file.
+TEST(ArchiveTest, HostileArchivesFailCleanly)
+{
+    std::string zlibData = wynpack::ZlibCompress(Pattern(100000, 3), 6);
+    std::string rawDeflate = zlibData.substr(2, zlibData.size() - 6);
+    std::string badAdler = zlibData;
+    badAdler.back() ^= 0x55;
+    std::string truncated = zlibData.substr(0, zlibData.size() / 2);
+
+    auto names = [](std::string name) { return std::vector<ArchiveEntry>{{"ok", "x"}, {name, "evil"}}; };
+    auto raw = [](std::string stream) { return std::vector<ArchiveEntry>{{"f", stream, true}}; };
+    struct Case {
+        const char* what;
+        std::vector<ArchiveEntry> entries;
+        void (*damage)(std::string& bytes, uint32_t block);
+    } cases[] = {
+        {"empty name", names(""), nullptr},
+        {"dot", names("."), nullptr},
+        {"dot dot", names(".."), nullptr},
+        {"slash", names("../escape"), nullptr},
+        {"backslash", names("..\\escape"), nullptr},
+        {"nul", names(std::string("a\0b", 3)), nullptr},
+        {"absolute", names("/etc"), nullptr},
+        {"raw deflate", raw(rawDeflate), nullptr},
+        {"bad adler", raw(badAdler), nullptr},
+        {"truncated stream", raw(truncated), nullptr},
+        {"count past end", kFiles,
+         [](std::string& b, uint32_t block) { wynpack::PutWordAt(b, block, 0x10000000); }},
+        {"header offset past end", kFiles,
+         [](std::string& b, uint32_t block) { wynpack::PutWordAt(b, block + 4, 0xFFFFFFF0u); }},
+        {"header offset backwards", kFiles,
+         [](std::string& b, uint32_t block) { wynpack::PutWordAt(b, block + 4, block); }},
+        {"name length 260", kFiles,
+         [](std::string& b, uint32_t block) {
+             uint32_t h = archive::GetWord(reinterpret_cast<const unsigned char*>(&b[block + 4]));
+             wynpack::PutWordAt(b, h + 8, 260);
+         }},
+        {"name length past end", kFiles,
+         [](std::string& b, uint32_t block) {
+             uint32_t h = archive::GetWord(reinterpret_cast<const unsigned char*>(&b[block + 4]));
+             wynpack::PutWordAt(b, h + 8, 259);
+             b.resize(h + 12 + 10);
+         }},
+        {"block past end", kFiles, [](std::string& b, uint32_t) { wynpack::PutWordAt(b, 0, 0x7FFFFFFF); }},
+    };
+    for (const Case& c : cases) {
+        ArchiveWriter w;
+        uint32_t block = w.AddFolder(c.entries);
+        w.SetInstallerBlock(block);
+        std::string bytes = w.Bytes();
+        if (c.damage)
+            c.damage(bytes, block);
+        wynpack::AppendTrailer(bytes);
+        WriteFile("/Inst/prod.zwyn", bytes);
+        Zipage zip;
+        ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0) << c.what;
+        EXPECT_EQ(Extract(zip, zip.GetPreInstallOffset(), u"/Box/Dest"), -1) << c.what;
+        std::string tree = ListTree(HostPath("/Box/Dest"));
+        EXPECT_TRUE(tree == "" || tree == "ok\n") << c.what << ":\n" << tree;
+        EXPECT_EQ(ListTree(wyntest::Root()).find("escape"), std::string::npos) << c.what;
+        zip.CloseR();
+        std::filesystem::remove_all(HostPath("/Box"));
+    }
+}
+
+TEST(ArchiveTest, NameLengthLimit)
+{
+    std::string longest(259, 'n');
+    Built b = Build({{longest, "x"}});
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+    // Names are limited by the format; the host may refuse such a long one itself.
+    int result = Extract(zip, b.files);
+    EXPECT_EQ(result == 0, ReadFile("/Dest/" + longest) == "x");
+}
+
+// Cuts a good archive at many places and gives each the trailer it would need: the reader
+// must refuse every one, however the cut falls across counts, headers and streams.
+TEST(ArchiveTest, ReplayOfCutArchivesAlwaysFails)
+{
+    Built b = Build({{"a", Pattern(20000, 1)}, {"b", std::string(3000, 'b')}});
+    const uint32_t blockEnd = b.none;  // the files' block ends where the next begins
+    for (uint32_t cut = b.files + 1; cut < blockEnd; cut += 97) {
+        std::string bytes = b.bytes.substr(0, cut);
+        wynpack::AppendTrailer(bytes);
+        WriteFile("/Inst/prod.zwyn", bytes);
+        Zipage zip;
+        ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+        EXPECT_EQ(Extract(zip, b.files, u"/Cut"), -1) << "cut at " << cut;
+    }
+    EXPECT_EQ(ListTree(HostPath("/Cut")).find(".wynpart"), std::string::npos);
+}
+
+std::atomic<bool> gCancel{false};
+int gNames = 0;
+void CancelAtSecondName(const char*)
+{
+    if (++gNames == 2)
+        gCancel = true;
+}
+
+TEST(ArchiveTest, CancelBeforeAndDuring)
+{
+    Built b = Build();
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+
+    gCancel = true;
+    EXPECT_EQ(Extract(zip, b.files, u"/Before", nullptr, 0, &gCancel), 0);
+    EXPECT_EQ(ListTree(HostPath("/")).find("Before"), std::string::npos);
+
+    gCancel = false;
+    gNames = 0;
+    InstalledFiles list;
+    std::u16string dest = u"/During";
+    EXPECT_EQ(zip.ExtractFolder(dest.data(), b.files, nullptr, CancelAtSecondName, &gCancel,
+                                nullptr, &list, 0), 0);
+    EXPECT_EQ(ListTree(HostPath("/During")), "readme.txt\n");  // no partial second file
+    EXPECT_EQ(list.GetSize(), 1);
+}
+
+struct PartsFixture : ::testing::Test {
+    WYNArray<Zipinfo*> parts;
+    Built main, part1, part3;
+    void SetUp() override
+    {
+        for (int i = 0; i < 10; ++i)
+            parts.Add(new Zipinfo);
+        main = Build({{"m", "main"}});
+        part1 = Build({{"p", std::string(20000, '1')}});
+        part3 = Build({{"q", "three"}});
+        WriteFile("/Inst/prod.zwyn", main.bytes);
+        WriteFile("/Parts/prod1.zwyn", part1.bytes);
+        WriteFile("/Other/prod3.zwyn", part3.bytes);
+        parts[3]->shipped = 0;
+        parts[3]->needed = 1;
+        parts[3]->url = "http://127.0.0.1:1/prod3.zwyn";
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < parts.GetSize(); ++i)
+            delete parts[i];
+    }
+};
+
+TEST_F(PartsFixture, PartIndexPicksTheFileOnlyWithMultiPart)
+{
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Parts", u"prod", 0), 0);
+    zip.SetZipInfos(&parts, u"/Downloads");
+    ASSERT_EQ(Extract(zip, main.files, u"/A", nullptr, 3), 0);  // multi-part off: main file
+    EXPECT_EQ(ReadFile("/A/m"), "main");
+
+    zip.SetMultiPart(1);
+    ASSERT_EQ(Extract(zip, part1.files, u"/B", nullptr, 1), 0);
+    EXPECT_EQ(ReadFile("/B/p"), std::string(20000, '1'));
+    EXPECT_EQ(Extract(zip, part3.files, u"/C", nullptr, 3), -1);  // not there yet
+    for (int bad : {-1, 9, 1000})
+        EXPECT_EQ(Extract(zip, main.files, u"/D", nullptr, bad), -1) << bad;
+
+    // A not-shipped part is read from the download folder.
+    WriteFile("/Downloads/prod3.zwyn", part3.bytes);
+    ASSERT_EQ(Extract(zip, part3.files, u"/C", nullptr, 3), 0);
+    EXPECT_EQ(ReadFile("/C/q"), "three");
+}
+
+TEST_F(PartsFixture, PartInTheOtherFolderIsCopiedNotDownloaded)
+{
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Parts", u"prod", 1), 0);
+    zip.SetZipInfos(&parts, u"/Downloads");
+    char url[260] = "";
+    EXPECT_EQ(zip.IsThereFileToDL(url, u"/Nowhere"), 1);
+    EXPECT_STREQ(url, "http://127.0.0.1:1/prod3.zwyn");
+    EXPECT_EQ(zip.IsThereFileToDL(url, u"/Other"), 0);
+    EXPECT_EQ(ReadFile("/Parts/prod3.zwyn"), part3.bytes);
+
+    // A damaged part is moved aside on first use and fetched again from the other folder.
+    std::string bad = part3.bytes;
+    bad[10] ^= 1;
+    WriteFile("/Parts/prod3.zwyn", bad);
+    EXPECT_EQ(Extract(zip, part3.files, u"/C", nullptr, 3), -1);
+    EXPECT_EQ(ReadFile("/Parts/prod3.zwyn.damaged"), bad);
+    EXPECT_EQ(zip.IsThereFileToDL(url, u"/Other"), 0);
+    ASSERT_EQ(Extract(zip, part3.files, u"/C", nullptr, 3), 0);
+    EXPECT_EQ(ReadFile("/C/q"), "three");
+}
+
+}  // namespace

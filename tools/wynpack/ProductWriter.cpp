@@ -1,0 +1,231 @@
+#include "ProductWriter.h"
+
+#include "ArchiveFormat.h"
+#include "ArchiveWriter.h"
+#include "ConfigWriter.h"
+#include "LoadFileParams.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace wynpack {
+
+namespace {
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string ReadHostFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Failure("cannot read " + path.string());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The files of one folder (no sub-folders), in name order.
+std::vector<ArchiveEntry> FolderEntries(const fs::path& folder)
+{
+    std::vector<ArchiveEntry> entries;
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& item : fs::directory_iterator(folder)) {
+        if (item.is_symlink())
+            throw Failure(item.path().string() + ": links cannot be stored");
+        if (item.is_regular_file())
+            files.push_back(item.path());
+        else if (!item.is_directory())
+            throw Failure(item.path().string() + ": neither a file nor a folder");
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::string name = file.filename().string();
+        if (!archive::IsSafeEntryName(name.data(), name.size()))
+            throw Failure(file.string() + ": the name cannot be stored (1 to 259 bytes, no '\\')");
+        entries.push_back({name, ReadHostFile(file)});
+    }
+    return entries;
+}
+
+// The folder and each folder below it, in name order, as paths relative to folder.
+std::vector<fs::path> FolderTree(const fs::path& folder)
+{
+    std::vector<fs::path> tree{fs::path()};
+    for (const fs::directory_entry& item : fs::recursive_directory_iterator(folder))
+        if (item.is_directory() && !item.is_symlink())
+            tree.push_back(fs::relative(item.path(), folder));
+    std::sort(tree.begin() + 1, tree.end());
+    return tree;
+}
+
+std::string JoinBackslash(std::string base, const fs::path& relative)
+{
+    for (const fs::path& part : relative) {
+        if (!base.empty())
+            base += '\\';
+        base += part.string();
+    }
+    return base;
+}
+
+struct PendingBlock {
+    Dossier* record;
+    std::vector<ArchiveEntry> entries;
+    uint64_t packedSize;
+    bool partBySize;  // no part given: the size limit places it
+};
+
+}  // namespace
+
+bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string& error)
+{
+    LoadFileParams params;
+    try {
+        if (d.baseName.empty() || d.baseName.find_first_of("/\\") != std::string::npos)
+            throw Failure("the archive base name must be a plain name");
+        params.archiveBaseName = d.baseName.c_str();
+        params.longAppName = d.longAppName.c_str();
+        params.exeName = d.exeName.c_str();
+        params.versionText = d.versionText.c_str();
+        params.defaultFolderName = d.defaultFolder.c_str();
+
+        std::vector<ArchiveWriter> parts(archive::kMaxParts);
+        std::vector<bool> used(archive::kMaxParts, false);
+        std::vector<std::vector<Dossier*>> byFolder(d.folders.size());
+        std::vector<PendingBlock> blocks;
+        for (size_t i = 0; i < d.folders.size(); ++i) {
+            const ProductFolder& f = d.folders[i];
+            if (f.part < 0 || f.part > archive::kMaxParts)
+                throw Failure("folder \"" + f.displayName + "\": part outside 1..9");
+            std::vector<fs::path> tree = f.inArchive ? FolderTree(f.payload) : std::vector<fs::path>{fs::path()};
+            for (const fs::path& sub : tree) {
+                auto* record = new Dossier;
+                params.folders.Add(record);
+                byFolder[i].push_back(record);
+                record->displayName = JoinBackslash(f.displayName, sub).c_str();
+                record->destSubPath = JoinBackslash(f.destSubPath, sub).c_str();
+                record->sourceSubPath = f.sourceSubPath.c_str();
+                record->platform = f.platform;
+                record->inArchive = f.inArchive;
+                record->part = f.part ? f.part : 1;
+                if (!f.inArchive)
+                    continue;
+                PendingBlock block{record, FolderEntries(fs::path(f.payload) / sub), 0, f.part == 0};
+                uint64_t size = 0;
+                for (ArchiveEntry& e : block.entries) {
+                    size += e.data.size();
+                    e.data = ZlibCompress(e.data, d.level);
+                    e.raw = true;
+                    block.packedSize += e.data.size() + 16 + e.name.size();
+                }
+                if (size > uint64_t(INT_MAX))
+                    throw Failure("folder \"" + f.displayName + "\": over 2 GB");
+                record->size = int(size);
+                blocks.push_back(std::move(block));
+            }
+        }
+
+        // The installer's own files go first, in the main file.
+        std::string config;
+        int current = 0;
+        for (PendingBlock& block : blocks) {
+            int index = block.record->part - 1;
+            if (block.partBySize) {
+                if (d.partLimit && used[current] &&
+                    parts[current].Size() + block.packedSize + archive::kTrailerSize > d.partLimit)
+                    ++current;
+                if (current >= archive::kMaxParts)
+                    throw Failure("the payload needs more than 9 parts at this part size");
+                index = current;
+                block.record->part = index + 1;
+            }
+            block.record->archiveOffset = int(parts[index].AddFolder(block.entries));
+            used[index] = true;
+            if (parts[index].Size() > uint64_t(INT_MAX))
+                throw Failure("a part file would pass 2 GB; set a part size");
+        }
+
+        int partCount = 1;
+        for (int i = 0; i < archive::kMaxParts; ++i)
+            if (used[i])
+                partCount = i + 1;
+        params.multiPart = partCount > 1;
+        for (int i = 0; i < params.parts.GetSize(); ++i)
+            params.parts[i]->shipped = 1;
+        for (const auto& [number, url] : d.downloadParts) {
+            if (number < 2 || number > partCount)
+                throw Failure("download part " + std::to_string(number) + " is not a part of this product");
+            params.parts[number - 1]->shipped = 0;
+            params.parts[number - 1]->url = url.c_str();
+        }
+        for (const ProductGroup& g : d.groups) {
+            auto* group = new Groupe;
+            params.groups.Add(group);
+            group->name = g.name.c_str();
+            for (int index : g.folders) {
+                if (index < 0 || size_t(index) >= d.folders.size())
+                    throw Failure("group \"" + g.name + "\": no folder " + std::to_string(index));
+                for (Dossier* r : byFolder[size_t(index)])
+                    group->folders.Add(r);
+            }
+        }
+        for (const ProductSetupType& t : d.setupTypes) {
+            auto* type = new InstallType;
+            params.setupTypes.Add(type);
+            type->name = t.name.c_str();
+            for (int index : t.groups) {
+                if (index < 0 || index >= params.groups.GetSize())
+                    throw Failure("setup type \"" + t.name + "\": no group " + std::to_string(index));
+                type->groups.Add(params.groups[index]);
+            }
+        }
+        if (!WriteConfigIni(params, config, error))
+            return false;
+
+        std::vector<ArchiveEntry> installer{{"config.ini", config}};
+        for (const std::string& path : d.installerFiles) {
+            std::string name = fs::path(path).filename().string();
+            if (!archive::IsSafeEntryName(name.data(), name.size()) || name == "config.ini")
+                throw Failure(path + ": cannot be stored among the installer files");
+            installer.push_back({name, ReadHostFile(path)});
+        }
+        parts[0].SetInstallerBlock(parts[0].AddFolder(installer, d.level));
+
+        files.clear();
+        files["config.ini"] = config;
+        for (int i = 0; i < partCount; ++i)
+            files[d.baseName + (i ? std::to_string(i) : std::string()) + ".zwyn"] = parts[i].Finish();
+        return true;
+    } catch (const Failure& failure) {
+        error = failure.what();
+    } catch (const fs::filesystem_error& failure) {
+        error = failure.what();
+    }
+    return false;
+}
+
+bool WriteProductFiles(const ProductFiles& files, const std::string& folder, std::string& error)
+{
+    std::error_code code;
+    fs::create_directories(folder, code);
+    for (const auto& [name, bytes] : files) {
+        fs::path path = fs::path(folder) / name;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out.flush()) {
+            error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace wynpack

@@ -1,0 +1,59 @@
+// Turns a product description and its payload folders into the files of a product: the
+// main archive "<base>.zwyn", its numbered parts "<base><k>.zwyn", and "config.ini" (also
+// stored in the archive's block of installer files). The same input gives the same bytes:
+// folders are walked in name order and nothing depends on time or the host.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace wynpack {
+
+struct ProductFolder {
+    std::string displayName;
+    std::string payload;      // host folder whose files are stored (archive folders)
+    std::string sourceSubPath;  // below the install source (folders copied, not archived)
+    std::string destSubPath;  // below the destination, backslashes
+    bool inArchive = true;
+    int part = 0;  // configuration part number 1..9; 0 lets the size limit choose
+    int platform = 0;
+};
+
+struct ProductGroup {
+    std::string name;
+    std::vector<int> folders;  // indices into the description's folders
+};
+
+struct ProductSetupType {
+    std::string name;
+    std::vector<int> groups;
+};
+
+struct ProductDescription {
+    std::string baseName;  // archive base name
+    std::string longAppName;
+    std::string exeName;
+    std::string versionText;
+    std::string defaultFolder;
+    std::vector<ProductFolder> folders;
+    std::vector<ProductGroup> groups;
+    std::vector<ProductSetupType> setupTypes;
+    std::map<int, std::string> downloadParts;  // part number 2..9 -> URL; not shipped
+    std::vector<std::string> installerFiles;   // host files stored beside config.ini
+    uint64_t partLimit = 0;  // largest part file before the next part begins; 0: one file
+    int level = 6;           // zlib level
+};
+
+// File name ("Demo.zwyn", "Demo1.zwyn", "config.ini") -> bytes.
+typedef std::map<std::string, std::string> ProductFiles;
+
+bool BuildProduct(const ProductDescription& description, ProductFiles& files, std::string& error);
+// The description file's text; relative payload paths are taken from baseFolder.
+bool ParseProductDescription(const std::string& text, const std::string& baseFolder,
+                             ProductDescription& description, std::string& error);
+// Writes the files into a host folder (created; files 0644).
+bool WriteProductFiles(const ProductFiles& files, const std::string& folder, std::string& error);
+
+}  // namespace wynpack
