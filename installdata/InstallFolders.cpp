@@ -4,7 +4,7 @@
 #include "EcritLit.h"
 #include "Folders.h"
 #include "WYNFile.h"
-#include "WYNSpecialFolders.h"
+#include "WYNSystemFolders.h"
 #include "WYNStdio.h"
 #include "WideCLib.h"
 

@@ -73,7 +73,7 @@ void Dispose(AEDesc& desc)
     desc = {typeNull, nullptr};
 }
 
-// A file URL as the file reference or specification of the item it names.
+// A file URL as the FSRef or FSSpec of the item it names.
 OSErr CoerceFileURL(const std::vector<UInt8>& url, DescType desiredType, std::vector<UInt8>& out)
 {
     std::string path(url.begin(), url.end());

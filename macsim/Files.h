@@ -44,7 +44,7 @@ struct FSRef {
 };
 static_assert(sizeof(FSRef) == 80 && std::is_trivially_copyable<FSRef>::value, "plain record");
 
-// The older item specification: volume, parent folder and name (a Pascal string of at
+// The older item record (FSSpec): volume, parent folder and name (a Pascal string of at
 // most 63 bytes). An item whose name does not fit is specified by its own folder id with
 // an empty name, which FSpMakeFSRef reads as the folder itself.
 struct FSSpec {

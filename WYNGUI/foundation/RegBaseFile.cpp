@@ -2,7 +2,7 @@
 
 #include "Posix.h"
 #include "WYNPath.h"
-#include "WYNSpecialFolders.h"
+#include "WYNSystemFolders.h"
 
 #include <cerrno>
 #include <cstdio>

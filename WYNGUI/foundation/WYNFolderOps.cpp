@@ -5,7 +5,7 @@
 #include "WYNFile.h"
 #include "WYNFindFile.h"
 #include "WYNPath.h"
-#include "WYNSpecialFolders.h"
+#include "WYNSystemFolders.h"
 
 #include <sys/stat.h>
 

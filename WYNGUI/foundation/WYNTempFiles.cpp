@@ -3,7 +3,7 @@
 #include "Posix.h"
 #include "WYNFile.h"
 #include "WYNPath.h"
-#include "WYNSpecialFolders.h"
+#include "WYNSystemFolders.h"
 
 #include <algorithm>
 #include <cerrno>

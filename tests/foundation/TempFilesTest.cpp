@@ -3,7 +3,7 @@
 #include "TestRoot.h"
 #include "WYNFolderOps.h"
 #include "WYNPath.h"
-#include "WYNSpecialFolders.h"
+#include "WYNSystemFolders.h"
 #include "WYNString.h"
 #include "WYNTempFiles.h"
 

@@ -81,7 +81,7 @@ TEST_F(AppleEventsTest, SentAppleEventsAreRecorded)
     EXPECT_EQ(quit.dataHandle, nullptr);
 }
 
-TEST_F(AppleEventsTest, DocumentsReadAsFileSpecifications)
+TEST_F(AppleEventsTest, DocumentsReadAsFSSpecRecords)
 {
     wyntest::WriteFile("/Users/me/report.txt", "x");
     struct Reader {

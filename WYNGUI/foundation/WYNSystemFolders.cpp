@@ -1,4 +1,4 @@
-#include "WYNSpecialFolders.h"
+#include "WYNSystemFolders.h"
 
 #include "Folders.h"
 #include "Posix.h"
