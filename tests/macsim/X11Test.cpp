@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -30,51 +31,57 @@
 
 namespace {
 
-// An Xvfb of the test's own, ended with the test.
+// An Xvfb of the test's own, ended with the test. The server picks a free display number
+// itself and reports it through a pipe, so tests running side by side never share one.
 class PrivateXServer {
 public:
     PrivateXServer()
     {
-        for (int number = 90 + getpid() % 100; number < 400; number += 7) {
-            if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
-                continue;
-            name_ = ":" + std::to_string(number);
-            pid_ = fork();
-            if (pid_ == 0) {
-                int null = open("/dev/null", O_WRONLY);
-                dup2(null, 1);
-                dup2(null, 2);
-                execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            if (pid_ < 0)
-                break;
-            if (WaitForServer())
-                return;
-            Stop();
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
         }
-        name_.clear();
+        close(fds[1]);
+        std::string number = pid_ > 0 ? ReadDisplayNumber(fds[0]) : "";
+        close(fds[0]);
+        if (number.empty()) {
+            Stop();
+            return;
+        }
+        name_ = ":" + number;
     }
     ~PrivateXServer() { Stop(); }
     const std::string& Name() const { return name_; }
 
 private:
-    bool WaitForServer()
+    // The number the server writes once it accepts connections; "" when it ends first or
+    // says nothing within 20 s.
+    static std::string ReadDisplayNumber(int fd)
     {
-        for (int i = 0; i < 500; ++i) {
-            if (::Display* dpy = XOpenDisplay(name_.c_str())) {
-                XCloseDisplay(dpy);
-                return true;
-            }
-            int status;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {  // it could not start
-                pid_ = -1;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::string number;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd wait{fd, POLLIN, 0};
+            if (poll(&wait, 1, 100) <= 0)
+                continue;
+            char c;
+            if (read(fd, &c, 1) != 1)
+                return "";
+            if (c == '\n')
+                return number;
+            number += c;
         }
-        return false;
+        return "";
     }
     void Stop()
     {
