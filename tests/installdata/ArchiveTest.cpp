@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using wynpack::ArchiveEntry;
@@ -267,6 +269,127 @@ TEST(ArchiveTest, CancelBeforeAndDuring)
                                 nullptr, &list, 0), 0);
     EXPECT_EQ(ListTree(HostPath("/During")), "readme.txt\n");  // no partial second file
     EXPECT_EQ(list.GetSize(), 1);
+}
+
+// Enough entries for the worker threads, some spanning several buffers.
+std::vector<ArchiveEntry> ManyFiles()
+{
+    std::vector<ArchiveEntry> files;
+    for (int i = 0; i < 40; ++i)
+        files.push_back({"f" + std::to_string(i), Pattern(i % 5 == 0 ? 600000 : 3000 + i, unsigned(i))});
+    return files;
+}
+
+std::thread::id gCaller;
+std::vector<std::string> gNamesSeen;
+SInt64 gProgress = 0;
+void RecordName(const char* name)
+{
+    EXPECT_EQ(std::this_thread::get_id(), gCaller);
+    gNamesSeen.push_back(name);
+}
+void RecordProgress(SInt64 bytes)
+{
+    EXPECT_EQ(std::this_thread::get_id(), gCaller);
+    gProgress += bytes;
+}
+
+TEST(ArchiveTest, ManyEntriesKeepTheirOrderAndCallbacksStayOnTheCaller)
+{
+    std::vector<ArchiveEntry> files = ManyFiles();
+    files.insert(files.begin() + 10, {"twice", "first"});  // a name given twice, in two cases
+    files.push_back({"TWICE", "second"});
+    Built b = Build(files);
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    WriteFile("/Dest/Twice", "old");
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+    gCaller = std::this_thread::get_id();
+    gNamesSeen.clear();
+    gProgress = 0;
+    InstalledFiles list;
+    std::u16string dest = u"/Dest";
+    ASSERT_EQ(zip.ExtractFolder(dest.data(), b.files, RecordProgress, RecordName, nullptr,
+                                nullptr, &list, 0), 0);
+
+    SInt64 total = 0;
+    ASSERT_EQ(list.GetSize(), int(files.size()));
+    ASSERT_EQ(gNamesSeen.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(gNamesSeen[i], files[i].name);
+        EXPECT_EQ(std::string(list[int(i)]), "/Dest/" + files[i].name);
+        total += SInt64(files[i].data.size());
+    }
+    EXPECT_EQ(gProgress, total);
+    for (const ArchiveEntry& e : files) {
+        if (e.name[0] == 'f') {
+            EXPECT_EQ(ReadFile("/Dest/" + e.name), e.data) << e.name;
+        }
+    }
+    // The later entry replaced the earlier one and the file that was there, in its place.
+    EXPECT_EQ(ReadFile("/Dest/Twice"), "second");
+    EXPECT_EQ(ListTree(HostPath("/Dest")).find("twice"), std::string::npos);
+}
+
+std::atomic<bool> gStopAt20{false};
+int gQueued = 0;
+void CancelAtTwentieth(const char*)
+{
+    if (++gQueued == 20)
+        gStopAt20 = true;
+}
+
+// Whatever stops an extraction with files in flight, no partial or temporary file is left,
+// and the installed-file list holds exactly the files that are there, whole, in entry order.
+TEST(ArchiveTest, StoppedExtractionLeavesOnlyWholeListedFiles)
+{
+    const std::vector<ArchiveEntry> whole = ManyFiles();
+    std::vector<ArchiveEntry> damaged = whole;
+    std::string badAdler = wynpack::ZlibCompress(damaged[25].data, 6);
+    badAdler.back() ^= 0x55;
+    damaged[25] = {damaged[25].name, badAdler, true};
+    struct Case {
+        const char* what;
+        std::vector<ArchiveEntry> files;
+        bool cancel;
+        int result;
+    } cases[] = {
+        {"cancel", whole, true, 0},
+        {"damaged entry", damaged, false, -1},
+    };
+    for (const Case& c : cases) {
+        Built b = Build(c.files);
+        WriteFile("/Inst/prod.zwyn", b.bytes);
+        Zipage zip;
+        ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0) << c.what;
+        gStopAt20 = false;
+        gQueued = 0;
+        InstalledFiles list;
+        std::u16string dest = u"/Stop";
+        EXPECT_EQ(zip.ExtractFolder(dest.data(), b.files, nullptr, c.cancel ? CancelAtTwentieth : nullptr,
+                                    &gStopAt20, nullptr, &list, 0),
+                  c.result)
+            << c.what;
+
+        std::string expected;
+        std::vector<std::string> present;
+        size_t next = 0;
+        for (int i = 0; i < list.GetSize(); ++i) {
+            std::string path = list[i];
+            while (next < c.files.size() && "/Stop/" + c.files[next].name != path)
+                ++next;
+            ASSERT_LT(next, c.files.size()) << c.what << ": out of order or unknown " << path;
+            EXPECT_EQ(ReadFile(path), whole[next].data) << c.what << ": " << path;
+            present.push_back(c.files[next].name);
+        }
+        EXPECT_LT(present.size(), c.files.size()) << c.what;
+        std::sort(present.begin(), present.end());
+        for (const std::string& name : present)
+            expected += name + "\n";
+        EXPECT_EQ(ListTree(HostPath("/Stop")), expected) << c.what;
+        zip.CloseR();
+        std::filesystem::remove_all(HostPath("/Stop"));
+    }
 }
 
 struct PartsFixture : ::testing::Test {
