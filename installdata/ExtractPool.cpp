@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -33,10 +34,17 @@ ExtractPool::ExtractPool(int partFd, std::string staging, std::string stagingHos
       m_progress(progress),
       m_flags(cancel, pause)
 {
-    if (workers <= 0)
+    // A thread the system refuses only leaves fewer workers; with none, the calling thread
+    // writes the files itself.
+    for (int i = 0; i < workers; ++i) {
+        try {
+            m_threads.emplace_back(&ExtractPool::Work, this);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (m_threads.empty())
         m_inline.reset(new Buffers);
-    for (int i = 0; i < workers; ++i)
-        m_threads.emplace_back(&ExtractPool::Work, this);
 }
 
 ExtractPool::~ExtractPool()

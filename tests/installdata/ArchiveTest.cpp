@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -297,8 +298,8 @@ void RecordProgress(SInt64 bytes)
 TEST(ArchiveTest, ManyEntriesKeepTheirOrderAndCallbacksStayOnTheCaller)
 {
     std::vector<ArchiveEntry> files = ManyFiles();
-    files.insert(files.begin() + 10, {"twice", "first"});  // a name given twice, in two cases
-    files.push_back({"TWICE", "second"});
+    // A name given twice, in two cases: the second, quickly written, must wait for the first.
+    files.insert(files.begin() + 10, {{"twice", Pattern(2000000, 9)}, {"TWICE", "second"}});
     Built b = Build(files);
     WriteFile("/Inst/prod.zwyn", b.bytes);
     WriteFile("/Dest/Twice", "old");
@@ -327,7 +328,7 @@ TEST(ArchiveTest, ManyEntriesKeepTheirOrderAndCallbacksStayOnTheCaller)
         }
     }
     // The later entry replaced the earlier one and the file that was there, in its place.
-    EXPECT_EQ(ReadFile("/Dest/Twice"), "second");
+    EXPECT_TRUE(ReadFile("/Dest/Twice") == "second");
     EXPECT_EQ(ListTree(HostPath("/Dest")).find("twice"), std::string::npos);
 }
 
@@ -390,6 +391,43 @@ TEST(ArchiveTest, StoppedExtractionLeavesOnlyWholeListedFiles)
         zip.CloseR();
         std::filesystem::remove_all(HostPath("/Stop"));
     }
+}
+
+std::atomic<bool> gPauseAt10{false};
+void PauseAtTenth(const char*)
+{
+    if (++gQueued == 10)
+        gPauseAt10 = true;
+}
+
+// Workers hold still while paused, in the middle of a file too: nothing more reaches the
+// destination until resumed.
+TEST(ArchiveTest, PauseHoldsTheWorkers)
+{
+    std::vector<ArchiveEntry> files = ManyFiles();
+    files[9] = {"big", std::string(32 << 20, 'z')};  // queued as the pause comes
+    Built b = Build(files);
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+    gQueued = 0;
+    gPauseAt10 = false;
+    int result = -2;
+    std::thread extraction([&] {
+        std::u16string dest = u"/Paused";
+        result = zip.ExtractFolder(dest.data(), b.files, nullptr, PauseAtTenth, nullptr,
+                                   &gPauseAt10, nullptr, 0);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string held = ListTree(HostPath("/Paused"));
+    EXPECT_EQ(held.find("big"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(ListTree(HostPath("/Paused")), held);
+    gPauseAt10 = false;
+    extraction.join();
+    EXPECT_EQ(result, 0);
+    for (const ArchiveEntry& e : files)
+        EXPECT_EQ(ReadFile("/Paused/" + e.name), e.data) << e.name;
 }
 
 struct PartsFixture : ::testing::Test {
