@@ -270,8 +270,8 @@ int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc pr
         staging.clear();
     FolderNames names;
     names.Load(staging.substr(0, staging.rfind('/')));
-    int result = ExtractEntries(stream, m_partFds[index], offset, end, folder, staging, names, progress, name,
-                                cancel, pause, fileList);
+    int result = ExtractEntries(stream, m_partFds[index], offset, end, folder, staging, names,
+                                progress, name, cancel, pause, fileList);
     if (!staging.empty())
         macsim::rmdir(staging.c_str());
     return result;

@@ -277,7 +277,8 @@ std::vector<ArchiveEntry> ManyFiles()
 {
     std::vector<ArchiveEntry> files;
     for (int i = 0; i < 40; ++i)
-        files.push_back({"f" + std::to_string(i), Pattern(i % 5 == 0 ? 600000 : 3000 + i, unsigned(i))});
+        files.push_back({"f" + std::to_string(i),
+                         Pattern(i % 5 == 0 ? 600000 : 3000 + i, unsigned(i))});
     return files;
 }
 
@@ -367,8 +368,9 @@ TEST(ArchiveTest, StoppedExtractionLeavesOnlyWholeListedFiles)
         gQueued = 0;
         InstalledFiles list;
         std::u16string dest = u"/Stop";
-        EXPECT_EQ(zip.ExtractFolder(dest.data(), b.files, nullptr, c.cancel ? CancelAtTwentieth : nullptr,
-                                    &gStopAt20, nullptr, &list, 0),
+        CopyNameProc onName = c.cancel ? CancelAtTwentieth : nullptr;
+        EXPECT_EQ(zip.ExtractFolder(dest.data(), b.files, nullptr, onName, &gStopAt20, nullptr,
+                                    &list, 0),
                   c.result)
             << c.what;
 
@@ -380,8 +382,8 @@ TEST(ArchiveTest, StoppedExtractionLeavesOnlyWholeListedFiles)
             while (next < c.files.size() && "/Stop/" + c.files[next].name != path)
                 ++next;
             ASSERT_LT(next, c.files.size()) << c.what << ": out of order or unknown " << path;
-            EXPECT_EQ(ReadFile(path), whole[next].data) << c.what << ": " << path;
-            present.push_back(c.files[next].name);
+            EXPECT_TRUE(ReadFile(path) == whole[next].data) << c.what << ": " << path;
+            present.push_back(c.files[next++].name);
         }
         EXPECT_LT(present.size(), c.files.size()) << c.what;
         std::sort(present.begin(), present.end());
