@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +32,7 @@ mode_t Umask()
 
 }  // namespace
 
-bool PendingFile::Create(const WCHAR* destination, const char* stagingFolder)
+bool PendingFile::SetDestination(const WCHAR* destination)
 {
     Discard();
     std::u16string dest(destination ? destination : u"");
@@ -38,8 +40,13 @@ bool PendingFile::Create(const WCHAR* destination, const char* stagingFolder)
         if (unit == u'\\')
             unit = u'/';
     std::u16string full;
-    if (dest.empty() || dest.back() == u'/' || !WYNMakeFullPath(dest.c_str(), full) ||
-        !WYNPathToUTF8(full, m_destination))
+    return !dest.empty() && dest.back() != u'/' && WYNMakeFullPath(dest.c_str(), full) &&
+           WYNPathToUTF8(full, m_destination);
+}
+
+bool PendingFile::Create(const WCHAR* destination, const char* stagingFolder)
+{
+    if (!SetDestination(destination))
         return false;
     std::string folder = stagingFolder && *stagingFolder
                              ? std::string(stagingFolder)
@@ -53,6 +60,20 @@ bool PendingFile::Create(const WCHAR* destination, const char* stagingFolder)
     m_tempHost = macsim::ResolveMacPath(m_temp, macsim::LeafLink::Keep, resolved) == 0
                      ? resolved.host
                      : std::string();
+    return true;
+}
+
+bool PendingFile::CreateInHost(const WCHAR* destination, const std::string& stagingFolder,
+                               const std::string& stagingHost)
+{
+    if (!SetDestination(destination))
+        return false;
+    std::string name = stagingHost + "/.wynpart-XXXXXX";
+    m_fd = ::mkostemp(&name[0], O_CLOEXEC);
+    if (m_fd < 0)
+        return false;
+    m_tempHost = name;
+    m_temp = stagingFolder + name.substr(name.rfind('/'));
     return true;
 }
 
@@ -99,7 +120,10 @@ void PendingFile::Discard()
         m_fd = -1;
     }
     if (!m_temp.empty()) {
-        macsim::unlink(m_temp.c_str());
+        if (m_tempHost.empty())
+            macsim::unlink(m_temp.c_str());
+        else
+            ::unlink(m_tempHost.c_str());
         m_temp.clear();
     }
 }

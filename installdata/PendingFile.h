@@ -19,6 +19,10 @@ public:
     // path on the destination's volume), or beside the destination when it is null or
     // empty. The folders must exist. False when the file cannot be made.
     bool Create(const WCHAR* destination, const char* stagingFolder = nullptr);
+    // The same in a staging folder whose host path the caller resolved once, sparing a
+    // lookup of the folder for each file (many files are made there at once).
+    bool CreateInHost(const WCHAR* destination, const std::string& stagingFolder,
+                      const std::string& stagingHost);
     // Appends bytes; false when they could not all be written.
     bool Write(const void* data, size_t n);
     // Closes the file and moves it onto the destination (mode 0644); false, and nothing
@@ -31,6 +35,7 @@ public:
     void Discard();
 
 private:
+    bool SetDestination(const WCHAR* destination);
     int m_fd = -1;
     std::string m_temp;  // simulated UTF-8 paths
     std::string m_destination;

@@ -1,5 +1,6 @@
 #include "Zipage.h"
 
+#include "ExtractPool.h"
 #include "InstallPaths.h"
 #include "MacPathResolver.h"
 #include "PendingFile.h"
@@ -11,7 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 using namespace archive;
 
@@ -74,7 +78,13 @@ public:
     {
         return m_host.empty() || m_names.count(Fold(name)) ? std::string() : m_host + "/" + name;
     }
-    void Added(const char* name) { m_names.insert(Fold(name)); }
+    // Records the name an entry takes; false when an earlier entry of the block took it.
+    bool Claim(const char* name)
+    {
+        std::string folded = Fold(name);
+        m_names.insert(folded);
+        return m_claimed.insert(std::move(folded)).second;
+    }
 
 private:
     static std::string Fold(std::string name)
@@ -87,21 +97,15 @@ private:
     }
     std::string m_host;
     std::unordered_set<std::string> m_names;
+    std::unordered_set<std::string> m_claimed;
 };
 
-struct Zipage::Entry {
-    int64_t streamStart;
-    int64_t streamEnd;
-    char name[kMaxNameLength + 1];
-};
-
-Zipage::Zipage() : m_in(new unsigned char[kBufferSize]), m_out(new unsigned char[kBufferSize]) {}
+Zipage::Zipage() : m_in(new unsigned char[kBufferSize]) {}
 
 Zipage::~Zipage()
 {
     CloseR();
     delete[] m_in;
-    delete[] m_out;
 }
 
 std::u16string Zipage::PartPath(const std::u16string& folder, const std::u16string& base, int k)
@@ -146,6 +150,11 @@ void Zipage::CloseR()
         delete part;
         part = nullptr;
     }
+    for (int& fd : m_partFds) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
     m_preInstallOffset = 0;
 }
 
@@ -162,7 +171,16 @@ bool Zipage::OpenChecked(int index, const std::u16string& path)
         delete stream;
         return false;
     }
+    // The extraction workers read entries through a descriptor of their own, by position.
+    std::string utf8;
+    const int fd = MacUtf8(path, utf8) ? macsim::open(utf8.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        stream->Close();
+        delete stream;
+        return false;
+    }
     m_parts[index] = stream;
+    m_partFds[index] = fd;
     m_dataEnd[index] = m_checkedDataEnd;
     return true;
 }
@@ -229,10 +247,11 @@ int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc pr
 {
     if (!destination || part < 0 || part >= kMaxParts)
         return -1;
-    WYNStream* stream = OpenPart(m_multiPart ? part : 0);
+    const int index = m_multiPart ? part : 0;
+    WYNStream* stream = OpenPart(index);
     if (!stream)
         return -1;
-    const int64_t end = m_dataEnd[m_multiPart ? part : 0];
+    const int64_t end = m_dataEnd[index];
     if (Cancelled(cancel))
         return 0;
     ReplaceAntiW(destination);
@@ -251,14 +270,14 @@ int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc pr
         staging.clear();
     FolderNames names;
     names.Load(staging.substr(0, staging.rfind('/')));
-    int result = ExtractEntries(stream, offset, end, folder, staging, names, progress, name,
-                                cancel, pause, fileList);
+    int result = ExtractEntries(stream, m_partFds[index], offset, end, folder, staging, names,
+                                progress, name, cancel, pause, fileList);
     if (!staging.empty())
         macsim::rmdir(staging.c_str());
     return result;
 }
 
-int Zipage::ExtractEntries(WYNStream* stream, UInt32 offset, int64_t end,
+int Zipage::ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t end,
                            const std::u16string& folder, const std::string& staging,
                            FolderNames& names, CopyProgressProc progress, CopyNameProc name,
                            const std::atomic<bool>* cancel, const std::atomic<bool>* pause,
@@ -273,91 +292,77 @@ int Zipage::ExtractEntries(WYNStream* stream, UInt32 offset, int64_t end,
     if (count > uint64_t(end - position) / (4 + kEntryHeaderSize + 1))
         return -1;
 
+    macsim::ResolvedPath stagingHost;
+    if (staging.empty() ||
+        macsim::ResolveMacPath(staging, macsim::LeafLink::Follow, stagingHost) != 0)
+        stagingHost.host.clear();
+    ExtractPool pool(partFd, staging, stagingHost.host, ExtractPool::WorkersFor(count), progress,
+                     cancel, pause);
+    std::vector<std::string> listed;  // per queued entry, its path for the installed-file list
+    int result = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (CopyFlags(cancel, pause).WaitWhilePaused())
-            return 0;
-        Entry entry;
-        unsigned char header[kEntryHeaderSize];
-        if (position + 4 > end || !ReadAt(stream, position, word, 4))
-            return -1;
-        const int64_t at = GetWord(word);
-        entry.streamStart = position + 4;
-        entry.streamEnd = at;
-        if (at < entry.streamStart || at + int64_t(kEntryHeaderSize) > end ||
-            !ReadAt(stream, at, header, kEntryHeaderSize))
-            return -1;
-        m_entryWord = GetWord(header + 4);
-        const uint32_t length = GetWord(header + 8);
-        if (length > kMaxNameLength || at + int64_t(kEntryHeaderSize + length) > end ||
-            !stream->Read(entry.name, length))
-            return -1;
-        entry.name[length] = 0;
-        if (!IsSafeEntryName(entry.name, length))
-            return -1;
+            break;
+        ExtractJob job;
+        char entryName[kMaxNameLength + 1];
+        if (!ReadEntry(stream, position, end, job, entryName)) {
+            result = -1;
+            break;
+        }
         if (name)
-            name(entry.name);
-        int result = ExtractEntry(stream, entry, folder, staging, names, progress, cancel, pause,
-                                  fileList);
-        if (result != 1)
-            return result;
-        position = at + int64_t(kEntryHeaderSize + length);
+            name(entryName);
+        WCHAR wideName[kMaxNameLength + 1];
+        if (!SBCSToUnicodeChecked(entryName, wideName, kMaxNameLength + 1)) {
+            result = -1;
+            break;
+        }
+        job.path = folder + u"/" + wideName;
+        job.hostTarget = names.Target(entryName);
+        // A second entry of a name (in any case) replaces the first, which must be in
+        // place before it.
+        if (!names.Claim(entryName))
+            pool.Wait();
+        if (fileList) {
+            std::string utf8;
+            listed.push_back(MacUtf8(job.path, utf8) ? utf8 : std::string());
+        }
+        if (!pool.Add(std::move(job)))
+            break;
     }
-    return 0;
+    if (result < 0)
+        pool.Stop();
+    pool.Finish();
+    if (pool.Failed())
+        result = -1;
+    if (fileList)
+        for (size_t index : pool.Written())
+            if (!listed[index].empty())
+                fileList->Add(listed[index].c_str());
+    return result;
 }
 
-// 1 when the entry was written whole, 0 when cancelled, -1 on failure.
-int Zipage::ExtractEntry(WYNStream* stream, const Entry& entry, const std::u16string& folder,
-                         const std::string& staging, FolderNames& names,
-                         CopyProgressProc progress, const std::atomic<bool>* cancel,
-                         const std::atomic<bool>* pause, InstalledFiles* fileList)
+// Reads and checks the entry at position, leaving position at the next one.
+bool Zipage::ReadEntry(WYNStream* stream, int64_t& position, int64_t end, ExtractJob& job,
+                       char* name)
 {
-    WCHAR wideName[kMaxNameLength + 1];
-    if (!SBCSToUnicodeChecked(entry.name, wideName, kMaxNameLength + 1))
-        return -1;
-    const std::u16string path = folder + u"/" + wideName;
-    PendingFile output;
-    if (!output.Create(path.c_str(), staging.c_str()))
-        return -1;
-
-    m_zstream = z_stream{};
-    if (inflateInit(&m_zstream) != Z_OK)
-        return -1;
-    int64_t position = entry.streamStart;
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (CopyFlags(cancel, pause).WaitWhilePaused()) {
-            inflateEnd(&m_zstream);
-            return 0;
-        }
-        if (m_zstream.avail_in == 0) {
-            size_t n = size_t(std::min<int64_t>(kBufferSize, entry.streamEnd - position));
-            if (n == 0 || !ReadAt(stream, position, m_in, n))
-                break;  // the stream ran into its header: truncated
-            position += int64_t(n);
-            m_zstream.next_in = m_in;
-            m_zstream.avail_in = uInt(n);
-        }
-        m_zstream.next_out = m_out;
-        m_zstream.avail_out = uInt(kBufferSize);
-        status = inflate(&m_zstream, Z_NO_FLUSH);
-        if (status == Z_BUF_ERROR && m_zstream.avail_in == 0)
-            status = Z_OK;  // no progress without more input
-        size_t produced = kBufferSize - m_zstream.avail_out;
-        if (produced && !output.Write(m_out, produced))
-            status = Z_ERRNO;
-        else if (produced && progress)
-            progress(SInt64(produced));
-    }
-    inflateEnd(&m_zstream);
-    if (status != Z_STREAM_END || !output.CommitToHost(names.Target(entry.name)))
-        return -1;
-    names.Added(entry.name);
-    if (fileList) {
-        std::string utf8;
-        if (MacUtf8(path, utf8))
-            fileList->Add(utf8.c_str());
-    }
-    return 1;
+    unsigned char word[4];
+    unsigned char header[kEntryHeaderSize];
+    if (position + 4 > end || !ReadAt(stream, position, word, 4))
+        return false;
+    const int64_t at = GetWord(word);
+    job.streamStart = position + 4;
+    job.streamEnd = at;
+    if (at < job.streamStart || at + int64_t(kEntryHeaderSize) > end ||
+        !ReadAt(stream, at, header, kEntryHeaderSize))
+        return false;
+    m_entryWord = GetWord(header + 4);
+    const uint32_t length = GetWord(header + 8);
+    if (length > kMaxNameLength || at + int64_t(kEntryHeaderSize + length) > end ||
+        !stream->Read(name, length))
+        return false;
+    name[length] = 0;
+    position = at + int64_t(kEntryHeaderSize + length);
+    return IsSafeEntryName(name, length);
 }
 
 bool Zipage::NeedsDownload(int k) const

@@ -17,11 +17,11 @@
 #include "WYNTypes.h"
 #include "Zipinfo.h"
 
-#include <zlib.h>
-
 #include <atomic>
 #include <cstdint>
 #include <string>
+
+struct ExtractJob;
 
 class Zipage {
 public:
@@ -40,11 +40,14 @@ public:
     void SetMultiPart(int multiPart) { m_multiPart = multiPart; }
 
     // Unpacks the folder block at offset of part (0..8; the main file without multi-part)
-    // into destination (created; its separators become slashes in place). Each file is
-    // written under a temporary name and takes its own name once whole; with fileList, its
-    // path (UTF-8) is recorded then. A damaged block, an unsafe name, a stream that does
-    // not end where it should, or a write that fails gives -1 with the file in progress
-    // removed (files finished before stay). A cancel gives 0 and leaves no partial file.
+    // into destination (created; its separators become slashes in place). Files are
+    // written by a few worker threads when the block has many (see ExtractPool); the
+    // callbacks are all called on the calling thread, name as each entry is queued. Each
+    // file is written under a temporary name and takes its own name once whole; with
+    // fileList, the paths (UTF-8) of the files written whole are recorded in entry order.
+    // A damaged block, an unsafe name, a stream that does not end where it should, or a
+    // write that fails gives -1 with the files in progress removed (files finished stay).
+    // A cancel gives 0 and leaves no partial file.
     int ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc progress,
                       CopyNameProc name, const std::atomic<bool>* cancel,
                       const std::atomic<bool>* pause, InstalledFiles* fileList, int part);
@@ -67,33 +70,29 @@ public:
                                    int k);
 
 private:
-    struct Entry;
     class FolderNames;
     WYNStream* OpenPart(int index);
     bool OpenChecked(int index, const std::u16string& path);
     bool ReadAt(WYNStream* stream, int64_t offset, void* buffer, size_t n);
-    int ExtractEntries(WYNStream* stream, UInt32 offset, int64_t end,
+    int ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t end,
                        const std::u16string& folder, const std::string& staging,
                        FolderNames& names, CopyProgressProc progress, CopyNameProc name,
                        const std::atomic<bool>* cancel, const std::atomic<bool>* pause,
                        InstalledFiles* fileList);
-    int ExtractEntry(WYNStream* stream, const Entry& entry, const std::u16string& destination,
-                     const std::string& staging, FolderNames& names,
-                     CopyProgressProc progress, const std::atomic<bool>* cancel,
-                     const std::atomic<bool>* pause, InstalledFiles* fileList);
+    bool ReadEntry(WYNStream* stream, int64_t& position, int64_t end, ExtractJob& job,
+                   char* name);
     bool NeedsDownload(int k) const;
 
-    z_stream m_zstream{};
     UInt32 m_trailer[2] = {0, 0};  // first two trailer words of the last file checked
     std::u16string m_partsFolder;
     std::u16string m_baseName;
     std::u16string m_downloadFolder;
     int m_multiPart = 0;
     WYNStream* m_parts[archive::kMaxParts] = {};
+    int m_partFds[archive::kMaxParts] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     int64_t m_dataEnd[archive::kMaxParts] = {};  // where the trailer of each part begins
     WYNArray<Zipinfo*>* m_partList = nullptr;
     unsigned char* m_in = nullptr;
-    unsigned char* m_out = nullptr;
     UInt32 m_preInstallOffset = 0;
     UInt32 m_entryWord = 0;  // the current entry's second header word
     int64_t m_checkedDataEnd = 0;  // of the last file that passed the trailer test

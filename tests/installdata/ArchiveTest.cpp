@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using wynpack::ArchiveEntry;
@@ -267,6 +270,166 @@ TEST(ArchiveTest, CancelBeforeAndDuring)
                                 nullptr, &list, 0), 0);
     EXPECT_EQ(ListTree(HostPath("/During")), "readme.txt\n");  // no partial second file
     EXPECT_EQ(list.GetSize(), 1);
+}
+
+// Enough entries for the worker threads, some spanning several buffers.
+std::vector<ArchiveEntry> ManyFiles()
+{
+    std::vector<ArchiveEntry> files;
+    for (int i = 0; i < 40; ++i)
+        files.push_back({"f" + std::to_string(i),
+                         Pattern(i % 5 == 0 ? 600000 : 3000 + i, unsigned(i))});
+    return files;
+}
+
+std::thread::id gCaller;
+std::vector<std::string> gNamesSeen;
+SInt64 gProgress = 0;
+void RecordName(const char* name)
+{
+    EXPECT_EQ(std::this_thread::get_id(), gCaller);
+    gNamesSeen.push_back(name);
+}
+void RecordProgress(SInt64 bytes)
+{
+    EXPECT_EQ(std::this_thread::get_id(), gCaller);
+    gProgress += bytes;
+}
+
+TEST(ArchiveTest, ManyEntriesKeepTheirOrderAndCallbacksStayOnTheCaller)
+{
+    std::vector<ArchiveEntry> files = ManyFiles();
+    // A name given twice, in two cases: the second, quickly written, must wait for the first.
+    files.insert(files.begin() + 10, {{"twice", Pattern(2000000, 9)}, {"TWICE", "second"}});
+    Built b = Build(files);
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    WriteFile("/Dest/Twice", "old");
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+    gCaller = std::this_thread::get_id();
+    gNamesSeen.clear();
+    gProgress = 0;
+    InstalledFiles list;
+    std::u16string dest = u"/Dest";
+    ASSERT_EQ(zip.ExtractFolder(dest.data(), b.files, RecordProgress, RecordName, nullptr,
+                                nullptr, &list, 0), 0);
+
+    SInt64 total = 0;
+    ASSERT_EQ(list.GetSize(), int(files.size()));
+    ASSERT_EQ(gNamesSeen.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(gNamesSeen[i], files[i].name);
+        EXPECT_EQ(std::string(list[int(i)]), "/Dest/" + files[i].name);
+        total += SInt64(files[i].data.size());
+    }
+    EXPECT_EQ(gProgress, total);
+    for (const ArchiveEntry& e : files) {
+        if (e.name[0] == 'f') {
+            EXPECT_EQ(ReadFile("/Dest/" + e.name), e.data) << e.name;
+        }
+    }
+    // The later entry replaced the earlier one and the file that was there, in its place.
+    EXPECT_TRUE(ReadFile("/Dest/Twice") == "second");
+    EXPECT_EQ(ListTree(HostPath("/Dest")).find("twice"), std::string::npos);
+}
+
+std::atomic<bool> gStopAt20{false};
+int gQueued = 0;
+void CancelAtTwentieth(const char*)
+{
+    if (++gQueued == 20)
+        gStopAt20 = true;
+}
+
+// Whatever stops an extraction with files in flight, no partial or temporary file is left,
+// and the installed-file list holds exactly the files that are there, whole, in entry order.
+TEST(ArchiveTest, StoppedExtractionLeavesOnlyWholeListedFiles)
+{
+    const std::vector<ArchiveEntry> whole = ManyFiles();
+    std::vector<ArchiveEntry> damaged = whole;
+    std::string badAdler = wynpack::ZlibCompress(damaged[25].data, 6);
+    badAdler.back() ^= 0x55;
+    damaged[25] = {damaged[25].name, badAdler, true};
+    struct Case {
+        const char* what;
+        std::vector<ArchiveEntry> files;
+        bool cancel;
+        int result;
+    } cases[] = {
+        {"cancel", whole, true, 0},
+        {"damaged entry", damaged, false, -1},
+    };
+    for (const Case& c : cases) {
+        Built b = Build(c.files);
+        WriteFile("/Inst/prod.zwyn", b.bytes);
+        Zipage zip;
+        ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0) << c.what;
+        gStopAt20 = false;
+        gQueued = 0;
+        InstalledFiles list;
+        std::u16string dest = u"/Stop";
+        CopyNameProc onName = c.cancel ? CancelAtTwentieth : nullptr;
+        EXPECT_EQ(zip.ExtractFolder(dest.data(), b.files, nullptr, onName, &gStopAt20, nullptr,
+                                    &list, 0),
+                  c.result)
+            << c.what;
+
+        std::string expected;
+        std::vector<std::string> present;
+        size_t next = 0;
+        for (int i = 0; i < list.GetSize(); ++i) {
+            std::string path = list[i];
+            while (next < c.files.size() && "/Stop/" + c.files[next].name != path)
+                ++next;
+            ASSERT_LT(next, c.files.size()) << c.what << ": out of order or unknown " << path;
+            EXPECT_TRUE(ReadFile(path) == whole[next].data) << c.what << ": " << path;
+            present.push_back(c.files[next++].name);
+        }
+        EXPECT_LT(present.size(), c.files.size()) << c.what;
+        std::sort(present.begin(), present.end());
+        for (const std::string& name : present)
+            expected += name + "\n";
+        EXPECT_EQ(ListTree(HostPath("/Stop")), expected) << c.what;
+        zip.CloseR();
+        std::filesystem::remove_all(HostPath("/Stop"));
+    }
+}
+
+std::atomic<bool> gPauseAt10{false};
+void PauseAtTenth(const char*)
+{
+    if (++gQueued == 10)
+        gPauseAt10 = true;
+}
+
+// Workers hold still while paused, in the middle of a file too: nothing more reaches the
+// destination until resumed.
+TEST(ArchiveTest, PauseHoldsTheWorkers)
+{
+    std::vector<ArchiveEntry> files = ManyFiles();
+    files[9] = {"big", std::string(32 << 20, 'z')};  // queued as the pause comes
+    Built b = Build(files);
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+    gQueued = 0;
+    gPauseAt10 = false;
+    int result = -2;
+    std::thread extraction([&] {
+        std::u16string dest = u"/Paused";
+        result = zip.ExtractFolder(dest.data(), b.files, nullptr, PauseAtTenth, nullptr,
+                                   &gPauseAt10, nullptr, 0);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string held = ListTree(HostPath("/Paused"));
+    EXPECT_EQ(held.find("big"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(ListTree(HostPath("/Paused")), held);
+    gPauseAt10 = false;
+    extraction.join();
+    EXPECT_EQ(result, 0);
+    for (const ArchiveEntry& e : files)
+        EXPECT_EQ(ReadFile("/Paused/" + e.name), e.data) << e.name;
 }
 
 struct PartsFixture : ::testing::Test {

@@ -1,0 +1,231 @@
+#include "ExtractPool.h"
+
+#include "PendingFile.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kBufferSize = 262144;
+constexpr uint32_t kMinEntriesForWorkers = 8;
+constexpr unsigned kMaxWorkers = 8;
+constexpr size_t kQueuedPerWorker = 4;  // keeps workers fed while bounding what waits
+constexpr auto kReportInterval = std::chrono::milliseconds(20);
+
+}  // namespace
+
+struct ExtractPool::Buffers {
+    std::unique_ptr<unsigned char[]> in{new unsigned char[kBufferSize]};
+    std::unique_ptr<unsigned char[]> out{new unsigned char[kBufferSize]};
+};
+
+ExtractPool::ExtractPool(int partFd, std::string staging, std::string stagingHost, int workers,
+                         CopyProgressProc progress, const std::atomic<bool>* cancel,
+                         const std::atomic<bool>* pause)
+    : m_fd(partFd),
+      m_staging(std::move(staging)),
+      m_stagingHost(std::move(stagingHost)),
+      m_progress(progress),
+      m_flags(cancel, pause)
+{
+    // A thread the system refuses only leaves fewer workers; with none, the calling thread
+    // writes the files itself.
+    for (int i = 0; i < workers; ++i) {
+        try {
+            m_threads.emplace_back(&ExtractPool::Work, this);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (m_threads.empty())
+        m_inline.reset(new Buffers);
+}
+
+ExtractPool::~ExtractPool()
+{
+    Stop();
+    Finish();
+}
+
+int ExtractPool::WorkersFor(uint32_t count)
+{
+    const unsigned cores = std::min(std::thread::hardware_concurrency(), kMaxWorkers);
+    return count < kMinEntriesForWorkers || cores < 2 ? 0 : int(cores);
+}
+
+bool ExtractPool::Stopping() const { return m_stop || m_flags.Cancelled(); }
+
+bool ExtractPool::Add(ExtractJob job)
+{
+    if (Stopping())
+        return false;
+    Queued item{std::move(job), m_next++};
+    if (m_inline) {
+        Run(item, *m_inline);
+        return !Stopping();
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const size_t room = m_threads.size() * kQueuedPerWorker;
+    WaitUntil(lock, [&] { return m_queue.size() < room || Stopping(); });
+    if (Stopping())
+        return false;
+    m_queue.push_back(std::move(item));
+    m_wake.notify_one();
+    return true;
+}
+
+void ExtractPool::Wait()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    WaitUntil(lock, [&] { return m_queue.empty() && m_active == 0; });
+}
+
+void ExtractPool::Stop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+    m_queue.clear();
+    m_changed.notify_all();
+}
+
+void ExtractPool::Finish()
+{
+    Wait();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+    m_threads.clear();
+    ReportProgress();
+}
+
+std::vector<size_t> ExtractPool::Written() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<size_t> written = m_written;
+    std::sort(written.begin(), written.end());
+    return written;
+}
+
+template <typename Done>
+void ExtractPool::WaitUntil(std::unique_lock<std::mutex>& lock, Done done)
+{
+    while (!done()) {
+        m_changed.wait_for(lock, kReportInterval);
+        lock.unlock();
+        ReportProgress();
+        lock.lock();
+    }
+}
+
+void ExtractPool::Work()
+{
+    Buffers buffers;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_closing || !m_queue.empty(); });
+        if (m_queue.empty())
+            return;
+        Queued item = std::move(m_queue.front());
+        m_queue.pop_front();
+        ++m_active;
+        lock.unlock();
+        m_changed.notify_all();
+        Run(item, buffers);
+        lock.lock();
+        --m_active;
+        m_changed.notify_all();
+    }
+}
+
+void ExtractPool::Run(const Queued& item, Buffers& buffers)
+{
+    const int outcome = Stopping() ? 0 : Inflate(item.job, buffers);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (outcome > 0) {
+        m_written.push_back(item.index);
+    } else if (outcome < 0) {
+        m_failed = true;
+        m_stop = true;
+        m_queue.clear();
+    }
+}
+
+bool ExtractPool::ReadAt(int64_t offset, unsigned char* buffer, size_t n) const
+{
+    while (n > 0) {
+        ssize_t got = ::pread(m_fd, buffer, n, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buffer += got;
+        offset += got;
+        n -= size_t(got);
+    }
+    return true;
+}
+
+int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers)
+{
+    PendingFile output;
+    if (m_stagingHost.empty() ? !output.Create(job.path.c_str(), m_staging.c_str())
+                              : !output.CreateInHost(job.path.c_str(), m_staging, m_stagingHost))
+        return -1;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return -1;
+    int64_t position = job.streamStart;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (m_stop || m_flags.WaitWhilePaused()) {
+            inflateEnd(&z);
+            return 0;
+        }
+        if (z.avail_in == 0) {
+            size_t n = size_t(std::min<int64_t>(kBufferSize, job.streamEnd - position));
+            if (n == 0 || !ReadAt(position, buffers.in.get(), n))
+                break;  // the stream ran into its header: truncated
+            position += int64_t(n);
+            z.next_in = buffers.in.get();
+            z.avail_in = uInt(n);
+        }
+        z.next_out = buffers.out.get();
+        z.avail_out = uInt(kBufferSize);
+        status = inflate(&z, Z_NO_FLUSH);
+        if (status == Z_BUF_ERROR && z.avail_in == 0)
+            status = Z_OK;  // no progress without more input
+        const size_t produced = kBufferSize - z.avail_out;
+        if (produced && !output.Write(buffers.out.get(), produced))
+            status = Z_ERRNO;
+        else if (produced)
+            Produced(produced);
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END && output.CommitToHost(job.hostTarget) ? 1 : -1;
+}
+
+void ExtractPool::Produced(size_t n)
+{
+    m_produced += int64_t(n);
+    if (m_inline)
+        ReportProgress();
+}
+
+// The calling thread's only.
+void ExtractPool::ReportProgress()
+{
+    const int64_t produced = m_produced;
+    if (produced != m_reported && m_progress)
+        m_progress(SInt64(produced - m_reported));
+    m_reported = produced;
+}
