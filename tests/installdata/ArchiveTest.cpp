@@ -420,8 +420,19 @@ TEST(ArchiveTest, PauseHoldsTheWorkers)
         result = zip.ExtractFolder(dest.data(), b.files, nullptr, PauseAtTenth, nullptr,
                                    &gPauseAt10, nullptr, 0);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::string held = ListTree(HostPath("/Paused"));
+    // Wait (bounded) for the pause to come, then for the files already past their last
+    // chunk to land; a slow machine only makes these waits longer.
+    for (int i = 0; i < 1000 && !gPauseAt10; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(gPauseAt10) << "the extraction never reached the tenth entry";
+    std::string held = ListTree(HostPath("/Paused"));
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::string now = ListTree(HostPath("/Paused"));
+        if (now == held)
+            break;
+        held = now;
+    }
     EXPECT_EQ(held.find("big"), std::string::npos);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(ListTree(HostPath("/Paused")), held);
