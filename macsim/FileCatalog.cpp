@@ -114,7 +114,8 @@ void FillCatalogInfo(const std::string& mac, const std::string& host, const stru
         macsim::SidecarInfo side = macsim::ReadSidecar(host);
         if (which & kFSCatInfoCreateDate && side.exists && StoredDateSet(side.createDate))
             info.createDate = StoredDate(side.createDate);
-        if (which & kFSCatInfoFinderInfo && !isDir)
+        // Folders keep their flags (custom icon...) in the same 16 bytes as files do.
+        if (which & kFSCatInfoFinderInfo)
             std::memcpy(info.finderInfo, side.finderInfo, sizeof info.finderInfo);
         if (which & kFSCatInfoRsrcSizes && !isDir)
             info.rsrcLogicalSize = info.rsrcPhysicalSize = side.rsrcSize;

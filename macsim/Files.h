@@ -98,7 +98,7 @@ struct FSCatalogInfo {
     UTCDateTime contentModDate;
     UTCDateTime accessDate;
     UInt32 permissions[4];  // [0] owner id, [1] group id, [2] mode bits
-    UInt8 finderInfo[16];   // type, creator, flags, location (folders: zero)
+    UInt8 finderInfo[16];   // files: type, creator, flags, location; folders: as set
     UInt32 valence;         // entries of a folder
     UInt64 dataLogicalSize;
     UInt64 dataPhysicalSize;

@@ -310,9 +310,11 @@ TEST_F(CopyEngine, CreateDirsMarksOnlyTheFoldersItMakes)
         ASSERT_EQ(::stat(wyntest::HostPath(made).c_str(), &st), 0) << made;
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0755u) << made;
-        // The File Manager shows folders without Finder information; the companion has it.
-        macsim::SidecarInfo side = macsim::ReadSidecar(wyntest::HostPath(made));
-        EXPECT_EQ(side.finderInfo[8] & 0x04, 0x04) << made;  // custom icon
+        FSRef ref;
+        FSCatalogInfo info{};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(made), &ref, nullptr), noErr) << made;
+        ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info, nullptr, nullptr, nullptr), noErr);
+        EXPECT_EQ(info.finderInfo[8] & 0x04, 0x04) << made;  // custom icon
     }
 }
 
