@@ -1,5 +1,7 @@
 #include "WYNGdi.h"
 
+#include "TestWorld.h"
+
 #include "InputEvents.h"
 #include "TestApi.h"
 #include "Ticks.h"
@@ -15,52 +17,7 @@
 
 namespace {
 
-// A white offscreen world, made current, with pixel access; disposed afterwards.
-class Port {
-public:
-    explicit Port(Rect bounds)
-    {
-        GetGWorld(&savedPort_, &savedDevice_);
-        EXPECT_EQ(NewGWorld(&world_, 32, &bounds, nullptr, nullptr, 0), noErr);
-        SetGWorld(world_, nullptr);
-    }
-    ~Port()
-    {
-        SetGWorld(savedPort_, savedDevice_);
-        DisposeGWorld(world_);
-    }
-    CGrafPtr get() const { return world_; }
-
-    // 0xRRGGBB of the pixel at local (h, v).
-    UInt32 At(int h, int v) const
-    {
-        PixMapHandle pm = GetGWorldPixMap(world_);
-        const Rect& b = (*pm)->bounds;
-        const UInt8* p = static_cast<const UInt8*>(GetPixBaseAddr(pm)) +
-                         (v - b.top) * GetPixRowBytes(pm) + (h - b.left) * 4;
-        return UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3];
-    }
-    // One character a pixel: '.' white, '#' black, 'r' red, '?' anything else.
-    std::string Picture() const
-    {
-        PixMapHandle pm = GetGWorldPixMap(world_);
-        const Rect b = (*pm)->bounds;
-        std::string s;
-        for (int v = b.top; v < b.bottom; ++v) {
-            for (int h = b.left; h < b.right; ++h) {
-                const UInt32 c = At(h, v);
-                s += c == 0xFFFFFF ? '.' : c == 0 ? '#' : c == 0xFF0000 ? 'r' : '?';
-            }
-            s += '|';
-        }
-        return s;
-    }
-
-private:
-    GWorldPtr world_ = nullptr;
-    CGrafPtr savedPort_ = nullptr;
-    GDHandle savedDevice_ = nullptr;
-};
+using Port = wyntest::TestWorld;
 
 std::string Bytes(const UInt8* p, size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
 
@@ -127,7 +84,7 @@ TEST(GdiDrawing, FillRectAndPolygonRestoreThePortsPen)
     GetPenState(&before);
     WYNRect r(0, 0, 8, 4);
     FillRect(port.get(), &r, CreateHatchBrush(1, 0x0000FF));  // vertical lines in red
-    EXPECT_EQ(port.Picture(), "...r....|...r....|...r....|...r....|");
+    EXPECT_EQ(port.Picture(true), "...r....|...r....|...r....|...r....|");
     PenState after;
     GetPenState(&after);
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
@@ -143,7 +100,7 @@ TEST(GdiDrawing, FillRectAndPolygonRestoreThePortsPen)
     RGBForeColor(&black);
     const WYNPoint square[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
     DrawPolygon(poly.get(), square, 4);
-    EXPECT_EQ(poly.Picture(), "#####|#rrr#|#rrr#|#rrr#|#####|");
+    EXPECT_EQ(poly.Picture(true), "#####|#rrr#|#rrr#|#rrr#|#####|");
 }
 
 TEST(GdiDrawing, PixelsCopiesAndInvertingPatterns)
@@ -152,7 +109,7 @@ TEST(GdiDrawing, PixelsCopiesAndInvertingPatterns)
     EXPECT_EQ(SetPixel(src.get(), 1, 0, 0x0000FF), COLORREF(0x0000FF));
     Port dst(Rect{0, 0, 3, 3});
     EXPECT_TRUE(BitBlt(dst.get(), 1, 1, 2, 2, src.get(), 0, 0, 0));
-    EXPECT_EQ(dst.Picture(), "...|..r|...|");
+    EXPECT_EQ(dst.Picture(true), "...|..r|...|");
 
     // Inverting with a 50 % grey brush twice gives the port back.
     Port screen(Rect{0, 0, 2, 4});
@@ -162,9 +119,9 @@ TEST(GdiDrawing, PixelsCopiesAndInvertingPatterns)
     grey.width = 1;
     SelectObject(screen.get(), grey);
     EXPECT_TRUE(PatBlt(screen.get(), 0, 0, 4, 2, PATINVERT));
-    EXPECT_EQ(screen.Picture(), "#.#.|.#.#|");
+    EXPECT_EQ(screen.Picture(true), "#.#.|.#.#|");
     EXPECT_TRUE(PatBlt(screen.get(), 0, 0, 4, 2, PATINVERT));
-    EXPECT_EQ(screen.Picture(), "....|....|");
+    EXPECT_EQ(screen.Picture(true), "....|....|");
 }
 
 TEST(GdiDrawing, DeviceIndependentBitmaps)
@@ -178,9 +135,9 @@ TEST(GdiDrawing, DeviceIndependentBitmaps)
                                0x55, 0x66, 0x77, 0x88, 0x99, 9, 9, 9};
     Port port(Rect{0, 0, 2, 5});
     EXPECT_EQ(SetDIBitsToDevice(port.get(), 0, 0, 5, 2, 0, 0, 0, 2, grey.data(), &info, 0), 2);
-    EXPECT_EQ(port.At(0, 0), 0x555555u);
-    EXPECT_EQ(port.At(4, 0), 0x999999u);
-    EXPECT_EQ(port.At(1, 1), 0x111111u);
+    EXPECT_EQ(port.Rgb(0, 0), 0x555555u);
+    EXPECT_EQ(port.Rgb(4, 0), 0x999999u);
+    EXPECT_EQ(port.Rgb(1, 1), 0x111111u);
 
     // 24-bit pixels are blue, green, red; a rectangle reaching past the bitmap reads only
     // what the bitmap holds (the buffer is exactly its size, so a stray read would show).
@@ -190,8 +147,8 @@ TEST(GdiDrawing, DeviceIndependentBitmaps)
     std::vector<UInt8> colour = {0x30, 0x20, 0x10, 0x00};
     Port wide(Rect{0, 0, 3, 3});
     EXPECT_EQ(SetDIBitsToDevice(wide.get(), 1, 1, 3, 3, 0, -2, 0, 3, colour.data(), &info, 0), 1);
-    EXPECT_EQ(wide.Picture(), "...|.?.|...|");  // source row 0 is destination row 0
-    EXPECT_EQ(wide.At(1, 1), 0x102030u);
+    EXPECT_EQ(wide.Picture(true), "...|.?.|...|");  // source row 0 is destination row 0
+    EXPECT_EQ(wide.Rgb(1, 1), 0x102030u);
 }
 
 TEST(GdiDrawing, ViewportOriginMovesThePortsTopLeft)

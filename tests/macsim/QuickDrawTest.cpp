@@ -1,4 +1,5 @@
 #include "QuickDraw.h"
+#include "TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -9,61 +10,7 @@
 
 namespace {
 
-// An offscreen world made current for one test, restored and disposed afterwards.
-class World {
-public:
-    explicit World(Rect bounds)
-    {
-        GetGWorld(&savedPort_, &savedDevice_);
-        EXPECT_EQ(NewGWorld(&world_, 32, &bounds, nullptr, nullptr, 0), noErr);
-        SetGWorld(world_, nullptr);
-    }
-    ~World()
-    {
-        SetGWorld(savedPort_, savedDevice_);
-        DisposeGWorld(world_);
-    }
-    GWorldPtr get() const { return world_; }
-    const BitMap* map() const { return GetPortBitMapForCopyBits(world_); }
-
-    // The pixel at local (h, v) as 0xAARRGGBB.
-    UInt32 At(int h, int v) const
-    {
-        PixMapHandle pm = GetGWorldPixMap(world_);
-        const Rect& b = (*pm)->bounds;
-        const UInt8* p = static_cast<const UInt8*>(GetPixBaseAddr(pm)) +
-                         (v - b.top) * GetPixRowBytes(pm) + (h - b.left) * 4;
-        return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3];
-    }
-    void Set(int h, int v, UInt32 argb) const
-    {
-        PixMapHandle pm = GetGWorldPixMap(world_);
-        const Rect& b = (*pm)->bounds;
-        UInt8* p = static_cast<UInt8*>(GetPixBaseAddr(pm)) + (v - b.top) * GetPixRowBytes(pm) +
-                   (h - b.left) * 4;
-        p[0] = UInt8(argb >> 24); p[1] = UInt8(argb >> 16); p[2] = UInt8(argb >> 8); p[3] = UInt8(argb);
-    }
-    // One character a pixel, rows separated by '|': '.' white, '#' black, '?' other.
-    std::string Picture() const
-    {
-        PixMapHandle pm = GetGWorldPixMap(world_);
-        const Rect b = (*pm)->bounds;
-        std::string s;
-        for (int v = b.top; v < b.bottom; ++v) {
-            for (int h = b.left; h < b.right; ++h) {
-                const UInt32 c = At(h, v);
-                s += c == 0xFFFFFFFF ? '.' : c == 0xFF000000 ? '#' : '?';
-            }
-            s += '|';
-        }
-        return s;
-    }
-
-private:
-    GWorldPtr world_ = nullptr;
-    CGrafPtr savedPort_ = nullptr;
-    GDHandle savedDevice_ = nullptr;
-};
+using World = wyntest::TestWorld;
 
 const RGBColor kBlack{0, 0, 0};
 const RGBColor kRed{0xFF00, 0, 0};
