@@ -5,32 +5,9 @@
 #include "WYNPath.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-
-// The process's umask, read once without changing it (setting it to read it back would
-// race with other threads creating files).
-mode_t Umask()
-{
-    static const mode_t mask = [] {
-        unsigned value = 022;
-        if (FILE* status = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, status))
-                if (std::sscanf(line, "Umask: %o", &value) == 1)
-                    break;
-            std::fclose(status);
-        }
-        return mode_t(value);
-    }();
-    return mask;
-}
-
-}  // namespace
 
 bool PendingFile::SetDestination(const WCHAR* destination)
 {
@@ -98,7 +75,7 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
 {
     if (m_fd < 0)
         return false;
-    bool ok = ::fchmod(m_fd, 0644 & ~Umask()) == 0;
+    bool ok = ::fchmod(m_fd, 0644 & ~macsim::ProcessUmask()) == 0;
     ok = ::close(m_fd) == 0 && ok;
     m_fd = -1;
     if (ok)

@@ -4,6 +4,7 @@
 #include "MacPathResolver.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -214,6 +215,22 @@ char* mkdtemp(char* pathTemplate)
 {
     bool made = CreateUnique(pathTemplate, [](char* host) { return ::mkdtemp(host) != nullptr; });
     return made ? pathTemplate : nullptr;
+}
+
+mode_t ProcessUmask()
+{
+    static const mode_t mask = [] {
+        unsigned value = 022;
+        if (FILE* status = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status))
+                if (std::sscanf(line, "Umask: %o", &value) == 1)
+                    break;
+            std::fclose(status);
+        }
+        return mode_t(value);
+    }();
+    return mask;
 }
 
 }  // namespace macsim

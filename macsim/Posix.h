@@ -39,4 +39,9 @@ int closedir(DIR* dir);
 int mkstemp(char* pathTemplate);
 char* mkdtemp(char* pathTemplate);
 
+// The process's umask, read once at first use without changing it (setting it to read it
+// back would race with other threads creating files). For giving a file made by mkstemp
+// the ordinary mode: fchmod(fd, 0644 & ~ProcessUmask()).
+mode_t ProcessUmask();
+
 }  // namespace macsim

@@ -5,7 +5,6 @@
 #include "WYNSystemFolders.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,21 +42,6 @@ bool ReadWhole(const std::string& path, std::string& text, bool& missing)
         }
         text.append(buffer, size_t(n));
     }
-}
-
-// The process's umask, read without changing it (setting it to read it back would race
-// with other threads creating files).
-mode_t CurrentUmask()
-{
-    mode_t mask = 022;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "Umask: %o", &mask) == 1)
-                break;
-        std::fclose(status);
-    }
-    return mask;
 }
 
 bool WriteWhole(int fd, const std::string& text)
@@ -136,7 +120,7 @@ bool RegBaseFile::WriteInPlace()
     int fd = macsim::mkstemp(scratch.data());
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, 0644 & ~CurrentUmask()) == 0 && WriteWhole(fd, text_) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0 && WriteWhole(fd, text_) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && macsim::rename(scratch.c_str(), path_.c_str()) == 0)
         return true;
