@@ -32,6 +32,21 @@ ScrapRef RefOf(uintptr_t generation)
     return reinterpret_cast<ScrapRef>(generation);
 }
 
+// Runs use on a flavor of the current scrap, under the scrap's lock.
+template <class Use>
+OSStatus WithFlavor(ScrapRef scrap, ScrapFlavorType flavor, Use use)
+{
+    SystemScrap& s = Scrap();
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (scrap != RefOf(s.generation))
+        return badScrapRefErr;
+    auto found = s.flavors.find(flavor);
+    if (found == s.flavors.end())
+        return noTypeErr;
+    use(found->second);
+    return noErr;
+}
+
 }  // namespace
 
 OSStatus GetCurrentScrap(ScrapRef* scrap)
@@ -69,31 +84,19 @@ OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavor, ScrapFlavorFlags
 
 OSStatus GetScrapFlavorFlags(ScrapRef scrap, ScrapFlavorType flavor, ScrapFlavorFlags* flags)
 {
-    SystemScrap& s = Scrap();
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (scrap != RefOf(s.generation))
-        return badScrapRefErr;
-    auto found = s.flavors.find(flavor);
-    if (found == s.flavors.end())
-        return noTypeErr;
-    if (flags)
-        *flags = found->second.flags;
-    return noErr;
+    return WithFlavor(scrap, flavor, [flags](const Flavor& found) {
+        if (flags)
+            *flags = found.flags;
+    });
 }
 
 OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType flavor, Size* byteCount)
 {
     if (!byteCount)
         return paramErr;
-    SystemScrap& s = Scrap();
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (scrap != RefOf(s.generation))
-        return badScrapRefErr;
-    auto found = s.flavors.find(flavor);
-    if (found == s.flavors.end())
-        return noTypeErr;
-    *byteCount = Size(found->second.data.size());
-    return noErr;
+    return WithFlavor(scrap, flavor, [byteCount](const Flavor& found) {
+        *byteCount = Size(found.data.size());
+    });
 }
 
 OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavor, Size* byteCount,
@@ -101,17 +104,10 @@ OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavor, Size* byteCo
 {
     if (!byteCount || *byteCount < 0 || (*byteCount > 0 && !destination))
         return paramErr;
-    SystemScrap& s = Scrap();
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (scrap != RefOf(s.generation))
-        return badScrapRefErr;
-    auto found = s.flavors.find(flavor);
-    if (found == s.flavors.end())
-        return noTypeErr;
-    const std::vector<UInt8>& data = found->second.data;
-    size_t n = std::min(size_t(*byteCount), data.size());
-    if (n > 0)
-        std::memcpy(destination, data.data(), n);
-    *byteCount = Size(n);
-    return noErr;
+    return WithFlavor(scrap, flavor, [byteCount, destination](const Flavor& found) {
+        size_t n = std::min(size_t(*byteCount), found.data.size());
+        if (n > 0)
+            std::memcpy(destination, found.data.data(), n);
+        *byteCount = Size(n);
+    });
 }

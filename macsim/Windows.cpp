@@ -542,15 +542,25 @@ WindowRef GetWindowFromPort(CGrafPtr port)
     return macsim::Live(window) ? window : nullptr;
 }
 
-OSStatus InvalWindowRect(WindowRef window, const Rect* bounds)
+namespace {
+
+// The region form of a call given a rectangle.
+OSStatus WithRectRegion(WindowRef window, const Rect* bounds, OSStatus (*call)(WindowRef, RgnHandle))
 {
     if (!bounds)
         return paramErr;
     RgnHandle region = NewRgn();
     RectRgn(region, bounds);
-    OSStatus status = InvalWindowRgn(window, region);
+    OSStatus status = call(window, region);
     DisposeRgn(region);
     return status;
+}
+
+}  // namespace
+
+OSStatus InvalWindowRect(WindowRef window, const Rect* bounds)
+{
+    return WithRectRegion(window, bounds, InvalWindowRgn);
 }
 
 OSStatus InvalWindowRgn(WindowRef window, RgnHandle region)
@@ -570,13 +580,7 @@ OSStatus InvalWindowRgn(WindowRef window, RgnHandle region)
 
 OSStatus ValidWindowRect(WindowRef window, const Rect* bounds)
 {
-    if (!bounds)
-        return paramErr;
-    RgnHandle region = NewRgn();
-    RectRgn(region, bounds);
-    OSStatus status = ValidWindowRgn(window, region);
-    DisposeRgn(region);
-    return status;
+    return WithRectRegion(window, bounds, ValidWindowRgn);
 }
 
 OSStatus ValidWindowRgn(WindowRef window, RgnHandle region)
