@@ -11,11 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Lays the tiny program into a bundle on the simulated volume.
 void LayTool(const std::string& bundle, const std::string& name)
 {
-    std::string folder = wyntest::HostPath(bundle + "/Contents/MacOS");
-    fs::create_directories(folder);
-    fs::copy_file(WYN_TINY_TOOL, folder + "/" + name);
+    wyntest::LayHostFile(WYN_TINY_TOOL, bundle + "/Contents/MacOS/" + name);
 }
 
 }  // namespace
@@ -61,9 +60,7 @@ TEST(Process, FindsTheApplicationOnlyAtAComponentEndingInDotApp)
 
 TEST(Process, LoadsAPlugInAndCallsAnExport)
 {
-    std::string folder = wyntest::HostPath("/Library/Plug-ins/Tiny.wyn/Contents/MacOS");
-    fs::create_directories(folder);
-    fs::copy_file(WYN_TINY_PLUGIN, folder + "/Tiny");
+    wyntest::LayHostFile(WYN_TINY_PLUGIN, "/Library/Plug-ins/Tiny.wyn/Contents/MacOS/Tiny");
 
     HMODULE plugin = WYNLoadLibrary(u"\\Library\\Plug-ins\\Tiny.wyn");
     ASSERT_NE(nullptr, plugin);

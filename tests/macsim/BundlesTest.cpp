@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,9 +29,7 @@ void* Function(CFBundleRef bundle, const char* name)
 
 TEST(Bundles, LoadsAPlugInAndFindsItsExports)
 {
-    std::string folder = wyntest::HostPath("/Library/Plug-ins/Tiny.wyn/Contents/MacOS");
-    fs::create_directories(folder);
-    fs::copy_file(WYN_TINY_PLUGIN, folder + "/Tiny");
+    wyntest::LayHostFile(WYN_TINY_PLUGIN, "/Library/Plug-ins/Tiny.wyn/Contents/MacOS/Tiny");
 
     CFBundleRef bundle = Bundle("/library/plug-ins/tiny.wyn");
     ASSERT_NE(nullptr, bundle);

@@ -4,19 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
-namespace fs = std::filesystem;
 
 namespace {
 
 // Lays the tiny program into a bundle on the simulated volume.
 void LayTool(const std::string& bundle, const std::string& name)
 {
-    std::string folder = wyntest::HostPath(bundle + "/Contents/MacOS");
-    fs::create_directories(folder);
-    fs::copy_file(WYN_TINY_TOOL, folder + "/" + name);
+    wyntest::LayHostFile(WYN_TINY_TOOL, bundle + "/Contents/MacOS/" + name);
 }
 
 OSErr Launch(const std::string& path, ProcessSerialNumber& psn)

@@ -67,6 +67,15 @@ void WriteFile(const std::string& macPath, const std::string& bytes)
     ASSERT_TRUE(out.good()) << "cannot write " << host;
 }
 
+void LayHostFile(const std::string& hostSource, const std::string& macPath)
+{
+    fs::path host = HostPath(macPath);
+    fs::create_directories(host.parent_path());
+    std::error_code ec;
+    fs::copy_file(hostSource, host, fs::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << "cannot copy " << hostSource << " to " << host << ": " << ec.message();
+}
+
 std::string ReadFile(const std::string& macPath)
 {
     std::ifstream in(HostPath(macPath), std::ios::binary);

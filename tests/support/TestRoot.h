@@ -16,6 +16,10 @@ std::string HostPath(const std::string& macPath);
 // Writes a file (creating its folders) at a simulated path; for setting up a test.
 void WriteFile(const std::string& macPath, const std::string& bytes);
 
+// Copies a host file (a program or plug-in the build made) to a simulated path, creating
+// its folders; the copy keeps the file's mode.
+void LayHostFile(const std::string& hostSource, const std::string& macPath);
+
 // The whole content of a file at a simulated path; empty when it cannot be read.
 std::string ReadFile(const std::string& macPath);
 
