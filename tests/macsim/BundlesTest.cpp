@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
-
 namespace {
 
 CFBundleRef Bundle(const char* path)

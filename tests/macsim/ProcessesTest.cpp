@@ -6,7 +6,6 @@
 #include <chrono>
 #include <thread>
 
-
 namespace {
 
 // Lays the tiny program into a bundle on the simulated volume.
