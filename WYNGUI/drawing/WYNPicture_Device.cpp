@@ -2,16 +2,10 @@
 #include "WYNPicture.h"
 
 #include "CSingleLock.h"
+#include "PortBlit.h"
 #include "WYNDeviceLock.h"
 
-#include <algorithm>
 #include <mutex>
-
-namespace {
-
-SInt16 Q(int v) { return SInt16(std::clamp(v, -32768, 32767)); }
-
-}  // namespace
 
 void WYNPicture::SetToDevice(GrafPtr port, const WYNRect* rect, int dx, int dy) const
 {
@@ -25,8 +19,7 @@ void WYNPicture::SetToDevice(GrafPtr port, const WYNRect* rect, int dx, int dy) 
 
     // One world kept for the life of the process, moved to each call's rectangle.
     static GWorldPtr worldPtr = nullptr;
-    Rect bounds;
-    bounds.left = Q(r.left), bounds.top = Q(r.top), bounds.right = Q(r.right), bounds.bottom = Q(r.bottom);
+    const Rect bounds = QuickDrawRect(r.left, r.top, r.right, r.bottom);
     if (!worldPtr) {
         if (NewGWorld(&worldPtr, 32, &bounds, nullptr, nullptr, 0) != noErr || !worldPtr) {
             worldPtr = nullptr;
@@ -66,17 +59,5 @@ void WYNPicture::SetToDevice(GrafPtr port, const WYNRect* rect, int dx, int dy) 
     }
     UnlockPixels(pm);
 
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
-    SetGWorld(port, nullptr);
-    const RGBColor black = {0, 0, 0};
-    RGBForeColor(&black);
-    if (LockPortBits(port) == noErr) {
-        Rect to;
-        to.left = Q(r.left + dx), to.top = Q(r.top + dy), to.right = Q(r.right + dx), to.bottom = Q(r.bottom + dy);
-        CopyBits(GetPortBitMapForCopyBits(worldPtr), GetPortBitMapForCopyBits(port), &bounds, &to, srcCopy, nullptr);
-        UnlockPortBits(port);
-    }
-    SetGWorld(savedPort, savedDevice);
+    CopyWorldToPort(worldPtr, bounds, port, QuickDrawRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy));
 }

@@ -3,27 +3,14 @@
 #include "WYNTrueColorDC.h"
 
 #include "CSingleLock.h"
+#include "PortBlit.h"
 #include "WYNOpenGLWindow.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
 WYNTrueColorDC::ClientToScreenHook gClientToScreen = nullptr;
-
-// QuickDraw coordinates are 16-bit.
-SInt16 Q(int v) { return SInt16(std::clamp(v, -32768, 32767)); }
-
-Rect QRect(int left, int top, int right, int bottom)
-{
-    Rect r;
-    r.left = Q(left);
-    r.top = Q(top);
-    r.right = Q(right);
-    r.bottom = Q(bottom);
-    return r;
-}
 
 }  // namespace
 
@@ -45,7 +32,7 @@ void WYNTrueColorDC::SetToDevice(GrafPtr port, const WYNRect* rect, int dx, int 
         DisposeGWorld(worldPtr);
         worldPtr = nullptr;
     }
-    const Rect bounds = QRect(0, 0, w, h);
+    const Rect bounds = QuickDrawRect(0, 0, w, h);
     if (NewGWorld(&worldPtr, 32, &bounds, nullptr, nullptr, 0) != noErr || !worldPtr) {
         worldPtr = nullptr;
         return;
@@ -67,18 +54,7 @@ void WYNTrueColorDC::SetToDevice(GrafPtr port, const WYNRect* rect, int dx, int 
     }
     UnlockPixels(pm);
 
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
-    SetGWorld(port, nullptr);
-    const RGBColor black = {0, 0, 0};
-    RGBForeColor(&black);
-    if (LockPortBits(port) == noErr) {
-        const Rect to = QRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
-        CopyBits(GetPortBitMapForCopyBits(worldPtr), GetPortBitMapForCopyBits(port), &bounds, &to, srcCopy, nullptr);
-        UnlockPortBits(port);
-    }
-    SetGWorld(savedPort, savedDevice);
+    CopyWorldToPort(worldPtr, bounds, port, QuickDrawRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy));
 }
 
 void WYNTrueColorDC::GetBackground(WYNWnd* window, const WYNRect* rect, WYNPoint*)
@@ -95,11 +71,11 @@ void WYNTrueColorDC::GetBackground(WYNWnd* window, const WYNRect* rect, WYNPoint
     CSingleLock lock(&csSetToDevice);
     lock.Lock();
     GWorldPtr world = nullptr;
-    const Rect bounds = QRect(0, 0, w, h);
+    const Rect bounds = QuickDrawRect(0, 0, w, h);
     if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr || !world)
         return;
     GDHandle screen = GetMainDevice();
-    const Rect from = QRect(origin.x, origin.y, origin.x + w, origin.y + h);
+    const Rect from = QuickDrawRect(origin.x, origin.y, origin.x + w, origin.y + h);
     CopyBits(*(*screen)->gdPMap, GetPortBitMapForCopyBits(world), &from, &bounds, srcCopy, nullptr);
     PixMapHandle pm = GetGWorldPixMap(world);
     const BYTE* base = static_cast<const BYTE*>(GetPixBaseAddr(pm));
