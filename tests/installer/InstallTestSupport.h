@@ -54,6 +54,21 @@ struct InstallerTest : ::testing::Test {
     }
 };
 
+// wyntest::ListTree without the hidden companions that hold forks and Finder information.
+inline std::string Tree(const std::string& hostFolder)
+{
+    std::string out, line;
+    for (char c : wyntest::ListTree(hostFolder)) {
+        line += c;
+        if (c != '\n')
+            continue;
+        if (line.find(".~side~") == std::string::npos)
+            out += line;
+        line.clear();
+    }
+    return out;
+}
+
 // Appends a key of text values to the registry script.
 inline void AddKey(LoadFileParams& config, const char* path,
                    std::initializer_list<std::pair<const char*, const char*>> values,
