@@ -57,6 +57,31 @@ public:
     WYNInstallApp(const WYNInstallApp&) = delete;
     WYNInstallApp& operator=(const WYNInstallApp&) = delete;
 
+    // ---- Install sequence steps without a window (InstallSequence.cpp) ----
+    // Those that can fail return false (or a negative result) with the message the
+    // sequence shows before it quits.
+    // The run's private temporary folder, with TemporaryFiles and its Archives inside.
+    bool PrepareTemporaryFolders(WYNString* error);
+    // The archive of the data folder, else its copy beside the installer: 0 opened; 1 not
+    // available here, url (from "archiveurl.ini") then says where to download it; -1 none.
+    int OpenArchive(std::string& url, WYNString* error);
+    // After the download into TemporaryFiles/Archives: copied into the data folder (or
+    // used where it lies when that fails) and opened.
+    bool OpenDownloadedArchive(WYNString* error);
+    bool ExtractInstallerFiles(WYNString* error);
+    bool CheckRegistry(WYNString* error);
+    void BindPlugins();
+    bool LoadConfiguration(WYNString* error);
+    // Multi-disc products run from a copy of the installer: 0 not needed, 1 the copy was
+    // started (quit now), -1 failed.
+    int RelaunchFromTemporaryCopy(WYNString* error);
+    void TakeConfigurationTexts();
+    // 1 go on with strDestination; 0 quit (with a message when error was set).
+    int ChooseDestination(WYNString* error);
+    // Deletes the Application Support settings file of the product after a successful
+    // install outside update mode.
+    void RemoveSetupIni(bool success);
+
     // ---- Registry script (RegistryScript.cpp) ----
     // Replaces every <NAME> of in. False when the result does not fit 259 units, or, for a
     // key path, when a value put in holds a '\' (it would add keys to the path).

@@ -20,7 +20,10 @@ inline WYNString TestStrings(UINT id)
     case 104: return WYNString("Cannot extract %s.");
     case 105: return WYNString("Cannot copy %s.");
     case 118: return WYNString("The registry cannot be written.");
+    case 126: return WYNString("The downloaded archive cannot be opened.");
     case 151: return WYNString("Please insert the disc %s.");
+    case 154: return WYNString("No %s found (%s, %s).");
+    case 155: return WYNString("The folder %s is not valid.");
     default: return WYNString();
     }
 }
