@@ -232,6 +232,15 @@ void WYNInstallApp::TakeConfigurationTexts()
         strInstallSrc = source;
 }
 
+void WYNInstallApp::InitSup()
+{
+    for (int i = 0; i < 4; ++i) {
+        WYNString unit;
+        unit.LoadString(UINT(114 + i));
+        unit.ToSBCS(szSizeUnits[i], kSizeUnitSize);
+    }
+}
+
 int WYNInstallApp::ChooseDestination(WYNString* error)
 {
     strAppsFolder = "/Applications";

@@ -76,6 +76,8 @@ public:
     // started (quit now), -1 failed.
     int RelaunchFromTemporaryCopy(WYNString* error);
     void TakeConfigurationTexts();
+    // The size unit names (string resources 114 to 117) into szSizeUnits.
+    void InitSup();
     // 1 go on with strDestination; 0 quit (with a message when error was set).
     int ChooseDestination(WYNString* error);
     // Deletes the Application Support settings file of the product after a successful

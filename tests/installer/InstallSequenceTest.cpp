@@ -186,6 +186,14 @@ TEST_F(Sequence, MultiDiscProductsRelaunchFromAPrivateCopy)
     EXPECT_EQ(error.ToString().substr(0, 26), "Setup cannot be launched. ");
 }
 
+TEST_F(Sequence, InitSupLoadsTheSizeUnitsWithinTheirFields)
+{
+    install.InitSup();
+    EXPECT_STREQ(install.szSizeUnits[0], "bytes");
+    EXPECT_STREQ(install.szSizeUnits[2], "MB");
+    EXPECT_STREQ(install.szSizeUnits[3], "Gigaoctets and a name far lon");  // 29 bytes and its end
+}
+
 int gSeekResult = 0;
 int SeekStub(char16_t* out, const char* folder, const char* exe, int* found)
 {

@@ -19,6 +19,10 @@ inline WYNString TestStrings(UINT id)
     switch (id) {
     case 104: return WYNString("Cannot extract %s.");
     case 105: return WYNString("Cannot copy %s.");
+    case 114: return WYNString("bytes");
+    case 115: return WYNString("KB");
+    case 116: return WYNString("MB");
+    case 117: return WYNString("Gigaoctets and a name far longer than its field");
     case 118: return WYNString("The registry cannot be written.");
     case 126: return WYNString("The downloaded archive cannot be opened.");
     case 151: return WYNString("Please insert the disc %s.");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/stat.h>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -118,6 +119,11 @@ TEST_F(Worker, InstallsTheSetupTypeAndWritesTheKeys)
               "App/\nApp/readme.txt\nApp/tool.bin\nData/\nData/data.txt\n"
               "Extras/\nExtras/extra.txt\n");
     EXPECT_EQ(ReadFile("/Applications/Demo/App/tool.bin"), std::string(70000, 't'));
+    for (const char* file : {"/Applications/Demo/App/tool.bin", "/Applications/Demo/Extras/extra.txt"}) {
+        struct stat st;
+        ASSERT_EQ(stat(HostPath(file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 022, 0u) << file;  // nobody else may write what was installed
+    }
     EXPECT_EQ(Lines(install.aInstalledFolders),
               "/Applications/Demo/App|/Applications/Demo/Data|/Applications/Demo/Extras|");
     EXPECT_EQ(install.aInstalledFiles.GetSize(), 4);
