@@ -196,6 +196,13 @@ TEST_F(Worker, CancelDuringAnExtractionKeepsTheFolderAndStops)
     EXPECT_EQ(Lines(install.aInstalledFolders), "/Applications/Demo/App|");
     for (int i = 0; i < install.aInstalledFiles.GetSize(); ++i)
         EXPECT_NE(ReadFile(install.aInstalledFiles[i]), "") << install.aInstalledFiles[i];
+
+    // The uninstall log lists what the cancelled install left, and no keys.
+    ASSERT_TRUE(install.CreateUninstallLog());
+    const std::string log = ReadFile("/Applications/Demo/.uninstallinfos.log");
+    EXPECT_EQ(log.substr(0, 8), "files " + std::to_string(install.aInstalledFiles.GetSize()) + "\n");
+    EXPECT_NE(log.find("folders 1\n/Applications/Demo/App\nregkeys 0\nlongappname\nDemo\n"),
+              std::string::npos) << log;
 }
 
 struct ErrorCase {
