@@ -8,6 +8,7 @@
 #include "InputEvents.h"
 #include "MacKeys.h"
 #include "MacText.h"
+#include "Processes.h"
 #include "TextServices.h"
 #include "Timers.h"
 #include "WindowServer.h"
@@ -64,6 +65,7 @@ void TestApi::Reset()
     ResetEventLoop();
     ResetProcessTargets();
     ResetAppleEvents();
+    ForgetLaunchedApplications();
     ResetRouting();
     InputEvents::Reset();
     TextServices::Reset();
