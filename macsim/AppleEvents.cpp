@@ -277,6 +277,22 @@ OSErr AEDisposeDesc(AEDesc* desc)
     return noErr;
 }
 
+Size AEGetDescDataSize(const AEDesc* desc)
+{
+    return macsim::Valid(desc) ? Size(desc->dataHandle->bytes.size()) : 0;
+}
+
+OSErr AEGetDescData(const AEDesc* desc, void* data, Size maxSize)
+{
+    if (!macsim::Valid(desc))
+        return errAENotAEDesc;
+    const std::vector<UInt8>& bytes = desc->dataHandle->bytes;
+    size_t count = maxSize > 0 ? std::min<size_t>(size_t(maxSize), bytes.size()) : 0;
+    if (data && count)
+        std::memcpy(data, bytes.data(), count);
+    return noErr;
+}
+
 OSErr AEDuplicateDesc(const AEDesc* desc, AEDesc* result)
 {
     if (!desc || !result)

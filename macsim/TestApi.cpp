@@ -8,6 +8,7 @@
 #include "InputEvents.h"
 #include "MacKeys.h"
 #include "MacText.h"
+#include "Navigation.h"
 #include "Processes.h"
 #include "TextServices.h"
 #include "Timers.h"
@@ -66,6 +67,7 @@ void TestApi::Reset()
     ResetProcessTargets();
     ResetAppleEvents();
     ForgetLaunchedApplications();
+    ForgetChooseFolderDialogs();
     ResetRouting();
     InputEvents::Reset();
     TextServices::Reset();
