@@ -1,6 +1,7 @@
 #include "Processes.h"
 
 #include "FileRefTable.h"
+#include "Journal.h"
 #include "MacPathResolver.h"
 
 #include <cerrno>
@@ -81,6 +82,7 @@ OSErr LaunchApplication(LaunchParamBlockRec* launchParams)
         return rc == EACCES || rc == EPERM || rc == ENOEXEC ? OSErr(permErr) : macsim::OSErrFromErrno(rc);
     gChildren.push_back(Child{pid, mac});
     gLaunched.push_back(mac);
+    macsim::JournalAct({"launch", mac});
     launchParams->launchProcessSN = ProcessSerialNumber{0, UInt32(pid)};
     return noErr;
 }
