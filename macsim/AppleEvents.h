@@ -77,6 +77,9 @@ OSErr AERemoveEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHa
 OSErr AECreateDesc(DescType type, const void* data, Size size, AEDesc* result);
 OSErr AEDisposeDesc(AEDesc* desc);
 OSErr AEDuplicateDesc(const AEDesc* desc, AEDesc* result);
+// The bytes of a descriptor: its size, and a copy of at most maxSize of them.
+Size AEGetDescDataSize(const AEDesc* desc);
+OSErr AEGetDescData(const AEDesc* desc, void* data, Size maxSize);
 OSErr AECreateList(const void* factoring, Size factoredSize, Boolean isRecord, AEDescList* result);
 // Index 0 appends; lists are numbered from 1.
 OSErr AEPutPtr(AEDescList* list, SInt32 index, DescType type, const void* data, Size size);

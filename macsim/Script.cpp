@@ -2,11 +2,13 @@
 
 #include "AppleEvents.h"
 #include "Display.h"
+#include "MountTable.h"
 #include "TestApi.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -28,6 +30,7 @@ const Verb kVerbs[] = {
     {"up", 2, 2, true},           {"move", 2, 2, true},  {"drag", 4, 4, true},     {"wheel", 3, 3, false},
     {"key", 1, 1, true},          {"type", 1, 1, false}, {"alert", 1, 1, false},   {"popup", 1, 1, false},
     {"choose-folder", 1, 1, false}, {"shot", 1, 1, false}, {"sleep", 1, 1, false}, {"quit", 0, 0, false},
+    {"mount", 2, 4, false},
 };
 
 const Verb* FindVerb(const std::string& name)
@@ -302,6 +305,12 @@ bool Script::Perform(const Action& action, std::string& error)
         TestApi::AnswerPopUp(answer);
     } else if (verb == "choose-folder") {
         TestApi::AnswerChooseFolder(action.words[0] == "cancel" ? std::string() : action.words[0]);
+    } else if (verb == "mount") {
+        const auto& w = action.words;
+        if (int err = MountTable::Mount(w[0], w[1], w.size() < 3 || w[2] != "fixed", w.size() > 3 ? w[3] : "")) {
+            error = "cannot mount " + w[0] + " at " + w[1] + ": " + std::strerror(err);
+            return false;
+        }
     } else if (verb == "shot") {
         const char* folder = std::getenv("MACSIM_SHOTS");
         if (!folder || !*folder) {

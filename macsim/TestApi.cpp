@@ -8,6 +8,8 @@
 #include "InputEvents.h"
 #include "MacKeys.h"
 #include "MacText.h"
+#include "Navigation.h"
+#include "Processes.h"
 #include "TextServices.h"
 #include "Timers.h"
 #include "WindowServer.h"
@@ -64,6 +66,8 @@ void TestApi::Reset()
     ResetEventLoop();
     ResetProcessTargets();
     ResetAppleEvents();
+    ForgetLaunchedApplications();
+    ForgetChooseFolderDialogs();
     ResetRouting();
     InputEvents::Reset();
     TextServices::Reset();

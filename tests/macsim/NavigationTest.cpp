@@ -1,0 +1,122 @@
+#include "Navigation.h"
+#include "TestApi.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class NavigationTest : public testing::Test {
+protected:
+    void SetUp() override { macsim::TestApi::Reset(); }
+    void TearDown() override { macsim::TestApi::Reset(); }
+};
+
+AEDesc SpecDesc(const std::string& path)
+{
+    FSRef ref;
+    FSSpec spec{};
+    EXPECT_EQ(noErr, FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr)) << path;
+    EXPECT_EQ(noErr, FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr));
+    AEDesc desc{typeNull, nullptr};
+    EXPECT_EQ(noErr, AECreateDesc(typeFSS, &spec, sizeof spec, &desc));
+    return desc;
+}
+
+// The first item of a reply, read as the callers read it: 'fss ', then FSRef, then path.
+std::string FirstItem(const NavReplyRecord& reply)
+{
+    SInt32 count = 0;
+    if (AECountItems(&reply.selection, &count) != noErr || count < 1)
+        return "<no item>";
+    FSSpec spec;
+    DescType type = 0;
+    Size size = 0;
+    if (AEGetNthPtr(&reply.selection, 1, typeFSS, nullptr, &type, &spec, sizeof spec, &size) != noErr)
+        return "<not an fss>";
+    FSRef ref;
+    UInt8 path[1100];
+    if (FSpMakeFSRef(&spec, &ref) != noErr || FSRefMakePath(&ref, path, sizeof path) != noErr)
+        return "<no path>";
+    return reinterpret_cast<char*>(path);
+}
+
+void SetPascal(Str255 out, const char* text)
+{
+    out[0] = UInt8(std::strlen(text));
+    std::memcpy(out + 1, text, out[0]);
+}
+
+}  // namespace
+
+TEST_F(NavigationTest, AnswersWhatWasQueuedOrCancels)
+{
+    wyntest::WriteFile("/Applications/Kalmo 3D/Plugins/readme", "");
+    wyntest::WriteFile("/Applications/file.txt", "");
+    const struct {
+        bool queued;
+        const char* answer;
+        OSErr result;
+        bool valid;
+        const char* item;
+    } cases[] = {
+        {true, "/applications/kalmo 3d/plugins", noErr, true, "/Applications/Kalmo 3D/Plugins"},
+        {true, "", noErr, false, ""},  // cancel
+        {false, "", noErr, false, ""},  // nobody answers: cancel
+        {true, "/Applications/Missing", fnfErr, false, ""},
+        {true, "/Applications/file.txt", dirNFErr, false, ""},
+    };
+    for (const auto& c : cases) {
+        if (c.queued)
+            macsim::TestApi::AnswerChooseFolder(c.answer);
+        NavReplyRecord reply;
+        std::memset(&reply, 0xAB, sizeof reply);
+        EXPECT_EQ(c.result, NavChooseFolder(nullptr, &reply, nullptr, nullptr, nullptr, nullptr)) << c.answer;
+        EXPECT_EQ(c.valid, bool(reply.validRecord)) << c.answer;
+        if (c.valid)
+            EXPECT_EQ(c.item, FirstItem(reply));
+        else
+            EXPECT_EQ(nullptr, reply.selection.dataHandle) << c.answer;
+        EXPECT_EQ(noErr, NavDisposeReply(&reply));
+        EXPECT_FALSE(reply.validRecord);
+    }
+    EXPECT_EQ(5u, macsim::ShownChooseFolderDialogs().size());
+}
+
+TEST_F(NavigationTest, RecordsWhereAndHowTheDialogOpened)
+{
+    wyntest::WriteFile("/Applications/x", "");
+    wyntest::WriteFile("/Users/anna/Applications/x", "");
+    AEDesc location = SpecDesc("/Applications");
+    AEDesc url{typeNull, nullptr};
+    ASSERT_EQ(noErr, AECreateDesc(typeFileURL, "/users/anna/applications", 24, &url));
+    AEDesc text{typeNull, nullptr};
+    ASSERT_EQ(noErr, AECreateDesc(typeAEText, "/Applications", 13, &text));
+
+    NavDialogOptions options;
+    std::memset(&options, 0, sizeof options);
+    SetPascal(options.windowTitle, "Pick");
+    SetPascal(options.message, "Please pick a folder.");
+    NavReplyRecord reply;
+    for (const AEDesc* desc : std::vector<const AEDesc*>{&location, &url, &text, nullptr}) {
+        ASSERT_EQ(noErr, NavChooseFolder(desc, &reply, &options, nullptr, nullptr, nullptr));
+        NavDisposeReply(&reply);
+    }
+    std::vector<macsim::ShownChooseFolder> shown = macsim::ShownChooseFolderDialogs();
+    ASSERT_EQ(4u, shown.size());
+    EXPECT_EQ("/Applications", shown[0].defaultLocation);
+    EXPECT_EQ("/Users/anna/Applications", shown[1].defaultLocation);
+    EXPECT_EQ("", shown[2].defaultLocation);  // not a file descriptor
+    EXPECT_EQ("", shown[3].defaultLocation);
+    EXPECT_EQ("Pick", shown[0].windowTitle);
+    EXPECT_EQ("Please pick a folder.", shown[0].message);
+    AEDisposeDesc(&location);
+    AEDisposeDesc(&url);
+    AEDisposeDesc(&text);
+
+    macsim::TestApi::Reset();
+    EXPECT_TRUE(macsim::ShownChooseFolderDialogs().empty());
+}
