@@ -1,5 +1,6 @@
 #include "VolumeSpace.h"
 
+#include "MountTable.h"
 #include "Posix.h"
 
 #include <sys/stat.h>
@@ -7,10 +8,10 @@
 bool VolumeFreeBytes(const std::string& folder, double& bytes)
 {
     struct stat st;
-    struct statvfs volume;
+    struct macsim::statfs volume;
     if (macsim::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        macsim::statvfs(folder.c_str(), &volume) != 0)
+        macsim::statfs(folder.c_str(), &volume) != 0)
         return false;
-    bytes = double(volume.f_bavail) * double(volume.f_frsize);
+    bytes = double(volume.f_bavail) * double(volume.f_bsize);
     return true;
 }

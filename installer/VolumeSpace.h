@@ -1,4 +1,5 @@
-// The free space of the volume holding a folder: the one place the installer asks it.
+// The free space of the volume holding a folder, as the mount table reports it: the one
+// place the installer asks it.
 #pragma once
 
 #include <string>

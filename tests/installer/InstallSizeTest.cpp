@@ -1,9 +1,11 @@
 // Sizes of an install, the archive parts it needs, the chosen setup type, and free space.
 #include "InstallTestSupport.h"
 
+#include "MountTable.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/statvfs.h>
+#include <cstring>
 
 using wyntest::HostPath;
 using wyntest::WriteFile;
@@ -116,12 +118,13 @@ TEST_F(InstallSize, PrepareInstallPicksTheTypeByItsExactName)
     }
 }
 
-TEST_F(InstallSize, FreeSpaceOfTheNearestExistingFolder)
+TEST_F(InstallSize, FreeSpaceOfTheVolumeOfTheNearestExistingFolder)
 {
     WriteFile("/Applications/Old/x", "");
-    struct statvfs host;
-    ASSERT_EQ(statvfs(HostPath("/Applications").c_str(), &host), 0);
-    const double expected = double(host.f_bavail) * double(host.f_frsize);
+    WriteFile("/Volumes/Big/Stuff/y", "");
+    ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 123456, 512), 0);
+    ASSERT_EQ(macsim::MountTable::Mount("/dev/disk3", "/Volumes/Big", false), 0);
+    ASSERT_EQ(macsim::MountTable::SetFreeSpace("/Volumes/Big", 5368709120ULL, 4096), 0);
     const char* units[] = {"bytes", "KB", "MB", "GB"};
     for (int i = 0; i < 4; ++i)
         std::strcpy(install.szSizeUnits[i], units[i]);
@@ -129,28 +132,26 @@ TEST_F(InstallSize, FreeSpaceOfTheNearestExistingFolder)
     const struct {
         const char16_t* path;
         int result;
+        double bytes;
+        const char* text;
     } cases[] = {
-        {u"/Applications/Old", 1},
-        {u"/Applications/New/Deeper/Still", 1},
-        {u"/NotThereYet", 1},  // directly under the root: measured on the root
-        {u"/", 1},
-        {u"/Applications/Old/x/inside", 1},  // a file on the way is not a folder
-        {u"relative", 0},
-        {u"", 0},
+        {u"/Applications/Old", 1, 123392, "120.50 KB"},  // whole blocks of 512 bytes
+        {u"/Applications/New/Deeper/Still", 1, 123392, "120.50 KB"},
+        {u"/NotThereYet", 1, 123392, "120.50 KB"},  // directly under the root
+        {u"/", 1, 123392, "120.50 KB"},
+        {u"/Applications/Old/x/inside", 1, 123392, "120.50 KB"},  // a file is no folder
+        {u"/Volumes/Big/Stuff", 1, 5368709120.0, "5.00 GB"},
+        {u"/Volumes/Big/New\\Folder", 1, 5368709120.0, "5.00 GB"},
+        {u"relative", 0, -1, "untouched"},
+        {u"", 0, -1, "untouched"},
     };
     for (const auto& c : cases) {
         char text[64] = "untouched";
         double bytes = -1;
-        EXPECT_EQ(install.GetFreeSpaceFromPath(c.path, text, sizeof text, &bytes), c.result)
-            << WYNString(c.path).ToString();
-        if (!c.result)
-            continue;
-        // Other programs may write meanwhile: the same volume within a little.
-        EXPECT_NEAR(bytes, expected, 64.0 * 1024 * 1024) << WYNString(c.path).ToString();
-        const std::string shown = text;
-        EXPECT_TRUE(shown.size() > 3 && std::isdigit(shown[0]) &&
-                    (shown.find(" GB") != std::string::npos || shown.find(" MB") != std::string::npos))
-            << shown;
+        const std::string path = WYNString(c.path).ToString();
+        EXPECT_EQ(install.GetFreeSpaceFromPath(c.path, text, sizeof text, &bytes), c.result) << path;
+        EXPECT_EQ(bytes, c.bytes) << path;
+        EXPECT_STREQ(text, c.text) << path;
     }
 }
 
