@@ -10,6 +10,7 @@
 #include "InstallerGlobals.h"
 #include "Posix.h"
 #include "SafePath.h"
+#include "UserName.h"
 #include "WYNFile.h"
 #include "WYNRegistry.h"
 #include "WYNSystemFolders.h"
@@ -230,6 +231,20 @@ void WYNInstallApp::TakeConfigurationTexts()
     WYNString source;
     if (JoinUnder(strInstallSrc, config.sourceSubPath, source))
         strInstallSrc = source;
+}
+
+void WYNInstallApp::PrepareWizardFields()
+{
+    strInstallSource = strInstallSrc;
+    if (CFStringRef name = CSCopyUserName(false)) {
+        const WYNString full(macsim::TextOfCFString(name).c_str());
+        CFRelease(name);
+        if (!full.IsEmpty())
+            strUserName = full.Left(kFolderBufferSize - 1);
+    }
+    if (config.prefillFromEarlier)
+        RetrieveCurrentRegKeyValues();
+    CalcTotalInstallSize();
 }
 
 void WYNInstallApp::InitSup()

@@ -76,6 +76,9 @@ public:
     // started (quit now), -1 failed.
     int RelaunchFromTemporaryCopy(WYNString* error);
     void TakeConfigurationTexts();
+    // Before the wizard: the install source, the user's name, values an earlier install
+    // left in the registry (when the product asks), and a first install size.
+    void PrepareWizardFields();
     // The size unit names (string resources 114 to 117) into szSizeUnits.
     void InitSup();
     // 1 go on with strDestination; 0 quit (with a message when error was set).

@@ -186,6 +186,29 @@ TEST_F(Sequence, MultiDiscProductsRelaunchFromAPrivateCopy)
     EXPECT_EQ(error.ToString().substr(0, 26), "Setup cannot be launched. ");
 }
 
+TEST_F(Sequence, WizardFieldsFromTheSystemAndAnEarlierInstall)
+{
+    setenv("MACSIM_USER_NAME", "Ann Lee", 1);
+    Dossier* folder = new Dossier;
+    folder->size = 42;
+    install.config.folders.Add(folder);
+    install.PrepareWizardFields();
+    EXPECT_EQ(install.strUserName.ToString(), "Ann Lee");
+    EXPECT_EQ(install.strInstallSource.ToString(), "/Volumes/CD1");
+    EXPECT_EQ(install.nInstallSize, 42);
+
+    WriteFile(RegistryFile(), "$ROOT$\r\n$MACHINE$\r\n[Demo]\r\nName:Earlier Name\r\n");
+    AddKey(install.config, "HKEY_LOCAL_MACHINE\\Demo", {{"Name", "<USERNAME>"}});
+    install.config.prefillUserName = 1;
+    install.config.prefillFromEarlier = 0;
+    install.PrepareWizardFields();
+    EXPECT_EQ(install.strUserName.ToString(), "Ann Lee");  // only when the product asks
+    install.config.prefillFromEarlier = 1;
+    install.PrepareWizardFields();
+    EXPECT_EQ(install.strUserName.ToString(), "Earlier Name");
+    unsetenv("MACSIM_USER_NAME");
+}
+
 TEST_F(Sequence, InitSupLoadsTheSizeUnitsWithinTheirFields)
 {
     install.InitSup();

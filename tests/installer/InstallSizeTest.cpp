@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-using wyntest::HostPath;
 using wyntest::WriteFile;
 
 namespace {
