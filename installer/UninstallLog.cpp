@@ -29,6 +29,8 @@
 namespace {
 
 const char kLogName[] = ".uninstallinfos.log";
+// An earlier log is read up to this size; what lies beyond is not merged.
+const size_t kMaxLogBytes = 64 << 20;
 
 struct UninstallEntries {
     std::vector<std::string> files, folders, keys;
@@ -45,15 +47,22 @@ void ReadLog(const std::string& path, UninstallEntries& entries)
     FILE* file = macsim::fopen(path.c_str(), "r");
     if (!file)
         return;
-    std::vector<std::string> lines;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, file)) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        lines.push_back(line);
-    }
+    std::string text;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < kMaxLogBytes;)
+        text.append(buffer, n);
     std::fclose(file);
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
 
     size_t at = 0;
     auto section = [&](const char* title, std::vector<std::string>& out) {

@@ -88,6 +88,38 @@ TEST_F(UninstallLog, DamagedEarlierLogKeepsWhatWasWhole)
     EXPECT_NE(ReadFile(kLog).find("folders 1\n/Applications/Demo/App\n"), std::string::npos);
 }
 
+TEST_F(UninstallLog, DamagedEarlierLogsReplay)
+{
+    install.config.uninstallExtras.RemoveAll();
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string kept;  // an earlier entry that survives whole, or empty
+    } corpus[] = {
+        {"huge-count", "files 999999999\n/a\n", ""},
+        {"negative-count", "files -3\n/a\n", ""},
+        {"count-not-a-number", "files 2x\n/a\n/b\n", ""},
+        {"no-sections", "garbage\n\x01\x02\xff\n", ""},
+        {"binary", std::string("files 1\n\0\0\0\n", 12), ""},
+        {"no-final-line-end", "files 1\n/Applications/Demo/Old/z.txt", "/Applications/Demo/Old/z.txt"},
+        {"long-line", "files 1\n/" + std::string(10000, 'p') + "\nfolders 0\n",
+         "\n/" + std::string(10000, 'p') + "\n"},
+        {"stray-line-ends", "files 1\n\r\r\n", ""},
+        {"crlf", "files 1\r\n/Applications/Demo/Old/w.txt\r\nfolders 0\r\n", "/Applications/Demo/Old/w.txt\n"},
+        {"name-missing", "files 0\nfolders 0\nregkeys 0\nlongappname\n", ""},
+    };
+    for (const auto& c : corpus) {
+        WriteFile(kLog, c.bytes);
+        ASSERT_TRUE(install.CreateUninstallLog()) << c.name;
+        const std::string log = ReadFile(kLog);
+        EXPECT_NE(log.find("/Applications/Demo/App/c.txt\nfolders "), std::string::npos) << c.name;
+        EXPECT_NE(log.find("\nlongappname\nDemo\n"), std::string::npos) << c.name;
+        if (!c.kept.empty()) {
+            EXPECT_NE(log.find(c.kept), std::string::npos) << c.name;
+        }
+    }
+}
+
 TEST_F(UninstallLog, ExtrasLeavingTheDestinationAreNotListed)
 {
     install.config.uninstallExtras.RemoveAll();
