@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,21 @@ enum : int {
 
 // nRequestKind, and the answer that refuses a request.
 enum : int { kRequestMessage = 0, kRequestDisc = 1, kRequestRefused = 2 };
+
+// Wizard steps, and how RunWizard ends.
+enum : int {
+    kStepLanguage = 0,
+    kStepWelcome = 1,
+    kStepLicence = 2,
+    kStepUserInfo = 3,
+    kStepSetupType = 4,
+    kStepCustom = 5,
+    kStepInstall = 6,
+    kWizardInstall = kStepInstall,
+    kWizardEnded = -1,
+};
+// Page results.
+enum : int { kPageOk = 1, kPageCancel = 2, kPageBack = 14, kPageNext = 15 };
 
 // nSetupType.
 enum : int { kSetupTypical = 0, kSetupCompact = 1, kSetupCustom = 2, kSetupFull = 3 };
@@ -86,6 +102,15 @@ public:
     // Deletes the Application Support settings file of the product after a successful
     // install outside update mode.
     void RemoveSetupIni(bool success);
+
+    // ---- Wizard steps (WizardSteps.cpp) ----
+    // Runs the wizard's pages from the first step: runPage(step) shows the page of a step
+    // and answers its result (15 or 1 next, 14 back, anything else ends the wizard);
+    // switched-off pages are passed over, and afterStep runs after every step, shown or not.
+    // kWizardInstall when the install step is reached, kWizardEnded when a page ended it.
+    int RunWizard(const std::function<int(int step)>& runPage, const std::function<void()>& afterStep);
+    // The install step copies files (and runs the command, the downloads and the worker).
+    bool WillCopyFiles() const;
 
     // ---- Registry script (RegistryScript.cpp) ----
     // Replaces every <NAME> of in. False when the result does not fit 259 units, or, for a
