@@ -247,6 +247,30 @@ void WYNInstallApp::PrepareWizardFields()
     CalcTotalInstallSize();
 }
 
+int WYNInstallApp::FindPartsToDownload(std::string& url)
+{
+    const std::u16string downloads = U16(strTempFiles + u"/Archives");
+    archive.SetZipInfos(&config.parts, downloads.c_str());
+    if (!config.multiPart)
+        return 0;
+    char found[260] = "";
+    const std::u16string second = U16(strInstallerPathSpecial);
+    if (!archive.IsThereFileToDL(found, second.c_str()))
+        return 0;
+    url = found;
+    return 1;
+}
+
+bool WYNInstallApp::LaunchInstalledApplication(WYNString* error)
+{
+    PROCESS_INFORMATION info{};
+    if (WYNCreateProcess(strDestination + u"/" + strExeName + u".app", &info))
+        return true;
+    WYNString text;
+    text.LoadString(103);
+    return SetError(error, text);
+}
+
 void WYNInstallApp::InitSup()
 {
     for (int i = 0; i < 4; ++i) {

@@ -95,6 +95,11 @@ public:
     // Before the wizard: the install source, the user's name, values an earlier install
     // left in the registry (when the product asks), and a first install size.
     void PrepareWizardFields();
+    // The archive parts the chosen components need, told to the archive reader: 1 with
+    // the URL of the first one that must be downloaded, 0 when all are at hand.
+    int FindPartsToDownload(std::string& url);
+    // Starts the installed application; false with the message when it does not start.
+    bool LaunchInstalledApplication(WYNString* error);
     // The size unit names (string resources 114 to 117) into szSizeUnits.
     void InitSup();
     // 1 go on with strDestination; 0 quit (with a message when error was set).

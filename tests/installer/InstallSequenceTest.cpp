@@ -209,6 +209,50 @@ TEST_F(Sequence, WizardFieldsFromTheSystemAndAnEarlierInstall)
     unsetenv("MACSIM_USER_NAME");
 }
 
+TEST_F(Sequence, PartsToDownloadAreFoundOrTakenFromBesideTheInstaller)
+{
+    WriteFile("/Payload/Data/data.txt", "data\n");
+    wynpack::ProductDescription d;
+    wynpack::ProductFiles product;
+    std::string error;
+    ASSERT_TRUE(wynpack::ParseProductDescription(
+        "product base=archive name=\"Demo Product\" exe=Demo version=1.0 folder=Demo\n"
+        "folder App payload=App dest=App part=1\n"
+        "folder Data payload=Data dest=Data part=2\n"
+        "group Main folders=0,1\n"
+        "setup Typical groups=0\n"
+        "download 2 url=http://h/archive1.zwyn\n",
+        HostPath("/Payload"), d, error)) << error;
+    ASSERT_TRUE(wynpack::BuildProduct(d, product, error)) << error;
+    WriteFile(Data("archive.zwyn"), product["archive.zwyn"]);
+    std::string url;
+    ASSERT_EQ(install.OpenArchive(url, nullptr), 0);
+    ASSERT_TRUE(install.ExtractInstallerFiles(nullptr));
+    ASSERT_TRUE(install.LoadConfiguration(nullptr));
+    install.nLanguage = kLangEnglish;
+    install.nSetupType = kSetupTypical;
+    install.PrepareInstall();
+
+    EXPECT_EQ(install.FindPartsToDownload(url), 1);
+    EXPECT_EQ(url, "http://h/archive1.zwyn");
+    WriteFile("/Volumes/CD1/archive1.zwyn", product["archive1.zwyn"]);
+    url.clear();
+    EXPECT_EQ(install.FindPartsToDownload(url), 0);
+    EXPECT_EQ(url, "");
+}
+
+TEST_F(Sequence, LaunchInstalledApplication)
+{
+    install.strDestination = "/Applications/Demo";
+    install.strExeName = "Demo";
+    WYNString error;
+    EXPECT_FALSE(install.LaunchInstalledApplication(&error));
+    EXPECT_EQ(error.ToString(), "The application cannot be started.");
+    WriteFile("/Applications/Demo/Demo.app/Contents/MacOS/Demo", "#!/bin/sh\nexit 0\n");
+    chmod(HostPath("/Applications/Demo/Demo.app/Contents/MacOS/Demo").c_str(), 0755);
+    EXPECT_TRUE(install.LaunchInstalledApplication(nullptr));
+}
+
 TEST_F(Sequence, InitSupLoadsTheSizeUnitsWithinTheirFields)
 {
     install.InitSup();

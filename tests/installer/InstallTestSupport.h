@@ -17,6 +17,7 @@ namespace wyntest {
 inline WYNString TestStrings(UINT id)
 {
     switch (id) {
+    case 103: return WYNString("The application cannot be started.");
     case 104: return WYNString("Cannot extract %s.");
     case 105: return WYNString("Cannot copy %s.");
     case 114: return WYNString("bytes");
