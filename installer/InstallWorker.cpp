@@ -2,6 +2,7 @@
 // their targets, the next disc asked for through the mailbox, then the registry keys.
 #include "WYNInstallApp.h"
 
+#include "Posix.h"
 #include "SafePath.h"
 #include "WYNSystemFolders.h"
 #include "WYNSystemInfo.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -179,4 +181,29 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     if (!InstallRegKeys())
         return Fail(kInstallRegistryFailed, Formatted(118, WYNString()));
     bInstallDone.store(1, std::memory_order_release);
+}
+
+void WYNInstallApp::UndoInstall()
+{
+    for (int i = aInstalledFiles.GetSize() - 1; i >= 0; --i)
+        macsim::unlink(aInstalledFiles[i]);
+    const std::string destination = strDestination.ToString();
+    for (int i = aInstalledFolders.GetSize() - 1; i >= 0; --i) {
+        // Folders only go when empty; those of the destination up to (not) the
+        // destination itself, which the user may have chosen as it was.
+        std::string folder = aInstalledFolders[i];
+        while (macsim::rmdir(folder.c_str()) == 0) {
+            const size_t slash = folder.rfind('/');
+            if (slash == std::string::npos || destination.empty() ||
+                folder.compare(0, destination.size() + 1, destination + "/") != 0)
+                break;
+            folder.resize(slash);
+            if (folder.size() <= destination.size())
+                break;
+        }
+    }
+    aInstalledFiles.RemoveAll();
+    aInstalledFolders.RemoveAll();
+    aRunAfter.clear();
+    bWorkerRan.store(false, std::memory_order_release);
 }

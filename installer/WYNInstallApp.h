@@ -129,6 +129,9 @@ public:
     // ---- Install worker (InstallWorker.cpp) ----
     // Runs on the worker thread; ends with bInstallDone set.
     void install(CopyProgressProc progress, CopyNameProc name);
+    // After a cancelled install: removes the files this run wrote and the folders left
+    // empty by that, so nothing of it stays (nor enters the uninstall log).
+    void UndoInstall();
     // Main thread: hands a served request's answer back to the worker.
     void AnswerRequest(int answer);
 

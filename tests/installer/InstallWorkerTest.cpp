@@ -205,6 +205,28 @@ TEST_F(Worker, CancelDuringAnExtractionKeepsTheFolderAndStops)
               std::string::npos) << log;
 }
 
+TEST_F(Worker, UndoAfterACancelLeavesNothingOfTheRun)
+{
+    WriteFile("/Applications/Demo/Earlier/kept.txt", "an earlier install");
+    WriteFile("/Applications/Demo/.uninstallinfos.log", "files 1\n/Applications/Demo/Earlier/kept.txt\n"
+                                                         "folders 0\nregkeys 0\nlongappname\nDemo\n");
+    const std::string earlierLog = ReadFile("/Applications/Demo/.uninstallinfos.log");
+    folder[0]->destSubPath = "Deep\\Er\\App";
+    folder[2]->disc = 2;  // the disc is refused after two folders went in
+    serve = [this] { install.AnswerRequest(kRequestRefused); };
+    RunWorker();
+    ASSERT_EQ(install.nInstallError, kInstallCancelled);
+    ASSERT_EQ(install.aInstalledFolders.GetSize(), 2);
+
+    install.UndoInstall();
+    EXPECT_EQ(wyntest::ListTree(HostPath("/Applications/Demo")),
+              ".uninstallinfos.log\nEarlier/\nEarlier/kept.txt\n");
+    EXPECT_EQ(install.aInstalledFiles.GetSize(), 0);
+    EXPECT_TRUE(install.aRunAfter.empty());
+    install.BeforeQuit();
+    EXPECT_EQ(ReadFile("/Applications/Demo/.uninstallinfos.log"), earlierLog);
+}
+
 struct ErrorCase {
     const char* what;
     void (*arrange)(Worker&);
