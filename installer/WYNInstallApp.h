@@ -56,6 +56,9 @@ enum : int {
 // Page results.
 enum : int { kPageOk = 1, kPageCancel = 2, kPageBack = 14, kPageNext = 15 };
 
+// Statuses the installer ends with (Quit).
+enum : int { kExitSuccess = 0, kExitCancelled = 1, kExitFailed = 2 };
+
 // nSetupType.
 enum : int { kSetupTypical = 0, kSetupCompact = 1, kSetupCustom = 2, kSetupFull = 3 };
 
@@ -92,18 +95,18 @@ public:
     // started (quit now), -1 failed.
     int RelaunchFromTemporaryCopy(WYNString* error);
     void TakeConfigurationTexts();
+    // 1 go on with strDestination; 0 quit (with a message when error was set).
+    int ChooseDestination(WYNString* error);
     // Before the wizard: the install source, the user's name, values an earlier install
     // left in the registry (when the product asks), and a first install size.
     void PrepareWizardFields();
+    // The size unit names (string resources 114 to 117) into szSizeUnits.
+    void InitSup();
     // The archive parts the chosen components need, told to the archive reader: 1 with
     // the URL of the first one that must be downloaded, 0 when all are at hand.
     int FindPartsToDownload(std::string& url);
     // Starts the installed application; false with the message when it does not start.
     bool LaunchInstalledApplication(WYNString* error);
-    // The size unit names (string resources 114 to 117) into szSizeUnits.
-    void InitSup();
-    // 1 go on with strDestination; 0 quit (with a message when error was set).
-    int ChooseDestination(WYNString* error);
     // Deletes the Application Support settings file of the product after a successful
     // install outside update mode.
     void RemoveSetupIni(bool success);
