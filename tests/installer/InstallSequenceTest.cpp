@@ -253,6 +253,34 @@ TEST_F(Sequence, LaunchInstalledApplication)
     EXPECT_TRUE(install.LaunchInstalledApplication(nullptr));
 }
 
+TEST_F(Sequence, PluginsBindFromTheDataFolderOrTheExtractedFiles)
+{
+    const struct {
+        const char* where;  // null: nowhere
+        bool bound;
+    } cases[] = {
+        {nullptr, false},
+        {kData, true},
+        {"INSTALLFILES", true},
+    };
+    for (const auto& c : cases) {
+        WYNInstallApp install;
+        install.strInstallFiles = "/Run/InstallFiles";
+        SearchInstallPath = nullptr;
+        if (c.where) {
+            const std::string folder = std::string(c.where) == "INSTALLFILES" ? "/Run/InstallFiles" : c.where;
+            wyntest::LayHostFile(WYN_TARVIK, folder + "/Tarvik.wyn/Contents/MacOS/Tarvik");
+        }
+        install.BindPlugins();
+        EXPECT_EQ(install.hTarvik != nullptr, c.bound) << (c.where ? c.where : "nowhere");
+        EXPECT_EQ(SearchInstallPath != nullptr, c.bound) << (c.where ? c.where : "nowhere");
+        EXPECT_EQ(install.hSellun, nullptr);
+        EXPECT_EQ(VersionSeek, nullptr);
+        std::filesystem::remove_all(HostPath(std::string(kData) + "/Tarvik.wyn"));
+    }
+    SearchInstallPath = nullptr;
+}
+
 TEST_F(Sequence, InitSupLoadsTheSizeUnitsWithinTheirFields)
 {
     install.InitSup();
