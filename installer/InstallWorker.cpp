@@ -131,6 +131,10 @@ int WYNInstallApp::InstallFolder(const Dossier* folder, const WYNString& target,
         return kInstallOk;
     }
     for (;;) {
+        if (!WaitWhilePaused()) {
+            Fail(kInstallCancelled, WYNString());
+            return kInstallCancelled;
+        }
         WYNString source;
         if (!JoinUnder(strInstallSource, folder->sourceSubPath, source)) {
             Fail(kInstallCopyFailed, Formatted(105, FolderName(folder)));

@@ -173,6 +173,18 @@ TEST_F(Worker, RefusedDiscCancels)
     EXPECT_EQ(ReadFile(RegistryFile()), "");  // keys only after a whole install
 }
 
+TEST_F(Worker, CancelWhileTheDiscIsAskedForStopsAsking)
+{
+    folder[2]->disc = 2;
+    serve = [this] {
+        install.bCancel = true;
+        install.AnswerRequest(1);
+    };
+    RunWorker();
+    EXPECT_EQ(install.nInstallError, kInstallCancelled);
+    EXPECT_EQ(requests, 1);
+}
+
 TEST_F(Worker, PausedWorkerWaitsAndACancelStopsIt)
 {
     install.bPause = true;
