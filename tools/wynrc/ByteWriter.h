@@ -40,7 +40,4 @@ private:
     std::string bytes_;
 };
 
-// Writes bytes to a host file (0644 under the umask); false with a message on failure.
-bool WriteHostFile(const std::string& path, const std::string& bytes, std::string& error);
-
 }  // namespace wynrc

@@ -1,12 +1,8 @@
 #include "ResourceScript.h"
 
-#include "ByteWriter.h"
+#include "OutputFiles.h"
+#include "SourceWords.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -14,32 +10,6 @@
 namespace wynrc {
 
 namespace {
-
-bool SplitWords(const std::string& line, std::vector<std::string>& words)
-{
-    words.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
-            ++i;
-        } else if (line[i] == '#') {
-            break;
-        } else if (line[i] == '"') {
-            const size_t end = line.find('"', i + 1);
-            if (end == std::string::npos)
-                return false;
-            words.push_back(line.substr(i + 1, end - i - 1));
-            i = end + 1;
-        } else {
-            size_t end = i;
-            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r')
-                ++end;
-            words.push_back(line.substr(i, end - i));
-            i = end;
-        }
-    }
-    return true;
-}
 
 bool Number(const std::string& word, long max, long& value)
 {
@@ -57,30 +27,6 @@ std::string Resolve(const std::string& folder, const std::string& file)
 }
 
 }  // namespace
-
-bool WriteHostFile(const std::string& path, const std::string& bytes, std::string& error)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            error = path + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        done += size_t(n);
-    }
-    if (::close(fd) != 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
 
 bool ResourceScript::Parse(const std::string& scriptPath, std::string& error)
 {
@@ -103,15 +49,18 @@ bool ResourceScript::ParseText(const std::string& text, const std::string& folde
     std::string line;
     std::vector<std::string> w;
     std::set<uint32_t> pictureIds, fontIds;
+    bool anyStatement = false;
     for (int number = 1; std::getline(lines, line); ++number) {
         auto fail = [&](const std::string& message) {
             error = name + ":" + std::to_string(number) + ": " + message;
             return false;
         };
-        if (!SplitWords(line, w))
-            return fail("unclosed quote");
+        std::string wordError;
+        if (!wyntool::SplitSourceLine(line, w, wordError))
+            return fail(wordError);
         if (w.empty())
             continue;
+        anyStatement = true;
         long v = 0;
         if (w[0] == "language") {
             if (w.size() != 2 || !Number(w[1], 255, v))
@@ -120,7 +69,7 @@ bool ResourceScript::ParseText(const std::string& text, const std::string& folde
         } else if (w[0] == "picture") {
             if (w.size() < 3 || !Number(w[1], 1 << 20, v))
                 return fail("expected: picture <id> <file.png> [parts <n>] [mask|relative|opaque]");
-            PictureEntry e{uint32_t(v), Resolve(folder, w[2]), 1, PictureKind::Colour, number};
+            PictureEntry e{uint32_t(v), Resolve(folder, w[2]), 1, PictureKind::Colour, name, number};
             for (size_t i = 3; i < w.size(); ++i) {
                 if (w[i] == "parts" && i + 1 < w.size() && Number(w[i + 1], 4096, v) && v >= 1) {
                     e.parts = int(v);
@@ -132,7 +81,7 @@ bool ResourceScript::ParseText(const std::string& text, const std::string& folde
                 } else if (w[i] == "opaque") {
                     e.kind = PictureKind::Opaque;
                 } else {
-                    return fail("unknown picture option \"" + w[i] + "\"");
+                    return fail("unknown picture option \"" + wyntool::Printable(w[i]) + "\"");
                 }
             }
             if (!pictureIds.insert(e.id).second)
@@ -142,10 +91,10 @@ bool ResourceScript::ParseText(const std::string& text, const std::string& folde
             long h = 0;
             if (w.size() < 4 || !Number(w[1], 99, v) || !Number(w[3], 1024, h) || h < 1)
                 return fail("expected: font <id 0..99> <file.ttf> <pixel height> [cjk [<file.ttf>]]");
-            FontEntry e{uint32_t(v), Resolve(folder, w[2]), int(h), false, "", number};
+            FontEntry e{uint32_t(v), Resolve(folder, w[2]), int(h), false, "", name, number};
             if (w.size() >= 5) {
                 if (w[4] != "cjk" || w.size() > 6)
-                    return fail("unknown font option \"" + w[4] + "\"");
+                    return fail("unknown font option \"" + wyntool::Printable(w[4]) + "\"");
                 e.cjk = true;
                 if (w.size() == 6)
                     e.cjkFile = Resolve(folder, w[5]);
@@ -154,8 +103,12 @@ bool ResourceScript::ParseText(const std::string& text, const std::string& folde
                 return fail("font " + std::to_string(e.id) + " given twice");
             fonts.push_back(e);
         } else {
-            return fail("unknown statement \"" + w[0] + "\"");
+            return fail("unknown statement \"" + wyntool::Printable(w[0]) + "\"");
         }
+    }
+    if (!anyStatement) {
+        error = name + ": no statement: an empty source makes no resource files";
+        return false;
     }
     return true;
 }
@@ -165,22 +118,33 @@ bool ResourceScript::Compile(const std::string& outputBase, std::string& error) 
     std::vector<PictureResource> pics;
     for (const auto& e : pictures) {
         PictureResource p;
-        if (!LoadPngPicture(e.file, e.id, e.kind, e.parts, p, error))
+        if (!LoadPngPicture(e.file, e.id, e.kind, e.parts, p, error)) {
+            error = e.source + ":" + std::to_string(e.line) + ": picture " + std::to_string(e.id) + ": " + error;
             return false;
+        }
         pics.push_back(std::move(p));
     }
     std::vector<FontResource> fontResources;
     for (const auto& e : fonts) {
         FontResource f;
-        if (!RenderFont(e.file, e.id, e.height, e.cjk, e.cjkFile, f, error))
+        if (!RenderFont(e.file, e.id, e.height, e.cjk, e.cjkFile, f, error)) {
+            error = e.source + ":" + std::to_string(e.line) + ": font " + std::to_string(e.id) + ": " + error;
             return false;
+        }
         fontResources.push_back(std::move(f));
     }
     std::string fontFile;
     if (!BuildFontFile(language, fontResources, fontFile, error))
         return false;
-    return WriteHostFile(outputBase + ".erb", BuildPictureFile(language, pics), error) &&
-           WriteHostFile(outputBase + ".erf", fontFile, error);
+    const size_t slash = outputBase.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : outputBase.substr(0, slash);
+    const std::string base = slash == std::string::npos ? outputBase : outputBase.substr(slash + 1);
+    if (base.empty()) {
+        error = outputBase + ": the output base names no file";
+        return false;
+    }
+    return wyntool::WriteOutputFiles(folder, {{base + ".erb", BuildPictureFile(language, pics)}, {base + ".erf", fontFile}},
+                                     {}, error);
 }
 
 }  // namespace wynrc

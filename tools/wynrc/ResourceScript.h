@@ -24,6 +24,7 @@ public:
         std::string file;
         int parts;
         PictureKind kind;
+        std::string source;  // the source file and line, for messages
         int line;
     };
     struct FontEntry {
@@ -32,6 +33,7 @@ public:
         int height;
         bool cjk;
         std::string cjkFile;
+        std::string source;
         int line;
     };
 
