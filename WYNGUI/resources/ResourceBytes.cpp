@@ -14,6 +14,14 @@ uint32_t ResourceReader::U32() {
     return value;
 }
 
+uint8_t ResourceReader::U8() {
+    if (!ok_ || size_ == pos_) {
+        ok_ = false;
+        return 0;
+    }
+    return data_[pos_++];
+}
+
 bool ResourceReader::Units(uint32_t count, std::u16string& out) {
     if (!ok_ || (size_ - pos_) / 2 < count) {
         ok_ = false;

@@ -1,6 +1,9 @@
 #include "ResourceScript.h"
 
 #include "OutputFiles.h"
+#include "SourceBlocks.h"
+#include "SourceText.h"
+#include "StringResourceFile.h"
 #include "SourceWords.h"
 
 #include <fstream>
@@ -45,27 +48,48 @@ bool ResourceScript::Parse(const std::string& scriptPath, std::string& error)
 bool ResourceScript::ParseText(const std::string& text, const std::string& folder, const std::string& name,
                                std::string& error)
 {
-    std::istringstream lines(text);
-    std::string line;
-    std::vector<std::string> w;
+    std::vector<SourceLine> lines;
+    {
+        std::istringstream in(text);
+        std::string line, wordError;
+        for (int number = 1; std::getline(in, line); ++number) {
+            std::vector<std::string> words;
+            if (!wyntool::SplitSourceLine(line, words, wordError)) {
+                error = name + ":" + std::to_string(number) + ": " + wordError;
+                return false;
+            }
+            if (!words.empty())
+                lines.push_back({number, std::move(words)});
+        }
+    }
+    if (lines.empty()) {
+        error = name + ": no statement: an empty source makes no resource files";
+        return false;
+    }
     std::set<uint32_t> pictureIds, fontIds;
-    bool anyStatement = false;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        auto fail = [&](const std::string& message) {
-            error = name + ":" + std::to_string(number) + ": " + message;
-            return false;
-        };
-        std::string wordError;
-        if (!wyntool::SplitSourceLine(line, w, wordError))
-            return fail(wordError);
-        if (w.empty())
-            continue;
-        anyStatement = true;
+    for (const auto& p : pictures)
+        pictureIds.insert(p.id);
+    for (const auto& f : fonts)
+        fontIds.insert(f.id);
+    SourceCursor cursor(name, lines);
+    while (!cursor.AtEnd()) {
+        const SourceLine& statement = cursor.Line();
+        const int number = statement.number;
+        const std::vector<std::string>& w = statement.words;
+        auto fail = [&](const std::string& message) { return cursor.Fail(number, message, error); };
         long v = 0;
+        uint32_t id = 0;
         if (w[0] == "language") {
             if (w.size() != 2 || !Number(w[1], 255, v))
                 return fail("expected: language <number>");
+            const std::string where = name + ":" + std::to_string(number);
+            if (!languageWhere_.empty() && uint32_t(v) != language)
+                return fail("two languages in one set: " + std::to_string(language) + " at " + languageWhere_ +
+                            ", " + std::to_string(v) + " here");
+            if (languageWhere_.empty())
+                languageWhere_ = where;
             language = uint32_t(v);
+            cursor.Next();
         } else if (w[0] == "picture") {
             if (w.size() < 3 || !Number(w[1], 1 << 20, v))
                 return fail("expected: picture <id> <file.png> [parts <n>] [mask|relative|opaque]");
@@ -87,6 +111,7 @@ bool ResourceScript::ParseText(const std::string& text, const std::string& folde
             if (!pictureIds.insert(e.id).second)
                 return fail("picture " + std::to_string(e.id) + " given twice");
             pictures.push_back(e);
+            cursor.Next();
         } else if (w[0] == "font") {
             long h = 0;
             if (w.size() < 4 || !Number(w[1], 99, v) || !Number(w[3], 1024, h) || h < 1)
@@ -102,13 +127,40 @@ bool ResourceScript::ParseText(const std::string& text, const std::string& folde
             if (!fontIds.insert(e.id).second)
                 return fail("font " + std::to_string(e.id) + " given twice");
             fonts.push_back(e);
+            cursor.Next();
+        } else if (w[0] == "string") {
+            std::u16string units;
+            std::string why;
+            if (w.size() != 3 || !ParseUnsigned(w[1], id))
+                return fail("expected: string ID \"TEXT\"");
+            if (!ToUnits(w[2], units, why))
+                return fail(why);
+            if (units.size() + 1 > ControlLimits::kMaxTextUnits)
+                return fail("string " + std::to_string(id) + ": " + std::to_string(units.size()) +
+                            " units, more than 10,000 with the terminator");
+            if (!strings.emplace(id, units).second)
+                return fail("string " + std::to_string(id) + " given twice");
+            cursor.Next();
+        } else if (w[0] == "dialog") {
+            DialogRecord dialog;
+            if (!cursor.ReadDialog(id, dialog, error))
+                return false;
+            if (!dialogs.emplace(id, std::move(dialog)).second)
+                return fail("dialog " + std::to_string(id) + " given twice");
+        } else if (w[0] == "menu") {
+            MenuRecord menu;
+            if (!cursor.ReadMenu(id, menu, error))
+                return false;
+            if (!menus.emplace(id, std::move(menu)).second)
+                return fail("menu " + std::to_string(id) + " given twice");
+        } else if (w[0] == "accelerator") {
+            AcceleratorRecord accelerator;
+            if (!cursor.ReadAccelerator(accelerator, error))
+                return false;
+            accelerators.push_back(accelerator);
         } else {
             return fail("unknown statement \"" + wyntool::Printable(w[0]) + "\"");
         }
-    }
-    if (!anyStatement) {
-        error = name + ": no statement: an empty source makes no resource files";
-        return false;
     }
     return true;
 }
@@ -143,8 +195,17 @@ bool ResourceScript::Compile(const std::string& outputBase, std::string& error) 
         error = outputBase + ": the output base names no file";
         return false;
     }
-    return wyntool::WriteOutputFiles(folder, {{base + ".erb", BuildPictureFile(language, pics)}, {base + ".erf", fontFile}},
-                                     {}, error);
+    auto text = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    const int32_t word = int32_t(language);
+    std::map<std::string, std::string> files{
+        {base + ".erb", BuildPictureFile(language, pics)},
+        {base + ".erf", fontFile},
+        {base + ".erd", text(BuildDialogResourceFile(word, dialogs))},
+        {base + ".erm", text(BuildMenuResourceFile(word, menus))},
+        {base + ".era", text(BuildAcceleratorFile({word, accelerators}))},
+        {base + ".ers", text(BuildStringResourceFile(word, strings))},
+    };
+    return wyntool::WriteOutputFiles(folder, files, {}, error);
 }
 
 }  // namespace wynrc
