@@ -29,7 +29,12 @@ TEST(ToolPrograms, HelpGoesToStdoutAndBadUsageToStderr)
     } cases[] = {
         {WYN_WYNPACK, {"--help"}, 0, true, {"usage: wynpack", "download PART url="}},
         {WYN_WYNPACK, {}, 2, false, {"usage: wynpack"}},
-        {WYN_WYNRC, {"--help"}, 0, true, {"usage: wynrc", "language 1", "picture 1 ", "font 0 "}},
+        {WYN_WYNRC,
+         {"--help"},
+         0,
+         true,
+         {"usage: wynrc", "language 1", "picture 1 ", "font 0 ", "string 20 ", "dialog 10 ", "control textbutton ",
+          "menu 1 ", "item command=", "separator", "popup text=", "accelerator key=", "29 tab ", "tab name="}},
         {WYN_WYNRC, {"-h"}, 0, true, {"usage: wynrc"}},
         {WYN_WYNRC, {"a"}, 2, false, {"usage: wynrc"}},
     };

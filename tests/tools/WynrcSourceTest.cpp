@@ -118,6 +118,17 @@ TEST(WynrcSource, EveryKindComesBackFromDumpAsWritten)
     }
 }
 
+// Groups inside groups down to `levels` below the dialog's own controls.
+std::string NestedGroups(int levels)
+{
+    std::string text = "dialog 1 x=0 y=0 width=10 height=10 controls=1\n", ends;
+    for (int i = 0; i < levels; ++i) {
+        text += "control group id=1 members=1\n";
+        ends += "end\n";
+    }
+    return text + "control edit id=2\n" + ends + "end\n";
+}
+
 TEST(WynrcSource, MalformedSourcesNameTheLineAndFieldAndWriteNothing)
 {
     const std::string dialog = "language 0\ndialog 1 x=0 y=0 width=10 height=10 controls=1\n";
@@ -145,6 +156,7 @@ TEST(WynrcSource, MalformedSourcesNameTheLineAndFieldAndWriteNothing)
         {dialog + "  control edit id=1\n", "a.wrc:2: the block of this statement has no \"end\""},
         {"accelerator key=1 command=2 editable=2\n", "a.wrc:1: field \"editable\""},
         {"language 0\nstring 1 \"a\"\n", "b.wrc:1: two languages in one set: 0 at ", "language 1\nstring 2 \"b\"\n"},
+        {NestedGroups(ControlLimits::kMaxNesting + 1), "a.wrc:18: containers nested deeper than 16"},
     };
     for (const auto& c : cases) {
         WriteFile("/src/a.wrc", c.source);
@@ -159,6 +171,11 @@ TEST(WynrcSource, MalformedSourcesNameTheLineAndFieldAndWriteNothing)
         EXPECT_NE(run.err.find(c.shows), std::string::npos) << run.err;
         EXPECT_EQ(wyntest::ListTree(HostPath("/out")), "") << c.shows;
     }
+    // As deep as a reader follows is fine.
+    WriteFile("/src/a.wrc", NestedGroups(ControlLimits::kMaxNesting));
+    const tooltest::ToolRun run = RunTool(WYN_WYNRC, {HostPath("/src/a.wrc"), HostPath("/out/set")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(RunTool(WYN_WYNRC, {"--dump", HostPath("/out/set.erd")}).exitCode, 0);
 }
 
 std::vector<uint8_t> Bytes(const std::string& hostPath)

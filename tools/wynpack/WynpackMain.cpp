@@ -1,5 +1,6 @@
 // wynpack: writes a product's archive files and config.ini from a product description.
 #include "ProductWriter.h"
+#include "SourceWords.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
     if (!wynpack::ParseProductDescription(text.str(), base, description, error) ||
         !wynpack::BuildProduct(description, files, error) ||
         !wynpack::WriteProductFiles(files, argv[2], error)) {
-        std::fprintf(stderr, "wynpack: %s\n", error.c_str());
+        std::fprintf(stderr, "wynpack: %s\n", wyntool::Printable(error).c_str());
         return 1;
     }
     for (const auto& [name, bytes] : files)

@@ -34,7 +34,7 @@ public:
         const std::string* word = words_.Take(name);
         return !word || (ParseUnsigned(*word, value) && value <= 255) || Bad(name, "0 to 255", *word);
     }
-    // maxUnits counts the terminator when the file stores one.
+    // A terminator the file stores counts against the limit.
     bool Text(const char* name, std::u16string& text, bool terminated)
     {
         const std::string* word = words_.Take(name);
@@ -141,14 +141,16 @@ bool SourceCursor::ReadFields(const SourceLine& line, size_t first, const Contro
     if (!take.AllTaken(what))
         return Fail(line.number, take.message, error);
     Next();
-    return !list || ReadList(*list, fields.values[listIndex], listCount, line.number, depth, error);
+    // Members sit one level deeper than their container; entries (a tab) at its level.
+    return !list || ReadList(*list, fields.values[listIndex], listCount, line.number,
+                             list->type == T::Controls ? depth + 1 : depth, error);
 }
 
 bool SourceCursor::ReadList(const ControlFieldSpec& field, ControlValue& value, uint32_t count, int openLine,
                             int depth, std::string& error)
 {
-    if (depth >= ControlLimits::kMaxNesting)
-        return Fail(openLine, "blocks nested deeper than " + std::to_string(ControlLimits::kMaxNesting), error);
+    if (depth > ControlLimits::kMaxNesting)
+        return Fail(openLine, "containers nested deeper than " + std::to_string(ControlLimits::kMaxNesting), error);
     size_t found = 0;
     for (;; ++found) {
         if (AtEnd())
@@ -164,14 +166,14 @@ bool SourceCursor::ReadList(const ControlFieldSpec& field, ControlValue& value, 
             if (line.words[0] != "control")
                 return Fail(line.number, "expected a control statement or \"end\"", error);
             ControlRecord member;
-            if (!ReadControl(member, depth + 1, error))
+            if (!ReadControl(member, depth, error))
                 return false;
             value.controls.push_back(std::move(member));
         } else {
             if (line.words[0] != field.entry->word)
                 return Fail(line.number, std::string("expected \"") + field.entry->word + "\" or \"end\"", error);
             ControlFields entry = ControlFields::For(field.entry->fields);
-            if (!ReadFields(line, 1, field.entry->fields, 0, entry, depth + 1, std::string("a ") + field.entry->word,
+            if (!ReadFields(line, 1, field.entry->fields, 0, entry, depth, std::string("a ") + field.entry->word,
                             error))
                 return false;
             value.entries.push_back(std::move(entry));
@@ -247,7 +249,7 @@ bool SourceCursor::ReadDialog(uint32_t& id, DialogRecord& dialog, std::string& e
 bool SourceCursor::ReadMenuItems(std::vector<MenuItemRecord>& items, uint32_t count, int openLine, int depth,
                                  std::string& error)
 {
-    if (depth >= ControlLimits::kMaxNesting)
+    if (depth > ControlLimits::kMaxNesting)
         return Fail(openLine, "pop-ups nested deeper than " + std::to_string(ControlLimits::kMaxNesting), error);
     for (;;) {
         if (AtEnd())

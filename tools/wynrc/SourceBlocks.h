@@ -29,6 +29,8 @@ public:
     bool Fail(int line, const std::string& message, std::string& error) const;
 
     // Each reads the statement at the cursor (and its block) and leaves the cursor after it.
+    // Depths count as the record readers do: a dialog's controls 0, a container's members
+    // one more, past ControlLimits::kMaxNesting refused.
     bool ReadDialog(uint32_t& id, DialogRecord& dialog, std::string& error);
     bool ReadMenu(uint32_t& id, MenuRecord& menu, std::string& error);
     bool ReadAccelerator(AcceleratorRecord& accelerator, std::string& error);

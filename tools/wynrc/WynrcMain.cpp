@@ -3,6 +3,7 @@
 #include "ResourceDump.h"
 #include "ResourceScript.h"
 #include "SourceText.h"
+#include "SourceWords.h"
 
 #include <cstdio>
 #include <cstring>
@@ -99,7 +100,7 @@ int main(int argc, char** argv)
     if (argc == 3 && !std::strcmp(argv[1], "--dump")) {
         std::string source;
         if (!wynrc::DumpResourceFile(argv[2], source, error)) {
-            std::fprintf(stderr, "wynrc: %s\n", error.c_str());
+            std::fprintf(stderr, "wynrc: %s\n", wyntool::Printable(error).c_str());
             return 1;
         }
         std::fputs(source.c_str(), stdout);
@@ -112,12 +113,12 @@ int main(int argc, char** argv)
     wynrc::ResourceScript script;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!script.Parse(argv[i], error)) {
-            std::fprintf(stderr, "wynrc: %s\n", error.c_str());
+            std::fprintf(stderr, "wynrc: %s\n", wyntool::Printable(error).c_str());
             return 1;
         }
     }
     if (!script.Compile(argv[argc - 1], error)) {
-        std::fprintf(stderr, "wynrc: %s\n", error.c_str());
+        std::fprintf(stderr, "wynrc: %s\n", wyntool::Printable(error).c_str());
         return 1;
     }
     return 0;
