@@ -82,6 +82,10 @@ void ResourceWriter::Bytes(const std::vector<uint8_t>& bytes) {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
 }
 
+void ResourceWriter::Bytes(const uint8_t* data, size_t size) {
+    bytes_.insert(bytes_.end(), data, data + size);
+}
+
 void ResourceWriter::PadTo(size_t size) {
     if (bytes_.size() < size) bytes_.resize(size, 0);
 }

@@ -51,6 +51,7 @@ public:
     void U8(uint8_t value) { bytes_.push_back(value); }
     void Units(const std::u16string& text);
     void Bytes(const std::vector<uint8_t>& bytes);
+    void Bytes(const uint8_t* data, size_t size);
     void PadTo(size_t size);
     void PatchU32(size_t at, uint32_t value);
     size_t Position() const { return bytes_.size(); }
