@@ -7,7 +7,6 @@
 #include "SourceWords.h"
 
 #include <fstream>
-#include <set>
 #include <sstream>
 
 namespace wynrc {
@@ -66,103 +65,134 @@ bool ResourceScript::ParseText(const std::string& text, const std::string& folde
         error = name + ": no statement: an empty source makes no resource files";
         return false;
     }
-    std::set<uint32_t> pictureIds, fontIds;
-    for (const auto& p : pictures)
-        pictureIds.insert(p.id);
-    for (const auto& f : fonts)
-        fontIds.insert(f.id);
     SourceCursor cursor(name, lines);
     while (!cursor.AtEnd()) {
         const SourceLine& statement = cursor.Line();
-        const int number = statement.number;
-        const std::vector<std::string>& w = statement.words;
-        auto fail = [&](const std::string& message) { return cursor.Fail(number, message, error); };
-        long v = 0;
+        const std::string& word = statement.words[0];
+        std::string message;
         uint32_t id = 0;
-        if (w[0] == "language") {
-            if (w.size() != 2 || !Number(w[1], 255, v))
-                return fail("expected: language <number>");
-            const std::string where = name + ":" + std::to_string(number);
-            if (!languageWhere_.empty() && uint32_t(v) != language)
-                return fail("two languages in one set: " + std::to_string(language) + " at " + languageWhere_ +
-                            ", " + std::to_string(v) + " here");
-            if (languageWhere_.empty())
-                languageWhere_ = where;
-            language = uint32_t(v);
-            cursor.Next();
-        } else if (w[0] == "picture") {
-            if (w.size() < 3 || !Number(w[1], 1 << 20, v))
-                return fail("expected: picture <id> <file.png> [parts <n>] [mask|relative|opaque]");
-            PictureEntry e{uint32_t(v), Resolve(folder, w[2]), 1, PictureKind::Colour, name, number};
-            for (size_t i = 3; i < w.size(); ++i) {
-                if (w[i] == "parts" && i + 1 < w.size() && Number(w[i + 1], 4096, v) && v >= 1) {
-                    e.parts = int(v);
-                    ++i;
-                } else if (w[i] == "mask") {
-                    e.kind = PictureKind::Mask;
-                } else if (w[i] == "relative") {
-                    e.kind = PictureKind::Relative;
-                } else if (w[i] == "opaque") {
-                    e.kind = PictureKind::Opaque;
-                } else {
-                    return fail("unknown picture option \"" + wyntool::Printable(w[i]) + "\"");
-                }
-            }
-            if (!pictureIds.insert(e.id).second)
-                return fail("picture " + std::to_string(e.id) + " given twice");
-            pictures.push_back(e);
-            cursor.Next();
-        } else if (w[0] == "font") {
-            long h = 0;
-            if (w.size() < 4 || !Number(w[1], 99, v) || !Number(w[3], 1024, h) || h < 1)
-                return fail("expected: font <id 0..99> <file.ttf> <pixel height> [cjk [<file.ttf>]]");
-            FontEntry e{uint32_t(v), Resolve(folder, w[2]), int(h), false, "", name, number};
-            if (w.size() >= 5) {
-                if (w[4] != "cjk" || w.size() > 6)
-                    return fail("unknown font option \"" + wyntool::Printable(w[4]) + "\"");
-                e.cjk = true;
-                if (w.size() == 6)
-                    e.cjkFile = Resolve(folder, w[5]);
-            }
-            if (!fontIds.insert(e.id).second)
-                return fail("font " + std::to_string(e.id) + " given twice");
-            fonts.push_back(e);
-            cursor.Next();
-        } else if (w[0] == "string") {
-            std::u16string units;
-            std::string why;
-            if (w.size() != 3 || !ParseUnsigned(w[1], id))
-                return fail("expected: string ID \"TEXT\"");
-            if (!ToUnits(w[2], units, why))
-                return fail(why);
-            if (units.size() + 1 > ControlLimits::kMaxTextUnits)
-                return fail("string " + std::to_string(id) + ": " + std::to_string(units.size()) +
-                            " units, more than 10,000 with the terminator");
-            if (!strings.emplace(id, units).second)
-                return fail("string " + std::to_string(id) + " given twice");
-            cursor.Next();
-        } else if (w[0] == "dialog") {
+        // Block statements read their own lines and leave the cursor after them.
+        const int number = statement.number;
+        if (word == "dialog") {
             DialogRecord dialog;
             if (!cursor.ReadDialog(id, dialog, error))
                 return false;
             if (!dialogs.emplace(id, std::move(dialog)).second)
-                return fail("dialog " + std::to_string(id) + " given twice");
-        } else if (w[0] == "menu") {
+                return cursor.Fail(number, "dialog " + std::to_string(id) + " given twice", error);
+            continue;
+        }
+        if (word == "menu") {
             MenuRecord menu;
             if (!cursor.ReadMenu(id, menu, error))
                 return false;
             if (!menus.emplace(id, std::move(menu)).second)
-                return fail("menu " + std::to_string(id) + " given twice");
-        } else if (w[0] == "accelerator") {
+                return cursor.Fail(number, "menu " + std::to_string(id) + " given twice", error);
+            continue;
+        }
+        if (word == "accelerator") {
             AcceleratorRecord accelerator;
             if (!cursor.ReadAccelerator(accelerator, error))
                 return false;
             accelerators.push_back(accelerator);
-        } else {
-            return fail("unknown statement \"" + wyntool::Printable(w[0]) + "\"");
+            continue;
         }
+        if (word == "language")
+            message = ReadLanguage(statement, name);
+        else if (word == "picture")
+            message = ReadPicture(statement, folder, name);
+        else if (word == "font")
+            message = ReadFont(statement, folder, name);
+        else if (word == "string")
+            message = ReadString(statement);
+        else
+            message = "unknown statement \"" + wyntool::Printable(word) + "\"";
+        if (!message.empty())
+            return cursor.Fail(statement.number, message, error);
+        cursor.Next();
     }
     return true;
+}
+
+std::string ResourceScript::ReadLanguage(const SourceLine& line, const std::string& name)
+{
+    const std::vector<std::string>& w = line.words;
+    long v = 0;
+    if (w.size() != 2 || !Number(w[1], 255, v))
+        return "expected: language <number>";
+    if (!languageWhere_.empty() && uint32_t(v) != language)
+        return "two languages in one set: " + std::to_string(language) + " at " + languageWhere_ + ", " +
+               std::to_string(v) + " here";
+    if (languageWhere_.empty())
+        languageWhere_ = name + ":" + std::to_string(line.number);
+    language = uint32_t(v);
+    return "";
+}
+
+std::string ResourceScript::ReadPicture(const SourceLine& line, const std::string& folder, const std::string& name)
+{
+    const std::vector<std::string>& w = line.words;
+    long v = 0;
+    if (w.size() < 3 || !Number(w[1], 1 << 20, v))
+        return "expected: picture <id> <file.png> [parts <n>] [mask|relative|opaque]";
+    PictureEntry e{uint32_t(v), Resolve(folder, w[2]), 1, PictureKind::Colour, name, line.number};
+    for (size_t i = 3; i < w.size(); ++i) {
+        if (w[i] == "parts" && i + 1 < w.size() && Number(w[i + 1], 4096, v) && v >= 1) {
+            e.parts = int(v);
+            ++i;
+        } else if (w[i] == "mask") {
+            e.kind = PictureKind::Mask;
+        } else if (w[i] == "relative") {
+            e.kind = PictureKind::Relative;
+        } else if (w[i] == "opaque") {
+            e.kind = PictureKind::Opaque;
+        } else {
+            return "unknown picture option \"" + wyntool::Printable(w[i]) + "\"";
+        }
+    }
+    for (const PictureEntry& other : pictures)
+        if (other.id == e.id)
+            return "picture " + std::to_string(e.id) + " given twice";
+    pictures.push_back(e);
+    return "";
+}
+
+std::string ResourceScript::ReadFont(const SourceLine& line, const std::string& folder, const std::string& name)
+{
+    const std::vector<std::string>& w = line.words;
+    long v = 0, h = 0;
+    if (w.size() < 4 || !Number(w[1], 99, v) || !Number(w[3], 1024, h) || h < 1)
+        return "expected: font <id 0..99> <file.ttf> <pixel height> [cjk [<file.ttf>]]";
+    FontEntry e{uint32_t(v), Resolve(folder, w[2]), int(h), false, "", name, line.number};
+    if (w.size() >= 5) {
+        if (w[4] != "cjk" || w.size() > 6)
+            return "unknown font option \"" + wyntool::Printable(w[4]) + "\"";
+        e.cjk = true;
+        if (w.size() == 6)
+            e.cjkFile = Resolve(folder, w[5]);
+    }
+    for (const FontEntry& other : fonts)
+        if (other.id == e.id)
+            return "font " + std::to_string(e.id) + " given twice";
+    fonts.push_back(e);
+    return "";
+}
+
+std::string ResourceScript::ReadString(const SourceLine& line)
+{
+    const std::vector<std::string>& w = line.words;
+    uint32_t id = 0;
+    std::u16string units;
+    std::string why;
+    if (w.size() != 3 || !ParseUnsigned(w[1], id))
+        return "expected: string ID \"TEXT\"";
+    if (!ToUnits(w[2], units, why))
+        return "string " + std::to_string(id) + ": " + why;
+    if (units.size() + 1 > ControlLimits::kMaxTextUnits)
+        return "string " + std::to_string(id) + ": " + std::to_string(units.size()) +
+               " units, more than 10,000 with the terminator";
+    if (!strings.emplace(id, units).second)
+        return "string " + std::to_string(id) + " given twice";
+    return "";
 }
 
 bool ResourceScript::Compile(const std::string& outputBase, std::string& error) const

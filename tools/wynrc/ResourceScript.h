@@ -11,6 +11,7 @@
 #include "FontCompiler.h"
 #include "MenuResourceFile.h"
 #include "PictureCompiler.h"
+#include "SourceBlocks.h"
 
 #include <map>
 #include <string>
@@ -56,6 +57,12 @@ public:
     std::vector<AcceleratorRecord> accelerators;
 
 private:
+    // Each adds one statement's resource; a message on error.
+    std::string ReadLanguage(const SourceLine& line, const std::string& name);
+    std::string ReadPicture(const SourceLine& line, const std::string& folder, const std::string& name);
+    std::string ReadFont(const SourceLine& line, const std::string& folder, const std::string& name);
+    std::string ReadString(const SourceLine& line);
+
     std::string languageWhere_;  // where the language was set; empty until then
 };
 
