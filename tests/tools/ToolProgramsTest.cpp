@@ -61,6 +61,15 @@ TEST(ToolPrograms, WynpackWritesTheFixtureProductAndRemovesEarlierParts)
     run = RunTool(WYN_WYNPACK, {HostPath("/src/one.txt"), out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ListTree(out), "Demo.zwyn\nconfig.ini\n");
+
+    // The last file's name is taken by a folder: nothing is replaced.
+    const std::string before = wyntest::ReadFile("/out/Demo.zwyn");
+    WriteFile("/out/Demo1.zwyn/keep", "");
+    run = RunTool(WYN_WYNPACK, {wyntest::FixturePath("archive/product.txt"), out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Demo1.zwyn: exists and is not a file"), std::string::npos) << run.err;
+    EXPECT_EQ(ListTree(out), "Demo.zwyn\nDemo1.zwyn/\nDemo1.zwyn/keep\nconfig.ini\n");
+    EXPECT_EQ(wyntest::ReadFile("/out/Demo.zwyn"), before);
 }
 
 TEST(ToolPrograms, WynpackErrorsNameTheLineAndWriteNothing)

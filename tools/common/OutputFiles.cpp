@@ -49,6 +49,16 @@ bool WriteOutputFiles(const std::string& folder, const std::map<std::string, std
         error = folder + ": " + code.message();
         return false;
     }
+    // A name taken by something other than a file would fail its rename after others had
+    // gone into place: refuse before writing anything.
+    for (const auto& entry : files) {
+        struct stat st;
+        const std::string path = folder + "/" + entry.first;
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            error = path + ": exists and is not a file";
+            return false;
+        }
+    }
     const std::string suffix = ".partial-" + std::to_string(::getpid());
     std::vector<std::string> written;
     auto removeTemporaries = [&] {
