@@ -14,6 +14,14 @@ uint32_t ResourceReader::U32() {
     return value;
 }
 
+uint8_t ResourceReader::U8() {
+    if (!ok_ || size_ == pos_) {
+        ok_ = false;
+        return 0;
+    }
+    return data_[pos_++];
+}
+
 bool ResourceReader::Units(uint32_t count, std::u16string& out) {
     if (!ok_ || (size_ - pos_) / 2 < count) {
         ok_ = false;
@@ -72,6 +80,10 @@ void ResourceWriter::Units(const std::u16string& text) {
 
 void ResourceWriter::Bytes(const std::vector<uint8_t>& bytes) {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
+
+void ResourceWriter::Bytes(const uint8_t* data, size_t size) {
+    bytes_.insert(bytes_.end(), data, data + size);
 }
 
 void ResourceWriter::PadTo(size_t size) {

@@ -19,6 +19,7 @@ public:
 
     uint32_t U32();
     int32_t I32() { return static_cast<int32_t>(U32()); }
+    uint8_t U8();
     // `count` units into `out` (host order); fails without touching `out` when they are
     // not all there.
     bool Units(uint32_t count, std::u16string& out);
@@ -47,8 +48,10 @@ class ResourceWriter {
 public:
     void U32(uint32_t value);
     void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }
+    void U8(uint8_t value) { bytes_.push_back(value); }
     void Units(const std::u16string& text);
     void Bytes(const std::vector<uint8_t>& bytes);
+    void Bytes(const uint8_t* data, size_t size);
     void PadTo(size_t size);
     void PatchU32(size_t at, uint32_t value);
     size_t Position() const { return bytes_.size(); }

@@ -30,6 +30,15 @@ std::optional<uint32_t> ResourceIdTable::RecordOffset(uint32_t id) const {
     return offset;
 }
 
+ResourceFind ResourceIdTable::Find(uint32_t id, uint32_t& offset) const {
+    if (!valid_ || id >= slots_) return ResourceFind::Absent;
+    if (ReadBigEndian32(data_ + kHeaderSize + size_t(id) * 4) == kNoRecord) return ResourceFind::Absent;
+    std::optional<uint32_t> found = RecordOffset(id);
+    if (!found) return ResourceFind::Damaged;
+    offset = *found;
+    return ResourceFind::Found;
+}
+
 std::vector<uint8_t> BuildIdTableFile(int32_t language,
                                       const std::map<uint32_t, std::vector<uint8_t>>& records) {
     ResourceWriter out;

@@ -23,6 +23,10 @@ constexpr uint32_t kHeaderSize = 256;
 constexpr uint32_t kNoRecord = 0xFFFFFFFFu;
 }
 
+// What a look-up of an id found: its record, no record, or a slot whose offset lies
+// outside the file or inside the table.
+enum class ResourceFind { Found, Absent, Damaged };
+
 class ResourceIdTable {
 public:
     ResourceIdTable(const uint8_t* data, size_t size);
@@ -35,6 +39,8 @@ public:
     // Absolute offset of the record of `id`; nothing when the id has no record, its slot
     // lies outside the table, or the offset lies outside the file.
     std::optional<uint32_t> RecordOffset(uint32_t id) const;
+    // The same, telling an id without a record from a slot that holds a bad offset.
+    ResourceFind Find(uint32_t id, uint32_t& offset) const;
 
 private:
     const uint8_t* data_;

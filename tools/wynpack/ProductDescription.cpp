@@ -1,6 +1,7 @@
 // The product description file read by wynpack (the format is shown by "wynpack --help"
 // and in tests/fixtures/archive/product.txt).
 #include "ProductWriter.h"
+#include "SourceWords.h"
 
 #include <filesystem>
 #include <sstream>
@@ -8,30 +9,6 @@
 namespace wynpack {
 
 namespace {
-
-// Words of a line; double quotes group words and are dropped ("a b" is one word).
-bool SplitWords(const std::string& line, std::vector<std::string>& words)
-{
-    std::string word;
-    bool quoted = false, inWord = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return !quoted;
-}
 
 bool ToNumber(const std::string& text, long long& value)
 {
@@ -62,16 +39,15 @@ bool ParseProductDescription(const std::string& text, const std::string& baseFol
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         std::vector<std::string> words;
+        std::string wordError;
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(number) + ": " + why;
             return false;
         };
-        if (!SplitWords(line, words))
-            return fail("a quote is not closed");
-        if (words.empty() || words[0][0] == '#')
+        if (!wyntool::SplitSourceLine(line, words, wordError))
+            return fail(wordError);
+        if (words.empty())
             continue;
         const std::string& keyword = words[0];
         std::map<std::string, std::string> values;
@@ -98,6 +74,7 @@ bool ParseProductDescription(const std::string& text, const std::string& baseFol
             ProductFolder f;
             f.displayName = plain[0];
             f.inArchive = keyword == "folder";
+            f.line = number;
             f.destSubPath = values["dest"];
             if (f.inArchive)
                 f.payload = payload(values["payload"]);
@@ -122,7 +99,7 @@ bool ParseProductDescription(const std::string& text, const std::string& baseFol
         } else if (keyword == "installerfile" && plain.size() == 1) {
             d.installerFiles.push_back(payload(plain[0]));
         } else {
-            return fail("cannot read \"" + line + "\"");
+            return fail("cannot read \"" + wyntool::Printable(line) + "\"");
         }
         if (!ok)
             return fail("indices are numbers separated by commas");

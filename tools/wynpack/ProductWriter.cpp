@@ -4,6 +4,7 @@
 #include "ArchiveWriter.h"
 #include "ConfigWriter.h"
 #include "LoadFileParams.h"
+#include "OutputFiles.h"
 
 #include <algorithm>
 #include <climits>
@@ -105,6 +106,10 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
             const ProductFolder& f = d.folders[i];
             if (f.part < 0 || f.part > archive::kMaxParts)
                 throw Failure("folder \"" + f.displayName + "\": part outside 1..9");
+            if (f.inArchive && !fs::is_directory(f.payload))
+                throw Failure("line " + std::to_string(f.line) + ": folder \"" + f.displayName + "\": " +
+                              (fs::exists(f.payload) ? "the payload is not a folder: " : "no payload folder ") +
+                              f.payload);
             std::vector<fs::path> tree = f.inArchive ? FolderTree(f.payload) : std::vector<fs::path>{fs::path()};
             for (const fs::path& sub : tree) {
                 auto* record = new Dossier;
@@ -203,6 +208,14 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
         files["config.ini"] = config;
         for (int i = 0; i < partCount; ++i)
             files[d.baseName + (i ? std::to_string(i) : std::string()) + ".zwyn"] = parts[i].Finish();
+        for (const auto& entry : d.downloadParts) {
+            const std::string name = d.baseName + std::to_string(entry.first - 1) + ".zwyn";
+            if (files[name].size() < kMinDownloadPart)
+                throw Failure("download part " + std::to_string(entry.first) + " (" + name + ") is " +
+                              std::to_string(files[name].size()) +
+                              " bytes: a download of 9,999 bytes or less is taken for an error page; put more "
+                              "in the part, or ship it instead of splitting");
+        }
         return true;
     } catch (const Failure& failure) {
         error = failure.what();
@@ -214,18 +227,19 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
 
 bool WriteProductFiles(const ProductFiles& files, const std::string& folder, std::string& error)
 {
-    std::error_code code;
-    fs::create_directories(folder, code);
-    for (const auto& [name, bytes] : files) {
-        fs::path path = fs::path(folder) / name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out.flush()) {
-            error = "cannot write " + path.string();
-            return false;
-        }
+    // The main file (the shortest archive name: parts add a digit) names the product; its
+    // numbered parts from an earlier run go when this run has fewer.
+    std::string base;
+    for (const auto& entry : files) {
+        const std::string& name = entry.first;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".zwyn") == 0 &&
+            (base.empty() || name.size() - 5 < base.size()))
+            base = name.substr(0, name.size() - 5);
     }
-    return true;
+    std::vector<std::string> earlier;
+    for (int part = 1; !base.empty() && part < archive::kMaxParts; ++part)
+        earlier.push_back(base + std::to_string(part) + ".zwyn");
+    return wyntool::WriteOutputFiles(folder, files, earlier, error);
 }
 
 }  // namespace wynpack

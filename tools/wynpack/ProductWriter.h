@@ -19,6 +19,7 @@ struct ProductFolder {
     bool inArchive = true;
     int part = 0;  // configuration part number 1..9; 0 lets the size limit choose
     int platform = 0;
+    int line = 0;  // of the description, for messages
 };
 
 struct ProductGroup {
@@ -53,7 +54,11 @@ bool BuildProduct(const ProductDescription& description, ProductFiles& files, st
 // The description file's text; relative payload paths are taken from baseFolder.
 bool ParseProductDescription(const std::string& text, const std::string& baseFolder,
                              ProductDescription& description, std::string& error);
-// Writes the files into a host folder (created; files 0644).
+// The smallest download part: a transfer of fewer bytes counts as a server's error page.
+constexpr uint64_t kMinDownloadPart = 10000;
+
+// Writes the files into a host folder (created; files 0644), all or none, and removes the
+// parts of an earlier run of the same product that this one no longer has.
 bool WriteProductFiles(const ProductFiles& files, const std::string& folder, std::string& error);
 
 }  // namespace wynpack

@@ -1,5 +1,6 @@
 // wynpack: writes a product's archive files and config.ini from a product description.
 #include "ProductWriter.h"
+#include "SourceWords.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,8 +16,13 @@ const char kHelp[] =
     "Writes <base>.zwyn, its parts <base>1.zwyn ... <base>8.zwyn and config.ini into\n"
     "OUTPUT-FOLDER. The same description and payload always give the same bytes.\n"
     "\n"
-    "The description is plain text, one item per line; '#' starts a comment line; words\n"
-    "with spaces go in double quotes; relative payload paths are taken from the\n"
+    "Nothing is written unless every file is; parts an earlier run of the product left\n"
+    "and this one does not make are removed.\n"
+    "\n"
+    "The description is plain text, one item per line. Words are separated by blanks;\n"
+    "'#' at the start of a word begins a comment; double quotes group blanks into a word,\n"
+    "and inside them \\\" is a quote, \\\\ a backslash and \\uXXXX a character (any other\n"
+    "backslash stands for itself). Relative payload paths are taken from the\n"
     "description's folder.\n"
     "\n"
     "  product base=NAME name=\"LONG NAME\" exe=NAME version=TEXT folder=\"DEFAULT FOLDER\"\n"
@@ -27,7 +33,8 @@ const char kHelp[] =
     "      a folder copied from the install source instead of the archive\n"
     "  group \"NAME\" folders=0,1,...        folders by their order in the description\n"
     "  setup \"NAME\" groups=0,...           a setup type (\"Typical\", \"Custom\"...)\n"
-    "  download PART url=URL               part 2..9 is not shipped but fetched from URL\n"
+    "  download PART url=URL               part 2..9 is not shipped but fetched from URL;\n"
+    "                                      it must be 10,000 bytes or more\n"
     "  partsize BYTES                      start a new part before a file passes BYTES\n"
     "  installerfile PATH                  a file stored beside config.ini\n"
     "\n"
@@ -60,7 +67,7 @@ int main(int argc, char** argv)
     if (!wynpack::ParseProductDescription(text.str(), base, description, error) ||
         !wynpack::BuildProduct(description, files, error) ||
         !wynpack::WriteProductFiles(files, argv[2], error)) {
-        std::fprintf(stderr, "wynpack: %s\n", error.c_str());
+        std::fprintf(stderr, "wynpack: %s\n", wyntool::Printable(error).c_str());
         return 1;
     }
     for (const auto& [name, bytes] : files)
