@@ -211,7 +211,11 @@ TEST_F(Sequence, WizardFieldsFromTheSystemAndAnEarlierInstall)
 
 TEST_F(Sequence, PartsToDownloadAreFoundOrTakenFromBesideTheInstaller)
 {
-    WriteFile("/Payload/Data/data.txt", "data\n");
+    // A download part must be larger than an error page: text that hardly compresses.
+    std::string data;
+    for (uint32_t x = 1; data.size() < 20000; x = x * 1103515245u + 12345u)
+        data += char('a' + (x >> 16) % 26);
+    WriteFile("/Payload/Data/data.txt", data);
     wynpack::ProductDescription d;
     wynpack::ProductFiles product;
     std::string error;
