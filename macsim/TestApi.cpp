@@ -1,5 +1,6 @@
 #include "TestApi.h"
 
+#include "AppServices.h"
 #include "AppleEvents.h"
 #include "EventClock.h"
 #include "EventLoop.h"
@@ -64,6 +65,7 @@ void TestApi::Reset()
     ResetEventLoop();
     ResetProcessTargets();
     ResetAppleEvents();
+    ResetAppServices();
     ResetRouting();
     InputEvents::Reset();
     TextServices::Reset();
