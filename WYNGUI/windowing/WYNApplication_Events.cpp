@@ -77,6 +77,20 @@ std::u16string TextParameter(EventRef event)
     return text;
 }
 
+// Clears the inline input window's content and takes it as painted, so the window server
+// asks no update of it.
+void EraseInlineWindow(WindowRef window)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    Rect all;
+    GetWindowPortBounds(window, &all);
+    EraseRect(&all);
+    ValidWindowRect(window, &all);
+    SetPort(saved);
+}
+
 void UnhiliteMenuBar(EventLoopTimerRef timer, void*)
 {
     HiliteMenu(0);
@@ -263,6 +277,8 @@ OSStatus WYNApplication::OnUpdateActiveInputArea(EventHandlerCallRef call, Event
     }
     // The composing text shows in the inline window; the control takes part only once the
     // text is confirmed.
+    if (m_pInlineInputWnd->m_hWnd)
+        EraseInlineWindow(m_pInlineInputWnd->m_hWnd);
     m_pFocusWnd = focus;
     focus->RestoreInlineInputFocus();
     return CallNextEventHandler(call, event);
@@ -297,7 +313,9 @@ OSStatus WYNApplication::AppKeyboardMessage(EventHandlerCallRef call, EventRef e
 {
     OSStatus result = CallNextEventHandler(call, event);
     WYNApplication* app = pWYNApplication;
-    if (!app || app->m_nModalState)
+    // An event this handler forwarded comes back up from the frame window when the frame
+    // leaves it: it is not forwarded again.
+    if (!app || app->m_nModalState || app->m_bKeyToFrame)
         return result;
     app->m_bKeyToFrame = 1;
     WindowRef frame = app->m_pFrameWnd ? app->m_pFrameWnd->GetHWND() : nullptr;
