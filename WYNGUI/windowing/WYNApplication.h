@@ -141,6 +141,8 @@ public:
     static OSErr AEOpenHandler(const AppleEvent* event, AppleEvent* reply, SRefCon refcon);
     static OSErr AEOpenDocHandler(const AppleEvent* event, AppleEvent* reply, SRefCon refcon);
     static OSErr AEQuitHandler(const AppleEvent* event, AppleEvent* reply, SRefCon refcon);
+    // The screen point lies in the frame window's collapse box.
+    bool IsOverMinimizeButton(Point where) const;
 
     // ---- Shared state of the windows ----
     std::vector<WYNWnd*> m_aWindows;

@@ -392,6 +392,13 @@ bool WYNApplication::GetAcceleratorFromCommandID(int command, int* key, int* mod
     return true;
 }
 
+bool WYNApplication::IsOverMinimizeButton(Point where) const
+{
+    WindowRef window = nullptr;
+    return FindWindow(where, &window) == inCollapseBox && m_pFrameWnd && window &&
+           window == m_pFrameWnd->GetHWND();
+}
+
 void WYNApplication::ActivateApp(bool active)
 {
     m_bActive = active ? 1 : 0;
