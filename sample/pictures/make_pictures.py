@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample product's JPEG pictures into a payload folder: the left picture pair
-leftimage_rgb.jpg / leftimage_alp.jpg (the alpha image holds 255 minus the opacity, so
-black is opaque) and the billboards BillBoard1.jpg ... Each picture goes through a binary
+leftimage_rgb.jpg / leftimage_alp.jpg (the alpha image is the opacity: white is opaque,
+as the installer takes 255 minus its byte for a pixel's transparency) and the billboards BillBoard1.jpg ... Each picture goes through a binary
 PPM or PGM that the JPEG writer built with the product turns into a JPEG.
 
   make_pictures.py --jpeg PATH-OF-sample_jpeg OUTPUT-FOLDER"""
@@ -18,7 +18,7 @@ import artwork  # noqa: E402
 
 
 def write_pnm(path, canvas, channel):
-    """channel "rgb": the colour over white; "alpha": 255 minus the opacity, grey."""
+    """channel "rgb": the colour over white; "alpha": the opacity, grey."""
     with open(path, "wb") as f:
         if channel == "rgb":
             f.write(b"P6 %d %d 255\n" % (canvas.width, canvas.height))
@@ -28,7 +28,7 @@ def write_pnm(path, canvas, channel):
         else:
             f.write(b"P5 %d %d 255\n" % (canvas.width, canvas.height))
             for row in canvas.rows():
-                f.write(bytes(255 - px[3] for px in row))
+                f.write(bytes(px[3] for px in row))
 
 
 def main():
