@@ -32,9 +32,10 @@ LICENCE_FILE = "License.txt"
 
 
 def catalogue():
-    """The framework's skin with the product's flags and its own left picture."""
+    """The framework's skin with the product's flags, skin pieces and left picture."""
     cat = pictures.catalogue()
     cat.update(artwork.flags())
+    cat.update(artwork.extra_skin())
     cat[LEFT_PICTURE] = [artwork.left_picture()]
     return cat
 

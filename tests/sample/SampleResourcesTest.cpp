@@ -6,7 +6,9 @@
 #include "DialogResourceFile.h"
 #include "MenuResourceFile.h"
 #include "StringResourceFile.h"
+#include "TestRoot.h"
 #include "WYNFont.h"
+#include "WYNPictureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +236,50 @@ TEST(SampleResources, MenuOneOffersTheColourCommands)
                 commands.push_back(item.command);
         EXPECT_EQ(commands, (std::vector<int32_t>{100, 101, 102, 103})) << language.folder;
         EXPECT_FALSE(ResourceFile(language, "era").empty()) << language.folder;
+    }
+}
+
+// Pictures the controls, the dialogs and the installer's pages draw, by family: ids from
+// first to last, each with at least the parts its painting picks from (states, looks).
+struct PictureRange {
+    const char* family;
+    uint32_t first, last, parts;
+};
+
+const PictureRange kPictures[] = {
+    {"push button", 1, 3, 4},        {"button shade", 4, 6, 1},        {"small button", 75, 77, 4},
+    {"slider fill", 7, 8, 3},        {"slider knob", 9, 9, 3},         {"slider track", 10, 12, 1},
+    {"radio", 13, 13, 1},            {"radio interior", 14, 14, 3},    {"radio mark", 15, 15, 1},
+    {"check box", 72, 72, 1},        {"check interior", 73, 73, 3},    {"check mark", 74, 74, 1},
+    {"tab strip", 16, 29, 1},        {"stepper", 31, 31, 3},           {"drop button", 70, 70, 3},
+    {"scroll bars", 32, 51, 1},      {"scroll thumbs", 35, 37, 3},     {"scroll thumbs", 45, 47, 3},
+    {"dialog bar", 52, 63, 1},       {"dialog bar", 66, 68, 1},        {"bump frame", 78, 85, 1},
+    {"message icons", 86, 89, 1},    {"icon states", 90, 97, 4},       {"icon parts", 98, 106, 1},
+    {"palette", 107, 113, 1},        {"frame", 114, 122, 1},           {"status bar", 125, 127, 1},
+    {"progress bar", 128, 135, 1},   {"tooltip marks", 136, 136, 2},   {"cursors", 138, 145, 1},
+    {"sort arrows", 151, 152, 1},    {"gauge", 154, 160, 1},           {"menu arrow", 161, 162, 1},
+    {"list shadow", 163, 172, 1},    {"ring", 173, 175, 1},            {"size grip", 180, 180, 1},
+    {"second knob", 181, 181, 3},    {"language flags", 201, 204, 1},  {"left picture", 205, 205, 1},
+};
+
+TEST(SampleResources, PicturesTheControlsDrawAreThere)
+{
+    for (const Language& language : kLanguages) {
+        const std::string path = std::string("/Res/") + language.folder + ".erb";
+        wyntest::LayHostFile(std::string(WYN_SAMPLE_DATA) + "/Languages/" + language.folder + "/Setup.erb", path);
+        for (const PictureRange& range : kPictures) {
+            for (uint32_t id = range.first; id <= range.last; ++id) {
+                WYNPictureHeader header;
+                std::vector<BYTE> block;
+                EXPECT_TRUE(WYNPictureFile::ReadPart(path, id, range.parts - 1, header, block))
+                    << language.folder << " " << range.family << " picture " << id << " part " << range.parts - 1;
+            }
+        }
+        WYNPictureHeader left;
+        std::vector<BYTE> block;
+        ASSERT_TRUE(WYNPictureFile::ReadPart(path, 205, 0, left, block));
+        EXPECT_EQ(left.width, kLeftPictureWidth);
+        EXPECT_EQ(left.height, kLeftPictureHeight);
     }
 }
 
