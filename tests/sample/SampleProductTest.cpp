@@ -117,6 +117,54 @@ TEST(SampleProduct, EveryArchivedFolderUnpacksToItsPayload)
     }
 }
 
+// The registry script and the shell command wait for the description to carry them; until
+// then they are put into the built config.ini in place of its empty registry block and its
+// option 35, to prove that the installer reads them as written.
+TEST(SampleProduct, RegistryScriptAndShellCommandReadBack)
+{
+    std::string config = HostFile(kData + "/config.ini");
+    const std::string script = HostFile(std::string(WYN_SAMPLE_SOURCE) + "/product/registry.txt");
+    std::string command = HostFile(std::string(WYN_SAMPLE_SOURCE) + "/product/shell-command.txt");
+    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(command.empty());
+    command.erase(command.find_last_not_of("\r\n") + 1);
+    const size_t begin = config.find("Registry\r\n"), end = config.find("[ENDREGBASE]\r\n");
+    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos);
+    config.replace(begin, end + 14 - begin, "Registry\r\n" + script);
+    size_t option = config.find("Options ");
+    for (int k = 0; k < 35 && option != std::string::npos; ++k)
+        option = config.find("\r\nOption ", option + 1);
+    ASSERT_NE(option, std::string::npos);
+    const size_t lineEnd = config.find("\r\n", option + 2);
+    std::string quoted = command;
+    for (char& c : quoted)
+        if (c == '"')
+            c = char(0xA4);  // how config.ini carries a quote inside option 35
+    config.replace(option, lineEnd - option, "\r\nOption \"" + quoted + "\"");
+    wyntest::WriteFile("/Disc/config.ini", config);
+
+    LoadFileParams p;
+    LoadFileReport report;
+    p.path = "/Disc/config.ini";
+    ASSERT_EQ(LoadFile(&p, &report), 1);
+    EXPECT_TRUE(report.complete);
+    EXPECT_EQ(std::string(p.shellCommand.c_str()), command);
+
+    std::string all;
+    int kept = 0;
+    for (int k = 0; k < p.registryKeys.GetSize(); ++k) {
+        const Registre& key = *p.registryKeys[k];
+        all += key.keyPath.c_str();
+        kept += key.keepAtUninstall;
+        for (int v = 0; v < key.values.GetSize(); ++v)
+            all += std::string(" ") + key.values[v]->name.c_str() + "=" + key.values[v]->text.c_str();
+    }
+    EXPECT_EQ(kept, 1);
+    for (const char* placeholder : {"<LONGAPPNAME>", "<VERSION>", "<COMPANY>", "<USERNAME>", "<INSTALLSRC>",
+                                    "<INSTALLDST>", "<EXENAME>", "<KEYREGNAME>", "<LANGUAGE>"})
+        EXPECT_NE(all.find(placeholder), std::string::npos) << placeholder;
+}
+
 TEST(SampleProduct, LeftPicturePairFillsTheWizardsBox)
 {
     wyntest::LayHostFile(kPayload + "/Billboards/leftimage_rgb.jpg", "/Jpegs/Resources/leftimage_rgb.jpg");
