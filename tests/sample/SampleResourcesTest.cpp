@@ -221,6 +221,38 @@ TEST(SampleResources, StringsAreThereWithThePlaceholdersTheirCallersPass)
     }
 }
 
+// The fonts hold Latin-1 only (a Japanese set adds its CJK blocks): a typographic quote or
+// dash would show as "?". And a French text that equals the English one was not translated.
+TEST(SampleResources, TextsUseTheFontsCharactersAndAreTranslated)
+{
+    std::map<uint32_t, std::u16string> english;
+    for (const Language& language : kLanguages) {
+        const std::string file = ResourceFile(language, "ers");
+        StringResourceView view(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+        std::vector<std::u16string> texts;
+        for (uint32_t id = 0; id < 1000; ++id) {
+            std::u16string text;
+            if (!view.Get(id, text))
+                continue;
+            texts.push_back(text);
+            if (language.word == 0) {
+                english[id] = text;
+            } else if (english.count(id)) {
+                EXPECT_NE(text, english[id]) << language.folder << " string " << id;
+            }
+        }
+        for (const auto& [id, dialog] : ReadDialogs(language, DialogIds())) {
+            texts.push_back(dialog.caption);
+            for (const ControlRecord& c : dialog.controls)
+                texts.push_back(c.text);
+        }
+        for (const std::u16string& text : texts) {
+            const bool latin1 = std::all_of(text.begin(), text.end(), [](char16_t u) { return u < 0x100; });
+            EXPECT_TRUE(latin1) << language.folder << ": " << std::string(text.begin(), text.end());
+        }
+    }
+}
+
 TEST(SampleResources, MenuOneOffersTheColourCommands)
 {
     for (const Language& language : kLanguages) {
