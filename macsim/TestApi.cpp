@@ -1,5 +1,6 @@
 #include "TestApi.h"
 
+#include "AppServices.h"
 #include "AppleEvents.h"
 #include "EventClock.h"
 #include "EventLoop.h"
@@ -68,6 +69,7 @@ void TestApi::Reset()
     ResetAppleEvents();
     ForgetLaunchedApplications();
     ForgetChooseFolderDialogs();
+    ResetAppServices();
     ResetRouting();
     InputEvents::Reset();
     TextServices::Reset();

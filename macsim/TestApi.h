@@ -16,8 +16,8 @@ namespace macsim {
 class TestApi {
 public:
     // Back to a fresh process: no windows, menus, timers, queued events, handlers of the
-    // application target or Apple-event handlers; the host clock; nothing pressed; a
-    // headless screen.
+    // application target or Apple-event handlers, no beeps, opened URLs or exit handler; the
+    // host clock; nothing pressed; a headless screen.
     static void Reset();
 
     // The mouse, at global points. A move while the button is down is a drag.
