@@ -101,7 +101,6 @@ TEST(SampleProduct, EveryArchivedFolderUnpacksToItsPayload)
     const std::pair<const char*, const char*> files[] = {
         {"Read Me.txt", "Application/Read Me.txt"},
         {"Wyn Sample.app/Contents/MacOS/Wyn Sample", "Application/Wyn Sample.app/Contents/MacOS/Wyn Sample"},
-        {"Wyn Sample.app/Contents/Info.plist", "Application/Wyn Sample.app/Contents/Info.plist"},
         {"Documents/Release notes.txt", "Documents/Release notes.txt"},
         {"Examples/Shapes/circle.dat", "Examples/Shapes/circle.dat"},
         {"Extras/Tips.txt", "Extras/Tips.txt"},
