@@ -30,13 +30,13 @@ struct ProgramRun {
 };
 
 // Runs the program laid at a simulated path, in this test's root and headless.
-ProgramRun RunProgram(const std::string& program)
+ProgramRun RunProgram(const std::string& program, const char* locale = "en_US")
 {
     ProgramRun run;
     const std::string log = HostPath("/program-errors.txt");
     const pid_t child = fork();
     if (child == 0) {
-        setenv("MACSIM_LANGUAGE", "en_US", 1);
+        setenv("MACSIM_LANGUAGE", locale, 1);
         setenv("MACSIM_DISPLAY", "headless", 1);
         if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
             _exit(127);
@@ -134,6 +134,34 @@ TEST(ProgramStart, StartsOnAProductUpToTheWizard)
         EXPECT_FALSE(std::filesystem::exists(HostPath("/Installer/Temp")));
         EXPECT_EQ(Tree(HostPath("/private/tmp/TemporaryItems")), "");
         EXPECT_FALSE(std::filesystem::exists(HostPath("/Applications/Demo")));
+    }
+}
+
+TEST(ProgramStart, StartsOnTheSampleProductInTheSystemLanguage)
+{
+    // The sample as its disc holds it, the installer's bundle around its data folder.
+    const std::string disc = "/Volumes/CD1";
+    const std::string data = disc + "/Setup.app/Contents/Resources/Setup files";
+    std::filesystem::create_directories(HostPath(data));
+    std::filesystem::copy(WYN_SAMPLE_DATA, HostPath(data), std::filesystem::copy_options::recursive);
+    std::filesystem::rename(HostPath(data + "/WynSample.zwyn"), HostPath(data + "/archive.zwyn"));
+    LayHostFile(WYN_INSTALLER, disc + "/Setup.app/Contents/MacOS/Setup");
+    const struct {
+        const char* locale;
+        const char* language;  // the resource set the application bound, as it records it
+    } cases[] = {
+        {"en_US", "English"},
+        {"fr_FR", "French"},
+        {"de_DE", "English"},  // the sample ships no German
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunProgram(disc + "/Setup.app/Contents/MacOS/Setup", c.locale);
+        EXPECT_EQ(run.status, kExitNoWizard) << c.locale << "\n" << run.errors;
+        EXPECT_NE(ReadFile("/Library/Preferences/WYN.reg").find(std::string("Language:") + c.language + "\r\n"),
+                  std::string::npos)
+            << c.locale;
+        // The sample's left picture has the size the pages need.
+        EXPECT_EQ(run.errors.find("Left image"), std::string::npos) << run.errors;
     }
 }
 
