@@ -139,6 +139,9 @@ public:
     // Unpacks the billboard groups of the language into the Jpegs folder and reads the
     // left picture from it; 1.
     int PreInstall();
+    // Called as the install begins and at every 8 MB it copies. The unpacked billboards
+    // are not shown as a slide show, so there is nothing to draw.
+    void DrawNextBillBoard() {}
 
     // ---- Wizard steps (WizardSteps.cpp) ----
     // Runs the wizard's pages from the first step: runPage(step) shows the page of a step
