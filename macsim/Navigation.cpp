@@ -28,8 +28,9 @@ std::string PathOfRef(const FSRef& ref)
     return FSRefMakePath(&ref, path, sizeof path) == noErr ? reinterpret_cast<const char*>(path) : "";
 }
 
-// The folder a default-location descriptor names; "" when it names none that exists.
-std::string LocationPath(const AEDesc* desc)
+}  // namespace
+
+std::string PathOfFileDescriptor(const AEDesc* desc)
 {
     if (!desc || desc->descriptorType == typeNull)
         return "";
@@ -51,8 +52,6 @@ std::string LocationPath(const AEDesc* desc)
     }
     return err == noErr ? PathOfRef(ref) : "";
 }
-
-}  // namespace
 
 std::vector<ShownChooseFolder> ShownChooseFolderDialogs()
 {
@@ -77,7 +76,7 @@ OSErr NavChooseFolder(const AEDesc* defaultLocation, NavReplyRecord* reply, cons
     reply->selection = AEDesc{typeNull, nullptr};
 
     macsim::ShownChooseFolder shown;
-    shown.defaultLocation = macsim::LocationPath(defaultLocation);
+    shown.defaultLocation = macsim::PathOfFileDescriptor(defaultLocation);
     if (dialogOptions) {
         shown.windowTitle = macsim::PascalText(dialogOptions->windowTitle);
         shown.message = macsim::PascalText(dialogOptions->message);

@@ -68,6 +68,8 @@ void TestApi::Reset()
     ResetAppleEvents();
     ForgetLaunchedApplications();
     ForgetChooseFolderDialogs();
+    ForgetFileDialogs();
+    ResetControls();
     ResetRouting();
     InputEvents::Reset();
     TextServices::Reset();
@@ -171,6 +173,8 @@ bool TestApi::TakeChooseFolderAnswer(std::string& macPath)
     State().folders.pop_front();
     return true;
 }
+
+void TestApi::AnswerFileDialog(const NavFileAnswer& answer) { QueueFileDialogAnswer(answer); }
 
 std::vector<TestApi::WindowInfo> TestApi::Windows()
 {

@@ -6,6 +6,7 @@
 
 #include "Display.h"
 #include "Menus.h"
+#include "Navigation.h"
 #include "Windows.h"
 
 #include <string>
@@ -47,6 +48,8 @@ public:
     static void AnswerChooseFolder(const std::string& macPath);
     // For the choose-folder dialog: the next queued answer; false when none is queued.
     static bool TakeChooseFolderAnswer(std::string& macPath);
+    // What the user does with the next get or put file dialog (Navigation.h).
+    static void AnswerFileDialog(const NavFileAnswer& answer);
 
     struct WindowInfo {
         WindowRef window = nullptr;
