@@ -107,40 +107,51 @@ void Fill(const Rect& r, const RGBColor& color)
     PaintRect(&r);
 }
 
-// The list of the current folder and the window's own buttons; the custom area is the
-// event procedure's.
-void Paint(NavDialogRef d)
+const RGBColor kFace{0xECEC, 0xECEC, 0xECEC}, kWhite{0xFFFF, 0xFFFF, 0xFFFF}, kBlack{0, 0, 0},
+    kGrey{0x8080, 0x8080, 0x8080};
+
+// The current folder and its list, above the custom area.
+void PaintList(NavDialogRef d)
 {
-    const RGBColor face{0xECEC, 0xECEC, 0xECEC}, white{0xFFFF, 0xFFFF, 0xFFFF}, black{0, 0, 0},
-        grey{0x8080, 0x8080, 0x8080};
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortWindowPort(d->window);
     Rect all;
     GetWindowPortBounds(d->window, &all);
-    Rect top{0, 0, SInt16(kCustomTop - 4), all.right};
-    Fill(top, face);
-    DrawSystemText(kMargin, 24, d->folder, black, top);
-    Rect list{kListTop, kMargin, SInt16(kCustomTop - 12), SInt16(all.right - kMargin)};
-    Fill(list, white);
-    RGBForeColor(&grey);
+    Fill(Rect{0, 0, SInt16(d->shown.customArea.top - 4), all.right}, kFace);
+    DrawSystemText(kMargin, 24, d->folder, kBlack, all);
+    Rect list{kListTop, kMargin, SInt16(d->shown.customArea.top - 12), SInt16(all.right - kMargin)};
+    Fill(list, kWhite);
+    RGBForeColor(&kGrey);
     FrameRect(&list);
     SInt16 v = SInt16(list.top + kRow - 4);
     for (const std::string& name : d->shown.listed) {
-        DrawSystemText(SInt16(list.left + 6), v, name, black, list);
+        DrawSystemText(SInt16(list.left + 6), v, name, kBlack, list);
         v = SInt16(v + kRow);
     }
-    Rect buttons{SInt16(all.bottom - kButtonsHeight), 0, all.bottom, all.right};
-    Fill(buttons, face);
+    SetPort(saved);
+}
+
+// The whole window but the custom area's controls, which the event procedure draws.
+void Paint(NavDialogRef d)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(d->window);
+    Rect all;
+    GetWindowPortBounds(d->window, &all);
+    Fill(all, kFace);
+    PaintList(d);
     std::string action = !d->shown.actionButtonLabel.empty() ? d->shown.actionButtonLabel : d->save ? "Save" : "Open";
     std::string cancel = !d->shown.cancelButtonLabel.empty() ? d->shown.cancelButtonLabel : "Cancel";
     SInt16 right = SInt16(all.right - kMargin);
     for (const std::string& label : {action, cancel}) {
-        Rect b{SInt16(buttons.top + 12), SInt16(right - 90), SInt16(buttons.top + 36), right};
-        Fill(b, white);
-        RGBForeColor(&grey);
+        Rect b{SInt16(all.bottom - kButtonsHeight + 12), SInt16(right - 90), SInt16(all.bottom - kButtonsHeight + 36),
+               right};
+        Fill(b, kWhite);
+        RGBForeColor(&kGrey);
         FrameRect(&b);
-        DrawSystemText(SInt16(b.left + (90 - SystemTextWidth(label)) / 2), SInt16(b.top + 17), label, black, b);
+        DrawSystemText(SInt16(b.left + (90 - SystemTextWidth(label)) / 2), SInt16(b.top + 17), label, kBlack, b);
         right = SInt16(right - 100);
     }
     SetPort(saved);
@@ -176,7 +187,7 @@ void List(NavDialogRef d, const std::string& folder)
         (shown ? d->shown.listed : d->shown.hidden).push_back(name);
     }
     if (d->window && IsWindowVisible(d->window))
-        Paint(d);
+        PaintList(d);
 }
 
 void ListFolderOf(NavDialogRef d, const std::string& path)
@@ -257,6 +268,7 @@ void Resize(NavDialogRef d, Point delta)
     GetWindowPortBounds(d->window, &port);
     SizeWindow(d->window, SInt16(port.right + delta.h), SInt16(port.bottom + delta.v), true);
     d->shown.customArea = after;
+    Paint(d);
     NavCBRec rec = Record(d);
     rec.customRect = after;
     rec.previousRect = before;

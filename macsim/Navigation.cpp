@@ -1,5 +1,7 @@
 #include "Navigation.h"
 
+#include "Display.h"
+#include "FolderChooser.h"
 #include "MacPathResolver.h"
 #include "TestApi.h"
 
@@ -88,7 +90,9 @@ OSErr NavChooseFolder(const AEDesc* defaultLocation, NavReplyRecord* reply, cons
     }
 
     std::string answer;
-    if (!macsim::TestApi::TakeChooseFolderAnswer(answer) || answer.empty())
+    if (!macsim::TestApi::TakeChooseFolderAnswer(answer) && macsim::Display::Get().IsX11())
+        answer = macsim::FolderChooser(shown.defaultLocation, shown.windowTitle, shown.message).Run();
+    if (answer.empty())
         return noErr;  // cancelled
     FSRef ref;
     Boolean isDirectory = false;

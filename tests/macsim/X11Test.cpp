@@ -5,6 +5,10 @@
 
 #include "Display.h"
 #include "EventLoop.h"
+#include "FolderChooser.h"
+#include "Navigation.h"
+#include "TestApi.h"
+#include "TestRoot.h"
 #include "Windows.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +25,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -193,6 +198,76 @@ TEST_F(X11Test, ClickThroughTheXServerReachesTheWindow)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(shown & 0xFFFFFF, 0xFF0000u);
+    macsim::Display::Get().UseHeadless();
+    XCloseDisplay(input);
+}
+
+// A user at the X display picks a folder in the chooser window by clicks through the X
+// server: into "Kalmo 3D", then "Plugins", then Choose.
+TEST_F(X11Test, AFolderIsChosenByClicksInTheChooserWindow)
+{
+    wyntest::WriteFile("/Applications/Kalmo 3D/Plugins/readme", "");
+    wyntest::WriteFile("/Applications/Other/x", "");
+    PrivateXServer server;
+    std::string name = server.Name();
+    if (name.empty() && std::getenv("DISPLAY"))
+        name = std::getenv("DISPLAY");
+    ::Display* input = name.empty() ? nullptr : XOpenDisplay(name.c_str());
+    if (!input)
+        GTEST_SKIP() << "no X server could be started";
+    int event, error, major, minor;
+    if (!XTestQueryExtension(input, &event, &error, &major, &minor)) {
+        XCloseDisplay(input);
+        GTEST_SKIP() << "the X server has no XTest";
+    }
+    ASSERT_TRUE(macsim::Display::Get().UseX11(name));
+    ASSERT_TRUE(macsim::Display::Get().WaitUntilShown(5000));
+
+    std::thread user([&] {
+        WindowRef window = nullptr;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(window = macsim::TestApi::FindWindow("Pick")) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!window)
+            return;
+        Rect content;
+        GetWindowBounds(window, kWindowContentRgn, &content);
+        auto click = [&](const Rect& r) {
+            XTestFakeMotionEvent(input, DefaultScreen(input), content.left + (r.left + r.right) / 2,
+                                 content.top + (r.top + r.bottom) / 2, CurrentTime);
+            XTestFakeButtonEvent(input, 1, True, CurrentTime);
+            XTestFakeButtonEvent(input, 1, False, CurrentTime);
+            XFlush(input);
+        };
+        using Button = macsim::FolderChooser::Button;
+        click(macsim::FolderChooser::RowBounds(1));  // "..", "Kalmo 3D", "Other"
+        click(macsim::FolderChooser::ButtonBounds(Button::open));
+        click(macsim::FolderChooser::RowBounds(1));  // "..", "Plugins"
+        click(macsim::FolderChooser::ButtonBounds(Button::choose));
+    });
+
+    FSRef ref;
+    FSSpec spec;
+    ASSERT_EQ(noErr, FSPathMakeRef(reinterpret_cast<const UInt8*>("/Applications"), &ref, nullptr));
+    FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr);
+    AEDesc location{typeNull, nullptr};
+    AECreateDesc(typeFSS, &spec, sizeof spec, &location);
+    NavDialogOptions options{};
+    options.windowTitle[0] = 4;
+    std::memcpy(options.windowTitle + 1, "Pick", 4);
+    NavReplyRecord reply;
+    EXPECT_EQ(noErr, NavChooseFolder(&location, &reply, &options, nullptr, nullptr, nullptr));
+    user.join();
+    ASSERT_TRUE(reply.validRecord);
+    FSSpec chosen;
+    ASSERT_EQ(noErr, AEGetNthPtr(&reply.selection, 1, typeFSS, nullptr, nullptr, &chosen, sizeof chosen, nullptr));
+    UInt8 path[1100];
+    FSpMakeFSRef(&chosen, &ref);
+    FSRefMakePath(&ref, path, sizeof path);
+    EXPECT_STREQ("/Applications/Kalmo 3D/Plugins", reinterpret_cast<char*>(path));
+    NavDisposeReply(&reply);
+    AEDisposeDesc(&location);
+    EXPECT_EQ(nullptr, macsim::TestApi::FindWindow("Pick"));
     macsim::Display::Get().UseHeadless();
     XCloseDisplay(input);
 }
