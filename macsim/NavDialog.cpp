@@ -1,32 +1,18 @@
-// The get and put file dialogs. A dialog is a window of its own with a custom area below
-// its list of the current folder; running it plays the queued answer's steps through the
-// event procedure, as the user's actions would reach it.
-#include "Navigation.h"
+// The get and put file dialogs: running one plays the queued answer's steps through the
+// event procedure, as the user's actions would reach it, or, with nothing queued under the
+// X11 display, lets the user work its window (NavDialogWindow.cpp).
+#include "NavDialog.h"
 
+#include "Display.h"
 #include "MacPathResolver.h"
 #include "MacText.h"
 #include "Posix.h"
-#include "SystemText.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <mutex>
 
-struct __NavDialog {
-    bool save = false;
-    NavEventUPP eventProc = nullptr;
-    NavObjectFilterUPP filterProc = nullptr;
-    void* userData = nullptr;
-    WindowRef window = nullptr;
-    macsim::ShownFileDialog shown;  // what it was asked and what became of it
-    SInt32 filter = 0;
-    std::string folder;             // the folder listed
-    CFStringRef saveName = nullptr;
-    std::vector<ControlRef> added;
-    NavUserAction action = kNavUserActionNone;
-    bool replacing = false;
-};
 
 namespace macsim {
 namespace {
@@ -43,15 +29,11 @@ FileDialogDesk& Desk()
     return desk;
 }
 
-// Where the window's parts lie, in its port coordinates.
-constexpr SInt16 kWidth = 560;
-constexpr SInt16 kMargin = 16;
-constexpr SInt16 kListTop = 36;
-constexpr SInt16 kCustomTop = 300;
-constexpr SInt16 kButtonsHeight = 50;
-constexpr SInt16 kRow = 18;
-
 std::string Text(CFStringRef string) { return TextOfCFString(string); }
+
+}  // namespace
+
+namespace navdialog {
 
 std::string ParentOf(const std::string& path)
 {
@@ -65,7 +47,7 @@ std::string Join(const std::string& folder, const std::string& name)
 }
 
 // The simulated path as the volume spells it; "" when nothing is there.
-std::string Existing(const std::string& path, bool* isFolder = nullptr)
+std::string Existing(const std::string& path, bool* isFolder)
 {
     FSRef ref;
     Boolean directory = false;
@@ -101,66 +83,11 @@ void Send(NavDialogRef d, NavEventCallbackMessage message)
     Send(d, message, rec);
 }
 
-void Fill(const Rect& r, const RGBColor& color)
-{
-    RGBForeColor(&color);
-    PaintRect(&r);
-}
-
-const RGBColor kFace{0xECEC, 0xECEC, 0xECEC}, kWhite{0xFFFF, 0xFFFF, 0xFFFF}, kBlack{0, 0, 0},
-    kGrey{0x8080, 0x8080, 0x8080};
-
-// The current folder and its list, above the custom area.
-void PaintList(NavDialogRef d)
-{
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(d->window);
-    Rect all;
-    GetWindowPortBounds(d->window, &all);
-    Fill(Rect{0, 0, SInt16(d->shown.customArea.top - 4), all.right}, kFace);
-    DrawSystemText(kMargin, 24, d->folder, kBlack, all);
-    Rect list{kListTop, kMargin, SInt16(d->shown.customArea.top - 12), SInt16(all.right - kMargin)};
-    Fill(list, kWhite);
-    RGBForeColor(&kGrey);
-    FrameRect(&list);
-    SInt16 v = SInt16(list.top + kRow - 4);
-    for (const std::string& name : d->shown.listed) {
-        DrawSystemText(SInt16(list.left + 6), v, name, kBlack, list);
-        v = SInt16(v + kRow);
-    }
-    SetPort(saved);
-}
-
-// The whole window but the custom area's controls, which the event procedure draws.
-void Paint(NavDialogRef d)
-{
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(d->window);
-    Rect all;
-    GetWindowPortBounds(d->window, &all);
-    Fill(all, kFace);
-    PaintList(d);
-    std::string action = !d->shown.actionButtonLabel.empty() ? d->shown.actionButtonLabel : d->save ? "Save" : "Open";
-    std::string cancel = !d->shown.cancelButtonLabel.empty() ? d->shown.cancelButtonLabel : "Cancel";
-    SInt16 right = SInt16(all.right - kMargin);
-    for (const std::string& label : {action, cancel}) {
-        Rect b{SInt16(all.bottom - kButtonsHeight + 12), SInt16(right - 90), SInt16(all.bottom - kButtonsHeight + 36),
-               right};
-        Fill(b, kWhite);
-        RGBForeColor(&kGrey);
-        FrameRect(&b);
-        DrawSystemText(SInt16(b.left + (90 - SystemTextWidth(label)) / 2), SInt16(b.top + 17), label, kBlack, b);
-        right = SInt16(right - 100);
-    }
-    SetPort(saved);
-}
-
 // Lists a folder, asking the object filter of a get dialog about every item.
 void List(NavDialogRef d, const std::string& folder)
 {
     d->folder = folder;
+    d->selectedRow = -1;
     d->shown.listed.clear();
     d->shown.hidden.clear();
     std::vector<std::string> names;
@@ -245,6 +172,12 @@ void SelectFilter(NavDialogRef d, SInt32 index)
     Send(d, kNavCBPopupMenuSelect, rec);
 }
 
+}  // namespace navdialog
+
+namespace {
+
+using namespace navdialog;
+
 void Click(NavDialogRef d, ControlRef control)
 {
     Rect b;
@@ -268,7 +201,7 @@ void Resize(NavDialogRef d, Point delta)
     GetWindowPortBounds(d->window, &port);
     SizeWindow(d->window, SInt16(port.right + delta.h), SInt16(port.bottom + delta.v), true);
     d->shown.customArea = after;
-    Paint(d);
+    Paint(d, false);
     NavCBRec rec = Record(d);
     rec.customRect = after;
     rec.previousRect = before;
@@ -493,6 +426,7 @@ OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* options, OSType,
 OSStatus NavDialogRun(NavDialogRef d)
 {
     using namespace macsim;
+    using namespace macsim::navdialog;
     if (!d)
         return paramErr;
     NavFileAnswer answer;
@@ -512,20 +446,25 @@ OSStatus NavDialogRun(NavDialogRef d)
                SInt16(kCustomTop + height + kButtonsHeight), false);
     ShowWindow(d->window);
     List(d, d->shown.location.empty() ? "/" : d->shown.location);
-    Paint(d);
+    Paint(d, false);
 
     Send(d, kNavCBStart);
     SelectFilter(d, d->filter);
-    bool ok = true;
-    for (const NavUserStep& step : answer.steps)
-        if (!(ok = Perform(d, step)))
-            break;
     OSStatus result = noErr;
-    if (!ok)
-        result = paramErr;
-    else if (answered && !answer.choose.empty() && !Accept(d, answer))
-        result = fnfErr;
-    bool accepted = ok && result == noErr && answered && !answer.choose.empty();
+    bool accepted = false;
+    if (!answered && Display::Get().IsX11()) {
+        accepted = RunWithUser(d);
+    } else {
+        bool ok = true;
+        for (const NavUserStep& step : answer.steps)
+            if (!(ok = Perform(d, step)))
+                break;
+        if (!ok)
+            result = paramErr;
+        else if (answered && !answer.choose.empty() && !Accept(d, answer))
+            result = fnfErr;
+        accepted = ok && result == noErr && answered && !answer.choose.empty();
+    }
     d->action = accepted ? (d->save ? kNavUserActionSaveAs : kNavUserActionOpen) : kNavUserActionCancel;
     HideWindow(d->window);
     Send(d, kNavCBTerminate);

@@ -275,6 +275,12 @@ struct ShownFileDialog {
     std::string saveName;
 };
 
+// Where a file dialog's window has a row of its list (0 is ".." below the volume's top)
+// and its buttons, in port coordinates, for a test that clicks them at the X11 display.
+enum class FileDialogPart { cancel, action, filter, name };
+Rect FileDialogRowBounds(NavDialogRef dialog, int row);
+Rect FileDialogPartBounds(NavDialogRef dialog, FileDialogPart part);
+
 void QueueFileDialogAnswer(const NavFileAnswer& answer);
 bool TakeFileDialogAnswer(NavFileAnswer& answer);
 std::vector<ShownFileDialog> ShownFileDialogs();
