@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
-
 
 namespace macsim {
 namespace {
@@ -46,7 +46,6 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-// The simulated path as the volume spells it; "" when nothing is there.
 std::string Existing(const std::string& path, bool* isFolder)
 {
     FSRef ref;
@@ -83,7 +82,6 @@ void Send(NavDialogRef d, NavEventCallbackMessage message)
     Send(d, message, rec);
 }
 
-// Lists a folder, asking the object filter of a get dialog about every item.
 void List(NavDialogRef d, const std::string& folder)
 {
     d->folder = folder;
@@ -208,7 +206,7 @@ void Resize(NavDialogRef d, Point delta)
     Send(d, kNavCBAdjustRect, rec);
 }
 
-// Plays one step; false (with the reason on stderr) when it names no control.
+// Plays one step; false (with the reason on stderr) when it names no control or pop-up item.
 bool Perform(NavDialogRef d, const NavUserStep& step)
 {
     switch (step.kind) {
@@ -216,6 +214,10 @@ bool Perform(NavDialogRef d, const NavUserStep& step)
         SelectItems(d, step.paths);
         return true;
     case NavUserStep::Kind::filter:
+        if (step.number < 0 || size_t(step.number) >= d->shown.filters.size()) {
+            std::fprintf(stderr, "macsim: the file dialog has no pop-up item %d\n", int(step.number));
+            return false;
+        }
         SelectFilter(d, step.number);
         List(d, d->folder);
         return true;
@@ -266,6 +268,8 @@ bool Accept(NavDialogRef d, const NavFileAnswer& answer)
             NavDialogSetSaveFileName(d, typed);
             CFRelease(typed);
         }
+        if (Text(d->saveName).empty())
+            return false;  // nobody can save without a name
         d->replacing = !Existing(Join(chosen[0], Text(d->saveName))).empty();
     } else {
         for (const std::string& path : chosen) {
@@ -302,7 +306,11 @@ NavDialogRef Create(bool save, const NavDialogCreationOptions* options, NavEvent
         d->shown.filters.push_back(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(o.popupExtension, i))));
     d->saveName = CFStringCreateWithCString(nullptr, Text(o.saveFileName).c_str(), kCFStringEncodingUTF8);
     Rect bounds{120, 232, SInt16(120 + kCustomTop + kButtonsHeight), SInt16(232 + kWidth)};
-    CreateNewWindow(kMovableModalWindowClass, 0, &bounds, &d->window);
+    if (CreateNewWindow(kMovableModalWindowClass, 0, &bounds, &d->window) != noErr) {
+        CFRelease(d->saveName);
+        delete d;
+        return nullptr;
+    }
     std::string title = !d->shown.windowTitle.empty() ? d->shown.windowTitle : save ? "Save" : "Open";
     Str255 pascal;
     ToPascal(title, pascal);
@@ -410,6 +418,8 @@ OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* options, NavType
     if (!outDialog)
         return paramErr;
     *outDialog = macsim::Create(false, options, eventProc, callBackUD);
+    if (!*outDialog)
+        return memFullErr;
     (*outDialog)->filterProc = filterProc;
     return noErr;
 }
@@ -420,7 +430,7 @@ OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* options, OSType,
     if (!outDialog)
         return paramErr;
     *outDialog = macsim::Create(true, options, eventProc, callBackUD);
-    return noErr;
+    return *outDialog ? noErr : memFullErr;
 }
 
 OSStatus NavDialogRun(NavDialogRef d)

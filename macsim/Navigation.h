@@ -165,7 +165,8 @@ struct NavMenuItemSpec {
 };
 constexpr OSType kNavPopupExtensionCreator = MacFourCC("extn");
 
-// What the object filter is told of an item (an AEDesc of typeFSRef).
+// What the object filter is told of an item (an AEDesc of typeFSRef). The type and creator
+// are left 0: a filter that wants them reads the item's catalog information.
 struct NavFileOrFolderInfo {
     UInt16 version;
     Boolean isFolder;
@@ -192,8 +193,9 @@ OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* options, NavType
 OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* options, OSType fileType, OSType fileCreator,
                                 NavEventUPP eventProc, void* callBackUD, NavDialogRef* outDialog);
 // Runs the modal dialog until the user accepts or cancels (the next queued answer).
-// fnfErr, and a cancelled dialog, when the answer names an item that is not there, or one
-// the object filter hides.
+// fnfErr, and a cancelled dialog, when the answer is one no user could give: an item that
+// is not there or that the object filter hides, a put dialog's folder that is a file or a
+// save without a name; paramErr when a step names no control or pop-up item.
 OSStatus NavDialogRun(NavDialogRef dialog);
 // After the run: an accepted dialog gives a valid reply, its selection the chosen items
 // (a put dialog: the folder), replacing set when the named file exists; a cancelled one an

@@ -214,7 +214,9 @@ TEST_F(FileDialogTest, GetDialogAnswersWhatTheUserChoseAsTheListShowedIt)
         EXPECT_EQ(c.log, client.log);
         // A single item reads as one file reference; several do not, and no reply has none.
         AEDesc one{typeNull, nullptr};
-        OSErr expected = c.items.empty() ? OSErr(errAENotAEDesc) : c.items.size() == 1 ? OSErr(noErr) : OSErr(errAECoercionFail);
+        OSErr expected = c.items.empty()       ? OSErr(errAENotAEDesc)
+                         : c.items.size() == 1 ? OSErr(noErr)
+                                               : OSErr(errAECoercionFail);
         EXPECT_EQ(expected, AECoerceDesc(&reply.selection, typeFSRef, &one))
             << c.log;
         if (c.items.size() == 1) {
@@ -264,16 +266,20 @@ TEST_F(FileDialogTest, CustomControlsAreClickedTypedIntoAndFollowAResize)
     EXPECT_EQ("typed", during[2].title);
     EXPECT_EQ(1, macsim::ShownFileDialogs()[0].controls[0].value);
 
-    // A step naming no control is the test's mistake: the dialog is cancelled and says so.
-    macsim::TestApi::AnswerFileDialog(macsim::NavFileAnswer{{macsim::ClickStep("Nothing")}, {"/Docs/a.txt"}, ""});
-    client = Client{};
-    items.clear();
-    EXPECT_EQ(paramErr, Run(false, items, reply));
-    EXPECT_FALSE(reply.validRecord);
+    // A step naming no control or pop-up item is the test's mistake: the dialog is
+    // cancelled and says so.
+    for (const macsim::NavUserStep& step : {macsim::ClickStep("Nothing"), macsim::FilterStep(2)}) {
+        macsim::TestApi::AnswerFileDialog(macsim::NavFileAnswer{{step}, {"/Docs/a.txt"}, ""});
+        client = Client{};
+        items.clear();
+        EXPECT_EQ(paramErr, Run(false, items, reply));
+        EXPECT_FALSE(reply.validRecord);
+    }
 }
 
 TEST_F(FileDialogTest, PutDialogGivesTheFolderTheNameAndWhetherItReplaces)
 {
+    CFStringRef empty = Str("");
     struct Case {
         std::vector<std::string> choose;
         std::string typed;
@@ -289,6 +295,8 @@ TEST_F(FileDialogTest, PutDialogGivesTheFolderTheNameAndWhetherItReplaces)
         {{}, "x.txt", {}, noErr, nullptr, "draft.txt", false},        // cancelled
         {{"/Docs/a.txt"}, "y.txt", {}, fnfErr, nullptr, "draft.txt", false},  // not a folder
         {{"/Nowhere"}, "y.txt", {}, fnfErr, nullptr, "draft.txt", false},
+        {{"/Docs"}, "", {macsim::CallStep([empty](NavDialogRef d) { NavDialogSetSaveFileName(d, empty); })}, fnfErr,
+         nullptr, "", false},  // nobody saves without a name
     };
     for (const Case& c : cases) {
         client = Client{};
@@ -304,6 +312,7 @@ TEST_F(FileDialogTest, PutDialogGivesTheFolderTheNameAndWhetherItReplaces)
         EXPECT_EQ(c.replacing, bool(reply.replacing)) << c.name;
         NavDisposeReply(&reply);
     }
+    CFRelease(empty);
     macsim::ShownFileDialog first = macsim::ShownFileDialogs()[0];
     EXPECT_TRUE(first.save);
     EXPECT_EQ("draft.txt", first.proposedName);
@@ -322,13 +331,15 @@ TEST_F(FileDialogTest, ThePopUpItemChosenBeforeTheRunIsTheOneItStartsWith)
     }
     options.popupExtension = names;
     NavDialogRef dialog = nullptr;
-    ASSERT_EQ(noErr, NavCreatePutFileDialog(&options, typeWildCardDesc, typeWildCardDesc, Client::Event, &client, &dialog));
+    ASSERT_EQ(noErr,
+              NavCreatePutFileDialog(&options, typeWildCardDesc, typeWildCardDesc, Client::Event, &client, &dialog));
     CFRelease(names);
     const struct {
         OSType creator;
         OSType type;
         OSErr result;
-    } selections[] = {{kNavPopupExtensionCreator, 2, noErr}, {kNavPopupExtensionCreator, 3, paramErr}, {0, 1, paramErr}};
+    } selections[] = {
+        {kNavPopupExtensionCreator, 2, noErr}, {kNavPopupExtensionCreator, 3, paramErr}, {0, 1, paramErr}};
     for (const auto& s : selections) {
         NavMenuItemSpec spec{0, s.creator, s.type, {0}};
         EXPECT_EQ(s.result, NavCustomControl(dialog, kNavCtlSelectCustomType, &spec)) << s.type;
