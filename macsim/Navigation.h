@@ -1,9 +1,10 @@
 // Navigation Services: the choose-folder dialog and the get and put file dialogs. The
 // user's choice is the next answer queued with TestApi::AnswerChooseFolder or
 // TestApi::AnswerFileDialog (a script's "choose-folder" and "file-dialog" lines queue them
-// too). With no answer queued the user cancels, except that under the X11 display the
-// choose-folder dialog is a window of macsim's own that the user clicks through
-// (FolderChooser.h). Every dialog shown is recorded with what it was asked, for tests to read.
+// too). With no answer queued the user cancels, except under the X11 display, where the
+// dialog is a window of macsim's own that the user clicks through (FolderChooser.h, the
+// file dialog's window). Every dialog shown is recorded with what it was asked, for tests
+// to read.
 #pragma once
 
 #include "Alerts.h"
@@ -13,7 +14,6 @@
 #include "Files.h"
 
 #include <functional>
-
 #include <string>
 #include <vector>
 
@@ -30,7 +30,6 @@ struct NavFileOrFolderInfo;
 typedef void (*NavEventUPP)(NavEventCallbackMessage message, NavCBRec* params, void* callBackUD);
 typedef Boolean (*NavObjectFilterUPP)(AEDesc* item, NavFileOrFolderInfo* info, void* callBackUD,
                                       NavFilterModes filterMode);
-
 typedef Boolean (*NavPreviewUPP)(NavCBRec* params, void* callBackUD);
 
 // The choose-folder dialog's options: texts are Pascal strings; an empty one leaves the dialog's own.
@@ -64,7 +63,7 @@ struct NavReplyRecord {
 // Runs the dialog, opened at defaultLocation (an 'fss ', FSRef or file URL descriptor; null
 // or unreadable: the dialog's own place). noErr with an invalid reply when the user
 // cancels; fnfErr or dirNFErr, and no reply, when the answer names no folder. Options and
-// the procedures may be null.
+// the procedures may be null; the procedures are not called.
 OSErr NavChooseFolder(const AEDesc* defaultLocation, NavReplyRecord* reply, const NavDialogOptions* dialogOptions,
                       NavEventUPP eventProc, NavObjectFilterUPP filterProc, void* callBackUD);
 OSErr NavDisposeReply(NavReplyRecord* reply);

@@ -1,5 +1,6 @@
 // The test API of the window server: it stands in for the user. It injects mouse and key
-// input, answers alerts, folder choices and pop-up menus, and reads what is on screen.
+// input, answers alerts, folder choices, file dialogs and pop-up menus, and reads what is
+// on screen.
 // MACSIM_SCRIPT (Script.h) drives the same calls from a text file. Every call is safe from
 // any thread; injected input is queued for the main thread's event loop.
 #pragma once
