@@ -18,7 +18,7 @@ struct OpaqueControlRef {
     bool autoToggle = false;
     bool visible = true;
     int draws = 0;
-    SInt16 contentType = 0;
+    PicHandle picture = nullptr;
 };
 
 namespace {
@@ -164,10 +164,15 @@ void Draw(const OpaqueControlRef& c)
         macsim::DrawSystemText(inside.left, SInt16(b.top + macsim::kSystemTextSize + 2), c.title, kBlack, inside);
         break;
     }
-    case ControlKind::imageWell:
+    case ControlKind::imageWell: {
         Fill(b, kWhite);
+        Rect inside = b;
+        InsetRect(&inside, 2, 2);
+        if (c.picture)
+            DrawPicture(c.picture, &inside);
         Frame(b, kGrey);
         break;
+    }
     case ControlKind::root:
         break;
     }
@@ -213,8 +218,11 @@ OSStatus CreateImageWellControl(WindowRef window, const Rect* bounds, const Cont
                                 ControlRef* outControl)
 {
     OSStatus err = Make(ControlKind::imageWell, window, bounds, nullptr, outControl);
-    if (err == noErr && info)
-        (*outControl)->contentType = info->contentType;
+    if (err == noErr && info && SetImageWellContentInfo(*outControl, info) != noErr) {
+        DisposeControl(*outControl);
+        *outControl = nullptr;
+        return errDataNotSupported;
+    }
     return err;
 }
 
@@ -223,9 +231,10 @@ OSErr SetImageWellContentInfo(ControlRef control, const ControlButtonContentInfo
     std::lock_guard<std::recursive_mutex> hold(Table().mutex);
     if (!IsLive(control) || !info)
         return paramErr;
-    if (control->kind != ControlKind::imageWell)
+    if (control->kind != ControlKind::imageWell ||
+        (info->contentType != kControlNoContent && info->contentType != kControlContentPictHandle))
         return errDataNotSupported;
-    control->contentType = info->contentType;
+    control->picture = info->contentType == kControlContentPictHandle ? info->u.picture : nullptr;
     return noErr;
 }
 
@@ -499,6 +508,7 @@ ControlDescription DescribeControl(ControlRef control)
     auto focus = Table().focus.find(control->window);
     d.focused = focus != Table().focus.end() && focus->second == control;
     d.draws = control->draws;
+    d.picture = control->picture;
     return d;
 }
 

@@ -7,6 +7,7 @@
 
 #include "AppleEvents.h"
 #include "CFObjects.h"
+#include "Pictures.h"
 #include "Windows.h"
 
 #include <string>
@@ -57,10 +58,15 @@ struct ControlFontStyleRec {
     RGBColor backColor;
 };
 
-// What an image well shows; only the kind is kept (0: nothing).
+// What an image well shows: nothing, or a picture (which stays the caller's; it must
+// outlive its use by the control).
+enum : SInt16 { kControlNoContent = 0, kControlContentPictHandle = 5 };
 struct ControlButtonContentInfo {
     SInt16 contentType;
-    void* content;
+    union {
+        PicHandle picture;
+        Handle iconSuite;
+    } u;
 };
 
 // Each creation call makes a visible, enabled control in the window, embedded in its root
@@ -76,6 +82,8 @@ OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* bounds, CFSt
                                       const ControlFontStyleRec* style, ControlRef* outControl);
 OSStatus CreateImageWellControl(WindowRef window, const Rect* bounds, const ControlButtonContentInfo* info,
                                 ControlRef* outControl);
+// errDataNotSupported for a control that is not an image well, or content that is neither
+// nothing nor a picture.
 OSErr SetImageWellContentInfo(ControlRef control, const ControlButtonContentInfo* info);
 // The window's root control, which new controls are embedded in; errRootAlreadyExists is
 // not reported: a second call answers the first root.
@@ -134,6 +142,7 @@ struct ControlDescription {
     bool visible = true;
     bool focused = false;
     int draws = 0;      // Draw1Control calls so far
+    PicHandle picture = nullptr;  // an image well's
 };
 // Null control: an empty description.
 ControlDescription DescribeControl(ControlRef control);

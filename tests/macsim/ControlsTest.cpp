@@ -164,6 +164,51 @@ TEST_F(ControlsTest, DrawingPaintsTheControlInItsWindow)
     EXPECT_EQ(pixels.At(150, 100), 0xFFFFFFFFu);
 }
 
+TEST_F(ControlsTest, AnImageWellShowsThePictureDrawnForIt)
+{
+    SetPortWindowPort(window);
+    OpenCPicParams params{{0, 0, 10, 20}, 0, 0, -2, 0, 0};
+    PicHandle picture = OpenCPicture(&params);
+    ASSERT_NE(nullptr, picture);
+    EXPECT_EQ(nullptr, OpenCPicture(&params));  // one at a time
+    RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
+    Rect left{0, 0, 10, 10}, right{0, 10, 10, 20};
+    RGBForeColor(&red);
+    PaintRect(&left);
+    RGBForeColor(&blue);
+    PaintRect(&right);
+    ClosePicture();
+    GrafPtr port;
+    GetPort(&port);
+    EXPECT_EQ(GetWindowPort(window), port);
+    EXPECT_EQ(0xFFFFFFFFu, macsim::TestApi::WindowPixels(window).At(5, 5));  // recorded, not drawn
+    OpenCPicParams empty{{5, 5, 5, 9}, 0, 0, -2, 0, 0};
+    EXPECT_EQ(nullptr, OpenCPicture(&empty));
+
+    Rect r{10, 10, 30, 50};  // inside the border: 16 by 36
+    ControlButtonContentInfo info{kControlContentPictHandle, {picture}};
+    ControlRef well, button;
+    ASSERT_EQ(noErr, CreateImageWellControl(window, &r, &info, &well));
+    ASSERT_EQ(noErr, CreatePushButtonControl(window, &r, nullptr, &button));
+    EXPECT_EQ(picture, macsim::DescribeControl(well).picture);
+    Draw1Control(well);
+    macsim::ScreenImage pixels = macsim::TestApi::WindowPixels(window);
+    EXPECT_EQ(0xFFFF0000u, pixels.At(14, 20));  // scaled: the left half red
+    EXPECT_EQ(0xFF0000FFu, pixels.At(45, 20));
+    EXPECT_NE(0xFFFF0000u, pixels.At(10, 10));  // the border stays
+
+    ControlButtonContentInfo icon{99, {nullptr}};
+    EXPECT_EQ(errDataNotSupported, SetImageWellContentInfo(well, &icon));
+    EXPECT_EQ(errDataNotSupported, SetImageWellContentInfo(button, &info));
+    ControlRef refused = nullptr;
+    EXPECT_EQ(errDataNotSupported, CreateImageWellControl(window, &r, &icon, &refused));
+    EXPECT_EQ(nullptr, refused);
+    ControlButtonContentInfo none{kControlNoContent, {nullptr}};
+    EXPECT_EQ(noErr, SetImageWellContentInfo(well, &none));
+    EXPECT_EQ(nullptr, macsim::DescribeControl(well).picture);
+    KillPicture(picture);
+}
+
 TEST(CFTextTest, StringsOfUnitsAndArraysRoundTrip)
 {
     const UniChar units[] = {u'a', 0xE9, 0xD83D, 0xDE00};
