@@ -21,6 +21,8 @@ typedef UInt16 EventModifiers;
 typedef FourCharCode ResType;
 typedef void (*ControlActionProcPtr)(ControlRef control, ControlPartCode part);
 typedef ControlActionProcPtr ControlActionUPP;
+inline ControlActionUPP NewControlActionUPP(ControlActionProcPtr proc) { return proc; }
+inline void DisposeControlActionUPP(ControlActionUPP) {}
 
 enum : ControlPartCode {
     kControlNoPart = 0,

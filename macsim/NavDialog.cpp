@@ -86,6 +86,7 @@ void List(NavDialogRef d, const std::string& folder)
 {
     d->folder = folder;
     d->selectedRow = -1;
+    d->scroll = 0;
     d->shown.listed.clear();
     d->shown.hidden.clear();
     std::vector<std::string> names;

@@ -19,7 +19,8 @@ struct __NavDialog {
     std::string folder;             // the folder listed
     CFStringRef saveName = nullptr;
     std::vector<ControlRef> added;  // the custom controls, in the order added
-    int selectedRow = -1;           // the user's selection in the window's list
+    int selectedRow = -1;           // the user's selection in the window's list (".." counted)
+    int scroll = 0;                 // the first row shown
     NavUserAction action = kNavUserActionNone;
     bool replacing = false;
 };

@@ -2,8 +2,8 @@
 // area, and a row of the pop-up of filters (a button that moves to the next one), the name
 // field of a put dialog and the Cancel and Open or Save buttons. A user at the X11 display
 // works it: a click selects an item, a double click or the action button opens a folder
-// (".." goes up) or accepts a file, clicks in the custom area go to the event procedure,
-// keys type the name; Return acts, Escape cancels.
+// (".." goes up) or accepts a file, the wheel scrolls the list, clicks in the custom area
+// go to the event procedure, keys type the name; Return acts, Escape cancels.
 #include "NavDialog.h"
 
 #include "EventLoop.h"
@@ -187,10 +187,11 @@ int Press(NavDialogRef d, Point global, EventModifiers modifiers, UInt32 clicks)
         return -1;
     case Part::list: {
         int row = (local.v - ListBounds(d).top - 1) / kRow;
+        int index = d->scroll + row;
         std::vector<std::string> rows = Rows(d);
-        d->selectedRow = row >= 0 && row < VisibleRows(d) && size_t(row) < rows.size() ? row : -1;
-        if (d->selectedRow >= 0 && rows[size_t(row)] != "..")
-            SelectItems(d, {Join(d->folder, rows[size_t(row)])});
+        d->selectedRow = row >= 0 && row < VisibleRows(d) && size_t(index) < rows.size() ? index : -1;
+        if (d->selectedRow >= 0 && rows[size_t(index)] != "..")
+            SelectItems(d, {Join(d->folder, rows[size_t(index)])});
         PaintList(d);
         return d->selectedRow >= 0 && clicks >= 2 && Act(d) ? 1 : -1;
     }
@@ -209,6 +210,15 @@ int Press(NavDialogRef d, Point global, EventModifiers modifiers, UInt32 clicks)
         break;
     }
     return -1;
+}
+
+void Scroll(NavDialogRef d, EventRef event)
+{
+    SInt32 delta = 0;
+    GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta);
+    int most = std::max(0, int(Rows(d).size()) - VisibleRows(d));
+    d->scroll = std::clamp(d->scroll - int(delta), 0, most);
+    PaintList(d);
 }
 
 int Type(NavDialogRef d, char code, UniChar unit)
@@ -250,12 +260,13 @@ void PaintList(NavDialogRef d)
     Fill(list, kWhite);
     Frame(list);
     std::vector<std::string> rows = Rows(d);
-    for (int row = 0; row < VisibleRows(d) && size_t(row) < rows.size(); ++row) {
+    for (int row = 0; row < VisibleRows(d) && size_t(d->scroll + row) < rows.size(); ++row) {
         Rect r = RowBounds(d, row);
-        bool selected = row == d->selectedRow;
+        bool selected = d->scroll + row == d->selectedRow;
         if (selected)
             Fill(r, kSelection);
-        DrawSystemText(SInt16(r.left + 6), SInt16(r.bottom - 5), rows[size_t(row)], selected ? kWhite : kBlack, r);
+        DrawSystemText(SInt16(r.left + 6), SInt16(r.bottom - 5), rows[size_t(d->scroll + row)],
+                       selected ? kWhite : kBlack, r);
     }
     SetPort(saved);
 }
@@ -299,6 +310,8 @@ bool RunWithUser(NavDialogRef d)
                               &modifiers);
             if (kind == kEventMouseDown)
                 outcome = Press(d, where, EventModifiers(modifiers), clicks);
+            else if (kind == kEventMouseWheelMoved)
+                Scroll(d, event);
         } else if (eventClass == kEventClassKeyboard) {
             char code = 0;
             UniChar unit = 0;

@@ -31,6 +31,14 @@ typedef void (*NavEventUPP)(NavEventCallbackMessage message, NavCBRec* params, v
 typedef Boolean (*NavObjectFilterUPP)(AEDesc* item, NavFileOrFolderInfo* info, void* callBackUD,
                                       NavFilterModes filterMode);
 typedef Boolean (*NavPreviewUPP)(NavCBRec* params, void* callBackUD);
+// The procedures are plain function pointers; the calls that wrap them are kept so that
+// code written for wrapped procedures reads naturally.
+inline NavEventUPP NewNavEventUPP(NavEventUPP proc) { return proc; }
+inline void DisposeNavEventUPP(NavEventUPP) {}
+inline NavObjectFilterUPP NewNavObjectFilterUPP(NavObjectFilterUPP proc) { return proc; }
+inline void DisposeNavObjectFilterUPP(NavObjectFilterUPP) {}
+inline NavPreviewUPP NewNavPreviewUPP(NavPreviewUPP proc) { return proc; }
+inline void DisposeNavPreviewUPP(NavPreviewUPP) {}
 
 // The choose-folder dialog's options: texts are Pascal strings; an empty one leaves the dialog's own.
 struct NavDialogOptions {
@@ -276,8 +284,9 @@ struct ShownFileDialog {
     std::string saveName;
 };
 
-// Where a file dialog's window has a row of its list (0 is ".." below the volume's top)
-// and its buttons, in port coordinates, for a test that clicks them at the X11 display.
+// Where a file dialog's window shows a row of its list (0 the top one, ".." in a folder
+// below the volume's top) and its buttons, in port coordinates, for a test that clicks
+// them at the X11 display.
 enum class FileDialogPart { cancel, action, filter, name };
 Rect FileDialogRowBounds(NavDialogRef dialog, int row);
 Rect FileDialogPartBounds(NavDialogRef dialog, FileDialogPart part);

@@ -130,6 +130,8 @@ TEST_F(NavigationTest, ChooserWindowEntersSelectsAndAnswersAsClicked)
     wyntest::WriteFile("/Applications/Kalmo 3D/Plugins/readme", "");
     wyntest::WriteFile("/Applications/Other/x", "");
     wyntest::WriteFile("/Applications/file.txt", "");
+    for (int i = 0; i < 15; ++i)
+        wyntest::WriteFile("/Many/F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "/x", "");
     using Button = macsim::FolderChooser::Button;
     const struct {
         const char* start;
@@ -146,6 +148,8 @@ TEST_F(NavigationTest, ChooserWindowEntersSelectsAndAnswersAsClicked)
         {"/Applications", "row 2 key Return", "/Applications/Other"},
         {"/Applications", "row 2 open row 0 choose", "/Applications"},
         {"/Missing", "choose", "/"},
+        {"/Many", "wheel -3 row 0 choose", "/Many/F02"},  // "..", F00... scrolled by three
+        {"/Many", "wheel -99 row 0 choose", "/Many/F04"},  // no further than the last row
     };
     for (const auto& c : cases) {
         macsim::FolderChooser chooser(c.start, "", "");
@@ -165,6 +169,8 @@ TEST_F(NavigationTest, ChooserWindowEntersSelectsAndAnswersAsClicked)
             } else if (word == "double" && words >> row) {
                 macsim::TestApi::Click(at(macsim::FolderChooser::RowBounds(row)));
                 macsim::TestApi::Click(at(macsim::FolderChooser::RowBounds(row)));
+            } else if (word == "wheel" && words >> row) {
+                macsim::TestApi::Wheel(at(macsim::FolderChooser::RowBounds(0)), row);
             } else if (word == "key" && words >> word) {
                 macsim::TestApi::PressKey(word);
             } else {
