@@ -274,7 +274,7 @@ struct ShownFileDialog {
     std::string proposedName;              // the name field when the dialog started
     SInt32 filterAtStart = 0;              // the pop-up item selected when it started
     SInt32 filter = 0;                     // and when it ended
-    Rect customArea{};                     // granted at customize, window coordinates
+    Rect customArea{};                     // granted at customize (moved by a resize), window coordinates
     std::vector<ControlDescription> controls;  // the added custom controls, as at the end
     std::vector<std::string> listed;       // names of the last folder listed that the filter showed
     std::vector<std::string> hidden;       // and those it hid
