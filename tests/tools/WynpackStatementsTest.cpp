@@ -97,6 +97,19 @@ TEST(WynpackStatements, EachStatementReachesItsField)
              EXPECT_EQ(p.folders[1]->runAfter, 1);
              EXPECT_EQ(p.folders[1]->platform, kPlatformBoth);
          }},
+        {"copyfolder Extras source=Extras dest=Extras skip=\"Thumbs.db,Read me (old).txt\"\n",
+         [](const LoadFileParams& p) {
+             const Dossier& f = *p.folders[1];
+             EXPECT_EQ(f.inclusionList, 0);
+             ASSERT_EQ(f.names.GetSize(), 2);
+             EXPECT_EQ(Text(f.names[0].path), "Thumbs.db");
+             EXPECT_EQ(Text(f.names[1].path), "Read me (old).txt");
+         }},
+        {"copyfolder Extras source=Extras dest=Extras only=Logo.jpg\n", [](const LoadFileParams& p) {
+             EXPECT_EQ(p.folders[1]->inclusionList, 1);
+             ASSERT_EQ(p.folders[1]->names.GetSize(), 1);
+             EXPECT_EQ(Text(p.folders[1]->names[0].path), "Logo.jpg");
+         }},
         {"group Extras folders=0 selected=no enabled=no languages=French regfile=extras.reg\n",
          [](const LoadFileParams& p) {
              const Groupe& g = *p.groups[0];
@@ -207,6 +220,11 @@ TEST(WynpackStatements, BadValuesNameTheLineAndTheField)
         {app + "disc=2", "line 2: folder \"App\": disc 2 is not in the CD list"},
         {"copyfolder X source=../X dest=X", "line 2: source: not a relative path"},
         {"copyfolder X source=X dest=X part=2", "line 2: part: not a setting"},
+        {"copyfolder X source=X dest=X skip=a only=b", "line 2: only: a folder has either"},
+        {"copyfolder X source=X dest=X skip=a,,b", "line 2: skip: file names without"},
+        {"copyfolder X source=X dest=X only=Sub/a.txt", "line 2: only: file names without"},
+        {"copyfolder X source=X dest=X skip=", "line 2: skip: names no file"},
+        {app + "skip=a.txt", "line 2: skip: not a setting"},
         {"group G folders=0 selected=0", "line 2: selected: is yes or no"},
         {"group G folders=0 languages=", "line 2: languages:"},
         {"group G folders=0 regfile=../base.reg", "line 2: regfile: not a relative path"},

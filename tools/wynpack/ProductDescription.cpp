@@ -127,6 +127,27 @@ bool ParseProduct(Statement& s, ProductDescription& d)
            s.Value("folder", TextRule::kRelativePath, d.defaultFolder);
 }
 
+// The file names a copied folder leaves out (skip=) or copies alone (only=).
+bool ParseNames(Statement& s, ProductFolder& f)
+{
+    if (s.values.count("skip") && s.values.count("only"))
+        return s.Fail("only", "a folder has either skip= or only=");
+    f.inclusionList = s.values.count("only") != 0;
+    const char* key = f.inclusionList ? "only" : "skip";
+    if (!s.values.count(key))
+        return true;
+    std::stringstream in(s.values[key]);
+    std::string name;
+    while (std::getline(in, name, ',')) {
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos)
+            return s.Fail(key, "file names without '/' or '\\', separated by commas");
+        if (!s.Text(key, name, TextRule::kPlain))
+            return false;
+        f.names.push_back(name);
+    }
+    return !f.names.empty() || s.Fail(key, "names no file");
+}
+
 bool ParseFolder(Statement& s, bool inArchive, ProductDescription& d)
 {
     ProductFolder f;
@@ -135,13 +156,13 @@ bool ParseFolder(Statement& s, bool inArchive, ProductDescription& d)
     f.line = s.Line();
     long long n = 0;
     if (!(inArchive ? s.Keys({"payload", "dest", "part", "platform", "disc", "area", "runafter", "nocopy"})
-                    : s.Keys({"source", "dest", "platform", "disc", "area", "runafter", "nocopy"})) ||
+                    : s.Keys({"source", "dest", "platform", "disc", "area", "runafter", "nocopy", "skip", "only"})) ||
         !s.Text("name", f.displayName, TextRule::kPlain) || !s.Value("dest", TextRule::kRelativePath, f.destSubPath) ||
         !s.YesNo("runafter", f.runAfter) || !s.YesNo("nocopy", f.noCopy))
         return false;
     if (inArchive)
         f.payload = s.HostPath(s.values["payload"]);
-    else if (!s.Value("source", TextRule::kRelativePath, f.sourceSubPath))
+    else if (!s.Value("source", TextRule::kRelativePath, f.sourceSubPath) || !ParseNames(s, f))
         return false;
     if (s.values.count("part") && !(ToNumber(s.values["part"], n) && n >= 1 && n <= 9))
         return s.Fail("part", "is 1 to 9");

@@ -164,6 +164,9 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
                 record->destArea = f.destArea;
                 record->runAfter = f.runAfter && sub.empty();  // its programs, not those inside them
                 record->noCopy = f.noCopy;
+                record->inclusionList = f.inclusionList;
+                for (const std::string& file : f.names)
+                    record->names.Add(FilePath(file.c_str()));
                 if (!f.inArchive)
                     continue;
                 PendingBlock block{record, FolderEntries(fs::path(f.payload) / sub), 0, f.part == 0};

@@ -23,6 +23,8 @@ struct ProductFolder {
     int destArea = 0;  // kDestInstall...
     bool runAfter = false;
     bool noCopy = false;
+    std::vector<std::string> names;  // files of a copied folder left out, or with
+    bool inclusionList = false;      // inclusionList the only ones copied
     int line = 0;  // of the description, for messages
 };
 
