@@ -148,8 +148,8 @@ TEST(WynpackStatements, EachStatementReachesItsField)
         {"option 35 file=command.txt\n", [](const LoadFileParams& p) {
              EXPECT_EQ(Text(p.shellCommand), "echo \"<INSTALLSRC>\" >> \"<INSTALLDST>/log\"");
          }},
-        {"option 35 \"touch \\\"<INSTALLDST>/a b\\\"\"\n", [](const LoadFileParams& p) {
-             EXPECT_EQ(Text(p.shellCommand), "touch \"<INSTALLDST>/a b\"");
+        {"option 35 \"LC_ALL=C touch \\\"<INSTALLDST>/a b\\\"\"\n", [](const LoadFileParams& p) {
+             EXPECT_EQ(Text(p.shellCommand), "LC_ALL=C touch \"<INSTALLDST>/a b\"");
          }},
         {"registry registry.txt\n", [](const LoadFileParams& p) {
              ASSERT_EQ(p.registryKeys.GetSize(), 2);

@@ -43,7 +43,7 @@ std::vector<int> Indices(const std::string& list, bool& ok)
 class Statement {
 public:
     Statement(int line, const std::vector<std::string>& words, const std::string& baseFolder)
-        : line_(line), baseFolder_(baseFolder)
+        : words(words.begin() + 1, words.end()), line_(line), baseFolder_(baseFolder)
     {
         for (size_t i = 1; i < words.size(); ++i) {
             size_t eq = words[i].find('=');
@@ -54,6 +54,7 @@ public:
         }
     }
 
+    std::vector<std::string> words;  // after the keyword, as written
     std::vector<std::string> plain;
     std::map<std::string, std::string> values;
     std::string error;
@@ -209,21 +210,22 @@ bool ParseOption(Statement& s, ProductDescription& d)
     if (!field)
         return s.Fail("option " + s.plain[0], "not an option the installer reads (1 to 36, not 5 or 25)");
     const std::string name = "option " + s.plain[0];
+    // A text may hold '=' (a shell command often does): the value is the second word whole.
     std::string value, why;
-    if (s.plain.size() == 2 && s.values.empty()) {
-        value = s.plain[1];
-    } else if (s.plain.size() == 1 && s.values.size() == 1 && s.values.count("file")) {
+    if (s.words.size() != 2)
+        return s.Fail(name, "give one value, or file=PATH");
+    if (s.words[1].compare(0, 5, "file=") != 0) {
+        value = s.words[1];
+    } else {
         if (field->text == nullptr && field->command == nullptr)
             return s.Fail(name, "only a text option is read from a file");
-        if (!s.ReadFile(name, s.values["file"], value))
+        if (!s.ReadFile(name, s.words[1].substr(5), value))
             return false;
         // The file's last line end is not part of the text.
         if (!value.empty() && value.back() == '\n')
             value.pop_back();
         if (!value.empty() && value.back() == '\r')
             value.pop_back();
-    } else {
-        return s.Fail(name, "give one value, or file=PATH");
     }
     if (d.options.count(field->number))
         return s.Fail(name, "given twice");
