@@ -1,13 +1,16 @@
 // The description's statements, each followed through to the field the installer reads:
 // description -> wynpack -> config.ini -> the installer's config reader.
 #include "ConfigReader.h"
+#include "ProductOptions.h"
 #include "ProductWriter.h"
 #include "TestRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using wyntest::WriteFile;
 
@@ -176,6 +179,56 @@ TEST(WynpackStatements, EachStatementReachesItsField)
                                 error))
             << error;
         c.check(p);
+    }
+}
+
+// Each option lands on its own line of the file (option N is the Nth line after "Options")
+// and is read back into the field the installer takes it from.
+TEST(WynpackStatements, EveryOptionLandsOnItsLine)
+{
+    LayPayload();
+    const LoadFileParams defaults;
+    size_t count = 0;
+    const wynpack::OptionField* options = wynpack::OptionTable(count);
+    for (size_t i = 0; i < count; ++i) {
+        const wynpack::OptionField& o = options[i];
+        const std::string n = std::to_string(o.number);
+        std::string word, written;
+        if (o.kind == wynpack::OptionKind::kYesNo) {
+            const bool on = defaults.*o.value != 0;
+            word = on ? "no" : "yes";
+            written = on ? "0" : "1";
+        } else if (o.kind == wynpack::OptionKind::kNumber) {
+            word = written = "-5";
+        } else {
+            word = "t" + n;
+            written = "\"t" + n + "\"";
+        }
+        wynpack::ProductDescription d;
+        wynpack::ProductFiles files;
+        std::string error;
+        ASSERT_TRUE(wynpack::ParseProductDescription(kHead + "option " + n + " " + word + "\n",
+                                                     wyntest::HostPath("/Payload"), d, error))
+            << error;
+        ASSERT_TRUE(wynpack::BuildProduct(d, files, error)) << error;
+        std::vector<std::string> lines;
+        std::istringstream in(files["config.ini"]);
+        for (std::string line; std::getline(in, line, '\n');)
+            lines.push_back(line.substr(0, line.size() - 1));
+        const size_t header = size_t(std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+                                         return line.rfind("Options ", 0) == 0;
+                                     }) - lines.begin());
+        ASSERT_LT(header + o.number, lines.size());
+        EXPECT_EQ(lines[header + o.number], "Option " + written) << "option " << n;
+
+        LoadFileParams p;
+        ASSERT_TRUE(PackAndRead(kHead + "option " + n + " " + word + "\n", p, error)) << error;
+        if (o.value)
+            EXPECT_EQ(p.*o.value, std::stoi(written)) << "option " << n;
+        else if (o.text)
+            EXPECT_EQ(Text(p.*o.text), word) << "option " << n;
+        else
+            EXPECT_EQ(Text(p.*o.command), word) << "option " << n;
     }
 }
 
