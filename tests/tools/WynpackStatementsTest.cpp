@@ -254,6 +254,7 @@ TEST(WynpackStatements, BadValuesNameTheLineAndTheField)
         {"registry bad-number.txt", "line 2: registry script bad-number.txt: line 2: value \"N\" of type 4"},
         {"option 5 yes", "line 2: option 5: not an option the installer reads"},
         {"option 38 yes", "line 2: option 38: not an option"},
+        {"option n=2 yes", "line 2: option n=2: not an option"},
         {"option 2 maybe", "line 2: option 2: is yes or no"},
         {"option 14 3000000000", "line 2: option 14: is a whole number"},
         {"option 7 /Library/demo.reg", "line 2: option 7: not a relative path"},

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 namespace wynpack {
@@ -206,10 +205,10 @@ bool ParseGroup(Statement& s, ProductDescription& d)
 bool ParseOption(Statement& s, ProductDescription& d)
 {
     long long n = 0;
-    const OptionField* field = ToNumber(s.plain[0], n) ? FindOption(int(n)) : nullptr;
+    const std::string name = "option " + s.words[0];
+    const OptionField* field = ToNumber(s.words[0], n) ? FindOption(int(n)) : nullptr;
     if (!field)
-        return s.Fail("option " + s.plain[0], "not an option the installer reads (1 to 36, not 5 or 25)");
-    const std::string name = "option " + s.plain[0];
+        return s.Fail(name, "not an option the installer reads (1 to 36, not 5 or 25)");
     // A text may hold '=' (a shell command often does): the value is the second word whole.
     std::string value, why;
     if (s.words.size() != 2)
@@ -288,7 +287,7 @@ bool ParseStatement(const std::string& keyword, Statement& s, ProductDescription
     }
     if (keyword == "registry" && words == 1)
         return ParseRegistry(s, d);
-    if (keyword == "option" && words >= 1)
+    if (keyword == "option" && !s.words.empty())
         return ParseOption(s, d);
     return false;
 }
