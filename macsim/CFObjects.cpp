@@ -1,5 +1,7 @@
 #include "CFObjects.h"
 
+#include "MacUnicode.h"
+
 #include <mutex>
 
 struct __CFString : macsim::CFObject {
@@ -32,6 +34,15 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFString
         return nullptr;
     auto string = new __CFString;
     string->text = text;
+    return string;
+}
+
+CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex length)
+{
+    if (length < 0 || (length && !chars))
+        return nullptr;
+    auto string = new __CFString;
+    string->text = macsim::Utf16ToUtf8Lossy(chars, size_t(length));
     return string;
 }
 

@@ -24,6 +24,8 @@ enum CFURLPathStyle { kCFURLPOSIXPathStyle = 0 };
 
 // Null for a null text, or text that is not valid in the encoding (ASCII: bytes below 0x80).
 CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text, CFStringEncoding encoding);
+// From UTF-16 units; an unpaired surrogate becomes U+FFFD. Null for null units with a length.
+CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars, CFIndex length);
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef alloc, CFStringRef path, CFURLPathStyle style,
                                        Boolean isDirectory);
 CFTypeRef CFRetain(CFTypeRef object);

@@ -331,6 +331,18 @@ OSStatus CollapseWindow(WindowRef window, Boolean collapse)
     return noErr;
 }
 
+OSStatus CollapseAllWindows(Boolean collapse)
+{
+    std::vector<WindowRef> windows;
+    {
+        Lock lock(Server().Mutex());
+        windows = Server().Order();
+    }
+    for (WindowRef window : windows)
+        CollapseWindow(window, collapse);
+    return noErr;
+}
+
 Boolean IsWindowCollapsed(WindowRef window)
 {
     Lock lock(Server().Mutex());
@@ -521,6 +533,24 @@ OSStatus SetWindowTitleWithUnicode(WindowRef window, const UniChar* text, UniCha
     if (!Server().IsLive(window) || (length && !text))
         return paramErr;
     window->title = macsim::Utf16ToUtf8Lossy(text, length);
+    return noErr;
+}
+
+OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title)
+{
+    Lock lock(Server().Mutex());
+    if (!Server().IsLive(window) || !title)
+        return paramErr;
+    window->title = macsim::TextOfCFString(title);
+    return noErr;
+}
+
+OSStatus CopyWindowTitleAsCFString(WindowRef window, CFStringRef* outTitle)
+{
+    Lock lock(Server().Mutex());
+    if (!Server().IsLive(window) || !outTitle)
+        return paramErr;
+    *outTitle = CFStringCreateWithCString(nullptr, window->title.c_str(), kCFStringEncodingUTF8);
     return noErr;
 }
 

@@ -1,5 +1,6 @@
 #include "WYNSystemInfo.h"
 
+#include "EventClock.h"
 #include "Gestalt.h"
 #include "InputEvents.h"
 #include "KeyMap.h"
