@@ -59,11 +59,11 @@ WYNWnd::WYNWnd(WYNWnd* parent, int id) : m_pParent(parent), m_nID(id)
 
 WYNWnd::~WYNWnd()
 {
-    // Destroying the children unregisters them; they are still deleted with their parent.
-    std::vector<WYNWnd*> children = m_aChildren;
+    // The children were destroyed with this window but stay listed, to be deleted here.
     DestroyWindow();
-    for (WYNWnd* child : children)
+    for (WYNWnd* child : std::vector<WYNWnd*>(m_aChildren))
         delete child;
+    m_aChildren.clear();
     ForgetDeletedRelative();
     if (spActiveWindow_ == this)
         spActiveWindow_ = nullptr;
@@ -199,10 +199,14 @@ void WYNWnd::DestroyWindow()
     RemoveTimers();
     if (app)
         Erase(app->m_aWindows, this);
+    m_bDestroyingChildren = 1;
     for (WYNWnd* child : std::vector<WYNWnd*>(m_aChildren))
         child->DestroyWindow();
+    m_bDestroyingChildren = 0;
     if (m_pParent) {
-        if (m_bIsChild)
+        // A parent destroying its children keeps them listed, so that deleting it deletes
+        // them; a child destroyed on its own leaves the parent.
+        if (m_bIsChild && !m_pParent->m_bDestroyingChildren)
             m_pParent->UnregisterChild(this);
         else
             Erase(m_pParent->GetTopLevel()->m_aOwned, this);

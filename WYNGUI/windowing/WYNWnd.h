@@ -274,4 +274,5 @@ protected:
     WYNWnd* m_pModalOwner = nullptr;
     std::vector<WYNWnd*> m_aOwned;
     EventHandlerRef m_hHandler = nullptr;
+    int m_bDestroyingChildren = 0;
 };
