@@ -100,8 +100,16 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        MakeApp();
+        if (withFixtureSet) {
+            // The framework's test resource set: real fonts and pictures.
+            for (const char* ext : {".erf", ".erb", ".erd", ".erm", ".era", ".ers"})
+                wyntest::LayHostFile(wyntest::FixturePath(std::string("resources/Test") + ext), std::string(kBase) + ext);
+            app = std::make_unique<apptest::TestApp>("Wyn installer", "1.0", "Res", nullptr, false);
+        } else {
+            MakeApp();
+        }
     }
+    bool withFixtureSet = false;
     // Runs everything queued, timers due included.
     static void Pump() { macsim::TestApi::DispatchPending(); }
     static void Advance(double seconds)
