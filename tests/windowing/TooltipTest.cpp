@@ -4,6 +4,8 @@
 #include "WYNPicture.h"
 #include "WYNTrueColorDC.h"
 
+#include <cstdlib>
+
 namespace {
 
 using namespace wndtest;
@@ -172,7 +174,7 @@ TEST_F(TooltipTest, TextFormsAndPlacementAtTheScreenEdge)
 
 TEST_F(TooltipTest, PaintsBlackTextOnPaleYellowInAFrame)
 {
-    app->m_Tooltip.ShowTooltip(window.get(), WYNPoint(150, 150), u"Tip", nullptr);
+    app->m_Tooltip.ShowTooltip(window.get(), WYNPoint(150, 150), u"Tip\rSecond line\twith a tab", nullptr);
     ASSERT_TRUE(Shown());
     macsim::ScreenImage pixels = TestApi::WindowPixels(app->m_Tooltip.GetHWND());
     ASSERT_GT(pixels.width, 4);
@@ -185,6 +187,8 @@ TEST_F(TooltipTest, PaintsBlackTextOnPaleYellowInAFrame)
         for (int x = 2; x < pixels.width - 2; ++x)
             ink |= at(x, y) != 0xFFFFE1u;
     EXPECT_TRUE(ink);
+    if (const char* shots = std::getenv("MACSIM_SHOTS"))
+        TestApi::WriteScreenshot(std::string(shots) + "/tooltip.png");
 }
 
 }  // namespace
