@@ -176,7 +176,16 @@ TEST_F(TooltipTest, PaintsBlackTextOnPaleYellowInAFrame)
 {
     app->m_Tooltip.ShowTooltip(window.get(), WYNPoint(150, 150), u"Tip\rSecond line\twith a tab", nullptr);
     ASSERT_TRUE(Shown());
-    macsim::ScreenImage pixels = TestApi::WindowPixels(app->m_Tooltip.GetHWND());
+    WindowRef tip = app->m_Tooltip.GetHWND();
+    SInt32 level = 0;
+    GetWindowGroupLevel(GetWindowGroup(tip), &level);
+    EXPECT_EQ(level, kModalWindowLevel);  // the alert group, above dialogs
+    WindowAttributes attributes = 0;
+    GetWindowAttributes(tip, &attributes);
+    EXPECT_TRUE(attributes & kWindowIgnoreClicksAttribute);
+    EXPECT_TRUE(attributes & kWindowNoActivatesAttribute);
+    EXPECT_TRUE(window->IsActive());
+    macsim::ScreenImage pixels = TestApi::WindowPixels(tip);
     ASSERT_GT(pixels.width, 4);
     auto at = [&](int x, int y) { return pixels.pixels[size_t(y) * pixels.width + x] & 0xFFFFFF; };
     EXPECT_EQ(at(0, 0), 0x000000u);

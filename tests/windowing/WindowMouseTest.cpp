@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "TabletEvents.h"
+
 namespace {
 
 using namespace wndtest;
@@ -113,6 +115,49 @@ TEST_F(WindowMouseTest, PressesGoToTheDeepestVisibleChildUnlessAWindowHasTheCapt
     EXPECT_EQ(child.trace.back(), "lup 60,60");
     EXPECT_EQ(grandchild.trace.size(), 2u);
     EXPECT_EQ(WYNWnd::GetCapture(), &child);
+}
+
+TEST_F(WindowMouseTest, AnOpenPopUpListTakesTheMouseWhereverItIs)
+{
+    TraceWnd list;
+    list.Create(nullptr, nullptr, WYNWnd::kStyleVisible, WYNRect(400, 100, 500, 200));
+    app->m_pOpenPopup = &list;
+    TestApi::Click(At(150, 150));
+    Pump();
+    app->m_pOpenPopup = nullptr;
+    EXPECT_TRUE(window.trace.empty());
+    EXPECT_EQ(list.trace, (std::vector<std::string>{"ldown -250,50", "lup -250,50"}));
+}
+
+TEST_F(WindowMouseTest, TabletEventsTellThePointerKindAndPressure)
+{
+    struct Pen : TraceWnd {
+        void OnTabletCursorChange(int kind) override { kinds.push_back(kind); }
+        float Pressure() const { return m_fPenPressure; }
+        std::vector<int> kinds;
+    } pen;
+    pen.Create(nullptr, nullptr, WYNWnd::kStyleVisible, WYNRect(400, 100, 500, 200));
+    auto send = [&](const void* record, bool proximity) {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassTablet, proximity ? kEventTabletProximity : kEventTabletPoint, 0, 0, &event);
+        if (proximity)
+            SetEventParameter(event, kEventParamTabletProximityRec, typeTabletProximityRec,
+                              sizeof(TabletProximityRec), record);
+        else
+            SetEventParameter(event, kEventParamTabletPointRec, typeTabletPointRec, sizeof(TabletPointRec), record);
+        SendEventToEventTarget(event, GetWindowEventTarget(pen.GetHWND()));
+        ReleaseEvent(event);
+    };
+    for (UInt8 type : {1, 1, 3, 2, 0}) {  // pen, pen again, eraser, puck, unknown
+        TabletProximityRec proximity{};
+        proximity.pointerType = type;
+        send(&proximity, true);
+    }
+    EXPECT_EQ(pen.kinds, (std::vector<int>{1, 2, 0}));
+    TabletPointRec point{};
+    point.pressure = 65535 / 2;
+    send(&point, false);
+    EXPECT_NEAR(pen.Pressure(), 0.5f, 0.001f);
 }
 
 TEST_F(WindowMouseTest, WhileAModalDialogRunsOtherWindowsOnlyComeForward)

@@ -34,6 +34,28 @@ TEST_F(WindowPlacementTest, MinimumSizeRaisesEachAxisOnItsOwn)
     }
 }
 
+TEST_F(WindowPlacementTest, ShowCommandsActOnTheCarbonWindow)
+{
+    TraceWnd window;
+    window.Create(nullptr, nullptr, 0, kTopRect);
+    WindowRef carbon = window.GetHWND();
+    struct Case {
+        int command;
+        int wasVisible;
+        bool shown, collapsed;
+    } cases[] = {
+        {5, 0, true, false}, {6, 1, true, true},  {3, 1, true, false}, {0, 1, false, false},
+        {4, 0, true, false}, {0, 1, false, false}, {8, 0, true, false}, {1, 1, true, false},
+        {2, 1, true, false},  // no action besides the flag
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(window.ShowWindow(c.command), c.wasVisible) << c.command;
+        EXPECT_EQ(bool(IsWindowVisible(carbon)), c.shown) << c.command;
+        EXPECT_EQ(bool(IsWindowCollapsed(carbon)), c.collapsed) << c.command;
+        EXPECT_EQ(window.IsWindowMinimized(), c.collapsed) << c.command;
+    }
+}
+
 TEST_F(WindowPlacementTest, MovingAWindowCarriesItsChildrenAndFlagsShowWithoutTheVisibleFlag)
 {
     TraceWnd window, child(&window);
