@@ -646,6 +646,8 @@ void BeginUpdate(WindowRef window)
         return;
     GetPort(&window->portBeforeUpdate);
     SetPort(window->port);
+    std::vector<Rect> updated = macsim::RegionRects(window->update);
+    macsim::SetPortUpdateClip(window->port, &updated);
     SetEmptyRgn(window->update);
 }
 
@@ -656,6 +658,7 @@ void EndUpdate(WindowRef window)
         return;
     SetPort(window->portBeforeUpdate);
     window->portBeforeUpdate = nullptr;
+    macsim::SetPortUpdateClip(window->port, nullptr);
 }
 
 WindowPartCode FindWindow(Point where, WindowRef* outWindow)

@@ -166,8 +166,8 @@ OSStatus ValidWindowRgn(WindowRef window, RgnHandle region);
 // A copy of a region of the window in global coordinates (kWindowUpdateRgn: what needs
 // an update).
 OSStatus GetWindowRegion(WindowRef window, WindowRegionCode region, RgnHandle outRegion);
-// Between the two, the window's port is the current port and what needed an update is
-// taken as updated.
+// Between the two, the window's port is the current port, drawing into it stays inside
+// what needed an update, and that area is taken as updated.
 void BeginUpdate(WindowRef window);
 void EndUpdate(WindowRef window);
 

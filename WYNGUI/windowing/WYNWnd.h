@@ -180,7 +180,8 @@ public:
 
     // ---- Menu and keys ----
     virtual void DisplayPopupMenu(const WYNPoint& point);
-    virtual void OnWYNMenuSelect(UINT, UINT) {}
+    // A highlighted menu item shows its hint (the string numbered like its command).
+    virtual void OnWYNMenuSelect(UINT item, UINT flags);
     // F1 opens the help page of the window id; other keys go up to the application's
     // accelerators. Non-zero when the key was used.
     virtual int ProcessAccelerators(UINT key, UINT repeat, UINT flags);

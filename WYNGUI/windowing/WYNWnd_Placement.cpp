@@ -20,6 +20,7 @@ constexpr int kTooltipRestMs = 600;
 constexpr int kTooltipLifeMs = 5000;
 constexpr int kTooltipSlack = 14;
 constexpr UINT kKeyF1 = 0x70;
+constexpr UINT kPopupItem = 0x10;
 
 void RaiseOwned(WYNWnd* window)
 {
@@ -451,6 +452,14 @@ void WYNWnd::DisplayPopupMenu(const WYNPoint&)
     // A window shows a context menu only once it has one; none is installed yet.
     if (!m_pMenu || IsFrameWnd())
         return;
+}
+
+void WYNWnd::OnWYNMenuSelect(UINT item, UINT flags)
+{
+    // A pop-up item clears the status bar's hint; none is kept while the frame has no bars.
+    if ((flags & kPopupItem) || !item || !pWYNApplication)
+        return;
+    pWYNApplication->ShowHint(item);
 }
 
 int WYNWnd::ProcessAccelerators(UINT key, UINT, UINT flags)
