@@ -77,19 +77,19 @@ OSStatus WYNFrameWnd::FrameMessage(EventHandlerCallRef, EventRef event, WYNFrame
         frame->InvalidateWindowAndChildren();
         break;
     case kEventWindowBoundsChanged: {
-        Rect previous{}, current{};
-        GetEventParameter(event, kEventParamPreviousBounds, typeQDRectangle, nullptr, sizeof previous, nullptr,
-                          &previous);
+        Rect current{};
         GetEventParameter(event, kEventParamCurrentBounds, typeQDRectangle, nullptr, sizeof current, nullptr,
                           &current);
+        // Measured against the rectangle the frame knew: a move made through SetWindowPos
+        // has already carried the children along.
+        WYNRect known = frame->m_rectWindow;
         frame->m_rectWindow = WYNRect(current.left, current.top, current.right, current.bottom);
-        if (current.left != previous.left || current.top != previous.top) {
+        if (current.left != known.left || current.top != known.top) {
             for (WYNWnd* child : std::vector<WYNWnd*>(frame->m_aChildren))
-                child->SetWindowPos(nullptr, child->m_rectWindow.left - previous.left,
-                                    child->m_rectWindow.top - previous.top, 0, 0, kNoSize | kNoZOrder);
+                child->SetWindowPos(nullptr, child->m_rectWindow.left - known.left,
+                                    child->m_rectWindow.top - known.top, 0, 0, kNoSize | kNoZOrder);
         }
-        if (current.right - current.left != previous.right - previous.left ||
-            current.bottom - current.top != previous.bottom - previous.top) {
+        if (current.right - current.left != known.Width() || current.bottom - current.top != known.Height()) {
             GrafPtr saved = nullptr;
             GetPort(&saved);
             SetPortWindowPort(frame->m_hWnd);

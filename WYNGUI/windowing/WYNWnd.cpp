@@ -93,6 +93,8 @@ void WYNWnd::ForgetDeletedRelative()
         app->m_pFocusWnd = nullptr;
     if (app->m_pCaptureWnd == this)
         app->m_pCaptureWnd = nullptr;
+    if (app->m_pOpenPopup == this)
+        app->m_pOpenPopup = nullptr;
 }
 
 WYNWnd* WYNWnd::GetTopLevel()

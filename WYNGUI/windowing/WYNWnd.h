@@ -103,7 +103,12 @@ public:
     // Client coordinates; null for the whole client area. From any thread: off the main
     // thread it is handed to the main thread, which acts only if the window still lives.
     virtual void InvalidateRect(const WYNRect* rect);
-    void InvalidateRect(const Rect* rect, int) { WYNRect r(rect->left, rect->top, rect->right, rect->bottom); InvalidateRect(&r); }
+    // A QuickDraw rectangle; the integer is not used.
+    void InvalidateRect(const Rect* rect, int)
+    {
+        WYNRect r(rect->left, rect->top, rect->right, rect->bottom);
+        InvalidateRect(&r);
+    }
     virtual void Invalidate(bool erase);
     void InvalidateWindowAndChildren();
     virtual void ValidateRect(const WYNRect* rect);
@@ -216,6 +221,8 @@ public:
     virtual void RestoreInlineInputFocus() {}
 
     // ---- What a dialog tells the window machinery ----
+    // A dialog overrides these; while one runs modally, the application's m_pModalWnd is its
+    // window (set with m_pModalDialog).
     // The dialog behind this window; null for other windows.
     virtual WYNDialog* AsDialog() { return nullptr; }
     // A dialog with a control holding the keyboard focus.

@@ -168,6 +168,11 @@ TEST_F(FrameWndTest, MovingTheFrameCarriesItsChildWindows)
     EXPECT_EQ(rect, WYNRect(50, 150, 450, 450));
     child.GetWindowRect(&rect);
     EXPECT_EQ(rect, WYNRect(60, 160, 100, 200));
+    frame.SetWindowPos(nullptr, 100, 200, 500, 300, 0);  // the program moves and sizes it
+    frame.GetWindowRect(&rect);
+    EXPECT_EQ(rect, WYNRect(100, 200, 600, 500));
+    child.GetWindowRect(&rect);
+    EXPECT_EQ(rect, WYNRect(110, 210, 150, 250));
 }
 
 }  // namespace
