@@ -1,5 +1,7 @@
 #include "CFObjects.h"
 
+#include "MacUnicode.h"
+
 #include <mutex>
 
 struct __CFString : macsim::CFObject {
@@ -35,6 +37,15 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFString
     return string;
 }
 
+CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex length)
+{
+    if (length < 0 || (length && !chars))
+        return nullptr;
+    auto string = new __CFString;
+    string->text = macsim::Utf16ToUtf8Lossy(chars, size_t(length));
+    return string;
+}
+
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef path, CFURLPathStyle style, Boolean)
 {
     if (!path || style != kCFURLPOSIXPathStyle)
@@ -42,6 +53,20 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef path, CFURLPa
     auto url = new __CFURL;
     url->path = path->text;
     return url;
+}
+
+CFIndex CFStringGetLength(CFStringRef string)
+{
+    return string ? CFIndex(macsim::Utf8ToUtf16(string->text).size()) : 0;
+}
+
+void CFStringGetCharacters(CFStringRef string, CFRange range, UniChar* buffer)
+{
+    if (!string || !buffer || range.location < 0 || range.length <= 0)
+        return;
+    std::u16string units = macsim::Utf8ToUtf16(string->text);
+    for (CFIndex i = 0; i < range.length && size_t(range.location + i) < units.size(); ++i)
+        buffer[i] = units[size_t(range.location + i)];
 }
 
 CFTypeRef CFRetain(CFTypeRef object)
