@@ -15,6 +15,7 @@ int WYNInstallApp::RunInstallSequence()
         return int(kExitFailed);
     };
 
+    PaintBackdrop();
     if (!PrepareTemporaryFolders(&error))
         return failed();
     std::string url;
@@ -26,6 +27,7 @@ int WYNInstallApp::RunInstallSequence()
         return failed();
     default: return failed();
     }
+    RepaintBackdrop();
     if (!ExtractInstallerFiles(&error))
         return failed(0x40001);
     if (!CheckRegistry(&error))
@@ -44,6 +46,7 @@ int WYNInstallApp::RunInstallSequence()
         return error.IsEmpty() ? int(kExitCancelled) : failed();
     PreInstall();
     PrepareWizardFields();
+    RepaintBackdrop();
 
     std::fprintf(stderr, "%s: started; this build has no wizard pages, so the install stops here.\n",
                  m_szAppName);

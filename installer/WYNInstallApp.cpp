@@ -1,8 +1,12 @@
 #include "WYNInstallApp.h"
 
+#include "BackdropGradient.h"
 #include "InstallerGlobals.h"
+#include "WYNMainFrame.h"
 #include "WYNPicture.h"
 #include "WYNSystemInfo.h"
+#include "WYNTrueColorDC.h"
+#include "Windows.h"
 
 #include <cstdio>
 
@@ -14,6 +18,9 @@ WYNInstallApp::WYNInstallApp(const char* resourceBase)
 
 WYNInstallApp::~WYNInstallApp()
 {
+    if (m_pFrameWnd == pMainFrame)
+        m_pFrameWnd = nullptr;
+    delete pMainFrame;
     delete pLeftPicture;
     if (app == this)
         app = nullptr;
@@ -24,7 +31,33 @@ bool WYNInstallApp::InitWYNInstance()
     // The system has no Dock tile port to leave room for.
     nScreenWidth = GetSystemMetrics(1);
     nScreenHeight = GetSystemMetrics(2);
+    // Two pixels beyond the screen on every side, so no edge of the window shows. The
+    // surface is as large as the window, so every part of it is painted.
+    const WYNRect rect(-2, -2, nScreenWidth + 4, nScreenHeight + 4);
+    pMainFrame = new WYNMainFrame(rect.Width(), rect.Height());
+    if (!pMainFrame->Create("Setup", WYNWnd::kStyleGrouped, rect))
+        return false;
+    m_pFrameWnd = pMainFrame;
+    ChangeWindowAttributes(pMainFrame->GetHWND(), 0, kWindowResizableAttribute | kWindowLiveResizeAttribute);
     return true;
+}
+
+void WYNInstallApp::PaintBackdrop()
+{
+    if (!pMainFrame)
+        return;
+    MakeOSXDeg(pMainFrame->GetDC(), CLR(0xEB, 0xEB, 0xF4), CLR(0xF7, 0xF7, 0xF7));
+    // Shown once it has something to show.
+    if (!pMainFrame->IsWindowVisible())
+        pMainFrame->ShowWindow(5);
+    WYNRect all = pMainFrame->GetDC()->Bounds();
+    pMainFrame->UpdateWindow(&all);
+}
+
+void WYNInstallApp::RepaintBackdrop()
+{
+    if (pMainFrame)
+        pMainFrame->FullUpdateWindow();
 }
 
 bool WYNInstallApp::OnIdle(int count)

@@ -93,6 +93,9 @@ public:
 
     // Runs the install from the backdrop on; the status the process ends with.
     int RunInstallSequence();
+    // The backdrop's gradient, painted and shown; then only copied again to the screen.
+    void PaintBackdrop();
+    void RepaintBackdrop();
     // Shows a message of the install (caption: the application name) and writes it to
     // stderr, so an unattended run says why it stopped.
     void ShowMessage(const WYNString& text, int style);

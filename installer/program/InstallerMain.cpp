@@ -34,6 +34,9 @@ int main()
     macsim::SetExitHandler(nullptr);
     installer->nLanguage = language;
     char none[] = "";
-    installer->Start(nullptr, nullptr, none, 0);
+    if (installer->Start(nullptr, nullptr, none, 0) != 0) {
+        std::fprintf(stderr, "Wyn installer: the backdrop window cannot be created\n");
+        return kExitFailed;
+    }
     return 0;
 }

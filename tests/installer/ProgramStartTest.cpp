@@ -3,6 +3,7 @@
 #include "InstallTestSupport.h"
 
 #include "JpegTestSupport.h"
+#include "PngFile.h"
 #include "ProductWriter.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ struct ProgramRun {
 };
 
 // Runs the program laid at a simulated path, in this test's root and headless.
-ProgramRun RunProgram(const std::string& program, const char* locale = "en_US")
+// With shots, the screenshots of the windows it shows go into that host folder.
+ProgramRun RunProgram(const std::string& program, const char* locale = "en_US", const std::string& shots = "")
 {
     ProgramRun run;
     const std::string log = HostPath("/program-errors.txt");
@@ -38,6 +40,8 @@ ProgramRun RunProgram(const std::string& program, const char* locale = "en_US")
     if (child == 0) {
         setenv("MACSIM_LANGUAGE", locale, 1);
         setenv("MACSIM_DISPLAY", "headless", 1);
+        if (!shots.empty())
+            setenv("MACSIM_SHOTS", shots.c_str(), 1);
         if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
             _exit(127);
         const std::string host = HostPath(program);
@@ -155,13 +159,29 @@ TEST(ProgramStart, StartsOnTheSampleProductInTheSystemLanguage)
         {"de_DE", "English"},  // the sample ships no German
     };
     for (const auto& c : cases) {
-        const ProgramRun run = RunProgram(disc + "/Setup.app/Contents/MacOS/Setup", c.locale);
+        const std::string shots = HostPath(std::string("/Shots-") + c.locale);
+        const ProgramRun run = RunProgram(disc + "/Setup.app/Contents/MacOS/Setup", c.locale, shots);
         EXPECT_EQ(run.status, kExitNoWizard) << c.locale << "\n" << run.errors;
         EXPECT_NE(ReadFile("/Library/Preferences/WYN.reg").find(std::string("Language:") + c.language + "\r\n"),
                   std::string::npos)
             << c.locale;
         // The sample's left picture has the size the pages need.
         EXPECT_EQ(run.errors.find("Left image"), std::string::npos) << run.errors;
+
+        // The screen shows the backdrop, whose bottom 4 rows lie beyond the screen's edge:
+        // the screen's last rows are the backdrop's rows 4 and 5, the plain first colour
+        // and a dark pinstripe.
+        macsim::PngImage shot;
+        std::string error;
+        ASSERT_TRUE(macsim::ReadPng(shots + "/screen-001.png", shot, &error)) << error;
+        auto colour = [&shot](int h, int v) {
+            const UInt8* p = &shot.argb[(size_t(v) * size_t(shot.width) + size_t(h)) * 4];
+            return UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3];
+        };
+        for (int h : {0, shot.width / 2, shot.width - 1}) {
+            EXPECT_EQ(colour(h, shot.height - 1), 0xEBEBF4u) << h;
+            EXPECT_EQ(colour(h, shot.height - 2), 0xE4E4EDu) << h;
+        }
     }
 }
 
