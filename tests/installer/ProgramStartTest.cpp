@@ -148,7 +148,6 @@ TEST(ProgramStart, StartsOnTheSampleProductInTheSystemLanguage)
     const std::string data = disc + "/Setup.app/Contents/Resources/Setup files";
     std::filesystem::create_directories(HostPath(data));
     std::filesystem::copy(WYN_SAMPLE_DATA, HostPath(data), std::filesystem::copy_options::recursive);
-    std::filesystem::rename(HostPath(data + "/WynSample.zwyn"), HostPath(data + "/archive.zwyn"));
     LayHostFile(WYN_INSTALLER, disc + "/Setup.app/Contents/MacOS/Setup");
     const struct {
         const char* locale;
