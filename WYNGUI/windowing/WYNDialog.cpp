@@ -162,6 +162,12 @@ bool WYNDialog::LoadDialogResources()
 
 bool WYNDialog::LoadFromRecord(const DialogRecord& record)
 {
+    // A window lives in 16-bit screen coordinates: a record outside them is damaged, and
+    // its size would otherwise become a back buffer of any size at all.
+    auto inRange = [](int32_t v, int32_t low) { return v >= low && v <= kMaxCoordinate; };
+    if (!inRange(record.x, -kMaxCoordinate) || !inRange(record.y, -kMaxCoordinate) || !inRange(record.width, 0) ||
+        !inRange(record.height, 0) || !inRange(record.minWidth, -1) || !inRange(record.minHeight, -1))
+        return false;
     int x = record.x, y = record.y;
     const int width = record.width, height = record.height;
     unsigned flags = record.flags;

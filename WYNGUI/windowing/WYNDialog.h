@@ -54,6 +54,8 @@ public:
     static constexpr int kCaptionInset = 14;
     static constexpr int kCaptionHeight = 20;
     static constexpr int kNoControl = -1;
+    // Positions and sizes of a dialog record lie within this, either sign for positions.
+    static constexpr int32_t kMaxCoordinate = 0x3FFF;
 
     // Builds the control of a record and adds it to the dialog; null for a kind without a
     // class. The control library installs it (the dialog layer cannot see the classes).

@@ -111,6 +111,9 @@ void WYNDialog::CleanUp()
     for (WYNControl* c : m_aControls)
         delete c;
     m_aControls.clear();
+    // The background list only points at controls just deleted.
+    m_aBackground.clear();
+    m_nCaptureControlID = kNoControl;
     m_nFocusControl = m_nTooltipControl = m_nTooltipSuppressed = kNoControl;
     delete[] m_pBackBuffer;
     m_pBackBuffer = nullptr;
