@@ -24,6 +24,11 @@ class WYNControl;
 class WYNDC;
 class WYNTrueColorDC;
 
+// The pair records of the position and size state files (a name relative to the module
+// folder); false when the file or the identifier's record is missing.
+bool ReadFromFile(const WYNString& name, const WYNString& identifier, int& a, int& b);
+void WriteToFile(const WYNString& name, const WYNString& identifier, int a, int b);
+
 enum ECommandID {
     eCmdOK = 1,
     eCmdCancel = 2,

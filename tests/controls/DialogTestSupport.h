@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "DialogResourceFile.h"
 #include "TestRoot.h"
+#include "WYNApplicationStatics.h"
 #include "WYNControl.h"
 #include "WYNControlFactory.h"
 #include "WYNDialog.h"
@@ -97,6 +98,7 @@ protected:
             wyntest::LayHostFile(wyntest::FixturePath(std::string("resources/Test") + ext), std::string(kBase) + ext);
         app = std::make_unique<apptest::TestApp>("Wyn installer", "1.0", "Res", nullptr, false);
         InstallControlFactory();
+        openDialogsCounters.clear();  // process-wide, like the process the test stands for
     }
 
     // The fixture's dialog record, for building files of one's own from it.
