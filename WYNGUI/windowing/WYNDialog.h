@@ -194,8 +194,15 @@ public:
     virtual int OnWYNMouseWheel(UINT flags, short delta, const WYNPoint& p);
     virtual int OnWYNKeyDown(UINT key, UINT repeat, UINT flags);
     virtual int OnWYNKeyUp(UINT key, UINT repeat, UINT flags);
+    // Modal dialogs beep and take only F1 (help); others hand keys to the application's
+    // accelerators, a child through its parent. Non-zero when a key was used.
+    virtual int ProcessAccelerators(UINT key, UINT repeat, UINT flags);
+    // The dialog whose focus control takes keys: this one or the nearest ancestor dialog
+    // with a focus control; this one when none has.
+    WYNDialog* GetFocusDialog();
     int OnWYNChar(UINT key, UINT repeat, UINT flags) override;
-    virtual void OnWYNLButtonDownPassThrough(const WYNPoint&) {}
+    // A press on no control: a confirmed drag moves or resizes the dialog.
+    virtual void OnWYNLButtonDownPassThrough(const WYNPoint& p);
     virtual void OnWYNKeyUpPassThrough(UINT, UINT, UINT) {}
     void OnTimer(UINT storedId) override;
     void OnWYNTimer(UINT id) override;
@@ -206,6 +213,10 @@ public:
     virtual int GetResizeType(WYNPoint screen) const;
     virtual void SetupWindow();
     virtual bool ComputeIdealPosition(WYNPoint* p, const WYNSize& size);
+    // Starts moving (resize type 0) or resizing the dialog from a screen point, with the
+    // window taking the mouse; the moves that follow carry it on until the release.
+    void BeginDrag(const WYNPoint& screen);
+    bool IsDragging() const { return m_bDragging != 0; }
 
     // ---- Remembered state ----
     virtual WYNString GetDialogIdentifier() const;
@@ -226,6 +237,7 @@ protected:
     template <class Handler>
     int DispatchMouse(const WYNPoint& p, Handler handler);
     void RemoveBarControls();
+    int DragStep(WYNPoint mouse);
 
     int m_bPainting = 0;
     int m_bModal = 0;
@@ -253,6 +265,10 @@ protected:
     // The result of this dialog's EndDialog; a loop that ends without it answers 2.
     int m_nResult = eCmdCancel;
     int m_bEnded = 0;
+    int m_bButtonDown = 0;
+    int m_bDragging = 0;
+    WYNPoint m_ptDragAnchor;
+    int m_nResizeType = 0;
     // SetupWindow counted this instance open, so only it may count it closed.
     int m_bCountedOpen = 0;
 

@@ -42,6 +42,7 @@ int WYNDialog::DispatchMouse(const WYNPoint& p, Handler handler)
 
 int WYNDialog::OnWYNLButtonDown(UINT flags, const WYNPoint& p)
 {
+    m_bButtonDown = 1;
     if (m_nCaptureControlID != kNoControl && m_nCaptureControlID != kSizeGripID)
         m_nTooltipSuppressed = GetControlIndex(GetControlFromID(m_nCaptureControlID));
     const int saved = m_nCaptureControlID;
@@ -60,6 +61,9 @@ int WYNDialog::OnWYNLButtonDown(UINT flags, const WYNPoint& p)
 
 int WYNDialog::OnWYNLButtonUp(UINT flags, const WYNPoint& p)
 {
+    m_bDragging = 0;
+    m_nResizeType = 0;
+    m_bButtonDown = 0;
     const int used = DispatchMouse(p, [&](WYNControl* c) { return c->OnLButtonUp(flags, p); });
     if (used != 0)
         ReleaseCapture();
@@ -94,7 +98,83 @@ int WYNDialog::OnWYNMouseMove(UINT flags, const WYNPoint& p)
         m_nTooltipSuppressed = kNoControl;
         m_nTooltipControl = kNoControl;
     }
-    return DispatchMouse(p, [&](WYNControl* c) { return c->OnMouseMove(flags, p); });
+    const int used = DispatchMouse(p, [&](WYNControl* c) { return c->OnMouseMove(flags, p); });
+    if (used != 0 && m_bDragging)
+        return DragStep(ClientToScreen(p));
+    return used;
+}
+
+void WYNDialog::OnWYNLButtonDownPassThrough(const WYNPoint& p)
+{
+    const WYNPoint screen = ClientToScreen(p);
+    if (!DragDetect(this, screen)) {
+        m_bButtonDown = 0;
+        return;
+    }
+    BeginDrag(screen);
+}
+
+void WYNDialog::BeginDrag(const WYNPoint& screen)
+{
+    m_bDragging = 1;
+    m_ptDragAnchor = screen;
+    m_nResizeType = GetResizeType(screen);
+    if (pWYNApplication)
+        pWYNApplication->m_pCaptureWnd = this;
+}
+
+// One step of a drag to the mouse's screen position m. Resizes go in even steps, and the
+// anchor follows the size that really came about, so a size held at its minimum does not
+// leave the mouse behind.
+int WYNDialog::DragStep(WYNPoint m)
+{
+    WYNPoint& a = m_ptDragAnchor;
+    WYNDialog* parent = dynamic_cast<WYNDialog*>(m_pParent);
+    if (m_bIsChild && m_nResizeType == 0) {
+        if (parent && !(m_nFlags & kFixedPosition)) {
+            WYNRect pr;
+            parent->GetWindowRect(&pr);
+            parent->SetWindowPos(nullptr, pr.left + m.x - a.x, pr.top + m.y - a.y, 0, 0, 0x5, true);
+        }
+        a = m;
+        return 1;
+    }
+    if (m_nResizeType != 0) {
+        m.x = a.x + ((m.x - a.x + 1) & ~1);
+        m.y = a.y + ((m.y - a.y + 1) & ~1);
+    }
+    const WYNRect R = m_rcWindow;
+    const int w = R.Width(), h = R.Height(), dx = m.x - a.x, dy = m.y - a.y;
+    switch (m_nResizeType) {
+    case 0:
+        if (!(m_nFlags & kFixedPosition))
+            SetWindowPos(nullptr, R.left + dx, R.top + dy, 0, 0, 0x5, true);
+        a = m;
+        break;
+    case 1: SetWindowPos(nullptr, R.left, R.top + dy, w, h - dy, 0x4, true); a = m; break;
+    case 3: SetWindowPos(nullptr, R.left + dx, R.top, w - dx, h, 0x4, true); a = m; break;
+    case 5: SetWindowPos(nullptr, R.left + dx, R.top + dy, w - dx, h - dy, 0x4, true); a = m; break;
+    case 2:
+    case 4:
+    case 8: {
+        SetWindowPos(nullptr, 0, 0, m_nResizeType == 2 ? w : w + dx, m_nResizeType == 4 ? h : h + dy, 0x6, true);
+        a.x += m_rcWindow.Width() - w;
+        a.y += m_rcWindow.Height() - h;
+        break;
+    }
+    case 6:
+        SetWindowPos(nullptr, R.left, R.top + dy, w + dx, h - dy, 0x4, true);
+        a.x += m_rcWindow.Width() - w;
+        a.y = m.y;
+        break;
+    case 7:
+        SetWindowPos(nullptr, R.left + dx, R.top, w - dx, h + dy, 0x4, true);
+        a.y += m_rcWindow.Height() - h;
+        a.x = m.x;
+        break;
+    default: break;
+    }
+    return 1;
 }
 
 int WYNDialog::OnWYNMouseWheel(UINT flags, short delta, const WYNPoint& p)
@@ -121,9 +201,17 @@ int WYNDialog::GetTooltipFromPoint(WYNPoint p, int* index, WCHAR* text, int size
 
 // ---- Keys ----
 
+WYNDialog* WYNDialog::GetFocusDialog()
+{
+    for (WYNDialog* d = this; d; d = d->m_bIsChild ? dynamic_cast<WYNDialog*>(d->m_pParent) : nullptr)
+        if (d->GetFocusControl())
+            return d;
+    return this;
+}
+
 int WYNDialog::OnWYNKeyDown(UINT key, UINT repeat, UINT flags)
 {
-    if (WYNControl* c = GetFocusControl())
+    if (WYNControl* c = GetFocusDialog()->GetFocusControl())
         if (c->OnKeyDown(key, repeat, flags) == 0)
             return 0;
     if (key == kKeyReturn || key == kKeyEscape) {
@@ -139,13 +227,20 @@ int WYNDialog::OnWYNKeyDown(UINT key, UINT repeat, UINT flags)
             top->OnCancel();
         return 0;
     }
-    if (key == kKeyTab && !(GetCurrentKeyModifiers() & cmdKey)) {
+    if (key == kKeyTab) {
+        if (GetCurrentKeyModifiers() & cmdKey)
+            return ProcessAccelerators(key, repeat, flags) ? 0 : 1;
         if (GetAsyncKeyState(0x10) < 0)
             SwitchFocusToPreviousControl();
         else
             SwitchFocusToNextControl();
         return 0;
     }
+    return ProcessAccelerators(key, repeat, flags) ? 0 : 1;
+}
+
+int WYNDialog::ProcessAccelerators(UINT key, UINT repeat, UINT flags)
+{
     // A modal dialog has no accelerators: every key but the modifiers beeps.
     if (m_bModal) {
         if (key < 0x10 || key > 0x12)
@@ -155,15 +250,19 @@ int WYNDialog::OnWYNKeyDown(UINT key, UINT repeat, UINT flags)
     }
     if (key == kKeyF1 && m_nID != -1 && GetAsyncKeyState(0x10) >= 0 && GetAsyncKeyState(0x11) >= 0 &&
         GetAsyncKeyState(0x12) >= 0) {
-        OnHelp();
-        return 0;
+        if (pWYNApplication)
+            pWYNApplication->ShowHelp(m_nID);
+        return 1;
     }
-    return 1;
+    if (m_bIsChild)
+        if (auto* parent = dynamic_cast<WYNDialog*>(m_pParent))
+            return parent->ProcessAccelerators(key, repeat, flags);
+    return pWYNApplication && pWYNApplication->ProcessAccelerators(key, flags) ? 1 : 0;
 }
 
 int WYNDialog::OnWYNKeyUp(UINT key, UINT repeat, UINT flags)
 {
-    if (WYNControl* c = GetFocusControl())
+    if (WYNControl* c = GetFocusDialog()->GetFocusControl())
         if (c->OnKeyUp(key, repeat, flags) == 0)
             return 0;
     OnWYNKeyUpPassThrough(key, repeat, flags);
@@ -172,7 +271,7 @@ int WYNDialog::OnWYNKeyUp(UINT key, UINT repeat, UINT flags)
 
 int WYNDialog::OnWYNChar(UINT key, UINT repeat, UINT flags)
 {
-    WYNControl* c = GetFocusControl();
+    WYNControl* c = GetFocusDialog()->GetFocusControl();
     return c ? c->OnChar(key, repeat, flags) : 1;
 }
 

@@ -13,7 +13,7 @@ using namespace dlgtest;
 // The Shift key as the event loop has seen it.
 void HoldShift(bool down)
 {
-    macsim::InputEvents::Modifiers(down ? shiftKey : 0);
+    macsim::InputEvents::Modifiers(down ? UInt32(shiftKey) : 0u);
     macsim::TestApi::DispatchPending();
 }
 
