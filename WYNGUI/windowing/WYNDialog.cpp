@@ -4,6 +4,7 @@
 #include "CarbonEvents.h"
 #include "DialogResourceFile.h"
 #include "EventLoop.h"
+#include "InputEvents.h"
 #include "ResourceFileMapping.h"
 #include "WYNApplication.h"
 #include "WYNStdio.h"
@@ -238,6 +239,26 @@ void WYNDialog::InitialSetup()
     PaintDialog();
     UpdateWindow();
     InitDone();
+    // Controls under a mouse that has not moved learn that it is there.
+    Point mouse;
+    GetGlobalMouse(&mouse);
+    OnWYNMouseMove(0, ScreenToClient(WYNPoint(mouse.h, mouse.v)));
+}
+
+void WYNDialog::ShowWindow(int command)
+{
+    if (command == 0) {
+        RemoveFocusControl();
+        if (pWYNApplication && pWYNApplication->m_pFocusWnd == this)
+            pWYNApplication->m_pFocusWnd = nullptr;
+        m_bVisible = 0;
+        if (m_hWnd)
+            HideWindow(m_hWnd);
+        return;
+    }
+    m_bVisible = 1;
+    if (m_hWnd)
+        ::ShowWindow(m_hWnd);
 }
 
 int WYNDialog::OnWYNInitDialog()
@@ -265,10 +286,8 @@ int WYNDialog::Create(int style, int)
                                                          : kFloatingWindowClass));
     SetWRefCon(m_hWnd, this);
     OnWYNInitDialog();
-    if (!(m_nDialogResourceID == -1 && !m_szOwnFile[0]) && !(m_nFlags & kNotShown)) {
-        ::ShowWindow(m_hWnd);
-        m_bVisible = 1;
-    }
+    if (!(m_nDialogResourceID == -1 && !m_szOwnFile[0]) && !(m_nFlags & kNotShown))
+        ShowWindow(5);
     m_bActive = 1;
     Activated();
     return 1;
@@ -297,8 +316,7 @@ int WYNDialog::DoModal(int style, int)
             if (app)
                 app->m_pCaptureWnd = nullptr;
             OnWYNInitDialog();
-            ::ShowWindow(m_hWnd);
-            m_bVisible = 1;
+            ShowWindow(5);
             Activated();
             if (app)
                 app->m_nModalState = 1;

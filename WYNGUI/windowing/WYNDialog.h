@@ -113,6 +113,8 @@ public:
     WYNPoint ClientToScreen(const WYNPoint& p) const;
     WYNPoint ScreenToClient(const WYNPoint& p) const;
     bool IsActive() const { return m_bActive != 0; }
+    // Hiding (command 0) also takes the focus from the dialog's controls and the window.
+    void ShowWindow(int command);
     void SetActive(bool active) { m_bActive = active; }
 
     // ---- Painting ----

@@ -203,6 +203,9 @@ TEST_F(DialogTest, HidingTheFocusControlMovesTheFocusOn)
     EXPECT_EQ(d.dialog.GetFocusControl(), d.probes[1]);
     d.probes[1]->Enable(false);
     EXPECT_EQ(d.dialog.GetFocusControl(), d.probes[2]);
+    d.dialog.ShowWindow(0);  // a hidden dialog keeps no focus
+    EXPECT_EQ(d.dialog.GetFocusControl(), nullptr);
+    EXPECT_EQ(app->m_pFocusWnd, nullptr);
 }
 
 }  // namespace

@@ -122,3 +122,35 @@ TEST_F(DialogTest, BackgroundControlsRepaintUnderAHiddenControl)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace dlgtest;
+
+// A child dialog continues its parent's gradient and reaches the screen through the
+// parent's buffer and the parent's copy.
+TEST_F(DialogTest, ChildDialogComposesIntoItsParent)
+{
+    TestDialog parent(101);
+    ASSERT_EQ(parent.Create(0, 0), 1);
+    parent.UpdateWindow();
+    WYNRect pr;
+    parent.GetWindowRect(&pr);
+    const uint32_t under = parent.Rgb(260, 180);
+
+    TestDialog child(-1, &parent);
+    ASSERT_EQ(child.Create(0x40000000, 0), 1);
+    child.SetWindowPos(nullptr, pr.left + 250, pr.top + 170, 100, 40, 0x4, false);
+    parent.blits.clear();
+    child.blits.clear();
+    child.RedrawCompleteDialog();
+    child.InvalidateRect(nullptr);
+    child.UpdateWindow();
+    EXPECT_TRUE(child.blits.empty());
+    ASSERT_EQ(parent.blits.size(), 1u);
+    EXPECT_EQ(parent.blits[0], WYNRect(250, 170, 350, 210));
+    EXPECT_EQ(child.Rgb(10, 10), under);
+    EXPECT_EQ(parent.Rgb(260, 180), under);
+}
+
+}  // namespace
