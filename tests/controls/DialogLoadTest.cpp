@@ -126,3 +126,78 @@ TEST_F(DialogTest, DamagedDialogFilesFailWithoutCrashing)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace dlgtest;
+
+// Loads records built in the test, as the resource loader hands them over.
+class RecordDialog : public TestDialog {
+public:
+    explicit RecordDialog(WYNWnd* parent = nullptr) : TestDialog(50, parent) {}
+    using WYNDialog::LoadFromRecord;
+    WYNRect Rect() const
+    {
+        WYNRect r;
+        GetWindowRect(&r);
+        return r;
+    }
+};
+
+TEST_F(DialogTest, MinimumSizeDefaultsByFrameAndCaption)
+{
+    struct Case {
+        unsigned flags;
+        int minWidth, minHeight;
+        WYNSize want;
+    } cases[] = {
+        {0x3, -1, -1, WYNSize(12, 20)}, {0x1, -1, -1, WYNSize(12, 6)}, {0x2, -1, -1, WYNSize(0, 14)},
+        {0x0, -1, -1, WYNSize(0, 0)},   {0x3, 40, 30, WYNSize(40, 30)},
+    };
+    for (const Case& k : cases) {
+        DialogRecord record;
+        record.width = 100;
+        record.height = 80;
+        record.flags = k.flags;
+        record.minWidth = k.minWidth;
+        record.minHeight = k.minHeight;
+        RecordDialog d;
+        d.SetWindowText(u"Kept");
+        ASSERT_TRUE(d.LoadFromRecord(record));
+        EXPECT_EQ(d.GetMinSize(), k.want) << k.flags;
+        EXPECT_EQ(std::u16string(d.GetWindowText()), u"Kept");  // no caption in the record
+    }
+}
+
+// Placement relative to the parent's client area flips to the other side of the anchor
+// when it would leave the display, and is centred on an axis that still does not fit.
+TEST_F(DialogTest, RelativePlacementTable)
+{
+    const CGRect display = CGDisplayBounds(CGMainDisplayID());
+    const int W = int(display.size.width), H = int(display.size.height);
+    RecordDialog parent;
+    parent.SetWindowPos(nullptr, W - 300, 100, 200, 200, 0x4, false);  // client origin = window origin
+    struct Case {
+        bool withParent;
+        int x, y, width, height;
+        WYNPoint want;
+    } cases[] = {
+        {true, 10, 20, 50, 40, WYNPoint(W - 290, 120)},
+        {true, 80, 20, 300, 40, WYNPoint(W - 220 - 300 - 160, 120)},  // flipped left of the anchor
+        {true, 10, 20, W, 40, WYNPoint(0, 120)},                        // flipped below zero: centred
+        {false, 10, 20, 100, 40, WYNPoint((W - 100) >> 1, (H - 40) >> 1)},  // no parent: centred
+    };
+    for (const Case& k : cases) {
+        DialogRecord record;
+        record.x = k.x;
+        record.y = k.y;
+        record.width = k.width;
+        record.height = k.height;
+        record.flags = WYNDialog::kRelative;
+        RecordDialog d(k.withParent ? &parent : nullptr);
+        ASSERT_TRUE(d.LoadFromRecord(record));
+        EXPECT_EQ(d.Rect().TopLeft(), k.want) << k.x << " " << k.width;
+    }
+}
+
+}  // namespace

@@ -18,6 +18,7 @@ TEST_F(DialogTest, ModalDialogAnswersWhatEndedIt)
         {[](TestDialog& d) { return d.PostDelayedNotification(eMsgCommand, eCmdCancel, nullptr), 0; }, 2},
         {[](TestDialog& d) { return d.EndDialog(7), d.EndDialog(9), 0; }, 9},  // the last end counts
         {[](TestDialog& d) { return d.Notify(eMsgCommand, eCmdClose, nullptr), 0; }, 8},
+        {[](TestDialog&) -> int { throw 1; }, 2},  // a failure inside the loop ends it as a cancel
     };
     for (const Case& k : cases) {
         TestDialog dialog(101);
