@@ -3,6 +3,8 @@
 #include "WYNDialog.h"
 
 #include "../controls/WYNControl.h"
+#include "CSingleLock.h"
+#include "QIXWinList.h"
 #include "WYNApplication.h"
 #include "WYNPaintDC.h"
 #include "WYNThread.h"
@@ -90,7 +92,20 @@ void WYNDialog::GetGradationRect(WYNRect* rect) const
 void WYNDialog::InvalidateRect(const WYNRect* rect)
 {
     if (pWYNApplication && GetCurrentThreadId() != pWYNApplication->m_nMainThreadID) {
-        WYNWnd::InvalidateRect(rect);  // handed to the main thread, which comes back here
+        // Handed to the main thread, which acts only while the dialog still lives.
+        const bool whole = !rect;
+        const WYNRect area = rect ? *rect : WYNRect();
+        pWYNApplication->DelayedCall([this, whole, area] {
+            QIXWinList& live = QIXWinList::Get();
+            bool alive;
+            {
+                CSingleLock lock(&live.Lock());
+                lock.Lock();
+                alive = live.Contains(this);
+            }
+            if (alive)
+                InvalidateRect(whole ? nullptr : &area);
+        });
         return;
     }
     const WYNRect all(0, 0, m_rcWindow.Width(), m_rcWindow.Height());

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -151,6 +152,28 @@ TEST_F(DialogTest, ChildDialogComposesIntoItsParent)
     EXPECT_EQ(parent.blits[0], WYNRect(250, 170, 350, 210));
     EXPECT_EQ(child.Rgb(10, 10), under);
     EXPECT_EQ(parent.Rgb(260, 180), under);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dlgtest;
+
+// A worker's invalidation reaches the repaint rectangle on the main thread.
+TEST_F(DialogTest, WorkerInvalidationsArriveOnTheMainThread)
+{
+    TestDialog dialog(101);
+    dialog.InitialSetup();
+    ASSERT_EQ(dialog.GetRepaintRect(), WYNRect());
+    std::thread worker([&] {
+        const WYNRect r(40, 50, 60, 70);
+        dialog.InvalidateRect(&r);
+    });
+    worker.join();
+    EXPECT_EQ(dialog.GetRepaintRect(), WYNRect());
+    app->PerformDelayedCalls();
+    EXPECT_EQ(dialog.GetRepaintRect(), WYNRect(40, 50, 60, 70));
 }
 
 }  // namespace
