@@ -212,6 +212,10 @@ public:
     // ---- Size and placement ----
     virtual void SetWindowPos(const WYNWnd* after, int x, int y, int cx, int cy, int flags, bool repaint);
     virtual void Resized(const WYNRect* previous);
+    void SetWindowRectIgnoreConstraints(const WYNRect& r) { SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), 0x4, true); }
+    virtual void OnWYNSize(UINT type, int cx, int cy);
+    // The resize cursor over the frame's edges; over no control, the arrow. 1 when set.
+    virtual int OnWYNSetCursor();
     virtual int GetResizeType(WYNPoint screen) const;
     virtual void SetupWindow();
     virtual bool ComputeIdealPosition(WYNPoint* p, const WYNSize& size);

@@ -6,6 +6,7 @@
 #include "AppServices.h"
 #include "InputEvents.h"
 #include "WYNApplication.h"
+#include "WYNCursor.h"
 #include "WYNGdi.h"
 #include "WYNSystemInfo.h"
 
@@ -442,6 +443,28 @@ void WYNDialog::SetWindowPos(const WYNWnd*, int x, int y, int cx, int cy, int fl
     SetWindowRect(r);
     if (r.Size() != previous.Size())
         Resized(&previous);
+}
+
+void WYNDialog::OnWYNSize(UINT, int cx, int cy)
+{
+    if (m_pBackBuffer && WYNSize(cx, cy) != m_rcWindow.Size())
+        SetWindowPos(nullptr, 0, 0, cx, cy, 0x16, false);
+}
+
+int WYNDialog::OnWYNSetCursor()
+{
+    static const int cursors[] = {0, 11, 11, 10, 10, 8, 9, 9, 8};
+    WYNPoint screen;
+    WYNGetCursorPos(&screen);
+    const int type = GetResizeType(screen);
+    if (type > 0 && type <= 8) {
+        WYNSetCursor(cursors[type]);
+        return 1;
+    }
+    const WYNPoint p = ScreenToClient(screen);
+    if (std::none_of(m_aControls.begin(), m_aControls.end(), [&](WYNControl* c) { return c->IsPointInControl(p); }))
+        WYNSetCursor(1);
+    return 0;
 }
 
 void WYNDialog::Resized(const WYNRect* previous)

@@ -1,7 +1,10 @@
 // Moving and resizing a dialog with the mouse, and the size rules on the way.
 #include "DialogTestSupport.h"
 #include "AppServices.h"
+#include "InputEvents.h"
 #include "WYNApplication.h"
+
+#include <tuple>
 
 namespace {
 
@@ -31,6 +34,14 @@ TEST_F(DialogTest, ResizeTypesByTheFramesEdges)
                  {150, 101, 1}, {290, 103, 6}, {200, 298, 2}, {110, 299, 7}, {200, 200, 0}, {306, 200, 0}};
     for (const Case& k : cases)
         EXPECT_EQ(d.GetResizeType(WYNPoint(k.x, k.y)), k.type) << k.x << "," << k.y;
+    // The cursor shows the resize over an edge, and is left alone inside.
+    for (const auto& [x, y, set] : std::vector<std::tuple<int, int, int>>{{299, 299, 1}, {200, 200, 0}}) {
+        Point at;
+        at.h = SInt16(x);
+        at.v = SInt16(y);
+        macsim::InputEvents::Warp(at);
+        EXPECT_EQ(d.OnWYNSetCursor(), set) << x << "," << y;
+    }
     FramedDialog fixed(WYNDialog::kFrame);
     fixed.InitialSetup();
     EXPECT_EQ(fixed.GetResizeType(WYNPoint(20, 20)), 0);  // not resizable
