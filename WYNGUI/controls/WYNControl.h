@@ -28,6 +28,8 @@
 #include "WYNString.h"
 #include "WYNTypes.h"
 
+#include <vector>
+
 struct ControlRecord;
 class WYNDialog;
 class WYNFont;
@@ -144,6 +146,10 @@ public:
     virtual int GetVisibleTabCount() const { return 0; }
     virtual void ShowTab(int, bool) {}
     virtual void SelectTab(int) {}
+
+    // Remembered state of tree lists (WYNListState.h): false for controls without lines.
+    virtual bool GetListState(std::vector<int>&) const { return false; }
+    virtual bool SetListState(const std::vector<int>&) { return false; }
 
     static int GetDefaultTextAlign() { return 1; }
     WYNFont* GetFont() const { return m_pFont; }

@@ -234,6 +234,7 @@ void WYNDialog::InitialSetup()
     SetupWindow();
     for (size_t i = 0; i < m_aControls.size(); ++i)
         m_aControls[i]->SetupControl();
+    RestoreListStates();
     RestoreTabStates();
     m_bInitialised = 1;
     PaintDialog();
@@ -410,6 +411,7 @@ void WYNDialog::EndDialog(int result)
 
 int WYNDialog::OnWYNDestroyWindow()
 {
+    SaveListStates();
     SaveTabStates();
     for (size_t i = m_aControls.size(); i-- > 0;)
         m_aControls[i]->DestroyControl();

@@ -29,6 +29,20 @@ class WYNTrueColorDC;
 bool ReadFromFile(const WYNString& name, const WYNString& identifier, int& a, int& b);
 void WriteToFile(const WYNString& name, const WYNString& identifier, int a, int b);
 
+// A tree list's place in the list state file: its dialog's identifier and its id.
+struct WYNListID {
+    WYNString identifier;
+    int controlID = 0;
+    bool operator<(const WYNListID& o) const
+    {
+        const int c = identifier.Compare(o.identifier);
+        return c != 0 ? c < 0 : controlID < o.controlID;
+    }
+};
+// The whole list state file, and its rewrite.
+std::map<WYNListID, std::vector<int>> ReadListData();
+void WriteListData(const std::map<WYNListID, std::vector<int>>& data);
+
 enum ECommandID {
     eCmdOK = 1,
     eCmdCancel = 2,
@@ -237,6 +251,8 @@ protected:
     void LayOutAnchoredControls(int dWidth, int dHeight);
     void SaveTabStates();
     void RestoreTabStates();
+    void SaveListStates();
+    void RestoreListStates();
     void SavePlacement();
     void AllocateBackBuffer();
     bool LoadFromRecord(const struct DialogRecord& record);

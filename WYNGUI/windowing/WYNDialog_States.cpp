@@ -4,6 +4,7 @@
 //   DlgPosStates.prv   {String identifier, Int x, Int y}        one record per identifier
 //   DlgSizeStates.prv  {String identifier, Int width, Int height}
 //   TabStates.prv      {String identifier, Int control id, Int selected tab}
+//   ListStates.prv     {String identifier, Int control id, Int n, n × Int}, rewritten whole
 //
 // Each file is the header byte, then records up to the end; a record is rewritten in
 // place, so a file only grows by identifiers (and tab controls) seen for the first time.
@@ -231,5 +232,90 @@ void WYNDialog::RestoreTabStates()
             c->SelectTab(tab);
         else
             c->ShowTab(tab, false);
+    }
+}
+
+std::map<WYNListID, std::vector<int>> ReadListData()
+{
+    std::map<WYNListID, std::vector<int>> data;
+    WYNStream s;
+    s.Init(eStreamFileReadHeader, StatePath(ListStatesFileName), WYNStream::kHeaderBigEndian);
+    if (!Opened(s))
+        return data;
+    s.Seek(1, eSeekBegin);
+    std::u16string id;
+    int32_t control = 0, n = 0;
+    while (s.ReadString(id) && s.ReadInt(control) && s.ReadInt(n)) {
+        // Each value takes at least four bytes: a count beyond what is left is damage.
+        const int64_t left = s.BytesLeft();
+        if (n < 0 || (left >= 0 && int64_t(n) > left / 4))
+            break;
+        std::vector<int> values(static_cast<size_t>(n));
+        bool whole = true;
+        for (int32_t i = 0; i < n && whole; ++i) {
+            int32_t v = 0;
+            whole = s.ReadInt(v);
+            values[size_t(i)] = v;
+        }
+        if (!whole)
+            break;
+        data[WYNListID{WYNString(id.c_str()), control}] = values;
+    }
+    return data;
+}
+
+void WriteListData(const std::map<WYNListID, std::vector<int>>& data)
+{
+    if (!pWYNApplication)
+        return;
+    WYNCreateDirectory(pWYNApplication->GetModuleFolder() + WYNString("Environment"));
+    WYNStream s;
+    s.Init(eStreamFileWriteHeader, StatePath(ListStatesFileName), WYNStream::kHeaderBigEndian);
+    if (!Opened(s))
+        return;
+    for (const auto& [key, values] : data) {
+        s.WriteString(key.identifier);
+        s.WriteInt(key.controlID);
+        s.WriteInt(int32_t(values.size()));
+        for (int v : values)
+            s.WriteInt(v);
+    }
+    s.CloseFile();
+}
+
+void WYNDialog::SaveListStates()
+{
+    std::map<WYNListID, std::vector<int>> data;
+    bool read = false;
+    const WYNString identifier = GetDialogIdentifier();
+    for (WYNControl* c : m_aControls) {
+        std::vector<int> state;
+        if (!c->GetListState(state))
+            continue;
+        if (!read) {
+            data = ReadListData();
+            read = true;
+        }
+        data[WYNListID{identifier, c->GetControlID()}] = state;
+    }
+    if (read)
+        WriteListData(data);
+}
+
+void WYNDialog::RestoreListStates()
+{
+    std::map<WYNListID, std::vector<int>> data;
+    bool read = false;
+    const WYNString identifier = GetDialogIdentifier();
+    for (WYNControl* c : m_aControls) {
+        std::vector<int> probe;
+        if (!c->GetListState(probe))
+            continue;
+        if (!read) {
+            data = ReadListData();
+            read = true;
+        }
+        auto it = data.find(WYNListID{identifier, c->GetControlID()});
+        c->SetListState(it == data.end() ? std::vector<int>() : it->second);
     }
 }
