@@ -89,9 +89,9 @@ WYNDialog::~WYNDialog()
         pWYNApplication->m_pModalDialog = nullptr;
 }
 
-void WYNDialog::SetWindowText(const WCHAR* text, int count)
+void WYNDialog::SetWindowText(const WCHAR* text)
 {
-    m_sTitle = count < 0 ? WYNString(text) : WYNString(text, count);
+    m_sTitle = text ? text : u"";
     if (m_hWnd)
         SetWindowTitleWithUnicode(m_hWnd, reinterpret_cast<const UniChar*>(static_cast<const WCHAR*>(m_sTitle)),
                                   UniCharCount(m_sTitle.GetLength()));
@@ -99,26 +99,26 @@ void WYNDialog::SetWindowText(const WCHAR* text, int count)
 
 void WYNDialog::SetWindowRect(const WYNRect& rect)
 {
-    m_rcWindow = rect;
+    m_rectWindow = rect;
     if (m_hWnd) {
         Rect bounds{SInt16(rect.top), SInt16(rect.left), SInt16(rect.bottom), SInt16(rect.right)};
         SetWindowBounds(m_hWnd, kWindowContentRgn, &bounds);
     }
 }
 
-WYNPoint WYNDialog::ClientToScreen(const WYNPoint& p) const
+WYNPoint WYNDialog::PointToScreen(const WYNPoint& p) const
 {
-    return WYNPoint(p.x + m_rcWindow.left, p.y + m_rcWindow.top);
+    return WYNPoint(p.x + m_rectWindow.left, p.y + m_rectWindow.top);
 }
 
-WYNPoint WYNDialog::ScreenToClient(const WYNPoint& p) const
+WYNPoint WYNDialog::PointToClient(const WYNPoint& p) const
 {
-    return WYNPoint(p.x - m_rcWindow.left, p.y - m_rcWindow.top);
+    return WYNPoint(p.x - m_rectWindow.left, p.y - m_rectWindow.top);
 }
 
 void WYNDialog::AllocateBackBuffer()
 {
-    const WYNSize size = m_rcWindow.Size();
+    const WYNSize size = m_rectWindow.Size();
     if (m_pBackBuffer && size == m_sizeBackBuffer)
         return;
     delete[] m_pBackBuffer;
@@ -176,7 +176,7 @@ bool WYNDialog::LoadFromRecord(const DialogRecord& record)
         flags = m_nStyleWord < 0 ? ((flags | 0x401) & ~unsigned(kFixedPosition)) : ((flags & ~0x401u) | kFixedPosition);
     SetFlags(int(flags));
     if (!record.caption.empty())
-        SetWindowText(record.caption.c_str(), int(std::min<size_t>(record.caption.size(), 10000)));
+        SetWindowText(record.caption.substr(0, 10000).c_str());
 
     int minW = record.minWidth, minH = record.minHeight;
     if (minW == -1)
@@ -195,7 +195,7 @@ bool WYNDialog::LoadFromRecord(const DialogRecord& record)
         if (parentDialog) {
             WYNRect client;
             parentDialog->GetClientRect(&client);
-            const WYNPoint s = parentDialog->ClientToScreen(WYNPoint(x + client.left, y + client.top));
+            const WYNPoint s = parentDialog->PointToScreen(WYNPoint(x + client.left, y + client.top));
             x = s.x;
             y = s.y;
         }
@@ -243,11 +243,12 @@ void WYNDialog::InitialSetup()
     // Controls under a mouse that has not moved learn that it is there.
     Point mouse;
     GetGlobalMouse(&mouse);
-    OnWYNMouseMove(0, ScreenToClient(WYNPoint(mouse.h, mouse.v)));
+    OnWYNMouseMove(0, PointToClient(WYNPoint(mouse.h, mouse.v)));
 }
 
-void WYNDialog::ShowWindow(int command)
+int WYNDialog::ShowWindow(int command)
 {
+    const int wasVisible = m_bVisible;
     if (command == 0) {
         RemoveFocusControl();
         if (pWYNApplication && pWYNApplication->m_pFocusWnd == this)
@@ -255,11 +256,12 @@ void WYNDialog::ShowWindow(int command)
         m_bVisible = 0;
         if (m_hWnd)
             HideWindow(m_hWnd);
-        return;
+        return wasVisible;
     }
     m_bVisible = 1;
     if (m_hWnd)
         ::ShowWindow(m_hWnd);
+    return wasVisible;
 }
 
 int WYNDialog::OnWYNInitDialog()
@@ -271,7 +273,7 @@ int WYNDialog::OnWYNInitDialog()
 int WYNDialog::Create(int style, int)
 {
     m_bModal = 0;
-    m_rcWindow = WYNRect(20, 20, 120, 120);
+    m_rectWindow = WYNRect(20, 20, 120, 120);
     const bool child = (style & 0x40000000) != 0;
     Rect bounds{20, 20, 120, 120};
     const WindowAttributes attributes = (child || (style & 0x1)) ? 0x220000 : 0;
@@ -298,7 +300,7 @@ int WYNDialog::DoModal(int style, int)
 {
     m_bModal = 1;
     ++modalCount;
-    m_rcWindow = WYNRect(20, 20, 120, 120);
+    m_rectWindow = WYNRect(20, 20, 120, 120);
     m_bEnded = 0;
     m_nResult = eCmdCancel;
     WYNApplication* app = pWYNApplication;

@@ -117,18 +117,21 @@ public:
     int GetResult() const { return m_nResult; }
 
     // ---- Window rectangle (screen) and client geometry ----
-    void GetWindowRect(WYNRect* rect) const { *rect = m_rcWindow; }
+    void GetWindowRect(WYNRect* rect) const { *rect = m_rectWindow; }
     void SetWindowRect(const WYNRect& rect);
     virtual void GetClientRect(WYNRect* rect) const;
     virtual void GetGradationRect(WYNRect* rect) const;
-    WYNSize GetMinSize() const { return m_sizeMin; }
-    void SetWindowText(const WCHAR* text, int count = -1);
+    const WYNSize& GetMinWindowSize() const { return m_sizeMin; }
+    bool IsChildWindow() const { return m_bIsChild != 0; }
+    void SetWindowText(const WCHAR* text);
     const WYNString& GetWindowText() const { return m_sTitle; }
-    WYNPoint ClientToScreen(const WYNPoint& p) const;
-    WYNPoint ScreenToClient(const WYNPoint& p) const;
+    void ClientToScreen(WYNPoint* p) const { *p = PointToScreen(*p); }
+    void ScreenToClient(WYNPoint* p) const { *p = PointToClient(*p); }
+    WYNPoint PointToScreen(const WYNPoint& p) const;
+    WYNPoint PointToClient(const WYNPoint& p) const;
     bool IsActive() const { return m_bActive != 0; }
     // Hiding (command 0) also takes the focus from the dialog's controls and the window.
-    void ShowWindow(int command);
+    int ShowWindow(int command);
     void SetActive(bool active) { m_bActive = active; }
 
     // ---- Painting ----
@@ -201,13 +204,13 @@ public:
     virtual void UnsetForbidenTooltip() { m_nTooltipSuppressed = -1; }
 
     // ---- Input (client coordinates; 0 when used) ----
-    virtual int OnWYNLButtonDown(UINT flags, const WYNPoint& p);
-    virtual int OnWYNLButtonUp(UINT flags, const WYNPoint& p);
-    virtual int OnWYNLButtonDblClk(UINT flags, const WYNPoint& p);
-    virtual int OnWYNRButtonDown(UINT flags, const WYNPoint& p);
-    virtual int OnWYNRButtonUp(UINT flags, const WYNPoint& p);
-    virtual int OnWYNMouseMove(UINT flags, const WYNPoint& p);
-    virtual int OnWYNMouseWheel(UINT flags, short delta, const WYNPoint& p);
+    virtual int OnWYNLButtonDown(UINT flags, WYNPoint p);
+    virtual int OnWYNLButtonUp(UINT flags, WYNPoint p);
+    virtual int OnWYNLButtonDblClk(UINT flags, WYNPoint p);
+    virtual int OnWYNRButtonDown(UINT flags, WYNPoint p);
+    virtual int OnWYNRButtonUp(UINT flags, WYNPoint p);
+    virtual int OnWYNMouseMove(UINT flags, WYNPoint p);
+    virtual int OnWYNMouseWheel(UINT flags, short delta, WYNPoint p);
     virtual int OnWYNKeyDown(UINT key, UINT repeat, UINT flags);
     virtual int OnWYNKeyUp(UINT key, UINT repeat, UINT flags);
     // Modal dialogs beep and take only F1 (help); others hand keys to the application's
@@ -224,7 +227,7 @@ public:
     void OnWYNTimer(UINT id) override;
 
     // ---- Size and placement ----
-    virtual void SetWindowPos(const WYNWnd* after, int x, int y, int cx, int cy, int flags, bool repaint);
+    virtual int SetWindowPos(const WYNWnd* after, int x, int y, int cx, int cy, int flags, bool repaint);
     virtual void Resized(const WYNRect* previous);
     void SetWindowRectIgnoreConstraints(const WYNRect& r) { SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), 0x4, true); }
     virtual void OnWYNSize(UINT type, int cx, int cy);
@@ -240,7 +243,7 @@ public:
 
     // ---- Remembered state ----
     virtual WYNString GetDialogIdentifier() const;
-    virtual WYNSize GetSizeToRecord() const { return m_rcWindow.Size(); }
+    virtual WYNSize GetSizeToRecord() const { return m_rectWindow.Size(); }
     virtual WYNSize GetSizeToRestore() const;
     // Open instances of a dialog identifier (those that ran SetupWindow and did not end).
     static int OpenInstances(const WYNString& identifier);
@@ -280,7 +283,7 @@ protected:
     int m_bModalLoopRunning = 0;
 
     // Window state this dialog keeps for itself.
-    WYNRect m_rcWindow{20, 20, 120, 120};
+    WYNRect m_rectWindow{20, 20, 120, 120};
     WYNSize m_sizeMin;
     int m_bActive = 0;
     int m_bIsChild = 0;

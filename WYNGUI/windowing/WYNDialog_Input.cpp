@@ -41,7 +41,7 @@ int WYNDialog::DispatchMouse(const WYNPoint& p, Handler handler)
     return 1;
 }
 
-int WYNDialog::OnWYNLButtonDown(UINT flags, const WYNPoint& p)
+int WYNDialog::OnWYNLButtonDown(UINT flags, WYNPoint p)
 {
     m_bButtonDown = 1;
     if (m_nCaptureControlID != kNoControl && m_nCaptureControlID != kSizeGripID)
@@ -60,7 +60,7 @@ int WYNDialog::OnWYNLButtonDown(UINT flags, const WYNPoint& p)
     return used;
 }
 
-int WYNDialog::OnWYNLButtonUp(UINT flags, const WYNPoint& p)
+int WYNDialog::OnWYNLButtonUp(UINT flags, WYNPoint p)
 {
     m_bDragging = 0;
     m_nResizeType = 0;
@@ -71,12 +71,12 @@ int WYNDialog::OnWYNLButtonUp(UINT flags, const WYNPoint& p)
     return used;
 }
 
-int WYNDialog::OnWYNLButtonDblClk(UINT flags, const WYNPoint& p)
+int WYNDialog::OnWYNLButtonDblClk(UINT flags, WYNPoint p)
 {
     return DispatchMouse(p, [&](WYNControl* c) { return c->OnLButtonDblClk(flags, p); });
 }
 
-int WYNDialog::OnWYNRButtonDown(UINT flags, const WYNPoint& p)
+int WYNDialog::OnWYNRButtonDown(UINT flags, WYNPoint p)
 {
     return DispatchMouse(p, [&](WYNControl* c) {
         m_nTooltipSuppressed = GetControlIndex(c);
@@ -84,12 +84,12 @@ int WYNDialog::OnWYNRButtonDown(UINT flags, const WYNPoint& p)
     });
 }
 
-int WYNDialog::OnWYNRButtonUp(UINT flags, const WYNPoint& p)
+int WYNDialog::OnWYNRButtonUp(UINT flags, WYNPoint p)
 {
     return DispatchMouse(p, [&](WYNControl* c) { return c->OnRButtonUp(flags, p); });
 }
 
-int WYNDialog::OnWYNMouseMove(UINT flags, const WYNPoint& p)
+int WYNDialog::OnWYNMouseMove(UINT flags, WYNPoint p)
 {
     if (WYNControl* shown = GetControlAt(m_nTooltipControl)) {
         if (shown->IsPointInControl(p)) {
@@ -101,13 +101,13 @@ int WYNDialog::OnWYNMouseMove(UINT flags, const WYNPoint& p)
     }
     const int used = DispatchMouse(p, [&](WYNControl* c) { return c->OnMouseMove(flags, p); });
     if (used != 0 && m_bDragging)
-        return DragStep(ClientToScreen(p));
+        return DragStep(PointToScreen(p));
     return used;
 }
 
 void WYNDialog::OnWYNLButtonDownPassThrough(const WYNPoint& p)
 {
-    const WYNPoint screen = ClientToScreen(p);
+    const WYNPoint screen = PointToScreen(p);
     if (!DragDetect(this, screen)) {
         m_bButtonDown = 0;
         return;
@@ -144,7 +144,7 @@ int WYNDialog::DragStep(WYNPoint m)
         m.x = a.x + ((m.x - a.x + 1) & ~1);
         m.y = a.y + ((m.y - a.y + 1) & ~1);
     }
-    const WYNRect R = m_rcWindow;
+    const WYNRect R = m_rectWindow;
     const int w = R.Width(), h = R.Height(), dx = m.x - a.x, dy = m.y - a.y;
     switch (m_nResizeType) {
     case 0:
@@ -159,18 +159,18 @@ int WYNDialog::DragStep(WYNPoint m)
     case 4:
     case 8: {
         SetWindowPos(nullptr, 0, 0, m_nResizeType == 2 ? w : w + dx, m_nResizeType == 4 ? h : h + dy, 0x6, true);
-        a.x += m_rcWindow.Width() - w;
-        a.y += m_rcWindow.Height() - h;
+        a.x += m_rectWindow.Width() - w;
+        a.y += m_rectWindow.Height() - h;
         break;
     }
     case 6:
         SetWindowPos(nullptr, R.left, R.top + dy, w + dx, h - dy, 0x4, true);
-        a.x += m_rcWindow.Width() - w;
+        a.x += m_rectWindow.Width() - w;
         a.y = m.y;
         break;
     case 7:
         SetWindowPos(nullptr, R.left + dx, R.top, w - dx, h + dy, 0x4, true);
-        a.y += m_rcWindow.Height() - h;
+        a.y += m_rectWindow.Height() - h;
         a.x = m.x;
         break;
     default: break;
@@ -178,7 +178,7 @@ int WYNDialog::DragStep(WYNPoint m)
     return 1;
 }
 
-int WYNDialog::OnWYNMouseWheel(UINT flags, short delta, const WYNPoint& p)
+int WYNDialog::OnWYNMouseWheel(UINT flags, short delta, WYNPoint p)
 {
     if (WYNControl* c = GetFocusControl())
         c->OnMouseWheel(flags, delta, p);
@@ -428,12 +428,12 @@ void WYNDialog::OnWYNTimer(UINT id)
 
 // ---- Size ----
 
-void WYNDialog::SetWindowPos(const WYNWnd*, int x, int y, int cx, int cy, int flags, bool)
+int WYNDialog::SetWindowPos(const WYNWnd*, int x, int y, int cx, int cy, int flags, bool)
 {
     cx = std::max((cx + 1) & ~1, m_sizeMin.cx);
     cy = std::max((cy + 1) & ~1, m_sizeMin.cy);
-    const WYNRect previous = m_rcWindow;
-    WYNRect r = m_rcWindow;
+    const WYNRect previous = m_rectWindow;
+    WYNRect r = m_rectWindow;
     if (!(flags & 0x2))
         r = WYNRect(x, y, x + r.Width(), y + r.Height());
     if (!(flags & 0x1)) {
@@ -443,11 +443,12 @@ void WYNDialog::SetWindowPos(const WYNWnd*, int x, int y, int cx, int cy, int fl
     SetWindowRect(r);
     if (r.Size() != previous.Size())
         Resized(&previous);
+    return 1;
 }
 
 void WYNDialog::OnWYNSize(UINT, int cx, int cy)
 {
-    if (m_pBackBuffer && WYNSize(cx, cy) != m_rcWindow.Size())
+    if (m_pBackBuffer && WYNSize(cx, cy) != m_rectWindow.Size())
         SetWindowPos(nullptr, 0, 0, cx, cy, 0x16, false);
 }
 
@@ -461,7 +462,7 @@ int WYNDialog::OnWYNSetCursor()
         WYNSetCursor(cursors[type]);
         return 1;
     }
-    const WYNPoint p = ScreenToClient(screen);
+    const WYNPoint p = PointToClient(screen);
     if (std::none_of(m_aControls.begin(), m_aControls.end(), [&](WYNControl* c) { return c->IsPointInControl(p); }))
         WYNSetCursor(1);
     return 0;
@@ -471,7 +472,7 @@ void WYNDialog::Resized(const WYNRect* previous)
 {
     AllocateBackBuffer();
     if (previous)
-        LayOutAnchoredControls(m_rcWindow.Width() - previous->Width(), m_rcWindow.Height() - previous->Height());
+        LayOutAnchoredControls(m_rectWindow.Width() - previous->Width(), m_rectWindow.Height() - previous->Height());
     if (m_bInitialised) {
         RedrawOverlappingControls(nullptr);
         PaintDialog();
@@ -505,7 +506,7 @@ void WYNDialog::LayOutAnchoredControls(int dW, int dH)
 
 int WYNDialog::GetResizeType(WYNPoint p) const
 {
-    const WYNRect& R = m_rcWindow;
+    const WYNRect& R = m_rectWindow;
     if ((m_nFlags & kFrame) && (m_nFlags & kResizable)) {
         auto byY = [&](int first, int last, int middle) {
             return p.y < R.top + 26 ? first : p.y >= R.bottom - 26 ? last : middle;

@@ -76,7 +76,7 @@ WYNRect Bounding(const WYNRect& a, const WYNRect& b)
 
 void WYNDialog::GetClientRect(WYNRect* rect) const
 {
-    WYNRect r(0, 0, m_rcWindow.Width(), m_rcWindow.Height());
+    WYNRect r(0, 0, m_rectWindow.Width(), m_rectWindow.Height());
     if (m_nFlags & kFrame)
         r = WYNRect(r.left + kFrameWidth, r.top + kFrameWidth, r.right - kFrameWidth, r.bottom - kFrameWidth);
     if (m_nFlags & kCaption)
@@ -86,7 +86,7 @@ void WYNDialog::GetClientRect(WYNRect* rect) const
 
 void WYNDialog::GetGradationRect(WYNRect* rect) const
 {
-    *rect = WYNRect(0, (m_nFlags & kCaption) ? kCaptionInset : 0, m_rcWindow.Width(), m_rcWindow.Height());
+    *rect = WYNRect(0, (m_nFlags & kCaption) ? kCaptionInset : 0, m_rectWindow.Width(), m_rectWindow.Height());
 }
 
 void WYNDialog::InvalidateRect(const WYNRect* rect)
@@ -108,7 +108,7 @@ void WYNDialog::InvalidateRect(const WYNRect* rect)
         });
         return;
     }
-    const WYNRect all(0, 0, m_rcWindow.Width(), m_rcWindow.Height());
+    const WYNRect all(0, 0, m_rectWindow.Width(), m_rectWindow.Height());
     if (!rect)
         m_rectRepaint = all;
     else if (IsEmptyRect(m_rectRepaint))
@@ -132,7 +132,7 @@ void WYNDialog::UpdateWindow()
         WYNTrueColorDC dc(this);
         PaintControls(&dc);
     }
-    const WYNRect all(0, 0, m_rcWindow.Width(), m_rcWindow.Height());
+    const WYNRect all(0, 0, m_rectWindow.Width(), m_rectWindow.Height());
     WYNRect r = WYNRect::Intersection(m_rectRepaint, all);
     if (r.IsEmpty())
         r = WYNRect();
@@ -143,8 +143,8 @@ void WYNDialog::UpdateWindow()
     WYNDialog* parent = dynamic_cast<WYNDialog*>(m_pParent);
     if (m_bIsChild && parent && parent->HasBackBuffer()) {
         // A child dialog composes into its parent's buffer and the parent copies it out.
-        const WYNPoint screen = ClientToScreen(r.TopLeft());
-        const WYNPoint at = parent->ScreenToClient(screen);
+        const WYNPoint screen = PointToScreen(r.TopLeft());
+        const WYNPoint at = parent->PointToClient(screen);
         WYNRect dst(at.x, at.y, at.x + r.Width(), at.y + r.Height());
         WYNTrueColorDC mine(this), theirs(parent);
         mine.BlitToTrueColor(&theirs, &dst, &r, WYNTrueColorDC::kNormal);
@@ -233,7 +233,7 @@ void WYNDialog::EraseBackground(WYNTrueColorDC* dc, const WYNRect* rect)
 {
     if (m_bPainting || !dc)
         return;
-    const int W = m_rcWindow.Width(), H = m_rcWindow.Height();
+    const int W = m_rectWindow.Width(), H = m_rectWindow.Height();
     const WYNRect r = rect ? *rect : WYNRect(0, 0, W, H);
     if (rect && r.IsEmpty())
         return;
@@ -266,7 +266,7 @@ void WYNDialog::DoEraseBackground(WYNTrueColorDC* dc, const WYNRect* rect)
         // The child continues its parent's gradient.
         WYNRect outer;
         parent->GetGradationRect(&outer);
-        const WYNPoint tl = ScreenToClient(parent->ClientToScreen(outer.TopLeft()));
+        const WYNPoint tl = PointToClient(parent->PointToScreen(outer.TopLeft()));
         gradient = WYNRect(tl.x, tl.y, tl.x + outer.Width(), tl.y + outer.Height());
     }
     dc->FillRectTopLeftToBottomRightGradation(&gradient, &clip, kGradientTopLeft, kGradientBottomRight);
@@ -284,7 +284,7 @@ void WYNDialog::SetCaption(const WCHAR* text)
 void WYNDialog::DrawCaption(WYNTrueColorDC* dc)
 {
     const bool active = m_bActive && (!pWYNApplication || pWYNApplication->m_bActive);
-    const int W = m_rcWindow.Width();
+    const int W = m_rectWindow.Width();
     const WYNRect band(0, 0, W, kCaptionHeight);
     dc->FillRect(&band, active ? kBandActive : kBandInactive);
     WYNFont* font = pWYNApplication ? pWYNApplication->GetFont(2) : nullptr;
@@ -304,11 +304,11 @@ void WYNDialog::DrawCaption(WYNTrueColorDC* dc)
     InvalidateRect(&band);
 }
 
-void WYNDialog::DrawFrame(WYNTrueColorDC* dc) { DrawFrame(dc, WYNRect(0, 0, m_rcWindow.Width(), m_rcWindow.Height())); }
+void WYNDialog::DrawFrame(WYNTrueColorDC* dc) { DrawFrame(dc, WYNRect(0, 0, m_rectWindow.Width(), m_rectWindow.Height())); }
 
 void WYNDialog::DrawFrame(WYNTrueColorDC* dc, WYNRect clip)
 {
-    const int W = m_rcWindow.Width(), H = m_rcWindow.Height();
+    const int W = m_rectWindow.Width(), H = m_rectWindow.Height();
     for (int k = 0; k < kFrameWidth; ++k) {
         DrawClippedVerticalLineRelative(dc, WYNPoint(W - 1 - k, kCaptionHeight), H - 21 - k, kRightColumns[k], clip);
         DrawClippedHorizontalLineRelative(dc, WYNPoint(0, H - 1 - k), W - k, kBottomRows[k], clip);

@@ -102,7 +102,7 @@ WYNSize WYNDialog::GetSizeToRestore() const
     int w = 0, h = 0;
     if (ReadFromFile(SizeStatesFileName, GetDialogIdentifier(), w, h))
         return WYNSize(w, h);
-    return m_rcWindow.Size();
+    return m_rectWindow.Size();
 }
 
 int WYNDialog::OpenInstances(const WYNString& identifier)
@@ -113,13 +113,13 @@ int WYNDialog::OpenInstances(const WYNString& identifier)
 
 void WYNDialog::SetupWindow()
 {
-    WYNSize s = m_rcWindow.Size();
+    WYNSize s = m_rectWindow.Size();
     bool reset = false;
     if (m_hWnd && (m_nFlags & kResizable)) {
         s = GetSizeToRestore();
         reset = true;
     }
-    WYNPoint p((m_rcWindow.left + m_rcWindow.right) / 2 - s.cx / 2, (m_rcWindow.top + m_rcWindow.bottom) / 2 - s.cy / 2);
+    WYNPoint p((m_rectWindow.left + m_rectWindow.right) / 2 - s.cx / 2, (m_rectWindow.top + m_rectWindow.bottom) / 2 - s.cy / 2);
     const WYNString identifier = GetDialogIdentifier();
     m_bCountedOpen = 1;
     if (++openDialogsCounters[identifier] == 1) {
@@ -160,7 +160,7 @@ void WYNDialog::SavePlacement()
         if (it != openDialogsCounters.end() && it->second > 0)
             --it->second;
     }
-    WriteToFile(PosStatesFileName, identifier, m_rcWindow.left, m_rcWindow.top);
+    WriteToFile(PosStatesFileName, identifier, m_rectWindow.left, m_rectWindow.top);
     if (m_hWnd && (m_nFlags & kResizable)) {
         const WYNSize s = GetSizeToRecord();
         WriteToFile(SizeStatesFileName, identifier, s.cx, s.cy);

@@ -18,7 +18,7 @@ public:
         log += "map" + std::to_string(id) + " ";
         return TestDialog::OnWYNCommand(message, id, param);
     }
-    int OnWYNLButtonDown(UINT flags, const WYNPoint& p) override
+    int OnWYNLButtonDown(UINT flags, WYNPoint p) override
     {
         log += "press ";
         return TestDialog::OnWYNLButtonDown(flags, p);

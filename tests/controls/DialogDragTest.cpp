@@ -14,7 +14,7 @@ class FramedDialog : public TestDialog {
 public:
     explicit FramedDialog(unsigned flags) : TestDialog(-1) { SetFlags(int(flags)); }
     // A move to a screen point, as the window hands it over in client coordinates.
-    void MoveTo(int x, int y) { OnWYNMouseMove(1, ScreenToClient(WYNPoint(x, y))); }
+    void MoveTo(int x, int y) { OnWYNMouseMove(1, PointToClient(WYNPoint(x, y))); }
     WYNRect Rect() const
     {
         WYNRect r;

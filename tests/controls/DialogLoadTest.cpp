@@ -43,7 +43,7 @@ TEST_F(DialogTest, RecordGivesCaptionMinimumSizeAndCentredPlace)
     TestDialog dialog(101);
     ASSERT_TRUE(dialog.LoadDialogResources());
     EXPECT_EQ(std::u16string(dialog.GetWindowText()), u"Static controls and buttons");
-    EXPECT_EQ(dialog.GetMinSize(), WYNSize(12, 20));  // framed, with caption, minimum -1
+    EXPECT_EQ(dialog.GetMinWindowSize(), WYNSize(12, 20));  // framed, with caption, minimum -1
     WYNRect r;
     dialog.GetWindowRect(&r);
     const CGRect display = CGDisplayBounds(CGMainDisplayID());
@@ -164,7 +164,7 @@ TEST_F(DialogTest, MinimumSizeDefaultsByFrameAndCaption)
         RecordDialog d;
         d.SetWindowText(u"Kept");
         ASSERT_TRUE(d.LoadFromRecord(record));
-        EXPECT_EQ(d.GetMinSize(), k.want) << k.flags;
+        EXPECT_EQ(d.GetMinWindowSize(), k.want) << k.flags;
         EXPECT_EQ(std::u16string(d.GetWindowText()), u"Kept");  // no caption in the record
     }
 }
