@@ -185,12 +185,18 @@ void WYNDialog::PaintControls(WYNTrueColorDC* dc)
     }
 }
 
+// The bar's buttons of the flags that are set are built afresh at each paint.
 void WYNDialog::RemoveBarControls()
 {
-    static const int ids[] = {13, eCmdNew, eCmdLoad, eCmdSave, eCmdOK, eCmdCancel, eCmdHelp};
-    for (int id : ids) {
-        WYNControl* c = GetControlFromID(id);
-        if (c) {
+    static const struct {
+        unsigned flag;
+        int id;
+    } buttons[] = {{kSizeGrip, 13},     {0x40, eCmdNew},     {0x80, eCmdLoad}, {0x100, eCmdSave},
+                   {0x8, eCmdOK},       {0x10, eCmdCancel},  {0x20, eCmdHelp}};
+    for (const auto& b : buttons) {
+        if (!(m_nFlags & b.flag))
+            continue;
+        if (WYNControl* c = GetControlFromID(b.id)) {
             RemoveControl(c);
             delete c;
         }
@@ -329,8 +335,8 @@ void WYNDialog::DrawFrame(WYNTrueColorDC* dc, WYNRect clip)
 }
 
 // The bar's buttons are picture buttons, a control class of their own; until it exists the
-// bar keeps no buttons.
-void WYNDialog::DrawDialogBar(WYNTrueColorDC*) { RemoveBarControls(); }
+// bar draws nothing and leaves the dialog's own buttons alone.
+void WYNDialog::DrawDialogBar(WYNTrueColorDC*) {}
 
 void WYNDialog::Activated()
 {

@@ -177,3 +177,23 @@ TEST_F(DialogTest, WorkerInvalidationsArriveOnTheMainThread)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace dlgtest;
+
+// Each bar flag gives its own button a fresh start; other buttons stay.
+TEST_F(DialogTest, BarFlagsReplaceOnlyTheirOwnButtons)
+{
+    TestDialog dialog(-1);
+    dialog.InitialSetup();
+    dialog.SetFlags(0x10);  // Cancel in the bar
+    for (int id : {1, 2, 9})
+        dialog.AddControl(new ProbeCtrl(&dialog, id, WYNRect(10, 10, 20, 20)));
+    dialog.PaintDialog();
+    EXPECT_TRUE(dialog.HasControlWithID(1));
+    EXPECT_FALSE(dialog.HasControlWithID(2));
+    EXPECT_TRUE(dialog.HasControlWithID(9));
+}
+
+}  // namespace
