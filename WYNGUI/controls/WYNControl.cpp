@@ -228,6 +228,6 @@ int WYNControl::GetTooltip(WCHAR* buffer, int size, const WYNPoint&) const
 
 bool WYNControl::SetCapture() { return m_pDialog && m_pDialog->SetCapture(m_nID); }
 
-bool WYNControl::ReleaseCapture() { return m_pDialog && m_pDialog->ReleaseCapture() != 0; }
+bool WYNControl::ReleaseCapture() { return m_pDialog && m_pDialog->ReleaseCapture(); }
 
 bool WYNControl::IsCapture() const { return m_pDialog && m_pDialog->GetCapture() == m_nID; }

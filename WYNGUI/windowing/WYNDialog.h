@@ -199,7 +199,7 @@ public:
     WYNControl* GetPreviousActiveControl(const WYNControl* control) const;
     virtual int GetCapture() const { return m_nCaptureControlID; }
     virtual bool SetCapture(int id);
-    virtual int ReleaseCapture();
+    virtual bool ReleaseCapture();
     virtual int GetTooltipFromPoint(WYNPoint p, int* index, WCHAR* text, int size) const;
     virtual void UnsetForbidenTooltip() { m_nTooltipSuppressed = -1; }
 

@@ -389,13 +389,13 @@ bool WYNDialog::SetCapture(int id)
     return held;
 }
 
-int WYNDialog::ReleaseCapture()
+bool WYNDialog::ReleaseCapture()
 {
-    int released = 1;
+    bool released = true;
     if (pWYNApplication && pWYNApplication->m_pCaptureWnd)
-        released = ::ReleaseCapture() ? 1 : 0;
+        released = ::ReleaseCapture();
     if (m_nCaptureControlID == kNoControl)
-        return 0;
+        return false;
     m_nCaptureControlID = kNoControl;
     return released;
 }
