@@ -281,7 +281,7 @@ int WYNDialog::Create(int style, int)
         m_hWnd = nullptr;
         return 0;
     }
-    // Registered with the parent only once the window exists.
+    // Only a dialog whose window exists counts as its parent's child.
     m_bIsChild = child;
     if (style < 0)
         SetWindowGroup(m_hWnd, GetWindowGroupOfClass(pWYNApplication && pWYNApplication->m_nModalState
