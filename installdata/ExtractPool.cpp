@@ -210,8 +210,10 @@ int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers)
         else if (produced)
             Produced(produced);
     }
+    // Bytes left between the stream's end and the entry's header are damage too.
+    const bool whole = status == Z_STREAM_END && z.avail_in == 0 && position == job.streamEnd;
     inflateEnd(&z);
-    return status == Z_STREAM_END && output.CommitToHost(job.hostTarget) ? 1 : -1;
+    return whole && output.CommitToHost(job.hostTarget) ? 1 : -1;
 }
 
 void ExtractPool::Produced(size_t n)

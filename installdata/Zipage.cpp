@@ -358,7 +358,7 @@ bool Zipage::ReadEntry(WYNStream* stream, int64_t& position, int64_t end, Extrac
     m_entryWord = GetWord(header + 4);
     const uint32_t length = GetWord(header + 8);
     if (length > kMaxNameLength || at + int64_t(kEntryHeaderSize + length) > end ||
-        !stream->Read(name, length))
+        stream->Read(name, length) != length)
         return false;
     name[length] = 0;
     position = at + int64_t(kEntryHeaderSize + length);

@@ -175,6 +175,7 @@ TEST(ArchiveTest, HostileArchivesFailCleanly)
         {"raw deflate", raw(rawDeflate), nullptr},
         {"bad adler", raw(badAdler), nullptr},
         {"truncated stream", raw(truncated), nullptr},
+        {"bytes after the stream", raw(zlibData + "tail"), nullptr},
         {"count past end", kFiles,
          [](std::string& b, uint32_t block) { wynpack::PutWordAt(b, block, 0x10000000); }},
         {"header offset past end", kFiles,
@@ -241,6 +242,27 @@ TEST(ArchiveTest, ReplayOfCutArchivesAlwaysFails)
         EXPECT_EQ(Extract(zip, b.files, u"/Cut"), -1) << "cut at " << cut;
     }
     EXPECT_EQ(ListTree(HostPath("/Cut")).find(".wynpart"), std::string::npos);
+}
+
+// A part cut short after its trailer was checked (a disc or download going bad under the
+// reader): a name that reads short is damage, and no file appears under what was read.
+TEST(ArchiveTest, ReplayOfPartsCutAfterOpeningAlwaysFails)
+{
+    const std::string firstName = "first-name.txt";
+    // Both entries are large enough that the first one's name lies outside what the reader
+    // still holds from opening the part, so it is read from the cut file.
+    Built b = Build({{firstName, Pattern(30000, 4)}, {"big", Pattern(300000, 5)}});
+    const uint32_t header = archive::GetWord(reinterpret_cast<const unsigned char*>(&b.bytes[b.files + 4]));
+    const uint32_t nameStart = header + archive::kEntryHeaderSize;
+    for (uint32_t cut = nameStart; cut < nameStart + firstName.size(); ++cut) {
+        WriteFile("/Inst/prod.zwyn", b.bytes);
+        Zipage zip;
+        ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+        ASSERT_EQ(::truncate(HostPath("/Inst/prod.zwyn").c_str(), off_t(cut)), 0);
+        EXPECT_EQ(Extract(zip, b.files, u"/Cut"), -1) << "cut at " << cut;
+        EXPECT_EQ(ListTree(HostPath("/Cut")), "") << "cut at " << cut;
+        std::filesystem::remove_all(HostPath("/Cut"));
+    }
 }
 
 std::atomic<bool> gCancel{false};
