@@ -2,6 +2,7 @@
 
 #include "FileSidecar.h"
 #include "Files.h"
+#include "FolderIndex.h"
 #include "MacsimRoot.h"
 
 #include <atomic>
@@ -89,6 +90,17 @@ int FindEntry(const std::string& hostDir, std::string_view name, std::string& ac
     int err = errno;
     if (err != ENOENT || gCaseSensitive)
         return err;
+    switch (FolderIndex::Get().Find(hostDir, name, actual)) {
+    case FolderIndex::Answer::Missing:
+        return ENOENT;
+    case FolderIndex::Answer::Found:
+        if (::lstat((hostDir + "/" + actual).c_str(), st) == 0)
+            return 0;
+        FolderIndex::Get().Forget(hostDir);  // gone since: read the folder itself
+        break;
+    case FolderIndex::Answer::Unknown:
+        break;
+    }
     DIR* dir = ::opendir(hostDir.empty() ? "/" : hostDir.c_str());
     if (!dir)
         return errno;
