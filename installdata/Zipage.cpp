@@ -1,6 +1,7 @@
 #include "Zipage.h"
 
 #include "ExtractPool.h"
+#include "FileSidecar.h"
 #include "InstallPaths.h"
 #include "MacPathResolver.h"
 #include "PendingFile.h"
@@ -14,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -53,9 +55,10 @@ void MoveAside(const std::u16string& path)
 
 }  // namespace
 
-// The names already in a destination folder, listed once, so a new file can be moved into
-// place without the folder being searched for a name that differs only in letter case
-// (which would make unpacking a large folder quadratic).
+// The names already in a destination folder, listed once, so a file can be moved into
+// place without a lookup of its name in the folder for each entry: a new name goes straight
+// to its host path, and a name already there (in any letter case) onto the entry a lookup
+// would find, spelled as on disk.
 class Zipage::FolderNames {
 public:
     void Load(const std::string& folder)
@@ -67,16 +70,38 @@ public:
         DIR* dir = ::opendir(resolved.host.c_str());
         if (!dir)
             return;
+        std::unordered_set<std::string> listed;
         while (dirent* item = ::readdir(dir))
-            m_names.insert(Fold(item->d_name));
+            listed.insert(item->d_name);
         ::closedir(dir);
+        for (const std::string& name : listed) {
+            if (macsim::IsSidecarName(name) || name == "." || name == "..")
+                continue;
+            const std::string folded = Fold(name);
+            m_names.insert(folded);
+            m_exact.insert(name);
+            auto first = m_first.emplace(folded, name).first;
+            if (name < first->second)
+                first->second = name;
+            const std::string side = macsim::SidecarPath("/" + name);
+            if (listed.count(side.substr(side.rfind('/') + 1)))
+                m_withSidecar.insert(name);
+        }
         m_host = resolved.host;
     }
-    // The host path to move a new file to, or "" when the usual lookup must decide (the
-    // name may stand for an entry already there).
+    // The host path to move an entry's file to, or "" when the usual lookup must decide.
     std::string Target(const char* name) const
     {
-        return m_host.empty() || m_names.count(Fold(name)) ? std::string() : m_host + "/" + name;
+        if (m_host.empty())
+            return std::string();
+        const std::string folded = Fold(name);
+        if (!m_names.count(folded))
+            return m_host + "/" + name;
+        if (m_claimed.count(folded))
+            return std::string();  // an earlier entry of the block has the name
+        const std::string onDisk = m_exact.count(name) ? std::string(name) : m_first.at(folded);
+        // Replacing an item with a companion goes through the lookup, which deals with it.
+        return m_withSidecar.count(onDisk) ? std::string() : m_host + "/" + onDisk;
     }
     // Records the name an entry takes; false when an earlier entry of the block took it.
     bool Claim(const char* name)
@@ -96,8 +121,11 @@ private:
         return name;
     }
     std::string m_host;
-    std::unordered_set<std::string> m_names;
-    std::unordered_set<std::string> m_claimed;
+    std::unordered_set<std::string> m_names;   // folded, on disk or claimed
+    std::unordered_set<std::string> m_exact;   // on disk, as spelled
+    std::unordered_map<std::string, std::string> m_first;  // folded: first spelling on disk
+    std::unordered_set<std::string> m_withSidecar;
+    std::unordered_set<std::string> m_claimed;  // folded
 };
 
 Zipage::Zipage() : m_in(new unsigned char[kBufferSize]) {}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +22,16 @@ constexpr uint32_t kNotices = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_T
 
 FolderIndex& FolderIndex::Get()
 {
-    static FolderIndex* index = new FolderIndex;  // never destroyed: used until exit
+    // Never destroyed: used until exit. Held across fork, so the child's copy is unlocked.
+    static FolderIndex* index = [] {
+        auto* made = new FolderIndex;
+        ::pthread_atfork([] { Get().mutex_.lock(); }, [] { Get().mutex_.unlock(); },
+                         [] {
+                             Get().forked_ = true;
+                             Get().mutex_.unlock();
+                         });
+        return made;
+    }();
     return *index;
 }
 
@@ -55,17 +65,15 @@ void FolderIndex::Remove(Folder& folder, const std::string& name)
 
 bool FolderIndex::Ready()
 {
-    const pid_t self = ::getpid();
-    if (owner_ != self) {
+    if (forked_) {
         // A forked child shares the parent's notices; reading them would take them from it.
-        if (fd_ >= 0 && owner_ != 0)
+        if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
         folders_.clear();
         byWatch_.clear();
         recent_.clear();
-        broken_ = false;
-        owner_ = self;
+        forked_ = false;
     }
     if (fd_ < 0 && !broken_) {
         fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -170,10 +178,15 @@ FolderIndex::Folder* FolderIndex::Load(const std::string& hostDir, dev_t dev, in
     return &(folders_[hostDir] = std::move(folder));
 }
 
-FolderIndex::Answer FolderIndex::Find(const std::string& hostDir, std::string_view name, std::string& actual)
+FolderIndex::Answer FolderIndex::Find(const std::string& hostDir, const struct stat* folder,
+                                      std::string_view name, std::string& actual)
 {
     struct stat st;
-    if (::stat(hostDir.empty() ? "/" : hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (folder)
+        st = *folder;
+    else if (::stat(hostDir.empty() ? "/" : hostDir.c_str(), &st) != 0)
+        return Answer::Unknown;
+    if (!S_ISDIR(st.st_mode))
         return Answer::Unknown;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!Ready())
@@ -184,13 +197,13 @@ FolderIndex::Answer FolderIndex::Find(const std::string& hostDir, std::string_vi
         Drop(hostDir);  // another folder now stands at this path
         it = folders_.end();
     }
-    Folder* folder = it != folders_.end() ? &it->second : Load(hostDir, st.st_dev, st.st_ino);
-    if (!folder)
+    Folder* index = it != folders_.end() ? &it->second : Load(hostDir, st.st_dev, st.st_ino);
+    if (!index)
         return Answer::Unknown;
-    if (folder->recent != recent_.begin())
-        recent_.splice(recent_.begin(), recent_, folder->recent);
-    auto same = folder->names.find(Fold(name));
-    if (same == folder->names.end())
+    if (index->recent != recent_.begin())
+        recent_.splice(recent_.begin(), recent_, index->recent);
+    auto same = index->names.find(Fold(name));
+    if (same == index->names.end())
         return Answer::Missing;
     actual = *std::min_element(same->second.begin(), same->second.end());
     return Answer::Found;

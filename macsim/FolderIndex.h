@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unordered_map>
 #include <vector>
@@ -25,8 +26,10 @@ public:
 
     enum class Answer { Found, Missing, Unknown };
     // The first entry name of the host folder, in byte order, equal to name without regard
-    // to ASCII case; companions are never found.
-    Answer Find(const std::string& hostDir, std::string_view name, std::string& actual);
+    // to ASCII case; companions are never found. folder, when given, is the folder's stat
+    // data taken by the caller on its way down (else the folder is looked at here).
+    Answer Find(const std::string& hostDir, const struct stat* folder, std::string_view name,
+                std::string& actual);
     // Forgets a folder (its lookup found the index wrong: the caller reads it again).
     void Forget(const std::string& hostDir);
 
@@ -51,7 +54,7 @@ private:
 
     std::mutex mutex_;
     int fd_ = -1;
-    pid_t owner_ = 0;    // the process the notices belong to: a forked child starts afresh
+    bool forked_ = false;  // set in a forked child: the notices belong to the parent
     bool broken_ = false;  // inotify refused: always Unknown
     std::unordered_map<std::string, Folder> folders_;
     std::unordered_map<int, std::string> byWatch_;

@@ -75,7 +75,7 @@ std::string HostOfResolved(const std::string& mac)
 }
 
 int FindEntry(const std::string& hostDir, std::string_view name, std::string& actual,
-              struct stat* st)
+              struct stat* st, const struct stat* folder)
 {
     if (IsSidecarName(name))
         return ENOENT;
@@ -90,7 +90,7 @@ int FindEntry(const std::string& hostDir, std::string_view name, std::string& ac
     int err = errno;
     if (err != ENOENT || gCaseSensitive)
         return err;
-    switch (FolderIndex::Get().Find(hostDir, name, actual)) {
+    switch (FolderIndex::Get().Find(hostDir, folder, name, actual)) {
     case FolderIndex::Answer::Missing:
         return ENOENT;
     case FolderIndex::Answer::Found:
@@ -134,6 +134,8 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
     PushComponents(macPath, pending);
     std::vector<std::string> resolved;
     std::string host = root;  // host path of the components resolved so far
+    struct stat hostSt;       // its stat data, when known
+    bool hostStKnown = false;
     bool exists = true;
     int hops = 0;
     while (!pending.empty()) {
@@ -144,6 +146,7 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
                 host.resize(host.size() - resolved.back().size() - 1);
                 resolved.pop_back();
             }
+            hostStKnown = false;
             continue;
         }
         if (part.size() > kMaxMacName)
@@ -151,7 +154,7 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
         bool last = pending.empty();
         std::string actual;
         struct stat st;
-        int err = FindEntry(host, part, actual, &st);
+        int err = FindEntry(host, part, actual, &st, hostStKnown ? &hostSt : nullptr);
         if (err == ENOENT && last) {
             resolved.push_back(part);
             exists = false;
@@ -171,6 +174,7 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
             if (!target.empty() && target.front() == '/') {
                 resolved.clear();
                 host = root;
+                hostStKnown = false;
             }
             PushComponents(target, pending);
             continue;
@@ -179,6 +183,8 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
             return ENOTDIR;
         host += "/" + actual;
         resolved.push_back(std::move(actual));
+        hostSt = st;
+        hostStKnown = true;
     }
     out.mac = JoinMac(resolved);
     if (out.mac.size() > kMaxMacPath)

@@ -107,6 +107,32 @@ TEST(ArchiveTest, ExtractionReplacesFilesWhateverTheirCase)
     EXPECT_EQ(ReadFile("/Dest/other"), "kept");
 }
 
+// With several spellings of a name on disk, the entry replaces the one a lookup finds: the
+// exact one, else the first in byte order.
+TEST(ArchiveTest, ExtractionReplacesTheSpellingALookupFinds)
+{
+    Built b = Build();
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    const struct {
+        std::vector<std::string> before;
+        const char* replaced;
+    } cases[] = {
+        {{"ReadMe.txt", "README.TXT"}, "README.TXT"},
+        {{"readme.txt", "README.TXT", "Readme.txt"}, "readme.txt"},
+        {{"rEADME.TXT", "ReadMe.Txt"}, "ReadMe.Txt"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(HostPath("/Dest"));
+        for (const std::string& name : c.before)
+            WriteFile("/Dest/" + name, "old");
+        Zipage zip;
+        ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+        ASSERT_EQ(Extract(zip, b.files), 0) << c.replaced;
+        for (const std::string& name : c.before)
+            EXPECT_EQ(ReadFile("/Dest/" + name), name == c.replaced ? kFiles[0].data : "old") << name;
+    }
+}
+
 TEST(ArchiveTest, ZopFileIsTheFallbackName)
 {
     WriteFile("/Inst/prod.zop", Build().bytes);
