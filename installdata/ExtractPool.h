@@ -40,6 +40,9 @@ public:
 
     // Worker threads for a block of count entries: none for a few entries or one core.
     static int WorkersFor(uint32_t count);
+    // Caps the threads that write files (0: the cores, up to eight; 1: the calling thread
+    // alone), for measuring extraction at a given thread count.
+    static void SetThreadLimit(unsigned threads);
 
     // Queues the next entry (or writes it at once without workers), waiting for room.
     // False once the extraction stops: a file failed, or cancel.

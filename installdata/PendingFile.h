@@ -20,7 +20,8 @@ public:
     // empty. The folders must exist. False when the file cannot be made.
     bool Create(const WCHAR* destination, const char* stagingFolder = nullptr);
     // The same in a staging folder whose host path the caller resolved once, sparing a
-    // lookup of the folder for each file (many files are made there at once).
+    // lookup of the folder for each file (many files are made there at once). Where the
+    // host allows, the file has no name until it is committed.
     bool CreateInHost(const WCHAR* destination, const std::string& stagingFolder,
                       const std::string& stagingHost);
     // Appends bytes; false when they could not all be written.
@@ -36,7 +37,11 @@ public:
 
 private:
     bool SetDestination(const WCHAR* destination);
+    bool NameInStaging(int unnamedFd);
     int m_fd = -1;
+    bool m_unnamed = false;  // made without a name (see CreateInHost)
+    std::string m_stagingFolder;
+    std::string m_stagingHost;
     std::string m_temp;  // simulated UTF-8 paths
     std::string m_destination;
     std::string m_tempHost;

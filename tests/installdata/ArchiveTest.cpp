@@ -1,4 +1,5 @@
 #include "ArchiveWriter.h"
+#include "Posix.h"
 #include "TestRoot.h"
 #include "Zipage.h"
 
@@ -81,7 +82,7 @@ TEST(ArchiveTest, ExtractsFoldersAndRecordsTheFiles)
     EXPECT_STREQ(list[1], "/Dest/Sub/data.bin");
     struct stat st;
     ASSERT_EQ(::stat(HostPath("/Dest/Sub/readme.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0022, 0u);
+    EXPECT_EQ(st.st_mode & 0777, 0644 & ~macsim::ProcessUmask());
 
     EXPECT_EQ(Extract(zip, b.none, u"/Nothing"), 0);
     EXPECT_EQ(ListTree(HostPath("/Nothing")), "");
@@ -130,6 +131,9 @@ TEST(ArchiveTest, ExtractionReplacesTheSpellingALookupFinds)
         ASSERT_EQ(Extract(zip, b.files), 0) << c.replaced;
         for (const std::string& name : c.before)
             EXPECT_EQ(ReadFile("/Dest/" + name), name == c.replaced ? kFiles[0].data : "old") << name;
+        struct stat st;
+        ASSERT_EQ(::stat(HostPath(std::string("/Dest/") + c.replaced).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644 & ~macsim::ProcessUmask()) << c.replaced;
     }
 }
 
