@@ -194,7 +194,7 @@ int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers)
 {
     PendingFile output;
     if (m_stagingHost.empty() ? !output.Create(job.path.c_str(), m_staging.c_str())
-                              : !output.CreateInHost(job.path.c_str(), m_staging, m_stagingHost))
+                              : !output.CreateInHost(job.path.c_str(), m_staging, m_stagingHost, job.newName))
         return -1;
     if (!buffers.ready || inflateReset(&buffers.z) != Z_OK)
         return -1;

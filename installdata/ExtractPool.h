@@ -23,7 +23,8 @@ struct ExtractJob {
     int64_t streamStart = 0;  // the entry's zlib stream in the part file
     int64_t streamEnd = 0;
     std::u16string path;     // the file's simulated path
-    std::string hostTarget;  // its host path when known new (see PendingFile::CommitToHost)
+    std::string hostTarget;  // its host path when known (see PendingFile::CommitToHost)
+    bool newName = false;    // hostTarget names nothing yet
 };
 
 class ExtractPool {

@@ -55,7 +55,7 @@ std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd
 }  // namespace
 
 bool PendingFile::CreateInHost(const WCHAR* destination, const std::string& stagingFolder,
-                               const std::string& stagingHost)
+                               const std::string& stagingHost, bool unnamed)
 {
     if (!SetDestination(destination))
         return false;
@@ -63,7 +63,7 @@ bool PendingFile::CreateInHost(const WCHAR* destination, const std::string& stag
     m_stagingHost = stagingHost;
     // Where the host allows, the file has no name at all until it is whole, which spares
     // its folder one change per file; it gets its final mode at once, as no one can open it.
-    if (CanNameUnnamedFiles()) {
+    if (unnamed && CanNameUnnamedFiles()) {
         m_fd = ::open(stagingHost.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
         if (m_fd >= 0) {
             m_unnamed = true;

@@ -20,10 +20,11 @@ public:
     // empty. The folders must exist. False when the file cannot be made.
     bool Create(const WCHAR* destination, const char* stagingFolder = nullptr);
     // The same in a staging folder whose host path the caller resolved once, sparing a
-    // lookup of the folder for each file (many files are made there at once). Where the
-    // host allows, the file has no name until it is committed.
+    // lookup of the folder for each file (many files are made there at once). With
+    // unnamed, for a file that will take a new name, and where the host allows, the file
+    // has no name at all until it is committed.
     bool CreateInHost(const WCHAR* destination, const std::string& stagingFolder,
-                      const std::string& stagingHost);
+                      const std::string& stagingHost, bool unnamed = false);
     // Appends bytes; false when they could not all be written.
     bool Write(const void* data, size_t n);
     // Closes the file and moves it onto the destination (mode 0644); false, and nothing

@@ -91,14 +91,18 @@ public:
         }
         m_host = resolved.host;
     }
-    // The host path to move an entry's file to, or "" when the usual lookup must decide.
-    std::string Target(const char* name) const
+    // The host path to move an entry's file to, or "" when the usual lookup must decide;
+    // isNew when nothing has the name yet.
+    std::string Target(const char* name, bool& isNew) const
     {
+        isNew = false;
         if (m_host.empty())
             return std::string();
         const std::string folded = Fold(name);
-        if (!m_names.count(folded))
+        if (!m_names.count(folded)) {
+            isNew = true;
             return m_host + "/" + name;
+        }
         if (m_claimed.count(folded))
             return std::string();  // an earlier entry of the block has the name
         const std::string onDisk = m_exact.count(name) ? std::string(name) : m_first.at(folded);
@@ -399,7 +403,7 @@ int Zipage::ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t
             break;
         }
         job.path = folder + u"/" + wideName;
-        job.hostTarget = names.Target(entryName);
+        job.hostTarget = names.Target(entryName, job.newName);
         // A second entry of a name (in any case) replaces the first, which must be in
         // place before it.
         if (!names.Claim(entryName))
