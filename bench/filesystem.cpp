@@ -1,8 +1,8 @@
 // File-system speed through macsim against the host's own calls, measured in the same run
 // on the same disk:
-// - creating N empty files in one folder, then finding each by a name that differs in
-//   case, for N = 1,000, 10,000 and 50,000 (targets: the per-file cost at 50,000 within 2x
-//   of the cost at 1,000, and within 3x of the host's open and stat);
+// - creating N empty files in one folder, then finding each by its name and by its name
+//   in other case, for N = 1,000, 10,000 and 50,000 (targets: the per-file cost at 50,000
+//   within 2x of the cost at 1,000, and within 3x of the host's open and stat);
 // - the copy engine's CopyFolder of a 20,000-file tree against "cp -R" of it (target 1.5x);
 // - extracting a block of N small files over files whose names differ only in case,
 //   against extracting it into an empty folder, for N = 1,000, 5,000 and 20,000 (target 2x).
@@ -90,20 +90,24 @@ void CreateHost(benchmark::State& state)
     state.counters["us_per_file"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Finds the files CreateMacsim made, each by its name in other case.
-void FindMacsim(benchmark::State& state)
+// Finds the files CreateMacsim made, each by its own name, or by it in other case (the
+// folder's name too).
+void FindThroughMacsim(benchmark::State& state, bool otherCase)
 {
     const int n = int(state.range(0));
-    const std::string folder = "/create" + std::to_string(n);
+    const std::string folder = (otherCase ? "/create" : "/Create") + std::to_string(n);
     for (auto _ : state) {
         for (int i = 0; i < n; ++i) {
             struct stat st;
-            if (macsim::stat((folder + "/" + Other(i)).c_str(), &st) != 0)
-                Fail("macsim find " + Other(i));
+            const std::string name = otherCase ? Other(i) : Name(i);
+            if (macsim::stat((folder + "/" + name).c_str(), &st) != 0)
+                Fail("macsim find " + name);
         }
     }
     state.counters["us_per_file"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void FindMacsim(benchmark::State& state) { FindThroughMacsim(state, false); }
+void FindOtherCaseMacsim(benchmark::State& state) { FindThroughMacsim(state, true); }
 
 void FindHost(benchmark::State& state)
 {
@@ -206,6 +210,7 @@ void Register()
         benchmark::RegisterBenchmark("CreateMacsim", CreateMacsim)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("FindHost", FindHost)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("FindMacsim", FindMacsim)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("FindOtherCaseMacsim", FindOtherCaseMacsim)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     benchmark::RegisterBenchmark("CpR", CpR)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("CopyFolder", CopyTree)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -266,7 +271,7 @@ int main(int argc, char** argv)
     std::printf("\nper file (us):         N:");
     for (int n : kSizes)
         std::printf(" %10d", n);
-    for (const char* name : {"CreateMacsim", "CreateHost", "FindMacsim", "FindHost"}) {
+    for (const char* name : {"CreateMacsim", "CreateHost", "FindMacsim", "FindOtherCaseMacsim", "FindHost"}) {
         std::printf("\n  %-22s", name);
         for (int n : kSizes)
             std::printf(" %10.2f", perFile(name, n));
@@ -276,11 +281,15 @@ int main(int argc, char** argv)
     const int small = kSizes[0], large = kSizes[2];
     all &= Check("create: per file at 50,000 / at 1,000", perFile("CreateMacsim", large) / perFile("CreateMacsim", small), 2);
     all &= Check("find: per file at 50,000 / at 1,000", perFile("FindMacsim", large) / perFile("FindMacsim", small), 2);
+    all &= Check("find (other case): per file at 50,000 / at 1,000",
+                 perFile("FindOtherCaseMacsim", large) / perFile("FindOtherCaseMacsim", small), 2);
     for (int n : kSizes) {
         std::string create = "create at " + std::to_string(n) + " / host open";
-        std::string find = "find (other case) at " + std::to_string(n) + " / host stat";
+        std::string find = "find at " + std::to_string(n) + " / host stat";
+        std::string other = "find (other case) at " + std::to_string(n) + " / host stat";
         all &= Check(create.c_str(), perFile("CreateMacsim", n) / perFile("CreateHost", n), 3);
         all &= Check(find.c_str(), perFile("FindMacsim", n) / perFile("FindHost", n), 3);
+        all &= Check(other.c_str(), perFile("FindOtherCaseMacsim", n) / perFile("FindHost", n), 3);
     }
     all &= Check("CopyFolder of 20,000 files / cp -R", reporter.Of("CopyFolder") / reporter.Of("CpR"), 1.5);
     for (int n : kExtractSizes) {
