@@ -2,6 +2,7 @@
 
 #include "InstallAppServices.h"
 #include "InstallPaths.h"
+#include "MacPathResolver.h"
 #include "MacsimRoot.h"
 #include "Posix.h"
 #include "WYNFile.h"
@@ -10,6 +11,7 @@
 #include "WYNString.h"
 
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -85,6 +87,11 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
         CreateDirs(&dirs[0]);
     }
 
+    // The listing gives names as on disk, so an item is looked at in the source's host
+    // folder, found once, rather than through a lookup of its whole path.
+    macsim::ResolvedPath fromFolder;
+    if (macsim::ResolveMacPath(FullUtf8(from), macsim::LeafLink::Follow, fromFolder) != 0)
+        fromFolder.host.clear();
     WYNFindFile find(WYNString((from + u"/*").c_str()));
     WYNString found;
     int isFolder = 0;
@@ -97,7 +104,9 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
         std::u16string itemFrom = from + u"/" + leaf, itemTo = to + u"/" + leaf;
         std::string leafUtf8 = Utf8(leaf), fromUtf8 = FullUtf8(itemFrom);
         struct stat st;
-        bool isLink = macsim::lstat(fromUtf8.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        bool isLink = (fromFolder.host.empty() ? macsim::lstat(fromUtf8.c_str(), &st)
+                                               : ::lstat((fromFolder.host + "/" + leafUtf8).c_str(), &st)) == 0 &&
+                      S_ISLNK(st.st_mode);
 
         if (isFolder && !isLink) {
             if (recurse && !CopyFolder(folder, itemFrom.c_str(), itemTo.c_str(), progress, name,

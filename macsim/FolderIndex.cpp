@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <pthread.h>
 #include <sys/inotify.h>
@@ -91,6 +92,7 @@ void FolderIndex::Drain()
             continue;
         if (n <= 0)
             return;
+        const bool more = size_t(n) + sizeof(inotify_event) + NAME_MAX + 1 > sizeof buffer;
         for (char* at = buffer; at < buffer + n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(at);
             at += sizeof(inotify_event) + event->len;
@@ -125,6 +127,9 @@ void FolderIndex::Drain()
             else if (event->mask & (IN_DELETE | IN_MOVED_FROM))
                 Remove(folder, name);
         }
+        // A read that left room for another notice took all there were.
+        if (!more)
+            return;
     }
 }
 
