@@ -158,8 +158,13 @@ CopyOutcome CopyFileWithOutcome(WCHAR* source, WCHAR* destination, SInt64* copie
     macsim::ResolvedPath src, dest;
     struct stat srcSt, destSt;
     if (macsim::ResolveMacPath(from, macsim::LeafLink::Follow, src) != 0 || !src.exists ||
-        ::stat(src.host.c_str(), &srcSt) != 0 || S_ISDIR(srcSt.st_mode) ||
         macsim::ResolveMacPath(to, macsim::LeafLink::Keep, dest) != 0)
+        return Outcome::kFailed;
+    if (src.statKnown)
+        srcSt = src.st;  // the lookup followed every link: the file's own data
+    else if (::stat(src.host.c_str(), &srcSt) != 0)
+        return Outcome::kFailed;
+    if (S_ISDIR(srcSt.st_mode))
         return Outcome::kFailed;
     if (dest.exists && ::stat(dest.host.c_str(), &destSt) == 0 && destSt.st_dev == srcSt.st_dev &&
         destSt.st_ino == srcSt.st_ino)

@@ -191,6 +191,9 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
         return ENAMETOOLONG;
     out.host = HostOfResolved(out.mac);
     out.exists = exists;
+    out.statKnown = exists && hostStKnown && !resolved.empty();
+    if (out.statKnown)
+        out.st = hostSt;
     return 0;
 }
 

@@ -20,6 +20,8 @@ struct ResolvedPath {
     std::string mac;   // normalised, spelled as on disk, no links
     std::string host;  // the host path of mac
     bool exists = false;
+    bool statKnown = false;  // st holds the last component's lstat data, taken on the way
+    struct stat st {};
 };
 
 // Resolves a simulated path (a relative one is taken from "/"). A missing last component

@@ -131,6 +131,44 @@ TEST(Posix, CaseBlindLookupSeesEveryChangeToTheFolder)
     }
 }
 
+// stat and lstat answer what the host's own calls answer for the item the path names.
+TEST(Posix, StatAndLstatMatchTheHostItem)
+{
+    wyntest::WriteFile("/S/file", "12345");
+    ASSERT_EQ(macsim::mkdir("/S/dir"), 0);
+    fs::create_symlink("file", wyntest::HostPath("/S/link"));
+    const struct {
+        const char* mac;
+        const char* host;  // the item stat reaches
+        const char* self;  // the item lstat reaches
+    } cases[] = {
+        {"/S/file", "/S/file", "/S/file"},
+        {"/s/FILE", "/S/file", "/S/file"},
+        {"/S/dir", "/S/dir", "/S/dir"},
+        {"/S/link", "/S/file", "/S/link"},
+        {"/S/dir/../file", "/S/file", "/S/file"},
+        {"/S/dir/..", "/S", "/S"},
+        {"/", "/", "/"},
+    };
+    for (const auto& c : cases) {
+        struct stat mine, host;
+        ASSERT_EQ(macsim::stat(c.mac, &mine), 0) << c.mac;
+        ASSERT_EQ(::stat(wyntest::HostPath(c.host).c_str(), &host), 0) << c.mac;
+        EXPECT_EQ(mine.st_ino, host.st_ino) << c.mac;
+        EXPECT_EQ(mine.st_mode, host.st_mode) << c.mac;
+        EXPECT_EQ(mine.st_size, host.st_size) << c.mac;
+        ASSERT_EQ(macsim::lstat(c.mac, &mine), 0) << c.mac;
+        ASSERT_EQ(::lstat(wyntest::HostPath(c.self).c_str(), &host), 0) << c.mac;
+        EXPECT_EQ(mine.st_ino, host.st_ino) << c.mac;
+        EXPECT_EQ(mine.st_mode, host.st_mode) << c.mac;
+    }
+    struct stat st;
+    EXPECT_EQ(macsim::stat("/S/missing", &st), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(macsim::lstat("/S/file/x", &st), -1);
+    EXPECT_EQ(errno, ENOTDIR);
+}
+
 // Everything these calls create must land under MACSIM_ROOT, whatever the path says.
 TEST(Posix, NothingIsCreatedOutsideTheRoot)
 {
