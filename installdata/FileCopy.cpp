@@ -86,7 +86,8 @@ public:
     ~TempCopy() { Remove(); }
     bool Create(const std::string& folderHost, bool unnamed)
     {
-        if (unnamed && ::access("/proc/self/fd", X_OK) == 0) {
+        static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+        if (unnamed && canName) {
             fd = ::open(folderHost.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
             if (fd >= 0)
                 return true;
