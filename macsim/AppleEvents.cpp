@@ -3,6 +3,7 @@
 #include "CarbonEvents.h"
 #include "EventLoop.h"
 #include "Files.h"
+#include "Journal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -133,6 +134,27 @@ std::string Bytes(const AEDesc& desc)
     if (!desc.dataHandle)
         return {};
     return std::string(desc.dataHandle->bytes.begin(), desc.dataHandle->bytes.end());
+}
+
+std::string FourChars(FourCharCode code)
+{
+    return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+}
+
+void JournalSent(const SentAppleEvent& record)
+{
+    std::vector<std::string> fields{"apple-event", FourChars(record.eventClass) + FourChars(record.eventID)};
+    if (record.targetType == typeApplSignature && record.target.size() == 4) {
+        fields.push_back(record.target);
+    } else {
+        std::string target = FourChars(record.targetType) + ":";
+        const char* digits = "0123456789abcdef";
+        for (unsigned char c : record.target)
+            target += {digits[c >> 4], digits[c & 15]};
+        fields.push_back(target);
+    }
+    fields.insert(fields.end(), record.documents.begin(), record.documents.end());
+    JournalAct(fields);
 }
 
 OSErr RunHandler(const AppleEvent& event)
@@ -277,6 +299,22 @@ OSErr AEDisposeDesc(AEDesc* desc)
     return noErr;
 }
 
+Size AEGetDescDataSize(const AEDesc* desc)
+{
+    return macsim::Valid(desc) ? Size(desc->dataHandle->bytes.size()) : 0;
+}
+
+OSErr AEGetDescData(const AEDesc* desc, void* data, Size maxSize)
+{
+    if (!macsim::Valid(desc))
+        return errAENotAEDesc;
+    const std::vector<UInt8>& bytes = desc->dataHandle->bytes;
+    size_t count = maxSize > 0 ? std::min<size_t>(size_t(maxSize), bytes.size()) : 0;
+    if (data && count)
+        std::memcpy(data, bytes.data(), count);
+    return noErr;
+}
+
 OSErr AEDuplicateDesc(const AEDesc* desc, AEDesc* result)
 {
     if (!desc || !result)
@@ -333,6 +371,39 @@ OSErr AEGetNthPtr(const AEDescList* list, SInt32 index, DescType desiredType, AE
     if (keyword)
         *keyword = item.first;
     return macsim::CopyOut(item.second, desiredType, actualType, data, maxSize, actualSize);
+}
+
+OSErr AECoerceDesc(const AEDesc* desc, DescType toType, AEDesc* result)
+{
+    if (!result)
+        return paramErr;
+    *result = AEDesc{typeNull, nullptr};
+    if (!macsim::Valid(desc))
+        return errAENotAEDesc;
+    if (desc->descriptorType == toType || toType == typeWildCardDesc) {
+        *result = macsim::Duplicate(*desc);
+        return noErr;
+    }
+    const AEDesc* item = desc;
+    if (desc->descriptorType == typeAEList) {
+        if (desc->dataHandle->items.size() != 1)
+            return errAECoercionFail;
+        item = &desc->dataHandle->items[0].second;
+        if (item->descriptorType == toType) {
+            *result = macsim::Duplicate(*item);
+            return noErr;
+        }
+    }
+    if (!item->dataHandle || item->descriptorType == typeAEList)
+        return errAECoercionFail;
+    Size size = 0;
+    OSErr err = macsim::CopyOut(*item, toType, nullptr, nullptr, 0, &size);
+    if (err != noErr)
+        return err;
+    std::vector<UInt8> bytes(size_t(size) + 1);
+    macsim::CopyOut(*item, toType, nullptr, bytes.data(), size, nullptr);
+    *result = macsim::NewDesc(toType, bytes.data(), size);
+    return noErr;
 }
 
 OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAddressDesc* target, AEReturnID,
@@ -437,6 +508,7 @@ OSErr AESend(const AppleEvent* event, AppleEvent* reply, AESendMode, AESendPrior
         std::lock_guard<std::mutex> lock(state.mutex);
         state.sent.push_back(record);
     }
+    macsim::JournalSent(record);
     if (target && macsim::AddressedToSelf(*target))
         return macsim::RunHandler(*event);
     return noErr;

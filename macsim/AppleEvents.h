@@ -77,6 +77,9 @@ OSErr AERemoveEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHa
 OSErr AECreateDesc(DescType type, const void* data, Size size, AEDesc* result);
 OSErr AEDisposeDesc(AEDesc* desc);
 OSErr AEDuplicateDesc(const AEDesc* desc, AEDesc* result);
+// The bytes of a descriptor: its size, and a copy of at most maxSize of them.
+Size AEGetDescDataSize(const AEDesc* desc);
+OSErr AEGetDescData(const AEDesc* desc, void* data, Size maxSize);
 OSErr AECreateList(const void* factoring, Size factoredSize, Boolean isRecord, AEDescList* result);
 // Index 0 appends; lists are numbered from 1.
 OSErr AEPutPtr(AEDescList* list, SInt32 index, DescType type, const void* data, Size size);
@@ -86,6 +89,11 @@ OSErr AECountItems(const AEDescList* list, SInt32* count);
 // missing file); any other type than the item's (or typeWildCardDesc) is errAECoercionFail.
 OSErr AEGetNthPtr(const AEDescList* list, SInt32 index, DescType desiredType, AEKeyword* keyword,
                   DescType* actualType, void* data, Size maxSize, Size* actualSize);
+
+// A new descriptor of the desired type: a copy of one of that type already; a file URL as
+// its FSRef or 'fss '; a list of exactly one item as that item coerced. Anything else is
+// errAECoercionFail.
+OSErr AECoerceDesc(const AEDesc* desc, DescType toType, AEDesc* result);
 
 OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAddressDesc* target,
                          AEReturnID returnID, AETransactionID transactionID, AppleEvent* result);

@@ -4,6 +4,8 @@
 #include "MacPathResolver.h"
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,22 @@ std::string HomeFolder()
     return "/Users/" + name;
 }
 
+namespace {
+
+std::mutex gOverrideLock;
+std::map<OSType, std::string> gOverrides;
+
+}  // namespace
+
+void SetFolderForTest(OSType folderType, const std::string& macPath)
+{
+    std::lock_guard<std::mutex> hold(gOverrideLock);
+    if (macPath.empty())
+        gOverrides.erase(folderType);
+    else
+        gOverrides[folderType] = macPath;
+}
+
 }  // namespace macsim
 
 namespace {
@@ -30,6 +48,12 @@ namespace {
 // The simulated path of a folder type in a domain; "" for a type not known here.
 std::string FolderPath(FSVolumeRefNum domain, OSType type)
 {
+    {
+        std::lock_guard<std::mutex> hold(macsim::gOverrideLock);
+        auto found = macsim::gOverrides.find(type);
+        if (found != macsim::gOverrides.end())
+            return found->second;
+    }
     bool user = domain == kUserDomain;
     std::string library = user ? macsim::HomeFolder() + "/Library" : "/Library";
     switch (type) {

@@ -39,4 +39,8 @@ namespace macsim {
 // The simulated home folder of the user running the program: "/Users/NAME".
 std::string HomeFolder();
 
+// For tests: FSFindFolder answers this simulated path for a folder type, in every domain
+// ("" goes back to the fixed place).
+void SetFolderForTest(OSType folderType, const std::string& macPath);
+
 }  // namespace macsim

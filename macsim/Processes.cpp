@@ -1,6 +1,7 @@
 #include "Processes.h"
 
 #include "FileRefTable.h"
+#include "Journal.h"
 #include "MacPathResolver.h"
 
 #include <cerrno>
@@ -21,6 +22,7 @@ struct Child {
 
 std::mutex gLock;
 std::vector<Child> gChildren;  // launch order, running or not yet reaped
+std::vector<std::string> gLaunched;
 
 // Forgets the children that have ended (collecting their exit status). Caller holds gLock.
 void ReapFinished()
@@ -79,6 +81,8 @@ OSErr LaunchApplication(LaunchParamBlockRec* launchParams)
     if (rc != 0)
         return rc == EACCES || rc == EPERM || rc == ENOEXEC ? OSErr(permErr) : macsim::OSErrFromErrno(rc);
     gChildren.push_back(Child{pid, mac});
+    gLaunched.push_back(mac);
+    macsim::JournalAct({"launch", mac});
     launchParams->launchProcessSN = ProcessSerialNumber{0, UInt32(pid)};
     return noErr;
 }
@@ -131,6 +135,18 @@ bool LaunchedProcessPath(const ProcessSerialNumber* psn, std::string& appPath)
         }
     }
     return false;
+}
+
+std::vector<std::string> LaunchedApplications()
+{
+    std::lock_guard<std::mutex> hold(gLock);
+    return gLaunched;
+}
+
+void ForgetLaunchedApplications()
+{
+    std::lock_guard<std::mutex> hold(gLock);
+    gLaunched.clear();
 }
 
 }  // namespace macsim

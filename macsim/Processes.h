@@ -9,6 +9,7 @@
 #include "ProcessInfo.h"
 
 #include <string>
+#include <vector>
 
 enum : UInt16 {
     extendedBlock = 0x4C43,
@@ -46,5 +47,10 @@ namespace macsim {
 // The simulated application path of a launched child still running; false once it ended
 // (it is reaped then) or for a process that was never launched here.
 bool LaunchedProcessPath(const ProcessSerialNumber* psn, std::string& appPath);
+
+// Every application launched since the last ForgetLaunchedApplications (TestApi::Reset),
+// as simulated paths in launch order, whether still running or not; for tests.
+std::vector<std::string> LaunchedApplications();
+void ForgetLaunchedApplications();
 
 }  // namespace macsim

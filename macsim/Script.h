@@ -14,6 +14,8 @@
 //   alert ITEM                       the item the next alert answers (1 OK, 2 Cancel...)
 //   popup "Item" | popup #COMMAND | popup none
 //   choose-folder "/path" | choose-folder cancel
+//   mount "DEVICE" "/Volumes/NAME" [removable|fixed] ["/folder"]
+//                                    a disc goes into a drive (MountTable::Mount)
 //   shot "name.png"                  a screenshot into the MACSIM_SHOTS folder
 //   sleep MILLISECONDS
 //   quit                             the "quit" Apple event

@@ -1,5 +1,6 @@
 #include "TestApi.h"
 
+#include "AppServices.h"
 #include "AppleEvents.h"
 #include "EventClock.h"
 #include "EventLoop.h"
@@ -8,6 +9,8 @@
 #include "InputEvents.h"
 #include "MacKeys.h"
 #include "MacText.h"
+#include "Navigation.h"
+#include "Processes.h"
 #include "TextServices.h"
 #include "Timers.h"
 #include "WindowServer.h"
@@ -64,6 +67,11 @@ void TestApi::Reset()
     ResetEventLoop();
     ResetProcessTargets();
     ResetAppleEvents();
+    ForgetLaunchedApplications();
+    ForgetChooseFolderDialogs();
+    ResetAppServices();
+    ForgetFileDialogs();
+    ResetControls();
     ResetRouting();
     InputEvents::Reset();
     TextServices::Reset();
@@ -167,6 +175,8 @@ bool TestApi::TakeChooseFolderAnswer(std::string& macPath)
     State().folders.pop_front();
     return true;
 }
+
+void TestApi::AnswerFileDialog(const NavFileAnswer& answer) { QueueFileDialogAnswer(answer); }
 
 std::vector<TestApi::WindowInfo> TestApi::Windows()
 {

@@ -1,15 +1,15 @@
-// Volumes of the simulated Mac: "/" and every folder under "/Volumes"; and the File
-// Manager's default volume and folder.
+// Volumes of the simulated Mac: "/" and every folder under "/Volumes", with the figures of
+// the mount table (MountTable.h); and the File Manager's default volume and folder.
 #include "FileRefTable.h"
 #include "MacPathResolver.h"
 #include "MacUnicode.h"
+#include "MountTable.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <vector>
 
 namespace {
@@ -63,15 +63,14 @@ OSErr FSGetVolumeInfo(FSVolumeRefNum volume, UInt32 volumeIndex, FSVolumeRefNum*
     if (actualVolume)
         *actualVolume = macsim::VolumeOfPath(root);
     if (info && whichInfo != kFSVolInfoNone) {
-        struct statvfs vfs;
-        if (::statvfs(host.c_str(), &vfs) != 0)
-            return macsim::OSErrFromErrno(errno);
-        UInt64 blockSize = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
-        info->blockSize = Clamp32(blockSize);
-        info->totalBlocks = Clamp32(vfs.f_blocks);
-        info->freeBlocks = Clamp32(vfs.f_bavail);
-        info->totalBytes = UInt64(vfs.f_blocks) * blockSize;
-        info->freeBytes = UInt64(vfs.f_bavail) * blockSize;
+        macsim::VolumeSpace space;
+        if (int err = macsim::MountTable::Space(macsim::MountTable::VolumeOfPath(root), space))
+            return macsim::OSErrFromErrno(err);
+        info->blockSize = space.blockSize;
+        info->totalBlocks = Clamp32(space.totalBlocks);
+        info->freeBlocks = Clamp32(space.freeBlocks);
+        info->totalBytes = space.totalBlocks * space.blockSize;
+        info->freeBytes = space.freeBlocks * space.blockSize;
     }
     if (volumeName &&
         !macsim::UnicodeFromHostName(root == "/" ? "Startup Disk" : macsim::LeafOfPath(root),

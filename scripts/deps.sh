@@ -12,6 +12,7 @@ packages=(
   libx11-dev libxtst-dev libpng-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core unicode-data
   xvfb xauth
+  tcsh
 )
 
 missing=()

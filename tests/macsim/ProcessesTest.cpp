@@ -44,6 +44,7 @@ bool Running(const ProcessSerialNumber& psn)
 TEST(Processes, LaunchesABundleAndForgetsItWhenItEnds)
 {
     LayTool("/Applications/Tool.app", "Tool");
+    macsim::ForgetLaunchedApplications();
     ProcessSerialNumber psn{}, front{}, self{};
     ASSERT_EQ(noErr, Launch("/Applications/Tool.app", psn));
     EXPECT_NE(0u, psn.lowLongOfPSN);
@@ -67,11 +68,13 @@ TEST(Processes, LaunchesABundleAndForgetsItWhenItEnds)
     GetCurrentProcess(&self);
     SameProcess(&front, &self, &same);
     EXPECT_TRUE(same);
+    EXPECT_EQ(std::vector<std::string>{"/Applications/Tool.app"}, macsim::LaunchedApplications());  // kept after its end
 }
 
 TEST(Processes, RefusesWhatCannotBeStarted)
 {
     ProcessSerialNumber psn{};
+    macsim::ForgetLaunchedApplications();
     wyntest::WriteFile("/Applications/Empty.app/Contents/Info.plist", "");
     wyntest::WriteFile("/Applications/Text.app/Contents/MacOS/Text", "not a program");
     EXPECT_EQ(fnfErr, Launch("/Applications/Missing.app", psn));
@@ -79,4 +82,5 @@ TEST(Processes, RefusesWhatCannotBeStarted)
     EXPECT_EQ(permErr, Launch("/Applications/Text.app", psn));
     ProcessSerialNumber never{0, 999999};
     EXPECT_FALSE(Running(never));
+    EXPECT_TRUE(macsim::LaunchedApplications().empty());
 }

@@ -4,6 +4,8 @@
 #include "ArchiveWriter.h"
 #include "ConfigWriter.h"
 #include "LoadFileParams.h"
+#include "OutputFiles.h"
+#include "ProductOptions.h"
 
 #include <algorithm>
 #include <climits>
@@ -96,6 +98,35 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
         params.exeName = d.exeName.c_str();
         params.versionText = d.versionText.c_str();
         params.defaultFolderName = d.defaultFolder.c_str();
+        params.licenceFile = d.licenceFile.c_str();
+        params.languageMask = d.languageMask;
+        if (!d.discs.empty())
+            params.discs.RemoveAll();
+        for (const std::string& name : d.discs) {
+            CDInfo disc;
+            disc.name = name.c_str();
+            params.discs.Add(disc);
+        }
+        for (const std::string& extra : d.uninstallExtras)
+            params.uninstallExtras.Add(FilePath(extra.c_str()));
+        for (const ProductRegistryKey& k : d.registryKeys) {
+            auto* key = new Registre;
+            params.registryKeys.Add(key);
+            key->keyPath = k.path.c_str();
+            key->windowsOnly = k.windowsOnly;
+            key->keepAtUninstall = k.keepAtUninstall;
+            for (const ProductRegistryValue& v : k.values) {
+                auto* value = new RegData;
+                key->values.Add(value);
+                value->name = v.name.c_str();
+                value->type = v.type;
+                value->text = v.text.c_str();
+                value->number = v.number;
+            }
+        }
+        for (const auto& [number, value] : d.options)
+            if (const OptionField* field = FindOption(number))
+                ApplyOption(*field, value, params);
 
         std::vector<ArchiveWriter> parts(archive::kMaxParts);
         std::vector<bool> used(archive::kMaxParts, false);
@@ -105,17 +136,37 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
             const ProductFolder& f = d.folders[i];
             if (f.part < 0 || f.part > archive::kMaxParts)
                 throw Failure("folder \"" + f.displayName + "\": part outside 1..9");
+            const int discs = d.discs.empty() ? 1 : int(d.discs.size());
+            if (f.disc < 1 || f.disc > discs)
+                throw Failure("line " + std::to_string(f.line) + ": folder \"" + f.displayName + "\": disc " +
+                              std::to_string(f.disc) + " is not in the CD list (" + std::to_string(discs) +
+                              (discs == 1 ? " disc)" : " discs)"));
+            if (f.inArchive && !fs::is_directory(f.payload))
+                throw Failure("line " + std::to_string(f.line) + ": folder \"" + f.displayName + "\": " +
+                              (fs::exists(f.payload) ? "the payload is not a folder: " : "no payload folder ") +
+                              f.payload);
             std::vector<fs::path> tree = f.inArchive ? FolderTree(f.payload) : std::vector<fs::path>{fs::path()};
             for (const fs::path& sub : tree) {
                 auto* record = new Dossier;
                 params.folders.Add(record);
                 byFolder[i].push_back(record);
-                record->displayName = JoinBackslash(f.displayName, sub).c_str();
-                record->destSubPath = JoinBackslash(f.destSubPath, sub).c_str();
+                const std::string name = JoinBackslash(f.displayName, sub), dest = JoinBackslash(f.destSubPath, sub);
+                if (name.size() >= decltype(Dossier::displayName)::kSize || dest.size() >= decltype(Dossier::destSubPath)::kSize)
+                    throw Failure("line " + std::to_string(f.line) + ": folder \"" + f.displayName + "\": " +
+                                  sub.string() + ": its name or destination passes 259 bytes");
+                record->displayName = name.c_str();
+                record->destSubPath = dest.c_str();
                 record->sourceSubPath = f.sourceSubPath.c_str();
                 record->platform = f.platform;
                 record->inArchive = f.inArchive;
                 record->part = f.part ? f.part : 1;
+                record->disc = f.disc;
+                record->destArea = f.destArea;
+                record->runAfter = f.runAfter && sub.empty();  // its programs, not those inside them
+                record->noCopy = f.noCopy;
+                record->inclusionList = f.inclusionList;
+                for (const std::string& file : f.names)
+                    record->names.Add(FilePath(file.c_str()));
                 if (!f.inArchive)
                     continue;
                 PendingBlock block{record, FolderEntries(fs::path(f.payload) / sub), 0, f.part == 0};
@@ -170,6 +221,10 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
             auto* group = new Groupe;
             params.groups.Add(group);
             group->name = g.name.c_str();
+            group->selectedByDefault = group->selected = g.selected;
+            group->enabled = g.enabled;
+            group->languageMask = g.languageMask;
+            group->registryBaseName = g.registryFile.c_str();
             for (int index : g.folders) {
                 if (index < 0 || size_t(index) >= d.folders.size())
                     throw Failure("group \"" + g.name + "\": no folder " + std::to_string(index));
@@ -203,6 +258,14 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
         files["config.ini"] = config;
         for (int i = 0; i < partCount; ++i)
             files[d.baseName + (i ? std::to_string(i) : std::string()) + ".zwyn"] = parts[i].Finish();
+        for (const auto& entry : d.downloadParts) {
+            const std::string name = d.baseName + std::to_string(entry.first - 1) + ".zwyn";
+            if (files[name].size() < kMinDownloadPart)
+                throw Failure("download part " + std::to_string(entry.first) + " (" + name + ") is " +
+                              std::to_string(files[name].size()) +
+                              " bytes: a download of 9,999 bytes or less is taken for an error page; put more "
+                              "in the part, or ship it instead of splitting");
+        }
         return true;
     } catch (const Failure& failure) {
         error = failure.what();
@@ -214,18 +277,19 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
 
 bool WriteProductFiles(const ProductFiles& files, const std::string& folder, std::string& error)
 {
-    std::error_code code;
-    fs::create_directories(folder, code);
-    for (const auto& [name, bytes] : files) {
-        fs::path path = fs::path(folder) / name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out.flush()) {
-            error = "cannot write " + path.string();
-            return false;
-        }
+    // The main file (the shortest archive name: parts add a digit) names the product; its
+    // numbered parts from an earlier run go when this run has fewer.
+    std::string base;
+    for (const auto& entry : files) {
+        const std::string& name = entry.first;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".zwyn") == 0 &&
+            (base.empty() || name.size() - 5 < base.size()))
+            base = name.substr(0, name.size() - 5);
     }
-    return true;
+    std::vector<std::string> earlier;
+    for (int part = 1; !base.empty() && part < archive::kMaxParts; ++part)
+        earlier.push_back(base + std::to_string(part) + ".zwyn");
+    return wyntool::WriteOutputFiles(folder, files, earlier, error);
 }
 
 }  // namespace wynpack

@@ -1,6 +1,7 @@
 #include "FontCompiler.h"
 
-#include "ByteWriter.h"
+#include "ResourceBytes.h"
+#include "ResourceIdTable.h"
 #include "WYNFont.h"
 
 #include <ft2build.h>
@@ -106,21 +107,21 @@ char32_t LatinCode(int code)
 }
 
 // Widths, block size, offsets and glyph data of one table, glyphs back to back.
-void WriteTable(ByteWriter& w, const GlyphTable& t, bool withCodes, uint32_t first, uint32_t end)
+void WriteTable(ResourceWriter& w, const GlyphTable& t, bool withCodes, uint32_t first, uint32_t end)
 {
     if (withCodes) {
-        w.Word(first);
-        w.Word(end);
+        w.U32(first);
+        w.U32(end);
     }
     for (int32_t width : t.widths)
-        w.Word(uint32_t(width));
+        w.I32(width);
     uint32_t total = 0;
     for (const auto& g : t.glyphs)
         total += uint32_t(g.size());
-    w.Word(total);
+    w.U32(total);
     uint32_t offset = 0;
     for (const auto& g : t.glyphs) {
-        w.Word(offset);
+        w.U32(offset);
         offset += uint32_t(g.size());
     }
     for (const auto& g : t.glyphs)
@@ -174,31 +175,31 @@ bool BuildFontFile(uint32_t language, const std::vector<FontResource>& fonts, st
         }
         byId[f.id] = &f;
     }
-    ByteWriter w;
-    w.Header(language);
+    ResourceWriter w;
+    w.U32(language);
+    w.PadTo(ResourceLayout::kHeaderSize);
     for (int i = 0; i < WYNFont::kMaxFonts; ++i)
-        w.Word(WYNFont::kAbsent);
+        w.U32(WYNFont::kAbsent);
     for (int i = 0; i < WYNFont::kMaxFonts; ++i) {
         const FontResource* f = byId[size_t(i)];
         if (!f)
             continue;
-        w.PatchWord(WYNFont::kHeaderSize + 4 * size_t(i), uint32_t(w.Size()));
-        w.Word(uint32_t(f->height));
+        w.PatchU32(WYNFont::kHeaderSize + 4 * size_t(i), uint32_t(w.Position()));
+        w.I32(f->height);
         WriteTable(w, f->latin, false, 0, 0);
-        w.Byte(f->cjk ? 1 : 0);
+        w.U8(f->cjk ? 1 : 0);
         if (f->cjk) {
             WriteTable(w, f->cjk1, true, WYNFont::kCJK1First, WYNFont::kCJK1End);
             WriteTable(w, f->cjk2, true, WYNFont::kCJK2First, WYNFont::kCJK2End);
         }
         // The tail: face name, pixel height, CJK flag, three reserved bytes.
-        w.Word(uint32_t(f->faceName.size()));
-        for (char16_t u : f->faceName)
-            w.Unit(u);
-        w.Word(uint32_t(f->height));
-        w.Word(f->cjk ? 1 : 0);
-        w.Byte(0), w.Byte(0), w.Byte(0);
+        w.U32(uint32_t(f->faceName.size()));
+        w.Units(f->faceName);
+        w.I32(f->height);
+        w.U32(f->cjk ? 1 : 0);
+        w.U8(0), w.U8(0), w.U8(0);
     }
-    file = w.Data();
+    file.assign(w.Bytes().begin(), w.Bytes().end());
     return true;
 }
 

@@ -1,12 +1,14 @@
 #include "PictureCompiler.h"
 
-#include "ByteWriter.h"
+#include "ResourceBytes.h"
+#include "ResourceIdTable.h"
 #include "WYNPictureBits.h"
 #include "WYNPictureFile.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 
 namespace wynrc {
@@ -103,24 +105,27 @@ bool LoadPngPicture(const std::string& pngPath, uint32_t id, PictureKind kind, i
 
 std::string BuildPictureFile(uint32_t language, const std::vector<PictureResource>& pictures)
 {
-    uint32_t maxId = 0;
-    for (const auto& p : pictures)
-        maxId = std::max(maxId, p.id);
-    ByteWriter w;
-    w.Header(language);
-    const size_t table = w.Size();
-    for (uint32_t i = 0; i <= maxId; ++i)
-        w.Word(0xFFFFFFFFu);
+    std::map<uint32_t, std::vector<uint8_t>> records;
     for (const auto& p : pictures) {
-        w.PatchWord(table + 4 * size_t(p.id), uint32_t(w.Size()));
-        w.Word(uint32_t(p.parts.size()));
-        w.Word(uint32_t(p.flags));
-        w.Word(uint32_t(p.width));
-        w.Word(uint32_t(p.height));
+        ResourceWriter w;
+        w.U32(uint32_t(p.parts.size()));
+        w.I32(p.flags);
+        w.I32(p.width);
+        w.I32(p.height);
         for (const auto& part : p.parts)
             w.Bytes(part.data(), part.size());
+        records[p.id] = std::move(w.Bytes());
     }
-    return w.Data();
+    // An empty file still has one slot, as readers expect a table.
+    if (records.empty()) {
+        ResourceWriter w;
+        w.U32(language);
+        w.PadTo(ResourceLayout::kHeaderSize);
+        w.U32(ResourceLayout::kNoRecord);
+        return std::string(w.Bytes().begin(), w.Bytes().end());
+    }
+    const std::vector<uint8_t> file = BuildIdTableFile(int32_t(language), records);
+    return std::string(file.begin(), file.end());
 }
 
 }  // namespace wynrc

@@ -1,45 +1,17 @@
 #include "ResourceScript.h"
 
-#include "ByteWriter.h"
+#include "OutputFiles.h"
+#include "SourceBlocks.h"
+#include "SourceText.h"
+#include "StringResourceFile.h"
+#include "SourceWords.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 namespace wynrc {
 
 namespace {
-
-bool SplitWords(const std::string& line, std::vector<std::string>& words)
-{
-    words.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
-            ++i;
-        } else if (line[i] == '#') {
-            break;
-        } else if (line[i] == '"') {
-            const size_t end = line.find('"', i + 1);
-            if (end == std::string::npos)
-                return false;
-            words.push_back(line.substr(i + 1, end - i - 1));
-            i = end + 1;
-        } else {
-            size_t end = i;
-            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r')
-                ++end;
-            words.push_back(line.substr(i, end - i));
-            i = end;
-        }
-    }
-    return true;
-}
 
 bool Number(const std::string& word, long max, long& value)
 {
@@ -58,30 +30,6 @@ std::string Resolve(const std::string& folder, const std::string& file)
 
 }  // namespace
 
-bool WriteHostFile(const std::string& path, const std::string& bytes, std::string& error)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            error = path + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        done += size_t(n);
-    }
-    if (::close(fd) != 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 bool ResourceScript::Parse(const std::string& scriptPath, std::string& error)
 {
     std::ifstream in(scriptPath, std::ios::binary);
@@ -99,65 +47,152 @@ bool ResourceScript::Parse(const std::string& scriptPath, std::string& error)
 bool ResourceScript::ParseText(const std::string& text, const std::string& folder, const std::string& name,
                                std::string& error)
 {
-    std::istringstream lines(text);
-    std::string line;
-    std::vector<std::string> w;
-    std::set<uint32_t> pictureIds, fontIds;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        auto fail = [&](const std::string& message) {
-            error = name + ":" + std::to_string(number) + ": " + message;
-            return false;
-        };
-        if (!SplitWords(line, w))
-            return fail("unclosed quote");
-        if (w.empty())
-            continue;
-        long v = 0;
-        if (w[0] == "language") {
-            if (w.size() != 2 || !Number(w[1], 255, v))
-                return fail("expected: language <number>");
-            language = uint32_t(v);
-        } else if (w[0] == "picture") {
-            if (w.size() < 3 || !Number(w[1], 1 << 20, v))
-                return fail("expected: picture <id> <file.png> [parts <n>] [mask|relative|opaque]");
-            PictureEntry e{uint32_t(v), Resolve(folder, w[2]), 1, PictureKind::Colour, number};
-            for (size_t i = 3; i < w.size(); ++i) {
-                if (w[i] == "parts" && i + 1 < w.size() && Number(w[i + 1], 4096, v) && v >= 1) {
-                    e.parts = int(v);
-                    ++i;
-                } else if (w[i] == "mask") {
-                    e.kind = PictureKind::Mask;
-                } else if (w[i] == "relative") {
-                    e.kind = PictureKind::Relative;
-                } else if (w[i] == "opaque") {
-                    e.kind = PictureKind::Opaque;
-                } else {
-                    return fail("unknown picture option \"" + w[i] + "\"");
-                }
+    std::vector<SourceLine> lines;
+    {
+        std::istringstream in(text);
+        std::string line, wordError;
+        for (int number = 1; std::getline(in, line); ++number) {
+            std::vector<std::string> words;
+            if (!wyntool::SplitSourceLine(line, words, wordError)) {
+                error = name + ":" + std::to_string(number) + ": " + wordError;
+                return false;
             }
-            if (!pictureIds.insert(e.id).second)
-                return fail("picture " + std::to_string(e.id) + " given twice");
-            pictures.push_back(e);
-        } else if (w[0] == "font") {
-            long h = 0;
-            if (w.size() < 4 || !Number(w[1], 99, v) || !Number(w[3], 1024, h) || h < 1)
-                return fail("expected: font <id 0..99> <file.ttf> <pixel height> [cjk [<file.ttf>]]");
-            FontEntry e{uint32_t(v), Resolve(folder, w[2]), int(h), false, "", number};
-            if (w.size() >= 5) {
-                if (w[4] != "cjk" || w.size() > 6)
-                    return fail("unknown font option \"" + w[4] + "\"");
-                e.cjk = true;
-                if (w.size() == 6)
-                    e.cjkFile = Resolve(folder, w[5]);
-            }
-            if (!fontIds.insert(e.id).second)
-                return fail("font " + std::to_string(e.id) + " given twice");
-            fonts.push_back(e);
-        } else {
-            return fail("unknown statement \"" + w[0] + "\"");
+            if (!words.empty())
+                lines.push_back({number, std::move(words)});
         }
     }
+    if (lines.empty()) {
+        error = name + ": no statement: an empty source makes no resource files";
+        return false;
+    }
+    SourceCursor cursor(name, lines);
+    while (!cursor.AtEnd()) {
+        const SourceLine& statement = cursor.Line();
+        const std::string& word = statement.words[0];
+        std::string message;
+        uint32_t id = 0;
+        // Block statements read their own lines and leave the cursor after them.
+        const int number = statement.number;
+        if (word == "dialog") {
+            DialogRecord dialog;
+            if (!cursor.ReadDialog(id, dialog, error))
+                return false;
+            if (!dialogs.emplace(id, std::move(dialog)).second)
+                return cursor.Fail(number, "dialog " + std::to_string(id) + " given twice", error);
+            continue;
+        }
+        if (word == "menu") {
+            MenuRecord menu;
+            if (!cursor.ReadMenu(id, menu, error))
+                return false;
+            if (!menus.emplace(id, std::move(menu)).second)
+                return cursor.Fail(number, "menu " + std::to_string(id) + " given twice", error);
+            continue;
+        }
+        if (word == "accelerator") {
+            AcceleratorRecord accelerator;
+            if (!cursor.ReadAccelerator(accelerator, error))
+                return false;
+            accelerators.push_back(accelerator);
+            continue;
+        }
+        if (word == "language")
+            message = ReadLanguage(statement, name);
+        else if (word == "picture")
+            message = ReadPicture(statement, folder, name);
+        else if (word == "font")
+            message = ReadFont(statement, folder, name);
+        else if (word == "string")
+            message = ReadString(statement);
+        else
+            message = "unknown statement \"" + wyntool::Printable(word) + "\"";
+        if (!message.empty())
+            return cursor.Fail(statement.number, message, error);
+        cursor.Next();
+    }
     return true;
+}
+
+std::string ResourceScript::ReadLanguage(const SourceLine& line, const std::string& name)
+{
+    const std::vector<std::string>& w = line.words;
+    long v = 0;
+    if (w.size() != 2 || !Number(w[1], 255, v))
+        return "expected: language <number>";
+    if (!languageWhere_.empty() && uint32_t(v) != language)
+        return "two languages in one set: " + std::to_string(language) + " at " + languageWhere_ + ", " +
+               std::to_string(v) + " here";
+    if (languageWhere_.empty())
+        languageWhere_ = name + ":" + std::to_string(line.number);
+    language = uint32_t(v);
+    return "";
+}
+
+std::string ResourceScript::ReadPicture(const SourceLine& line, const std::string& folder, const std::string& name)
+{
+    const std::vector<std::string>& w = line.words;
+    long v = 0;
+    if (w.size() < 3 || !Number(w[1], 1 << 20, v))
+        return "expected: picture <id> <file.png> [parts <n>] [mask|relative|opaque]";
+    PictureEntry e{uint32_t(v), Resolve(folder, w[2]), 1, PictureKind::Colour, name, line.number};
+    for (size_t i = 3; i < w.size(); ++i) {
+        if (w[i] == "parts" && i + 1 < w.size() && Number(w[i + 1], 4096, v) && v >= 1) {
+            e.parts = int(v);
+            ++i;
+        } else if (w[i] == "mask") {
+            e.kind = PictureKind::Mask;
+        } else if (w[i] == "relative") {
+            e.kind = PictureKind::Relative;
+        } else if (w[i] == "opaque") {
+            e.kind = PictureKind::Opaque;
+        } else {
+            return "unknown picture option \"" + wyntool::Printable(w[i]) + "\"";
+        }
+    }
+    for (const PictureEntry& other : pictures)
+        if (other.id == e.id)
+            return "picture " + std::to_string(e.id) + " given twice";
+    pictures.push_back(e);
+    return "";
+}
+
+std::string ResourceScript::ReadFont(const SourceLine& line, const std::string& folder, const std::string& name)
+{
+    const std::vector<std::string>& w = line.words;
+    long v = 0, h = 0;
+    if (w.size() < 4 || !Number(w[1], 99, v) || !Number(w[3], 1024, h) || h < 1)
+        return "expected: font <id 0..99> <file.ttf> <pixel height> [cjk [<file.ttf>]]";
+    FontEntry e{uint32_t(v), Resolve(folder, w[2]), int(h), false, "", name, line.number};
+    if (w.size() >= 5) {
+        if (w[4] != "cjk" || w.size() > 6)
+            return "unknown font option \"" + wyntool::Printable(w[4]) + "\"";
+        e.cjk = true;
+        if (w.size() == 6)
+            e.cjkFile = Resolve(folder, w[5]);
+    }
+    for (const FontEntry& other : fonts)
+        if (other.id == e.id)
+            return "font " + std::to_string(e.id) + " given twice";
+    fonts.push_back(e);
+    return "";
+}
+
+std::string ResourceScript::ReadString(const SourceLine& line)
+{
+    const std::vector<std::string>& w = line.words;
+    uint32_t id = 0;
+    std::u16string units;
+    std::string why;
+    if (w.size() != 3 || !ParseUnsigned(w[1], id))
+        return "expected: string ID \"TEXT\"";
+    if (!ToUnits(w[2], units, why))
+        return "string " + std::to_string(id) + ": " + why;
+    if (units.size() + 1 > ControlLimits::kMaxTextUnits)
+        return "string " + std::to_string(id) + ": " + std::to_string(units.size()) +
+               " units, more than 10,000 with the terminator";
+    if (!strings.emplace(id, units).second)
+        return "string " + std::to_string(id) + " given twice";
+    return "";
 }
 
 bool ResourceScript::Compile(const std::string& outputBase, std::string& error) const
@@ -165,22 +200,42 @@ bool ResourceScript::Compile(const std::string& outputBase, std::string& error) 
     std::vector<PictureResource> pics;
     for (const auto& e : pictures) {
         PictureResource p;
-        if (!LoadPngPicture(e.file, e.id, e.kind, e.parts, p, error))
+        if (!LoadPngPicture(e.file, e.id, e.kind, e.parts, p, error)) {
+            error = e.source + ":" + std::to_string(e.line) + ": picture " + std::to_string(e.id) + ": " + error;
             return false;
+        }
         pics.push_back(std::move(p));
     }
     std::vector<FontResource> fontResources;
     for (const auto& e : fonts) {
         FontResource f;
-        if (!RenderFont(e.file, e.id, e.height, e.cjk, e.cjkFile, f, error))
+        if (!RenderFont(e.file, e.id, e.height, e.cjk, e.cjkFile, f, error)) {
+            error = e.source + ":" + std::to_string(e.line) + ": font " + std::to_string(e.id) + ": " + error;
             return false;
+        }
         fontResources.push_back(std::move(f));
     }
     std::string fontFile;
     if (!BuildFontFile(language, fontResources, fontFile, error))
         return false;
-    return WriteHostFile(outputBase + ".erb", BuildPictureFile(language, pics), error) &&
-           WriteHostFile(outputBase + ".erf", fontFile, error);
+    const size_t slash = outputBase.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : outputBase.substr(0, slash);
+    const std::string base = slash == std::string::npos ? outputBase : outputBase.substr(slash + 1);
+    if (base.empty()) {
+        error = outputBase + ": the output base names no file";
+        return false;
+    }
+    auto text = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    const int32_t word = int32_t(language);
+    std::map<std::string, std::string> files{
+        {base + ".erb", BuildPictureFile(language, pics)},
+        {base + ".erf", fontFile},
+        {base + ".erd", text(BuildDialogResourceFile(word, dialogs))},
+        {base + ".erm", text(BuildMenuResourceFile(word, menus))},
+        {base + ".era", text(BuildAcceleratorFile({word, accelerators}))},
+        {base + ".ers", text(BuildStringResourceFile(word, strings))},
+    };
+    return wyntool::WriteOutputFiles(folder, files, {}, error);
 }
 
 }  // namespace wynrc

@@ -1,19 +1,124 @@
-// wynrc: compiles the resource source of one language into its resource files.
+// wynrc: compiles the resource sources of one language into its resource file set, and
+// prints resource files back in the source form.
+#include "ResourceDump.h"
 #include "ResourceScript.h"
+#include "SourceText.h"
+#include "SourceWords.h"
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kHelp[] =
+    "usage: wynrc SOURCE... OUTPUT-BASE\n"
+    "       wynrc --dump FILE\n"
+    "\n"
+    "Compiles resource sources into the six files of one resource set: OUTPUT-BASE.erb\n"
+    "(pictures), .erf (fonts), .erd (dialogs), .erm (menus), .era (accelerators) and .ers\n"
+    "(strings), all with the same language word. The sources are checked whole first;\n"
+    "nothing is written unless every file is. --dump prints any of the six files back in\n"
+    "this form (pictures and fonts as comments describing each record).\n"
+    "\n"
+    "A source is plain text, one statement a line. Words are separated by blanks; '#' at\n"
+    "the start of a word begins a comment; double quotes group blanks into a word, and\n"
+    "inside them \\\" is a quote, \\\\ a backslash and \\uXXXX a character (\\u0007 starts a\n"
+    "menu item's shortcut text). Numbers are decimal or 0x hexadecimal. File names are\n"
+    "taken from the source's folder unless absolute. A statement with a count (controls=,\n"
+    "members=, tabs=, items=) is followed by that many statements and a line \"end\".\n"
+    "Texts hold at most 10,000 units with their terminator.\n"
+    "\n"
+    "  language NUMBER            0 English, 1 French, 2 German, 3 Japanese, 4 Italian,\n"
+    "                             5 Spanish; the same in every source of a set\n"
+    "      language 1\n"
+    "  picture ID FILE.png [parts N] [mask | relative | opaque]\n"
+    "      a PNG whose height holds N equal parts stacked top to bottom\n"
+    "      picture 1 button.png parts 3\n"
+    "  font ID(0..99) FILE.ttf PIXEL-HEIGHT [cjk [FILE.ttf for the CJK glyphs]]\n"
+    "      font 0 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf 12\n"
+    "  string ID TEXT\n"
+    "      string 20 \"Escape\"\n"
+    "  dialog ID x= y= width= height= [minwidth=-1] [minheight=-1] [flags=] [caption=]\n"
+    "         controls=N\n"
+    "    control KIND id= rect=LEFT,TOP,RIGHT,BOTTOM [flags=] [style=] [font=] [text=]\n"
+    "            [tooltip=] [the kind's fields]\n"
+    "  end\n"
+    "      dialog 10 x=0 y=0 width=300 height=120 flags=0x2003 caption=\"Welcome\" controls=2\n"
+    "        control textbutton id=1 rect=210,86,290,110 text=\"OK\"\n"
+    "        control group id=5 rect=10,10,200,80 members=1\n"
+    "          control checkbox id=6 rect=12,12,190,30 text=\"Remember\"\n"
+    "        end\n"
+    "      end\n"
+    "  menu ID items=N\n"
+    "    item command= text= [flags=]  |  separator  |  popup text= items=N ... end\n"
+    "  end\n"
+    "      menu 1 items=2\n"
+    "        item command=100 text=\"&Edit...\\u0007Ctrl+E\"\n"
+    "        separator\n"
+    "      end\n"
+    "  accelerator key= [modifiers=] command= [editable=0|1] [menu=]\n"
+    "      accelerator key=69 modifiers=8 command=100 editable=1 menu=1\n"
+    "\n"
+    "Control kinds and their own fields (after the base fields above; a count field is\n"
+    "followed by its block):\n";
+
+void PrintKinds(FILE* out)
+{
+    for (const ControlKindSpec& spec : ControlKinds()) {
+        std::string line = "  " + std::to_string(spec.kind) + " " + spec.name;
+        for (const ControlFieldSpec& field : spec.fields) {
+            line += std::string(" ") + field.name + "=";
+            if (field.onlyWithFlags)
+                line += "N (only with flags " + wynrc::HexWord(field.onlyWithFlags) + ")";
+            if (field.entry) {
+                line += std::string(" {") + field.entry->word;
+                for (const ControlFieldSpec& sub : field.entry->fields)
+                    line += std::string(" ") + sub.name + "=";
+                line += "}";
+            }
+        }
+        std::fprintf(out, "%s\n", line.c_str());
+    }
+    std::fputs("  e.g. control tab id=7 rect=10,10,290,100 mode=0 tabwidth=100 tabs=1\n"
+               "         tab name=\"General\" controls=1\n"
+               "           control edit id=8 rect=20,40,200,60\n"
+               "         end\n"
+               "       end\n",
+               out);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: wynrc <resource source> <output base>\n"
-                             "writes <output base>.erb and <output base>.erf\n");
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kHelp, stdout);
+        PrintKinds(stdout);
+        return 0;
+    }
+    std::string error;
+    if (argc == 3 && !std::strcmp(argv[1], "--dump")) {
+        std::string source;
+        if (!wynrc::DumpResourceFile(argv[2], source, error)) {
+            std::fprintf(stderr, "wynrc: %s\n", wyntool::Printable(error).c_str());
+            return 1;
+        }
+        std::fputs(source.c_str(), stdout);
+        return 0;
+    }
+    if (argc < 3 || argv[1][0] == '-') {
+        std::fputs(kHelp, stderr);
         return 2;
     }
     wynrc::ResourceScript script;
-    std::string error;
-    if (!script.Parse(argv[1], error) || !script.Compile(argv[2], error)) {
-        std::fprintf(stderr, "wynrc: %s\n", error.c_str());
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (!script.Parse(argv[i], error)) {
+            std::fprintf(stderr, "wynrc: %s\n", wyntool::Printable(error).c_str());
+            return 1;
+        }
+    }
+    if (!script.Compile(argv[argc - 1], error)) {
+        std::fprintf(stderr, "wynrc: %s\n", wyntool::Printable(error).c_str());
         return 1;
     }
     return 0;

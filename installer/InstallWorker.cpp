@@ -1,0 +1,213 @@
+// The install worker: the chosen setup type's folders, by disc, extracted or copied into
+// their targets, the next disc asked for through the mailbox, then the registry keys.
+#include "WYNInstallApp.h"
+
+#include "Posix.h"
+#include "SafePath.h"
+#include "WYNSystemFolders.h"
+#include "WYNSystemInfo.h"
+#include "WYNThread.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+// How a folder is called in messages.
+WYNString FolderName(const Dossier* folder)
+{
+    return WYNString(folder->destSubPath.IsEmpty() ? folder->displayName.c_str()
+                                                   : folder->destSubPath.c_str());
+}
+
+WYNString Formatted(UINT id, const WYNString& argument)
+{
+    WYNString text;
+    text.Format(id, static_cast<const WCHAR*>(argument));
+    return text;
+}
+
+}  // namespace
+
+std::vector<Dossier*> WYNInstallApp::CollectFolders() const
+{
+    std::vector<Dossier*> folders;
+    std::set<const Dossier*> seen;
+    for (int g = 0; g < pInstallType->groups.GetSize(); ++g) {
+        const Groupe* group = pInstallType->groups[g];
+        if (!group->selected || !group->enabled || !(group->languageMask & nLanguage))
+            continue;
+        for (int f = 0; f < group->folders.GetSize(); ++f) {
+            // A folder shared by two groups is installed once.
+            if (seen.insert(group->folders[f]).second)
+                folders.push_back(group->folders[f]);
+        }
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const Dossier* a, const Dossier* b) { return a->disc < b->disc; });
+    return folders;
+}
+
+bool WYNInstallApp::TargetOf(const Dossier* folder, WYNString& target) const
+{
+    WYNString root;
+    switch (folder->destArea) {
+    case kDestInstall: root = strDestination; break;
+    case kDestTemporaryFiles: root = strTempFiles; break;
+    case kDestDocuments: root = szMyDocumentsFolder; break;
+    case kDestPictures: root = szMyPicturesFolder; break;
+    default: return false;
+    }
+    return JoinUnder(root, folder->destSubPath, target);
+}
+
+bool WYNInstallApp::WaitWhilePaused() const
+{
+    while (bPause.load(std::memory_order_acquire))
+        Sleep(10);
+    return !bCancel.load(std::memory_order_acquire);
+}
+
+void WYNInstallApp::Fail(int error, const WYNString& text)
+{
+    if (!text.IsEmpty()) {
+        std::memset(szErrorText, 0, sizeof szErrorText);
+        std::copy_n(static_cast<const WCHAR*>(text), std::min(text.GetLength(), kErrorTextSize - 1),
+                    szErrorText);
+    }
+    nInstallError.store(error, std::memory_order_relaxed);
+    bInstallDone.store(1, std::memory_order_release);
+}
+
+int WYNInstallApp::PostRequest(int kind, int style, const WYNString& text)
+{
+    strRequestText = text;
+    nRequestStyle = style;
+    nRequestKind = kind;
+    bRequest.store(1, std::memory_order_release);
+    while (bRequest.load(std::memory_order_acquire))
+        Sleep(50);
+    return nRequestAnswer;
+}
+
+void WYNInstallApp::AnswerRequest(int answer)
+{
+    nRequestAnswer = answer;
+    bRequest.store(0, std::memory_order_release);
+}
+
+int WYNInstallApp::AskForDisc(const Dossier* folder, const WYNString& source,
+                              const WYNString& target)
+{
+    if (GetAsyncKeyState(17) && GetAsyncKeyState(16) && GetAsyncKeyState(1)) {
+        WYNString text;
+        text.Format(u"Current copied folder: %s to %s", static_cast<const WCHAR*>(source),
+                    static_cast<const WCHAR*>(target));
+        strRequestCaption.Empty();
+        PostRequest(kRequestMessage, 1, text);
+    }
+    const int disc = folder->disc;
+    strRequestDisc =
+        disc >= 1 && disc <= config.discs.GetSize() ? WYNString(config.discs[disc - 1].name.c_str()) : WYNString();
+    if (PostRequest(kRequestDisc, 3, Formatted(151, strRequestDisc)) == kRequestRefused)
+        return kInstallCancelled;
+    nCurrentDisc = disc;
+    return kInstallOk;
+}
+
+int WYNInstallApp::InstallFolder(const Dossier* folder, const WYNString& target,
+                                 CopyProgressProc progress, CopyNameProc name)
+{
+    if (folder->inArchive) {
+        std::u16string destination(static_cast<const WCHAR*>(target));
+        if (folder->part < 1 ||
+            archive.ExtractFolder(destination.data(), UInt32(folder->archiveOffset), progress, name,
+                                  &bCancel, &bPause, &aInstalledFiles, folder->part - 1) != 0) {
+            Fail(kInstallExtractFailed, Formatted(104, FolderName(folder)));
+            return kInstallExtractFailed;
+        }
+        return kInstallOk;
+    }
+    for (;;) {
+        if (!WaitWhilePaused()) {
+            Fail(kInstallCancelled, WYNString());
+            return kInstallCancelled;
+        }
+        WYNString source;
+        if (!JoinUnder(strInstallSource, folder->sourceSubPath, source)) {
+            Fail(kInstallCopyFailed, Formatted(105, FolderName(folder)));
+            return kInstallCopyFailed;
+        }
+        if (nCurrentDisc == folder->disc && WYNDirectoryExists(source)) {
+            if (!CopyFolder(folder, source, target, progress, name, &bCancel, &bPause, false)) {
+                Fail(kInstallCopyFailed, Formatted(105, FolderName(folder)));
+                return kInstallCopyFailed;
+            }
+            return kInstallOk;
+        }
+        if (AskForDisc(folder, source, target) != kInstallOk) {
+            Fail(kInstallCancelled, WYNString());
+            return kInstallCancelled;
+        }
+    }
+}
+
+void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
+{
+    bWorkerRan.store(true, std::memory_order_release);
+    nInstallError.store(kInstallOk, std::memory_order_relaxed);
+    if (!pInstallType) {
+        bInstallDone.store(1, std::memory_order_release);
+        return;
+    }
+    for (const Dossier* folder : CollectFolders()) {
+        if (!WaitWhilePaused())
+            return Fail(kInstallCancelled, WYNString());
+        if (folder->platform != kPlatformMac && folder->platform != kPlatformBoth)
+            continue;
+        WYNString target;
+        if (!TargetOf(folder, target)) {
+            const int error = folder->inArchive ? kInstallExtractFailed : kInstallCopyFailed;
+            return Fail(error, Formatted(folder->inArchive ? 104 : 105, FolderName(folder)));
+        }
+        if (folder->runAfter)
+            aRunAfter.push_back({folder, target});
+        if (folder->noCopy)
+            continue;
+        if (InstallFolder(folder, target, progress, name) != kInstallOk)
+            return;
+        aInstalledFolders.Add(target.ToString().c_str());
+    }
+    if (!WaitWhilePaused())
+        return Fail(kInstallCancelled, WYNString());
+    if (!InstallRegKeys())
+        return Fail(kInstallRegistryFailed, Formatted(118, WYNString()));
+    bInstallDone.store(1, std::memory_order_release);
+}
+
+void WYNInstallApp::UndoInstall()
+{
+    for (int i = aInstalledFiles.GetSize() - 1; i >= 0; --i)
+        macsim::unlink(aInstalledFiles[i]);
+    const std::string destination = strDestination.ToString();
+    for (int i = aInstalledFolders.GetSize() - 1; i >= 0; --i) {
+        // Folders only go when empty; those of the destination up to (not) the
+        // destination itself, which the user may have chosen as it was.
+        std::string folder = aInstalledFolders[i];
+        while (macsim::rmdir(folder.c_str()) == 0) {
+            const size_t slash = folder.rfind('/');
+            if (slash == std::string::npos || destination.empty() ||
+                folder.compare(0, destination.size() + 1, destination + "/") != 0)
+                break;
+            folder.resize(slash);
+            if (folder.size() <= destination.size())
+                break;
+        }
+    }
+    aInstalledFiles.RemoveAll();
+    aInstalledFolders.RemoveAll();
+    aRunAfter.clear();
+    bWorkerRan.store(false, std::memory_order_release);
+}

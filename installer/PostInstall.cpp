@@ -1,0 +1,172 @@
+// What runs around the copy: the product's shell command, the login item, and the
+// programs of the folders marked to run after the install.
+#include "WYNInstallApp.h"
+
+#include "Files.h"
+#include "InstallDesktop.h"
+#include "InstallerGlobals.h"
+#include "MacsimRoot.h"
+#include "Posix.h"
+#include "SafePath.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+enum : size_t { kMaxCommand = 2000 };
+
+// Characters the shell reads as syntax: a path holding one could change the command.
+const char kShellSyntax[] = "'\"$`;&|<>()\\\r\n";
+
+// The path as the shell on this host sees it (slashes, mapped into the simulated root).
+std::string ShellPath(const WYNString& path)
+{
+    std::string text = path.ToString();
+    std::replace(text.begin(), text.end(), '\\', '/');
+    std::string host;
+    return !text.empty() && text[0] == '/' && macsim::HostPath(text, host) ? host : text;
+}
+
+bool EndsWithNoCase(const std::string& name, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, suffix) == 0;
+}
+
+// Runs the script with the shell by its full path; the exit status, or -1 when the child
+// could not be made or waited for.
+int RunScript(const std::string& hostScript)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        execl("/bin/tcsh", "tcsh", hostScript.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+bool WYNInstallApp::ExecuteCommand(WYNString* error)
+{
+    auto fail = [error](const WYNString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    std::string command = config.shellCommand.c_str();
+    if (command.empty())
+        return true;
+
+    const struct {
+        const char* placeholder;
+        std::string value;
+    } values[] = {{"<INSTALLSRC>", ShellPath(strInstallSrc)},
+                  {"<INSTALLDST>", ShellPath(strDestination)}};
+    for (const auto& v : values) {
+        const bool used = command.find(v.placeholder) != std::string::npos;
+        if (used && v.value.find_first_of(kShellSyntax) != std::string::npos)
+            return fail(StringFormat(u"The install command was not run: the path \"%s\" holds "
+                                     u"characters the shell would read as a command.",
+                                     static_cast<const WCHAR*>(WYNString(v.value.c_str()))));
+        for (size_t at = command.find(v.placeholder); at != std::string::npos;
+             at = command.find(v.placeholder, at + v.value.size()))
+            command.replace(at, std::strlen(v.placeholder), v.value);
+    }
+    if (command.size() > kMaxCommand)
+        return fail(u"The install command was not run: it is longer than 2000 bytes.");
+
+    // A private folder of this run holds the script, so nobody else can swap it.
+    std::string folder = strTempPath.ToString();
+    if (folder.empty() || folder.back() != '/')
+        folder += "/";
+    folder += "WYNScriptXXXXXX";
+    if (!macsim::mkdtemp(folder.data()))
+        return fail(u"The install command was not run: its script could not be written.");
+    const std::string script = folder + "/script.sh";
+    const int fd = macsim::open(script.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    const std::string text = command + "\n";
+    bool written = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+    written = fd >= 0 && close(fd) == 0 && written;
+    std::string hostScript;
+    int status = -1;
+    if (written && macsim::HostPath(script, hostScript))
+        status = RunScript(hostScript);
+    macsim::unlink(script.c_str());
+    macsim::rmdir(folder.c_str());
+    if (!written)
+        return fail(u"The install command was not run: its script could not be written.");
+    if (status != 0)
+        return fail(StringFormat(u"The install command failed (status %d).", status));
+    return true;
+}
+
+int WYNInstallApp::CreateStartupShortCut()
+{
+    std::string path = (strDestination + u"/" + strExeName + u".app").ToString();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return AddLoginItemWithPropertiesToUser(kCFPreferencesCurrentUser, path.c_str(), 1);
+}
+
+void WYNInstallApp::LaunchOtherExes()
+{
+    // The log is written and the archive closed before other programs start; the
+    // temporary files stay until they have ended, since a folder may live there.
+    BeforeQuit(false);
+    std::vector<FSRef> items;
+    for (const RunAfterFolder& entry : aRunAfter) {
+        WYNString folder = entry.target;
+        if (!entry.folder->inArchive && !JoinUnder(strInstallSrc, entry.folder->sourceSubPath, folder))
+            continue;
+        const std::string path = folder.ToString();
+        DIR* dir = path.empty() ? nullptr : macsim::opendir(path.c_str());
+        if (!dir)
+            continue;
+        std::vector<std::string> names;
+        while (const dirent* found = macsim::readdir(dir)) {
+            if (std::strcmp(found->d_name, ".") != 0 && std::strcmp(found->d_name, "..") != 0)
+                names.emplace_back(found->d_name);
+        }
+        macsim::closedir(dir);
+        std::sort(names.begin(), names.end());
+
+        for (const std::string& name : names) {
+            const std::string full = path + "/" + name;
+            if (EndsWithNoCase(name, ".app")) {
+                PROCESS_INFORMATION info{};
+                if (WYNCreateProcess(WYNString(full.c_str()), &info))
+                    WYNWaitForExit(&info);
+                continue;
+            }
+            FSRef ref;
+            Boolean isFolder = false;
+            if (FSPathMakeRef(reinterpret_cast<const UInt8*>(full.c_str()), &ref, &isFolder) != noErr)
+                continue;
+            FSCatalogInfo info{};
+            const bool application =
+                FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info, nullptr, nullptr, nullptr) == noErr &&
+                std::memcmp(info.finderInfo, "APPL", 4) == 0;
+            if ((!isFolder && EndsWithNoCase(name, ".sit")) || application)
+                items.push_back(ref);
+        }
+    }
+    if (!items.empty())
+        FinderLaunch(int(items.size()), items.data());
+    RemoveTemporaryFiles();
+}

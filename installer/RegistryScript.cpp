@@ -1,0 +1,225 @@
+// The registry script: placeholders filled with this install's values, key paths opened
+// one component under the other, and values read back from an earlier install.
+#include "WYNInstallApp.h"
+
+#include "InstallerGlobals.h"
+#include "WYNRegistry.h"
+
+#include <cstring>
+#include <strings.h>
+#include <string>
+
+namespace {
+
+enum : int { kRegTextSize = 260 };
+
+// Placeholders whose values an earlier install may have left in the registry.
+const char* const kDynamicNames[] = {"COMPANY", "USERNAME", "INSTALLDST", "EXENAME", "INSTALLSRC",
+                                     "LONGAPPNAME", "VERSION", "LANGUAGE", "QIXFOLDERPATH"};
+
+// UTF-8 form of a text that must fit a registry field of 260 bytes with its terminator.
+bool FitsRegField(const WYNString& text, std::string& out)
+{
+    return text.ToString(out) && out.size() < kRegTextSize;
+}
+
+}  // namespace
+
+int IsDynamicRegValue(char* name, size_t size, const char* text)
+{
+    const char* open = std::strchr(text, '<');
+    if (!open || size == 0)
+        return 0;
+    const char* start = open + 1;
+    size_t length = std::strcspn(start, ">");
+    if (length >= size)
+        length = size - 1;
+    std::memcpy(name, start, length);
+    name[length] = 0;
+    for (const char* known : kDynamicNames) {
+        if (std::strcmp(name, known) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+int StringToKeyBase(const char* rootName)
+{
+    static const struct {
+        const char* name;
+        int root;
+    } kRoots[] = {{"HKEY_CLASSES_ROOT", 0}, {"HKEY_CURRENT_USER", 2},     {"HKEY_LOCAL_MACHINE", 1},
+                  {"HKEY_USERS", 3},        {"HKEY_PERFORMANCE_DATA", 4}, {"HKEY_CURRENT_CONFIG", 5}};
+    for (const auto& entry : kRoots) {
+        if (std::strcmp(rootName, entry.name) == 0)
+            return entry.root;
+    }
+    return 0;
+}
+
+bool WYNInstallApp::FormatRegString(WYNString& out, const WCHAR* in, bool keyPath) const
+{
+    WYNString result;
+    const WCHAR* p = in;
+    while (*p) {
+        if (*p != u'<') {
+            result += *p++;
+            continue;
+        }
+        const WCHAR* start = ++p;
+        while (*p && *p != u'>')
+            ++p;
+        const WYNString name(start, int(p - start));
+        const bool atEnd = *p == 0;
+        if (!atEnd)
+            ++p;
+        WYNString value;
+        if (name == u"COMPANY")
+            value = strCompany;
+        else if (name == u"USERNAME")
+            value = strUserName;
+        else if (name == u"INSTALLDST")
+            value = strDestination;
+        else if (name == u"EXENAME")
+            value = strExeName;
+        else if (name == u"KEYREGNAME")
+            value = strKeyRegName;
+        else if (name == u"INSTALLSRC")
+            value = strInstallSrc;
+        else if (name == u"LONGAPPNAME")
+            value = strLongAppName;
+        else if (name == u"VERSION")
+            value = strVersion;
+        else if (name == u"LANGUAGE") {
+            char language[16] = "";
+            LangToISO(nLanguage, language);
+            value = language;
+        }
+        // A value must not add components to the key path it is put in.
+        if (keyPath && value.Find(u'\\') >= 0)
+            return false;
+        result += value;
+        if (atEnd)
+            break;
+    }
+    if (result.GetLength() >= kRegTextSize)
+        return false;
+    out = result;
+    return true;
+}
+
+const WCHAR* WYNInstallApp::RegistryBase() const
+{
+    return config.useRegistryFile ? static_cast<const WCHAR*>(strRegFile) : nullptr;
+}
+
+// Opens (or creates) every component of the formatted path under its root; the formatted
+// path (260 bytes) goes to formatted. Roots other than the registry's two sections have no
+// key of their own there, so their paths fail rather than land somewhere else.
+bool WYNInstallApp::OpenKeyPath(const char* keyPath, bool create, int64_t* key,
+                                char* formatted) const
+{
+    WYNString path;
+    std::string text;
+    if (!FormatRegString(path, WYNString(keyPath), true) || !FitsRegField(path, text))
+        return false;
+    std::memcpy(formatted, text.c_str(), text.size() + 1);
+
+    size_t cut = text.find('\\');
+    const int root = StringToKeyBase(text.substr(0, cut).c_str());
+    if (root != HKEY_CLASSES_ROOT && root != HKEY_LOCAL_MACHINE)
+        return false;
+    HKEY current = root;
+    while (cut != std::string::npos) {
+        const size_t next = text.find('\\', cut + 1);
+        const std::string component =
+            text.substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1);
+        cut = next;
+        if (component.empty())
+            continue;
+        HKEY opened = 0;
+        if (WYNRegOpenKeyEx(current, component.c_str(), 0, create ? 6 : 9, &opened,
+                            RegistryBase()) != 0)
+            return false;
+        current = opened;
+    }
+    *key = current;
+    return true;
+}
+
+int WYNInstallApp::InstallRegKeys()
+{
+    if (config.useRegistryFile && config.deleteRegistryFile && !strRegFile.IsEmpty())
+        WYNDeleteRegBase(strRegFile);
+    for (int k = 0; k < config.registryKeys.GetSize(); ++k) {
+        const Registre* entry = config.registryKeys[k];
+        if (entry->windowsOnly)
+            continue;
+        char formatted[kRegTextSize];
+        HKEY key = 0;
+        if (!OpenKeyPath(entry->keyPath, true, &key, formatted))
+            return 0;
+        for (int v = 0; v < entry->values.GetSize(); ++v) {
+            const RegData* value = entry->values[v];
+            if (value->name == "<DEFAULT>")
+                continue;
+            std::string data;
+            if (value->type == kRegDataText) {
+                WYNString text;
+                if (!FormatRegString(text, WYNString(value->text.c_str())) ||
+                    !FitsRegField(text, data))
+                    return 0;
+            } else {
+                data = std::to_string(value->number);
+            }
+            if (WYNRegSetValueEx(key, value->name, 0, DWORD(value->type),
+                                 reinterpret_cast<const BYTE*>(data.c_str()),
+                                 DWORD(data.size() + 1), RegistryBase()) != 0)
+                return 0;
+        }
+        if (!entry->keepAtUninstall)
+            aUninstallKeys.Add(formatted);
+    }
+    return 1;
+}
+
+void WYNInstallApp::RetrieveCurrentRegKeyValues()
+{
+    for (int k = 0; k < config.registryKeys.GetSize(); ++k) {
+        const Registre* entry = config.registryKeys[k];
+        if (entry->windowsOnly)
+            continue;
+        char formatted[kRegTextSize];
+        HKEY key = 0;
+        if (!OpenKeyPath(entry->keyPath, false, &key, formatted))
+            return;
+        for (int v = 0; v < entry->values.GetSize(); ++v) {
+            const RegData* value = entry->values[v];
+            char placeholder[kRegTextSize];
+            if (value->type != kRegDataText ||
+                !IsDynamicRegValue(placeholder, sizeof placeholder, value->text))
+                continue;
+            for (DWORD index = 0;; ++index) {
+                char name[kRegTextSize] = "";
+                BYTE data[kRegTextSize] = "";
+                const DWORD nameSize = sizeof name, dataSize = sizeof data;
+                DWORD type = 0;
+                if (WYNRegEnumValue(key, index, name, &nameSize, nullptr, &type, data, &dataSize,
+                                    RegistryBase()) != 0)
+                    break;
+                if (strcasecmp(name, value->name) != 0)
+                    continue;
+                const WYNString found(reinterpret_cast<const char*>(data));
+                const std::string which = placeholder;
+                if (config.prefillCompany && which == "COMPANY")
+                    strCompany = found;
+                else if (config.prefillUserName && which == "USERNAME")
+                    strUserName = found;
+                else if (config.prefillDestination &&
+                         (which == "INSTALLDST" || which == "QIXFOLDERPATH") && !found.IsEmpty())
+                    strDestination = found;
+                break;
+            }
+        }
+    }
+}

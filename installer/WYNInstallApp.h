@@ -1,0 +1,256 @@
+// The installer's application object: what the wizard chose, the install worker's flags
+// and mailbox, the lists of what an install wrote, and the operations of an install that
+// need no window. The pages, dialogs and the install sequence read and write these fields;
+// every message the user should see is returned or posted, never shown from here.
+//
+// Threads: the worker (MyWYNThread) and the main thread share the flags and the mailbox
+// below. A request is published by storing bRequest last (release) and answered by
+// clearing it last (release), so the texts written before are seen by the other side.
+#pragma once
+
+#include "CopyEngine.h"
+#include "InstallAppServices.h"
+#include "InstalledFiles.h"
+#include "LoadFileParams.h"
+#include "WYNProcess.h"
+#include "WYNString.h"
+#include "Zipage.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class WYNMainFrame;
+class WYNPicture;
+struct WYNRect;
+
+enum : int { kErrorTextSize = 2000, kFolderBufferSize = 260, kSizeUnitSize = 30 };
+
+// nInstallError.
+enum : int {
+    kInstallOk = 0,
+    kInstallCopyFailed = 1,
+    kInstallExtractFailed = 2,
+    kInstallRegistryFailed = 3,
+    kInstallCancelled = 4,
+};
+
+// nRequestKind, and the answer that refuses a request.
+enum : int { kRequestMessage = 0, kRequestDisc = 1, kRequestRefused = 2 };
+
+// Wizard steps, and how RunWizard ends.
+enum : int {
+    kStepLanguage = 0,
+    kStepWelcome = 1,
+    kStepLicence = 2,
+    kStepUserInfo = 3,
+    kStepSetupType = 4,
+    kStepCustom = 5,
+    kStepInstall = 6,
+    kWizardInstall = kStepInstall,
+    kWizardEnded = -1,
+};
+// Page results.
+enum : int { kPageOk = 1, kPageCancel = 2, kPageBack = 14, kPageNext = 15 };
+
+// Statuses the installer ends with (Quit).
+enum : int { kExitSuccess = 0, kExitCancelled = 1, kExitFailed = 2 };
+
+// nSetupType.
+enum : int { kSetupTypical = 0, kSetupCompact = 1, kSetupCustom = 2, kSetupFull = 3 };
+
+// A folder whose programs run after the install, with the folder it went to (empty when it
+// was not copied): a folder of temporary files is found where it really is.
+struct RunAfterFolder {
+    const Dossier* folder = nullptr;
+    WYNString target;
+};
+
+class WYNInstallApp : public InstallAppServices {
+public:
+    WYNInstallApp();
+    ~WYNInstallApp() override;
+    WYNInstallApp(const WYNInstallApp&) = delete;
+    WYNInstallApp& operator=(const WYNInstallApp&) = delete;
+
+    // ---- Install sequence steps without a window (InstallSequence.cpp) ----
+    // Those that can fail return false (or a negative result) with the message the
+    // sequence shows before it quits.
+    // The run's private temporary folder, with TemporaryFiles and its Archives inside.
+    bool PrepareTemporaryFolders(WYNString* error);
+    // The archive of the data folder, else its copy beside the installer: 0 opened; 1 not
+    // available here, url (from "archiveurl.ini") then says where to download it; -1 none.
+    int OpenArchive(std::string& url, WYNString* error);
+    // After the download into TemporaryFiles/Archives: copied into the data folder (or
+    // used where it lies when that fails) and opened.
+    bool OpenDownloadedArchive(WYNString* error);
+    bool ExtractInstallerFiles(WYNString* error);
+    bool CheckRegistry(WYNString* error);
+    void BindPlugins();
+    bool LoadConfiguration(WYNString* error);
+    // Multi-disc products run from a copy of the installer: 0 not needed, 1 the copy was
+    // started (quit now), -1 failed.
+    int RelaunchFromTemporaryCopy(WYNString* error);
+    void TakeConfigurationTexts();
+    // 1 go on with strDestination; 0 quit (with a message when error was set).
+    int ChooseDestination(WYNString* error);
+    // Before the wizard: the install source, the user's name, values an earlier install
+    // left in the registry (when the product asks), and a first install size.
+    void PrepareWizardFields();
+    // The size unit names (string resources 114 to 117) into szSizeUnits.
+    void InitSup();
+    // The archive parts the chosen components need, told to the archive reader: 1 with
+    // the URL of the first one that must be downloaded, 0 when all are at hand.
+    int FindPartsToDownload(std::string& url);
+    // Starts the installed application; false with the message when it does not start.
+    bool LaunchInstalledApplication(WYNString* error);
+    // Deletes the Application Support settings file of the product after a successful
+    // install outside update mode.
+    void RemoveSetupIni(bool success);
+
+    // ---- Wizard steps (WizardSteps.cpp) ----
+    // Runs the wizard's pages from the first step: runPage(step) shows the page of a step
+    // and answers its result (15 or 1 next, 14 back, anything else ends the wizard);
+    // switched-off pages are passed over, and afterStep runs after every step, shown or not.
+    // kWizardInstall when the install step is reached, kWizardEnded when a page ended it.
+    int RunWizard(const std::function<int(int step)>& runPage, const std::function<void()>& afterStep);
+    // The install step copies files (and runs the command, the downloads and the worker).
+    bool WillCopyFiles() const;
+
+    // ---- Registry script (RegistryScript.cpp) ----
+    // Replaces every <NAME> of in. False when the result does not fit 259 units, or, for a
+    // key path, when a value put in holds a '\' (it would add keys to the path).
+    bool FormatRegString(WYNString& out, const WCHAR* in, bool keyPath = false) const;
+    // Writes the registry script: 1, or 0 at the first key or value that failed.
+    int InstallRegKeys();
+    // Pre-fills the company, the user name and the destination from an earlier install.
+    void RetrieveCurrentRegKeyValues();
+
+    // ---- Install worker (InstallWorker.cpp) ----
+    // Runs on the worker thread; ends with bInstallDone set.
+    void install(CopyProgressProc progress, CopyNameProc name);
+    // After a cancelled install: removes the files this run wrote and the folders left
+    // empty by that, so nothing of it stays (nor enters the uninstall log).
+    void UndoInstall();
+    // Main thread: hands a served request's answer back to the worker.
+    void AnswerRequest(int answer);
+
+    // ---- Uninstall log and quitting (UninstallLog.cpp) ----
+    // Writes (merging with an earlier one) the destination's uninstall log; false when it
+    // could not be written. Nothing is written when no worker ran or there is no destination.
+    bool CreateUninstallLog();
+    // Once per process: the uninstall log (outside update mode), closing the archive, and,
+    // unless deferred, removing the temporary files.
+    void BeforeQuit(bool removeTemporaryFiles = true);
+    // Ends the process with status (0 success, 1 the user's cancel, else a failure).
+    [[noreturn]] void Quit(int status);
+
+    // ---- Post-install actions (PostInstall.cpp) ----
+    // Runs the product's shell command. True when there was none or it ended with status
+    // 0; otherwise false with the reason in error.
+    bool ExecuteCommand(WYNString* error);
+    int CreateStartupShortCut();
+    void LaunchOtherExes();
+
+    // ---- Install size (InstallSize.cpp) ----
+    void PrepareInstall();
+    int64_t CalcInstallSize(InstallType* type, WYNArray<Zipinfo*>* parts);
+    int64_t CalcGroupsSize(Groupe* group, WYNArray<Zipinfo*>* parts);
+    void CalcTotalInstallSize();
+    // The free space of the volume that will hold path (the nearest existing folder on
+    // it): as text (UTF-8, textSize bytes) and bytes. 0 when nothing could be measured.
+    int GetFreeSpaceFromPath(const WCHAR* path, char* text, size_t textSize, double* bytes);
+
+    // ---- Fields ----
+    InstalledFiles aInstalledFolders;  // target of every installed configuration folder
+    std::vector<RunAfterFolder> aRunAfter;
+    WYNPicture* pLeftPicture = nullptr;
+    int nLanguage = 0;
+    WYNRect* pPageRect = nullptr;
+    int nScreenWidth = 0;
+    int nScreenHeight = 0;
+    int nTopMargin = 0;
+    int64_t nInstallSize = 0;
+    WYNString strLongAppName;
+    WYNString strAppsFolder;
+    WYNString strDestination;
+    WYNString strFolderName;
+    WYNString strExeName;
+    WYNString strKeyRegName;
+    WYNString strInstallSource;
+    std::atomic<int> bInstallDone{0};
+    std::atomic<int> bDownloadDone{0};
+    std::atomic<bool> bCancel{false};
+    std::atomic<bool> bPause{false};
+    std::atomic<int> nInstallError{0};
+    std::atomic<int> nDownloadError{0};
+    int nSetupType = kSetupTypical;
+    int bLaunchApp = 0;
+    int bLoginItem = 0;
+    int bRunOthers = 0;
+    WYNString strUserName;
+    WYNString strCompany;
+    WYNString strRegFile;
+    char szSizeUnits[4][kSizeUnitSize] = {};
+    Zipage archive;
+    WYNString strTempFiles;
+    WCHAR szErrorText[kErrorTextSize] = {};
+    WCHAR szMyDocumentsFolder[kFolderBufferSize] = {};
+    WCHAR szMyPicturesFolder[kFolderBufferSize] = {};
+    LoadFileParams config;
+    int nCurrentDisc = 1;
+    // The worker's mailbox.
+    WYNString strRequestText;
+    WYNString strRequestCaption;
+    WYNString strRequestDisc;
+    int nRequestStyle = 0;
+    int nRequestAnswer = 0;
+    int nRequestKind = 0;
+    std::atomic<int> bRequest{0};
+    InstallType* pInstallType = nullptr;
+    int bInternetMessageShown = 0;
+    int nFoundVersion = 0;
+    WYNMainFrame* pMainFrame = nullptr;
+    InstalledFiles aUninstallKeys;  // formatted key paths written and not kept at uninstall
+    HMODULE hTarvik = nullptr;
+    HMODULE hSellun = nullptr;
+    WYNString strTempPath;
+    WYNString strInstallFiles;
+    WYNString strVersion;
+
+    // The worker ran in this process, so the uninstall log has something to record.
+    std::atomic<bool> bWorkerRan{false};
+    // A temporary folder made for this run only (removed at quit); empty when none.
+    WYNString strRunTempFolder;
+
+private:
+    // Registry helpers.
+    const WCHAR* RegistryBase() const;
+    bool OpenKeyPath(const char* keyPath, bool create, int64_t* key, char* formatted) const;
+
+    // Worker helpers.
+    std::vector<Dossier*> CollectFolders() const;
+    bool TargetOf(const Dossier* folder, WYNString& target) const;
+    int InstallFolder(const Dossier* folder, const WYNString& target, CopyProgressProc progress,
+                      CopyNameProc name);
+    int AskForDisc(const Dossier* folder, const WYNString& source, const WYNString& target);
+    int PostRequest(int kind, int style, const WYNString& text);
+    bool WaitWhilePaused() const;
+    void Fail(int error, const WYNString& text);
+
+    void RemoveTemporaryFiles();
+
+    std::atomic<bool> m_beforeQuitDone{false};
+    std::atomic<bool> m_temporaryFilesRemoved{false};
+};
+
+// 1 with the first placeholder name of text (after its first '<', up to '>' or the end)
+// in name (at most size bytes with the terminator) when it may be read back from the
+// registry; 0 otherwise, with name untouched when the text has no '<'.
+int IsDynamicRegValue(char* name, size_t size, const char* text);
+// The registry root of a root name: 0, 2, 1, 3, 4, 5 in the order of the names; 0 when
+// the name is none of them.
+int StringToKeyBase(const char* rootName);

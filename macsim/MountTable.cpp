@@ -1,0 +1,518 @@
+#include "MountTable.h"
+
+#include "FileRefTable.h"
+#include "FileSidecar.h"
+#include "MacPathResolver.h"
+#include "MacsimRoot.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace macsim {
+namespace {
+
+const char kTableName[] = "/.macsim-mounts";
+const char kShelf[] = "/.macsim-discs";
+const char kVolumes[] = "/Volumes";
+const char kStartupDevice[] = "/dev/disk0";
+const char kUntabledDevicePrefix[] = "/dev/vol/";
+
+bool IsFolder(const std::string& host)
+{
+    struct stat st;
+    return ::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// "/" or "/Volumes/NAME", normalised; false for any other place.
+bool MountPointForm(const std::string& path, std::string& normal)
+{
+    if (!NormalizeMacPath(path, normal))
+        return false;
+    if (normal == "/")
+        return true;
+    const std::string prefix = std::string(kVolumes) + "/";
+    return normal.size() > prefix.size() && normal.compare(0, prefix.size(), prefix) == 0 &&
+           normal.find('/', prefix.size()) == std::string::npos;
+}
+
+bool DeviceForm(const std::string& device)
+{
+    return !device.empty() && device.size() < kMountFromNameSize &&
+           device.find_first_of(std::string("\t\n\r\0", 4)) == std::string::npos;
+}
+
+bool ParseCount(const std::string& word, UInt64 limit, UInt64& value)
+{
+    if (word.empty() || word.size() > 19 || word.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoull(word);
+    return value <= limit;
+}
+
+// One line of the table; false for a line that breaks the rules.
+bool ParseLine(const std::string& line, MountedVolume& volume)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            break;
+        start = tab + 1;
+    }
+    if (fields.size() < 3 || fields.size() > 5 || !DeviceForm(fields[0]) ||
+        !MountPointForm(fields[1], volume.mountPoint) || (fields[2] != "removable" && fields[2] != "fixed"))
+        return false;
+    volume.device = fields[0];
+    volume.removable = fields[2] == "removable";
+    UInt64 value = 0;
+    if (fields.size() > 3 && fields[3] != "-") {
+        if (!ParseCount(fields[3], UInt64(INT64_MAX), value))
+            return false;
+        volume.freeBytes = SInt64(value);
+    }
+    if (fields.size() > 4 && fields[4] != "-") {
+        if (!ParseCount(fields[4], INT32_MAX, value) || value == 0)
+            return false;
+        volume.blockSize = UInt32(value);
+    }
+    return true;
+}
+
+std::string FormatLine(const MountedVolume& v)
+{
+    return v.device + "\t" + v.mountPoint + "\t" + (v.removable ? "removable" : "fixed") + "\t" +
+           (v.freeBytes < 0 ? "-" : std::to_string(v.freeBytes)) + "\t" +
+           (v.blockSize == 0 ? "-" : std::to_string(v.blockSize)) + "\n";
+}
+
+// The table file, read under its lock and held locked for the life of the object, so a
+// change (and the folder moves that go with it) is atomic for every process of the root.
+class LockedTable {
+public:
+    explicit LockedTable(bool writing)
+    {
+        std::string path = Root() + kTableName;
+        int flags = (writing ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW;
+        fd_ = ::open(path.c_str(), flags, 0644);
+        if (fd_ < 0) {
+            error_ = !writing && errno == ENOENT ? 0 : errno;
+            return;
+        }
+        while (::flock(fd_, writing ? LOCK_EX : LOCK_SH) != 0) {
+            if (errno != EINTR) {
+                error_ = errno;
+                return;
+            }
+        }
+        error_ = Read();
+    }
+    ~LockedTable()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    LockedTable(const LockedTable&) = delete;
+    LockedTable& operator=(const LockedTable&) = delete;
+
+    int error() const { return error_; }
+
+    int Save() const
+    {
+        std::string text = "# device\tmount point\tremovable|fixed\tfree bytes\tblock size\n";
+        for (const MountedVolume& v : lines)
+            text += FormatLine(v);
+        if (::ftruncate(fd_, 0) != 0)
+            return errno;
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, off_t(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : EIO;
+            done += size_t(n);
+        }
+        return 0;
+    }
+
+    std::vector<MountedVolume> lines;
+
+private:
+    int Read()
+    {
+        std::string text;
+        char buffer[4096];
+        for (;;) {
+            ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                break;
+            text.append(buffer, size_t(n));
+        }
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            start = end == std::string::npos ? text.size() : end + 1;
+            MountedVolume volume;
+            if (!line.empty() && line[0] != '#' && ParseLine(line, volume))
+                lines.push_back(volume);
+        }
+        return 0;
+    }
+
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// The mount point a line names as spelled on disk, when its folder is there.
+bool MountedFolder(const MountedVolume& line, std::string& mac)
+{
+    if (line.mountPoint == "/") {
+        mac = "/";
+        return true;
+    }
+    ResolvedPath resolved;
+    if (ResolveMacPath(line.mountPoint, LeafLink::Keep, resolved) != 0 || !resolved.exists ||
+        !IsFolder(resolved.host))
+        return false;
+    mac = resolved.mac;
+    return true;
+}
+
+std::vector<MountedVolume> Collect(const std::vector<MountedVolume>& lines)
+{
+    MountedVolume startup{kStartupDevice, "/", false, -1, 0};
+    std::vector<MountedVolume> tabled;
+    for (const MountedVolume& line : lines) {
+        std::string mac;
+        if (line.mountPoint == "/") {
+            startup = line;
+            startup.removable = false;
+        } else if (MountedFolder(line, mac) &&
+                   std::none_of(tabled.begin(), tabled.end(),
+                                [&mac](const MountedVolume& v) { return v.mountPoint == mac; })) {
+            tabled.push_back(line);
+            tabled.back().mountPoint = mac;
+        }
+    }
+    std::vector<MountedVolume> volumes{startup};
+    volumes.insert(volumes.end(), tabled.begin(), tabled.end());
+
+    ResolvedPath folder;
+    if (ResolveMacPath(kVolumes, LeafLink::Follow, folder) != 0 || !folder.exists)
+        return volumes;
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.host.c_str())) {
+        while (struct dirent* entry = ::readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != ".." && !IsSidecarName(name) && IsFolder(folder.host + "/" + name))
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::string mac = folder.mac + "/" + name;
+        if (std::none_of(tabled.begin(), tabled.end(), [&mac](const MountedVolume& v) { return v.mountPoint == mac; }))
+            volumes.push_back({(kUntabledDevicePrefix + name).substr(0, kMountFromNameSize - 1), mac, false, -1, 0});
+    }
+    return volumes;
+}
+
+// The line of the table for a mounted volume, or -1.
+long LineOf(const std::vector<MountedVolume>& lines, const std::string& mountPoint)
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string mac;
+        if (MountedFolder(lines[i], mac) && mac == mountPoint)
+            return long(i);
+    }
+    return -1;
+}
+
+const MountedVolume* Find(const std::vector<MountedVolume>& volumes, const std::string& mountPoint)
+{
+    for (const MountedVolume& v : volumes)
+        if (v.mountPoint == mountPoint)
+            return &v;
+    return nullptr;
+}
+
+bool OnVolume(const std::string& mac, const std::string& mountPoint)
+{
+    return mountPoint == "/" || mac == mountPoint ||
+           (mac.size() > mountPoint.size() && mac.compare(0, mountPoint.size(), mountPoint) == 0 &&
+            mac[mountPoint.size()] == '/');
+}
+
+MountedVolume LongestPrefix(const std::vector<MountedVolume>& volumes, const std::string& mac)
+{
+    const MountedVolume* best = &volumes.front();
+    for (const MountedVolume& v : volumes)
+        if (OnVolume(mac, v.mountPoint) && v.mountPoint.size() > best->mountPoint.size())
+            best = &v;
+    return *best;
+}
+
+// Makes a folder of "/" (one level) when missing; the resolved result in out.
+int EnsureTopFolder(const char* mac, ResolvedPath& out)
+{
+    int err = ResolveMacPath(mac, LeafLink::Follow, out);
+    if (err)
+        return err;
+    if (!out.exists) {
+        if (::mkdir(out.host.c_str(), 0755) != 0 && errno != EEXIST)
+            return errno;
+        return ResolveMacPath(mac, LeafLink::Follow, out);
+    }
+    return IsFolder(out.host) ? 0 : ENOTDIR;
+}
+
+void CopyName(char* out, size_t size, const std::string& text)
+{
+    size_t n = std::min(text.size(), size - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+void Fill(const MountedVolume& v, struct statfs& info)
+{
+    std::memset(&info, 0, sizeof info);
+    VolumeSpace space;
+    if (MountTable::Space(v, space) == 0) {
+        info.f_bsize = space.blockSize;
+        info.f_blocks = space.totalBlocks;
+        info.f_bfree = space.freeBlocks;
+        info.f_bavail = space.freeBlocks;
+    }
+    info.f_flags = kMountLocal | (v.removable ? UInt32(kMountRemovable) : 0u);
+    CopyName(info.f_fstypename, sizeof info.f_fstypename, "hfs");
+    CopyName(info.f_mntonname, sizeof info.f_mntonname, v.mountPoint);
+    CopyName(info.f_mntfromname, sizeof info.f_mntfromname, v.device);
+}
+
+}  // namespace
+
+std::vector<MountedVolume> MountTable::Volumes()
+{
+    LockedTable table(false);
+    return Collect(table.lines);
+}
+
+MountedVolume MountTable::VolumeOfPath(const std::string& mac)
+{
+    return LongestPrefix(Volumes(), mac);
+}
+
+int MountTable::Space(const MountedVolume& volume, VolumeSpace& space)
+{
+    struct statvfs vfs;
+    if (::statvfs(HostOfResolved(volume.mountPoint).c_str(), &vfs) != 0)
+        return errno;
+    UInt64 hostBlock = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    UInt64 totalBytes = UInt64(vfs.f_blocks) * hostBlock;
+    UInt64 freeBytes = volume.freeBytes >= 0 ? UInt64(volume.freeBytes) : UInt64(vfs.f_bavail) * hostBlock;
+    space.blockSize = volume.blockSize ? volume.blockSize : UInt32(std::min<UInt64>(hostBlock, INT32_MAX));
+    space.totalBlocks = std::max(totalBytes, freeBytes) / space.blockSize;
+    space.freeBlocks = freeBytes / space.blockSize;
+    return 0;
+}
+
+int MountTable::Mount(const std::string& device, const std::string& mountPoint, bool removable,
+                      const std::string& fromFolder)
+{
+    std::string normal;
+    if (!DeviceForm(device) || !MountPointForm(mountPoint, normal) || normal == "/")
+        return EINVAL;
+    LockedTable table(true);
+    if (table.error())
+        return table.error();
+    ResolvedPath volumes, target;
+    int err = EnsureTopFolder(kVolumes, volumes);
+    if (!err)
+        err = ResolveMacPath(normal, LeafLink::Keep, target);
+    if (err)
+        return err;
+    std::vector<MountedVolume> mounted = Collect(table.lines);
+    for (const MountedVolume& v : mounted)
+        if (v.device == device || (v.mountPoint == target.mac && LineOf(table.lines, v.mountPoint) >= 0))
+            return EBUSY;
+    if (!fromFolder.empty()) {
+        ResolvedPath from;
+        err = ResolveMacPath(fromFolder, LeafLink::Follow, from);
+        if (err)
+            return err;
+        if (!from.exists)
+            return ENOENT;
+        if (!IsFolder(from.host))
+            return ENOTDIR;
+        if (from.mac == "/" || LongestPrefix(mounted, from.mac).mountPoint != "/")
+            return EBUSY;
+        if (target.exists)
+            return EEXIST;
+        if (::rename(from.host.c_str(), target.host.c_str()) != 0)
+            return errno;
+        MoveSidecar(from.host, target.host);
+    } else if (!target.exists) {
+        if (::mkdir(target.host.c_str(), 0755) != 0)
+            return errno;
+    } else if (!IsFolder(target.host)) {
+        return ENOTDIR;
+    }
+    auto stale = [&](const MountedVolume& line) {
+        std::string mac;
+        return line.device == device || line.mountPoint == normal ||
+               (MountedFolder(line, mac) && mac == target.mac);
+    };
+    table.lines.erase(std::remove_if(table.lines.begin(), table.lines.end(), stale), table.lines.end());
+    table.lines.push_back({device, target.mac, removable, -1, 0});
+    return table.Save();
+}
+
+int MountTable::Unmount(const std::string& mountPoint, std::string* keptAt)
+{
+    std::string normal;
+    if (!MountPointForm(mountPoint, normal))
+        return ENOENT;
+    if (normal == "/")
+        return EBUSY;
+    LockedTable table(true);
+    if (table.error())
+        return table.error();
+    ResolvedPath target;
+    if (ResolveMacPath(normal, LeafLink::Keep, target) != 0 || !target.exists)
+        return ENOENT;
+    std::vector<MountedVolume> mounted = Collect(table.lines);
+    const MountedVolume* volume = Find(mounted, target.mac);
+    if (!volume)
+        return ENOENT;
+    if (!volume->removable)
+        return EBUSY;
+    ResolvedPath shelf, place;
+    int err = EnsureTopFolder(kShelf, shelf);
+    if (err)
+        return err;
+    std::string leaf = LeafOfPath(target.mac);
+    for (int n = 1;; ++n) {
+        std::string name = n == 1 ? leaf : leaf + " " + std::to_string(n);
+        err = ResolveMacPath(shelf.mac + "/" + name, LeafLink::Keep, place);
+        if (err)
+            return err;
+        if (!place.exists)
+            break;
+    }
+    long line = LineOf(table.lines, target.mac);
+    if (::rename(target.host.c_str(), place.host.c_str()) != 0)
+        return errno;
+    MoveSidecar(target.host, place.host);
+    if (line >= 0)
+        table.lines.erase(table.lines.begin() + line);
+    if (keptAt)
+        *keptAt = place.mac;
+    return table.Save();
+}
+
+int MountTable::SetFreeSpace(const std::string& mountPoint, UInt64 freeBytes, UInt32 blockSize)
+{
+    std::string normal;
+    if (!MountPointForm(mountPoint, normal))
+        return ENOENT;
+    LockedTable table(true);
+    if (table.error())
+        return table.error();
+    std::string mac = "/";
+    if (normal != "/") {
+        ResolvedPath target;
+        if (ResolveMacPath(normal, LeafLink::Keep, target) != 0 || !target.exists)
+            return ENOENT;
+        mac = target.mac;
+    }
+    std::vector<MountedVolume> mounted = Collect(table.lines);
+    const MountedVolume* volume = Find(mounted, mac);
+    if (!volume)
+        return ENOENT;
+    long line = -1;
+    for (size_t i = 0; i < table.lines.size() && mac == "/"; ++i)
+        if (table.lines[i].mountPoint == "/")
+            line = long(i);
+    if (mac != "/")
+        line = LineOf(table.lines, mac);
+    if (line < 0) {
+        table.lines.push_back(*volume);
+        line = long(table.lines.size()) - 1;
+    }
+    table.lines[size_t(line)].freeBytes = SInt64(std::min<UInt64>(freeBytes, INT64_MAX));
+    if (blockSize)
+        table.lines[size_t(line)].blockSize = blockSize;
+    return table.Save();
+}
+
+int statfs(const char* path, struct statfs* info)
+{
+    if (!path || !info) {
+        errno = EFAULT;
+        return -1;
+    }
+    ResolvedPath resolved;
+    int err = ResolveMacPath(path, LeafLink::Follow, resolved);
+    if (!err && !resolved.exists)
+        err = ENOENT;
+    if (err) {
+        errno = err;
+        return -1;
+    }
+    Fill(MountTable::VolumeOfPath(resolved.mac), *info);
+    return 0;
+}
+
+int getmntinfo(struct statfs** entries, int)
+{
+    if (!entries) {
+        errno = EFAULT;
+        return -1;
+    }
+    thread_local std::vector<struct statfs> records;
+    std::vector<MountedVolume> volumes = MountTable::Volumes();
+    records.resize(volumes.size());
+    for (size_t i = 0; i < volumes.size(); ++i)
+        Fill(volumes[i], records[i]);
+    *entries = records.data();
+    return int(records.size());
+}
+
+}  // namespace macsim
+
+OSErr UnmountVol(ConstStr63Param volName, FSVolumeRefNum vRefNum)
+{
+    std::string mountPoint;
+    if (volName && volName[0]) {
+        std::string name(reinterpret_cast<const char*>(volName) + 1, volName[0]);
+        if (name.back() == ':')
+            name.pop_back();
+        if (name.empty() || name.find_first_of(std::string(":/\0", 3)) != std::string::npos)
+            return nsvErr;
+        mountPoint = "/Volumes/" + name;
+    } else if (!macsim::RootOfVolume(vRefNum, mountPoint)) {
+        return nsvErr;
+    }
+    switch (int err = macsim::MountTable::Unmount(mountPoint)) {
+    case 0: return noErr;
+    case EBUSY: return fBsyErr;
+    case ENOENT: return nsvErr;
+    default: return macsim::OSErrFromErrno(err);
+    }
+}

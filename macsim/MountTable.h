@@ -1,0 +1,115 @@
+// The mount table of the simulated Mac: which volumes are mounted, from which device, at
+// which mount point, whether they eject, and how much room they have. "/" is always
+// mounted; every folder under "/Volumes" is a volume too. The table is shared by every
+// process working in the same MACSIM_ROOT (a test and the program it runs), so it lives in
+// a file there and each call reads it afresh:
+//
+//   <MACSIM_ROOT>/.macsim-mounts   one volume a line, fields separated by one tab:
+//       DEVICE  MOUNTPOINT  KIND  [FREE  [BLOCKSIZE]]
+//     DEVICE      the device name (f_mntfromname), at most 89 bytes: "/dev/disk1"
+//     MOUNTPOINT  "/" or "/Volumes/NAME" (f_mntonname)
+//     KIND        "removable" (may be ejected) or "fixed"
+//     FREE        free bytes, or "-" for the host's own figure (the default)
+//     BLOCKSIZE   bytes a block, or "-" for the host's own (the default)
+//   Blank lines and lines starting with '#' are skipped, and so is a line that breaks
+//   these rules. A line whose mount point has no folder is not mounted.
+//
+// A folder under "/Volumes" without a line is a fixed volume from the device
+// "/dev/vol/NAME"; "/" without a line is fixed, from "/dev/disk0". Mount order: "/",
+// the lines in the order they were mounted, then the other folders of "/Volumes" by name.
+//
+// Ejecting a removable volume moves its folder out of "/Volumes" to the shelf
+// "/.macsim-discs/NAME" (" 2", " 3"... appended when taken), as a disc taken out of its
+// drive; mounting may bring a folder from anywhere back under "/Volumes", so a test can
+// put a second disc into the same drive at another mount point.
+#pragma once
+
+#include "Files.h"
+
+#include <string>
+#include <vector>
+
+namespace macsim {
+
+constexpr size_t kMountFromNameSize = 90;
+constexpr size_t kMountOnNameSize = 1024;
+constexpr size_t kMountTypeNameSize = 16;
+
+// Bits of f_flags.
+enum : UInt32 {
+    kMountLocal = 0x1,
+    kMountRemovable = 0x2,
+};
+
+// The C library's record of a mounted file system, as the system's code reads it. Names
+// are NUL-terminated; block counts are in blocks of f_bsize bytes.
+struct statfs {
+    UInt32 f_bsize;
+    UInt64 f_blocks;
+    UInt64 f_bfree;
+    UInt64 f_bavail;
+    UInt32 f_flags;
+    char f_fstypename[kMountTypeNameSize];
+    char f_mntonname[kMountOnNameSize];
+    char f_mntfromname[kMountFromNameSize];
+};
+
+enum { MNT_WAIT = 1, MNT_NOWAIT = 2 };
+
+// The file system holding an existing simulated path (links followed): the mounted
+// volume whose mount point is the longest prefix of it, component by component. 0, or -1
+// with errno (ENOENT, ENOTDIR, EFAULT...).
+int statfs(const char* path, struct statfs* info);
+// Every mounted volume in mount order; *entries points at records that stay valid until
+// the calling thread's next call. Both flags read the table afresh. The count, or -1 with
+// errno.
+int getmntinfo(struct statfs** entries, int flags);
+
+struct MountedVolume {
+    std::string device;
+    std::string mountPoint;  // as spelled on disk
+    bool removable = false;
+    SInt64 freeBytes = -1;   // -1: the host's figure
+    UInt32 blockSize = 0;    // 0: the host's
+};
+
+// The size figures of a mounted volume.
+struct VolumeSpace {
+    UInt32 blockSize = 0;
+    UInt64 totalBlocks = 0;
+    UInt64 freeBlocks = 0;
+};
+
+class MountTable {
+public:
+    // Every mounted volume in mount order, "/" first.
+    static std::vector<MountedVolume> Volumes();
+    // The volume holding a resolved simulated path (longest mount point prefix).
+    static MountedVolume VolumeOfPath(const std::string& mac);
+    // A volume's figures: the table's free space and block size where set, else the
+    // host's statvfs of its folder. An errno value, 0 on success.
+    static int Space(const MountedVolume& volume, VolumeSpace& space);
+
+    // Mounts a device at "/Volumes/NAME": the folder there becomes the volume (made when
+    // missing), or, when fromFolder names a simulated folder, that folder is moved there
+    // first (the mount point must then be free). EBUSY when the device or the mount
+    // point is already mounted from the table, EEXIST when fromFolder cannot move to an
+    // existing mount point, EINVAL for a bad name. An errno value, 0 on success.
+    static int Mount(const std::string& device, const std::string& mountPoint, bool removable,
+                     const std::string& fromFolder = "");
+    // Ejects a removable volume: its folder goes to the shelf (its simulated path into
+    // keptAt when given). EBUSY for "/" and for fixed volumes, ENOENT when nothing is
+    // mounted there.
+    static int Unmount(const std::string& mountPoint, std::string* keptAt = nullptr);
+    // The free space a volume reports from now on (blockSize 0 keeps the one it has).
+    static int SetFreeSpace(const std::string& mountPoint, UInt64 freeBytes, UInt32 blockSize = 0);
+};
+
+}  // namespace macsim
+
+typedef const unsigned char* ConstStr63Param;
+
+// Ejects the volume of vRefNum, or of volName when that Pascal string names one ("CD1" or
+// "CD1:"). Only removable volumes eject: fBsyErr for the startup volume and fixed ones,
+// nsvErr for no such volume.
+OSErr UnmountVol(ConstStr63Param volName, FSVolumeRefNum vRefNum);

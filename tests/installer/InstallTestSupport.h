@@ -1,0 +1,97 @@
+// Shared set-up of the installer's tests: one application object per test, the texts of
+// the string resources the installer formats, and small builders of configuration records.
+#pragma once
+
+#include "TestRoot.h"
+#include "WYNInstallApp.h"
+#include "WYNSystemFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace wyntest {
+
+inline WYNString TestStrings(UINT id)
+{
+    switch (id) {
+    case 103: return WYNString("The application cannot be started.");
+    case 104: return WYNString("Cannot extract %s.");
+    case 105: return WYNString("Cannot copy %s.");
+    case 114: return WYNString("bytes");
+    case 115: return WYNString("KB");
+    case 116: return WYNString("MB");
+    case 117: return WYNString("Gigaoctets and a name far longer than its field");
+    case 118: return WYNString("The registry cannot be written.");
+    case 126: return WYNString("The downloaded archive cannot be opened.");
+    case 151: return WYNString("Please insert the disc %s.");
+    case 154: return WYNString("No %s found (%s, %s).");
+    case 155: return WYNString("The folder %s is not valid.");
+    default: return WYNString();
+    }
+}
+
+}  // namespace wyntest
+
+struct InstallerTest : ::testing::Test {
+    WYNInstallApp install;
+
+    void SetUp() override { WYNString::SetResourceLoader(wyntest::TestStrings); }
+    void TearDown() override { WYNString::SetResourceLoader(nullptr); }
+
+    // The simulated path of a registry file of that name.
+    static std::string RegistryFile(const char* name = "WYN.reg")
+    {
+        WCHAR folder[1040] = {};
+        WYNGetOSDirectory(folder, 1040);
+        std::string path = WYNString(folder).ToString();
+        for (char& c : path)
+            c = c == '\\' ? '/' : c;
+        return path + "/" + name;
+    }
+
+    // The entries of a list, each followed by '|'.
+    static std::string Lines(const InstalledFiles& list)
+    {
+        std::string out;
+        for (int i = 0; i < list.GetSize(); ++i)
+            out += std::string(list[i]) + "|";
+        return out;
+    }
+};
+
+// wyntest::ListTree without the hidden companions that hold forks and Finder information.
+inline std::string Tree(const std::string& hostFolder)
+{
+    std::string out, line;
+    for (char c : wyntest::ListTree(hostFolder)) {
+        line += c;
+        if (c != '\n')
+            continue;
+        if (line.find(".~side~") == std::string::npos)
+            out += line;
+        line.clear();
+    }
+    return out;
+}
+
+// Appends a key of text values to the registry script.
+inline void AddKey(LoadFileParams& config, const char* path,
+                   std::initializer_list<std::pair<const char*, const char*>> values,
+                   bool keep = false, bool windowsOnly = false)
+{
+    Registre* key = new Registre;
+    key->keyPath = path;
+    key->keepAtUninstall = keep;
+    key->windowsOnly = windowsOnly;
+    for (const auto& [name, text] : values) {
+        RegData* value = new RegData;
+        value->name = name;
+        value->type = kRegDataText;
+        value->text = text;
+        key->values.Add(value);
+    }
+    config.registryKeys.Add(key);
+}

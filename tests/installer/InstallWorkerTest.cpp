@@ -1,0 +1,326 @@
+// The install worker over a product built by wynpack: order by disc, targets by kind, the
+// mailbox for the next disc, pause and cancel, and each error it reports.
+#include "InstallTestSupport.h"
+
+#include "ConfigReader.h"
+#include "MyWYNThread.h"
+#include "ProductWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sys/stat.h>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+using wyntest::HostPath;
+using wyntest::ReadFile;
+using wyntest::WriteFile;
+
+namespace {
+
+WYNInstallApp* gInstall = nullptr;
+int gChunks = 0;
+void CancelAtFirstChunk(SInt64)
+{
+    if (++gChunks == 1)
+        gInstall->bCancel = true;
+}
+
+struct Worker : InstallerTest {
+    // Folders by index: 0 App (archived), 1 Data (archived), 2 Extras (copied from the
+    // source), 3 PC only (archived).
+    Dossier* folder[4] = {};
+    int requests = 0;
+    // Serves a request of the mailbox; the default inserts the disc at once.
+    std::function<void()> serve = [this] { install.AnswerRequest(1); };
+
+    void SetUp() override
+    {
+        InstallerTest::SetUp();
+        gInstall = &install;
+        gChunks = 0;
+        WriteFile("/Payload/App/readme.txt", "readme\n");
+        WriteFile("/Payload/App/tool.bin", std::string(70000, 't'));
+        WriteFile("/Payload/Data/data.txt", "data\n");
+        WriteFile("/Payload/Pc/setup.exe", "pc\n");
+        WriteFile("/Volumes/CD1/Extras/extra.txt", "extra\n");
+        wynpack::ProductDescription d;
+        wynpack::ProductFiles product;
+        std::string error;
+        ASSERT_TRUE(wynpack::ParseProductDescription(
+            "product base=Demo name=\"Demo Product\" exe=Demo version=1.0 folder=Demo\n"
+            "folder App payload=App dest=App\n"
+            "folder Data payload=Data dest=Data\n"
+            "copyfolder Extras source=Extras dest=Extras\n"
+            "folder Pc payload=Pc dest=Pc platform=pc\n"
+            "group Main folders=0,1,2,3\n"
+            "setup Typical groups=0\n",
+            HostPath("/Payload"), d, error)) << error;
+        ASSERT_TRUE(wynpack::BuildProduct(d, product, error)) << error;
+        WriteFile("/Installer/Demo.zwyn", product["Demo.zwyn"]);
+
+        ASSERT_EQ(install.archive.OpenR(u"/Installer", u"/Installer", u"Demo", 0), 0);
+        std::u16string files = u"/Tmp/InstallFiles";
+        ASSERT_EQ(install.archive.ExtractFolder(files.data(), install.archive.GetPreInstallOffset(),
+                                                nullptr, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        install.config.path = "/Tmp/InstallFiles/config.ini";
+        install.config.windowsGroupSwitch = 1;
+        ASSERT_EQ(LoadFile(&install.config), 1);
+        ASSERT_EQ(install.config.folders.GetSize(), 4);
+        for (int i = 0; i < 4; ++i)
+            folder[i] = install.config.folders[i];
+        AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\<LONGAPPNAME>",
+               {{"Path", "<INSTALLDST>"}});
+        install.config.discs.RemoveAll();
+        CDInfo disc1, disc2;
+        disc1.name = "Demo CD 1";
+        disc2.name = "Demo CD 2";
+        install.config.discs.Add(disc1);
+        install.config.discs.Add(disc2);
+
+        install.pInstallType = install.config.setupTypes[0];
+        install.nLanguage = 1;
+        install.strDestination = "/Applications/Demo";
+        install.strInstallSource = "/Volumes/CD1";
+        install.strTempFiles = "/Tmp/TemporaryFiles";
+        install.strLongAppName = "Demo Product";
+        install.strVersion = "1.0";
+        std::u16string documents = u"/Users/ann/Documents/Wyn software/Demo Product/";
+        std::u16string pictures = u"/Users/ann/Pictures/Wyn software/Demo Product/";
+        std::copy(documents.begin(), documents.end(), install.szMyDocumentsFolder);
+        std::copy(pictures.begin(), pictures.end(), install.szMyPicturesFolder);
+    }
+
+    // Runs the worker to its end, serving the mailbox as the installing dialog does.
+    void RunWorker(CopyProgressProc progress = nullptr)
+    {
+        MyWYNThread thread(install, progress);
+        ASSERT_TRUE(thread.Start());
+        while (!install.bInstallDone.load()) {
+            if (install.bRequest.load()) {
+                ++requests;
+                serve();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        thread.WaitForExit();
+    }
+
+    std::string ErrorText() const { return WYNString(install.szErrorText).ToString(); }
+};
+
+TEST_F(Worker, InstallsTheSetupTypeAndWritesTheKeys)
+{
+    RunWorker();
+    EXPECT_EQ(install.nInstallError, kInstallOk);
+    EXPECT_EQ(Tree(HostPath("/Applications/Demo")),
+              "App/\nApp/readme.txt\nApp/tool.bin\nData/\nData/data.txt\n"
+              "Extras/\nExtras/extra.txt\n");
+    EXPECT_EQ(ReadFile("/Applications/Demo/App/tool.bin"), std::string(70000, 't'));
+    for (const char* file : {"/Applications/Demo/App/tool.bin", "/Applications/Demo/Extras/extra.txt"}) {
+        struct stat st;
+        ASSERT_EQ(stat(HostPath(file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 022, 0u) << file;  // nobody else may write what was installed
+    }
+    EXPECT_EQ(Lines(install.aInstalledFolders),
+              "/Applications/Demo/App|/Applications/Demo/Data|/Applications/Demo/Extras|");
+    EXPECT_EQ(install.aInstalledFiles.GetSize(), 4);
+    EXPECT_EQ(requests, 0);
+    EXPECT_NE(ReadFile(RegistryFile()).find("[Demo Product]"), std::string::npos);
+    EXPECT_GT(install.aUninstallKeys.GetSize(), 0);
+}
+
+TEST_F(Worker, OrdersByDiscInstallsSharedFoldersOnceAndAsksForTheDisc)
+{
+    folder[0]->disc = 2;
+    folder[1]->disc = 1;
+    folder[2]->disc = 2;
+    Groupe* second = new Groupe;
+    second->folders.Add(folder[1]);
+    install.config.groups.Add(second);
+    install.pInstallType->groups.Add(second);
+    WriteFile("/Volumes/CD2/Extras/extra.txt", "from disc 2\n");
+    std::filesystem::remove_all(HostPath("/Volumes/CD1/Extras"));
+    // The first answer does not change the source: the worker asks again.
+    serve = [this] {
+        EXPECT_EQ(install.nRequestKind, kRequestDisc);
+        EXPECT_EQ(install.nRequestStyle, 3);
+        EXPECT_EQ(install.strRequestDisc.ToString(), "Demo CD 2");
+        EXPECT_EQ(install.strRequestText.ToString(), "Please insert the disc Demo CD 2.");
+        if (requests == 2)
+            install.strInstallSource = "/Volumes/CD2";
+        install.AnswerRequest(1);
+    };
+    RunWorker();
+    EXPECT_EQ(install.nInstallError, kInstallOk);
+    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(install.nCurrentDisc, 2);
+    EXPECT_EQ(Lines(install.aInstalledFolders),
+              "/Applications/Demo/Data|/Applications/Demo/App|/Applications/Demo/Extras|");
+    EXPECT_EQ(ReadFile("/Applications/Demo/Extras/extra.txt"), "from disc 2\n");
+}
+
+TEST_F(Worker, RefusedDiscCancels)
+{
+    folder[2]->disc = 2;
+    serve = [this] { install.AnswerRequest(kRequestRefused); };
+    RunWorker();
+    EXPECT_EQ(install.nInstallError, kInstallCancelled);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(Lines(install.aInstalledFolders), "/Applications/Demo/App|/Applications/Demo/Data|");
+    EXPECT_EQ(ReadFile(RegistryFile()), "");  // keys only after a whole install
+}
+
+TEST_F(Worker, CancelWhileTheDiscIsAskedForStopsAsking)
+{
+    folder[2]->disc = 2;
+    serve = [this] {
+        install.bCancel = true;
+        install.AnswerRequest(1);
+    };
+    RunWorker();
+    EXPECT_EQ(install.nInstallError, kInstallCancelled);
+    EXPECT_EQ(requests, 1);
+}
+
+TEST_F(Worker, PausedWorkerWaitsAndACancelStopsIt)
+{
+    install.bPause = true;
+    MyWYNThread thread(install);
+    ASSERT_TRUE(thread.Start());
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(install.bInstallDone, 0);
+    EXPECT_EQ(Tree(HostPath("/Applications")), "");
+    install.bCancel = true;
+    install.bPause = false;
+    thread.WaitForExit();
+    EXPECT_EQ(install.bInstallDone, 1);
+    EXPECT_EQ(install.nInstallError, kInstallCancelled);
+    EXPECT_EQ(install.aInstalledFolders.GetSize(), 0);
+}
+
+TEST_F(Worker, CancelDuringAnExtractionKeepsTheFolderAndStops)
+{
+    RunWorker(CancelAtFirstChunk);
+    EXPECT_EQ(install.nInstallError, kInstallCancelled);
+    EXPECT_EQ(Lines(install.aInstalledFolders), "/Applications/Demo/App|");
+    for (int i = 0; i < install.aInstalledFiles.GetSize(); ++i)
+        EXPECT_NE(ReadFile(install.aInstalledFiles[i]), "") << install.aInstalledFiles[i];
+
+    // The uninstall log lists what the cancelled install left, and no keys.
+    ASSERT_TRUE(install.CreateUninstallLog());
+    const std::string log = ReadFile("/Applications/Demo/.uninstallinfos.log");
+    EXPECT_EQ(log.substr(0, 8), "files " + std::to_string(install.aInstalledFiles.GetSize()) + "\n");
+    EXPECT_NE(log.find("folders 1\n/Applications/Demo/App\nregkeys 0\nlongappname\nDemo\n"),
+              std::string::npos) << log;
+}
+
+TEST_F(Worker, UndoAfterACancelLeavesNothingOfTheRun)
+{
+    WriteFile("/Applications/Demo/Earlier/kept.txt", "an earlier install");
+    WriteFile("/Applications/Demo/.uninstallinfos.log", "files 1\n/Applications/Demo/Earlier/kept.txt\n"
+                                                         "folders 0\nregkeys 0\nlongappname\nDemo\n");
+    const std::string earlierLog = ReadFile("/Applications/Demo/.uninstallinfos.log");
+    folder[0]->destSubPath = "Deep\\Er\\App";
+    folder[2]->disc = 2;  // the disc is refused after two folders went in
+    serve = [this] { install.AnswerRequest(kRequestRefused); };
+    RunWorker();
+    ASSERT_EQ(install.nInstallError, kInstallCancelled);
+    ASSERT_EQ(install.aInstalledFolders.GetSize(), 2);
+
+    install.UndoInstall();
+    EXPECT_EQ(wyntest::ListTree(HostPath("/Applications/Demo")),
+              ".uninstallinfos.log\nEarlier/\nEarlier/kept.txt\n");
+    EXPECT_EQ(install.aInstalledFiles.GetSize(), 0);
+    EXPECT_TRUE(install.aRunAfter.empty());
+    install.BeforeQuit();
+    EXPECT_EQ(ReadFile("/Applications/Demo/.uninstallinfos.log"), earlierLog);
+}
+
+struct ErrorCase {
+    const char* what;
+    void (*arrange)(Worker&);
+    int error;
+    const char* text;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.what; }
+
+struct WorkerErrors : Worker, ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(WorkerErrors, ReportsTheError)
+{
+    const ErrorCase& c = GetParam();
+    c.arrange(*this);
+    RunWorker();
+    EXPECT_EQ(install.bInstallDone, 1);
+    EXPECT_EQ(install.nInstallError, c.error);
+    EXPECT_EQ(ErrorText(), c.text);
+    EXPECT_EQ(Tree(HostPath("/Library")).find("App"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkerErrors,
+    ::testing::Values(
+        ErrorCase{"CopyFails", [](Worker&) { WriteFile("/Applications/Demo/Extras", "a file"); },
+                  kInstallCopyFailed, "Cannot copy Extras."},
+        ErrorCase{"CopySourceOutsideTheDisc",
+                  [](Worker& w) { w.folder[2]->sourceSubPath = "..\\CD2\\Extras"; },
+                  kInstallCopyFailed, "Cannot copy Extras."},
+        ErrorCase{"DamagedFolderBlock", [](Worker& w) { w.folder[1]->archiveOffset += 3; },
+                  kInstallExtractFailed, "Cannot extract Data."},
+        ErrorCase{"PartOutOfRange", [](Worker& w) { w.folder[1]->part = 0; },
+                  kInstallExtractFailed, "Cannot extract Data."},
+        ErrorCase{"TargetClimbingOut",
+                  [](Worker& w) { w.folder[0]->destSubPath = "..\\..\\Library"; },
+                  kInstallExtractFailed, "Cannot extract ..\\..\\Library."},
+        ErrorCase{"KeyTheRegistryRefuses",
+                  [](Worker& w) { AddKey(w.install.config, "HKEY_USERS\\Demo", {{"a", "b"}}); },
+                  kInstallRegistryFailed, "The registry cannot be written."},
+        ErrorCase{"CancelBeforeTheFirstFolder", [](Worker& w) { w.install.bCancel = true; },
+                  kInstallCancelled, ""}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.what); });
+
+TEST_F(Worker, TargetsByKindAndFoldersToRunAfter)
+{
+    folder[0]->destArea = kDestTemporaryFiles;
+    folder[0]->runAfter = 1;
+    folder[1]->destArea = kDestDocuments;
+    folder[2]->destArea = kDestPictures;
+    folder[2]->runAfter = 1;
+    folder[2]->noCopy = 1;
+    RunWorker();
+    EXPECT_EQ(install.nInstallError, kInstallOk);
+    EXPECT_EQ(Lines(install.aInstalledFolders),
+              "/Tmp/TemporaryFiles/App|/Users/ann/Documents/Wyn software/Demo Product/Data|");
+    EXPECT_EQ(ReadFile("/Tmp/TemporaryFiles/App/readme.txt"), "readme\n");
+    ASSERT_EQ(install.aRunAfter.size(), 2u);
+    EXPECT_EQ(install.aRunAfter[0].folder, folder[0]);
+    EXPECT_EQ(install.aRunAfter[0].target.ToString(), "/Tmp/TemporaryFiles/App");
+    EXPECT_EQ(install.aRunAfter[1].folder, folder[2]);  // not copied, still to run
+    EXPECT_EQ(ReadFile("/Users/ann/Pictures/Wyn software/Demo Product/Extras/extra.txt"), "");
+}
+
+TEST_F(Worker, UnchosenGroupsInstallNothingButTheKeys)
+{
+    Groupe* group = install.pInstallType->groups[0];
+    for (auto change : {+[](Groupe* g) { g->selected = 0; }, +[](Groupe* g) { g->enabled = 0; },
+                        +[](Groupe* g) { g->languageMask = kLangFrench; }}) {
+        group->selected = group->enabled = 1;
+        group->languageMask = kLangAll;
+        change(group);
+        install.bInstallDone = 0;
+        RunWorker();
+        EXPECT_EQ(install.nInstallError, kInstallOk);
+        EXPECT_EQ(install.aInstalledFolders.GetSize(), 0);
+    }
+    EXPECT_NE(ReadFile(RegistryFile()).find("[Demo Product]"), std::string::npos);
+    install.pInstallType = nullptr;
+    install.bInstallDone = 0;
+    RunWorker();
+    EXPECT_EQ(install.nInstallError, kInstallOk);
+}
+
+}  // namespace

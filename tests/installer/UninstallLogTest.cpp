@@ -1,0 +1,185 @@
+// The uninstall log: its sections, merging with an earlier log, when it is not written,
+// and the work before quitting done once.
+#include "InstallTestSupport.h"
+
+#include "Posix.h"
+#include "WYNFolderOps.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using wyntest::HostPath;
+using wyntest::ReadFile;
+using wyntest::WriteFile;
+
+namespace {
+
+const char kLog[] = "/Applications/Demo/.uninstallinfos.log";
+
+struct UninstallLog : InstallerTest {
+    void SetUp() override
+    {
+        InstallerTest::SetUp();
+        WriteFile("/Applications/Demo/App/a.txt", "a");
+        install.strDestination = "/Applications/Demo";
+        install.config.defaultFolderName = "Demo";
+        install.config.longAppName = "Demo Product";
+        install.bWorkerRan = true;
+        for (const char* file : {"/Applications/Demo/App/a.txt", "/Applications/Demo/App/b.txt",
+                                 "/Applications/Demo/App/c.txt"})
+            install.aInstalledFiles.Add(file);
+        for (const char* extra : {"Prefs\\demo.prefs", "Logs"})
+            install.config.uninstallExtras.Add(FilePath(extra));
+        install.aInstalledFolders.Add("/Applications/Demo/App");
+        install.aUninstallKeys.Add("HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo");
+    }
+};
+
+TEST_F(UninstallLog, FreshLogListsEverySection)
+{
+    ASSERT_TRUE(install.CreateUninstallLog());
+    EXPECT_EQ(ReadFile(kLog),
+              "files 5\n"
+              "/Applications/Demo/App/a.txt\n"
+              "/Applications/Demo/App/b.txt\n"
+              "/Applications/Demo/App/c.txt\n"
+              "/Applications/Demo\\Prefs\\demo.prefs\n"
+              "/Applications/Demo\\Logs\n"
+              "folders 1\n"
+              "/Applications/Demo/App\n"
+              "regkeys 1\n"
+              "HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\n"
+              "longappname\n"
+              "Demo\n");
+    struct stat st;
+    ASSERT_EQ(stat(HostPath(kLog).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u & ~macsim::ProcessUmask());
+}
+
+TEST_F(UninstallLog, MergesWithAnEarlierLog)
+{
+    WriteFile(kLog,
+              "files 2\n/Applications/Demo/Old/z.txt\n/Applications/Demo/App/a.txt\n"
+              "folders 1\n/Applications/Demo/Old\n"
+              "regkeys 0\n"
+              "longappname\nDemo\n");
+    install.config.uninstallExtras.RemoveAll();
+    ASSERT_TRUE(install.CreateUninstallLog());
+    EXPECT_EQ(ReadFile(kLog),
+              "files 4\n"
+              "/Applications/Demo/Old/z.txt\n"
+              "/Applications/Demo/App/a.txt\n"
+              "/Applications/Demo/App/b.txt\n"
+              "/Applications/Demo/App/c.txt\n"
+              "folders 2\n/Applications/Demo/Old\n/Applications/Demo/App\n"
+              "regkeys 1\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\n"
+              "longappname\nDemo\n");
+    EXPECT_EQ(wyntest::ListTree(HostPath("/Applications/Demo")),
+              ".uninstallinfos.log\nApp/\nApp/a.txt\n");  // no temporary file left
+}
+
+TEST_F(UninstallLog, DamagedEarlierLogKeepsWhatWasWhole)
+{
+    WriteFile(kLog, "files 1\n/Applications/Demo/Old/z.txt\nfolders 9\n/x\n");
+    install.config.uninstallExtras.RemoveAll();
+    ASSERT_TRUE(install.CreateUninstallLog());
+    EXPECT_EQ(ReadFile(kLog).substr(0, 40), "files 4\n/Applications/Demo/Old/z.txt\n/Ap");
+    EXPECT_NE(ReadFile(kLog).find("folders 1\n/Applications/Demo/App\n"), std::string::npos);
+}
+
+TEST_F(UninstallLog, DamagedEarlierLogsReplay)
+{
+    install.config.uninstallExtras.RemoveAll();
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string kept;  // an earlier entry that survives whole, or empty
+    } corpus[] = {
+        {"huge-count", "files 999999999\n/a\n", ""},
+        {"negative-count", "files -3\n/a\n", ""},
+        {"count-not-a-number", "files 2x\n/a\n/b\n", ""},
+        {"no-sections", "garbage\n\x01\x02\xff\n", ""},
+        {"binary", std::string("files 1\n\0\0\0\n", 12), ""},
+        {"no-final-line-end", "files 1\n/Applications/Demo/Old/z.txt", "/Applications/Demo/Old/z.txt"},
+        {"long-line", "files 1\n/" + std::string(10000, 'p') + "\nfolders 0\n",
+         "\n/" + std::string(10000, 'p') + "\n"},
+        {"stray-line-ends", "files 1\n\r\r\n", ""},
+        {"crlf", "files 1\r\n/Applications/Demo/Old/w.txt\r\nfolders 0\r\n", "/Applications/Demo/Old/w.txt\n"},
+        {"name-missing", "files 0\nfolders 0\nregkeys 0\nlongappname\n", ""},
+    };
+    for (const auto& c : corpus) {
+        WriteFile(kLog, c.bytes);
+        ASSERT_TRUE(install.CreateUninstallLog()) << c.name;
+        const std::string log = ReadFile(kLog);
+        EXPECT_NE(log.find("/Applications/Demo/App/c.txt\nfolders "), std::string::npos) << c.name;
+        EXPECT_NE(log.find("\nlongappname\nDemo\n"), std::string::npos) << c.name;
+        if (!c.kept.empty()) {
+            EXPECT_NE(log.find(c.kept), std::string::npos) << c.name;
+        }
+    }
+}
+
+TEST_F(UninstallLog, ExtrasLeavingTheDestinationAreNotListed)
+{
+    install.config.uninstallExtras.RemoveAll();
+    for (const char* extra : {"../Other", "/etc/passwd", "a\\..\\..\\b", "", "Fine"})
+        install.config.uninstallExtras.Add(FilePath(extra));
+    ASSERT_TRUE(install.CreateUninstallLog());
+    const std::string log = ReadFile(kLog);
+    EXPECT_EQ(log.substr(0, 8), "files 4\n");
+    EXPECT_NE(log.find("/Applications/Demo\\Fine\nfolders"), std::string::npos);
+}
+
+TEST_F(UninstallLog, NotWrittenWithoutAnInstall)
+{
+    const struct {
+        const char* what;
+        bool workerRan;
+        const char* destination;
+    } cases[] = {
+        {"no worker ran", false, "/Applications/Demo"},
+        {"no destination yet", true, ""},
+    };
+    for (const auto& c : cases) {
+        install.bWorkerRan = c.workerRan;
+        install.strDestination = c.destination;
+        EXPECT_TRUE(install.CreateUninstallLog()) << c.what;
+        EXPECT_EQ(ReadFile(kLog), "") << c.what;
+        EXPECT_EQ(ReadFile("/.uninstallinfos.log"), "") << c.what;
+    }
+}
+
+TEST_F(UninstallLog, BeforeQuitRunsOnce)
+{
+    install.strTempFiles = "/private/tmp/TemporaryFiles";
+    WriteFile("/private/tmp/TemporaryFiles/InstallFiles/config.ini", "x");
+    install.BeforeQuit(false);  // programs still to run: the temporary files stay
+    EXPECT_NE(ReadFile(kLog), "");
+    EXPECT_EQ(ReadFile("/private/tmp/TemporaryFiles/InstallFiles/config.ini"), "x");
+
+    install.aInstalledFiles.Add("/Applications/Demo/late.txt");
+    install.BeforeQuit();
+    EXPECT_EQ(ReadFile(kLog).find("late.txt"), std::string::npos);
+    EXPECT_FALSE(WYNDirectoryExists(u"/private/tmp/TemporaryFiles"));
+}
+
+TEST_F(UninstallLog, UpdateModeWritesNoLog)
+{
+    install.config.updateMode = 1;
+    install.BeforeQuit();
+    EXPECT_EQ(ReadFile(kLog), "");
+}
+
+TEST_F(UninstallLog, QuitEndsWithTheStatusAndKeepsOthersTemporaryFolders)
+{
+    WriteFile("/private/tmp/Shared/keep.txt", "k");
+    WriteFile("/private/tmp/Run1/mine.txt", "m");
+    install.strRunTempFolder = "/private/tmp/Run1";
+    EXPECT_EXIT(install.Quit(1), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadFile("/private/tmp/Shared/keep.txt"), "k");
+    EXPECT_FALSE(WYNDirectoryExists(u"/private/tmp/Run1"));
+    EXPECT_NE(ReadFile(kLog), "");
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+#include "Files.h"
+#include "Folders.h"
+#include "MountTable.h"
+#include "Script.h"
+#include "TestRoot.h"
+#include "UserName.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Mounted {
+    std::string on, from;
+    bool removable;
+    bool operator==(const Mounted& o) const { return on == o.on && from == o.from && removable == o.removable; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Mounted& m)
+{
+    return out << m.on << " from " << m.from << (m.removable ? " removable" : " fixed");
+}
+
+std::vector<Mounted> Listed()
+{
+    struct macsim::statfs* entries = nullptr;
+    int count = macsim::getmntinfo(&entries, macsim::MNT_WAIT);
+    std::vector<Mounted> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back({entries[i].f_mntonname, entries[i].f_mntfromname,
+                       (entries[i].f_flags & macsim::kMountRemovable) != 0});
+    return out;
+}
+
+// The mount point statfs gives for a path, or "errno N".
+std::string MountOf(const std::string& path)
+{
+    struct macsim::statfs info;
+    if (macsim::statfs(path.c_str(), &info) != 0)
+        return "errno " + std::to_string(errno);
+    return info.f_mntonname;
+}
+
+FSVolumeRefNum VolumeOf(const std::string& path)
+{
+    FSRef ref;
+    FSSpec spec{};
+    EXPECT_EQ(noErr, FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr)) << path;
+    EXPECT_EQ(noErr, FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr));
+    return spec.vRefNum;
+}
+
+std::string UserName(Boolean shortName)
+{
+    CFStringRef name = CSCopyUserName(shortName);
+    std::string text = macsim::TextOfCFString(name);
+    if (name)
+        CFRelease(name);
+    return text;
+}
+
+}  // namespace
+
+TEST(MountTable, StatfsFindsTheLongestMountPoint)
+{
+    wyntest::WriteFile("/Volumes/CD1/Data/a.txt", "a");
+    wyntest::WriteFile("/Volumes/CD10/b.txt", "b");
+    wyntest::WriteFile("/Applications/Volumes/CD1/c.txt", "c");
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk1", "/Volumes/CD1", true));
+
+    const struct {
+        const char* path;
+        const char* mount;
+    } cases[] = {
+        {"/Volumes/CD1/Data/a.txt", "/Volumes/CD1"},
+        {"/Volumes/CD1", "/Volumes/CD1"},
+        {"/volumes/cd1/data", "/Volumes/CD1"},  // found without regard to case
+        {"/Volumes/CD10/b.txt", "/Volumes/CD10"},  // a name prefix is not a mount prefix
+        {"/Applications/Volumes/CD1/c.txt", "/"},
+        {"/Volumes", "/"},
+        {"/", "/"},
+        {"/Volumes/CD1/Data/missing", "errno 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.mount, MountOf(c.path)) << c.path;
+
+    struct macsim::statfs info;
+    ASSERT_EQ(0, macsim::statfs("/Volumes/CD1/Data", &info));
+    EXPECT_STREQ("/dev/disk1", info.f_mntfromname);
+    EXPECT_NE(0u, info.f_flags & macsim::kMountRemovable);
+    ASSERT_EQ(0, macsim::statfs("/Volumes/CD10", &info));
+    EXPECT_STREQ("/dev/vol/CD10", info.f_mntfromname);
+    EXPECT_EQ(0u, info.f_flags & macsim::kMountRemovable);
+}
+
+TEST(MountTable, ListsStartupThenMountOrderThenOtherFolders)
+{
+    wyntest::WriteFile("/Volumes/Zeta/x", "");
+    wyntest::WriteFile("/Volumes/Alpha/x", "");
+    wyntest::WriteFile("/Volumes/Stray.txt", "not a volume");
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk3", "/Volumes/Zeta", false));
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk2", "/Volumes/CD", true));
+    EXPECT_EQ(EBUSY, macsim::MountTable::Mount("/dev/disk2", "/Volumes/Other", true));
+    EXPECT_EQ(EBUSY, macsim::MountTable::Mount("/dev/disk9", "/Volumes/CD", true));
+    EXPECT_EQ(EINVAL, macsim::MountTable::Mount("/dev/disk9", "/Elsewhere/CD", true));
+    EXPECT_EQ(EINVAL, macsim::MountTable::Mount("/dev/disk9", "/", true));
+
+    std::vector<Mounted> expected = {
+        {"/", "/dev/disk0", false},
+        {"/Volumes/Zeta", "/dev/disk3", false},
+        {"/Volumes/CD", "/dev/disk2", true},
+        {"/Volumes/Alpha", "/dev/vol/Alpha", false},
+    };
+    EXPECT_EQ(expected, Listed());
+}
+
+TEST(MountTable, OnlyRemovableVolumesEject)
+{
+    wyntest::WriteFile("/Volumes/CD1/Disc1/setup.txt", "one");
+    wyntest::WriteFile("/Volumes/Backup/b.txt", "b");
+    wyntest::WriteFile("/Volumes/Fixed/f.txt", "f");
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk1", "/Volumes/CD1", true));
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk4", "/Volumes/Fixed", false));
+
+    const struct {
+        const char* path;
+        OSErr result;
+    } cases[] = {
+        {"/Applications", fBsyErr},
+        {"/Volumes/Backup/b.txt", fBsyErr},  // a folder the table does not name is fixed
+        {"/Volumes/Fixed/f.txt", fBsyErr},
+        {"/Volumes/CD1/Disc1/setup.txt", noErr},
+    };
+    wyntest::WriteFile("/Applications/x", "");
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, UnmountVol(nullptr, VolumeOf(c.path))) << c.path;
+
+    EXPECT_EQ("errno 2", MountOf("/Volumes/CD1/Disc1"));
+    EXPECT_EQ("/Volumes/Fixed", MountOf("/Volumes/Fixed/f.txt"));
+    EXPECT_EQ("one", wyntest::ReadFile("/.macsim-discs/CD1/Disc1/setup.txt"));  // the disc is kept
+    std::vector<Mounted> expected = {
+        {"/", "/dev/disk0", false},
+        {"/Volumes/Fixed", "/dev/disk4", false},
+        {"/Volumes/Backup", "/dev/vol/Backup", false},
+    };
+    EXPECT_EQ(expected, Listed());
+    EXPECT_EQ(nsvErr, UnmountVol(reinterpret_cast<const UInt8*>("\4CD1:"), 0));
+    EXPECT_EQ(fBsyErr, UnmountVol(reinterpret_cast<const UInt8*>("\5Fixed"), 0));
+}
+
+TEST(MountTable, ADriveMountsAnotherDiscOrTheSameOneElsewhere)
+{
+    wyntest::WriteFile("/Volumes/CD1/Disc1/one.txt", "one");
+    wyntest::WriteFile("/Discs/Second/Disc2/two.txt", "two");
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk1", "/Volumes/CD1", true));
+    std::string kept;
+    ASSERT_EQ(0, macsim::MountTable::Unmount("/Volumes/CD1", &kept));
+    EXPECT_EQ("/.macsim-discs/CD1", kept);
+
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk1", "/Volumes/CD2", true, "/Discs/Second"));
+    EXPECT_EQ("two", wyntest::ReadFile("/Volumes/CD2/Disc2/two.txt"));
+    struct macsim::statfs info;
+    ASSERT_EQ(0, macsim::statfs("/Volumes/CD2/Disc2", &info));
+    EXPECT_STREQ("/dev/disk1", info.f_mntfromname);
+
+    // The first disc goes back in, at another mount point; a second ejection of a disc
+    // of the same name does not overwrite the one on the shelf.
+    ASSERT_EQ(0, macsim::MountTable::Unmount("/Volumes/CD2"));
+    wyntest::WriteFile("/Volumes/CD1/other.txt", "a folder took the old name");
+    EXPECT_EQ(EEXIST, macsim::MountTable::Mount("/dev/disk1", "/Volumes/CD1", true, kept));
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk1", "/Volumes/CD1 1", true, kept));
+    EXPECT_EQ("one", wyntest::ReadFile("/Volumes/CD1 1/Disc1/one.txt"));
+    EXPECT_EQ(ENOENT, macsim::MountTable::Mount("/dev/disk5", "/Volumes/CD5", true, "/Discs/Missing"));
+    EXPECT_EQ(EBUSY, macsim::MountTable::Mount("/dev/disk5", "/Volumes/CD5", true, "/Volumes/CD1"));
+
+    ASSERT_EQ(0, macsim::MountTable::Unmount("/Volumes/CD1 1", &kept));
+    EXPECT_EQ("/.macsim-discs/CD1 1", kept);
+    EXPECT_EQ(ENOENT, macsim::MountTable::Unmount("/Volumes/CD1 1"));
+}
+
+TEST(MountTable, FreeSpaceIsSetPerVolume)
+{
+    wyntest::WriteFile("/Volumes/CD1/x", "");
+    wyntest::WriteFile("/Volumes/Big/x", "");
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk1", "/Volumes/CD1", true));
+    ASSERT_EQ(0, macsim::MountTable::SetFreeSpace("/Volumes/CD1", 0));
+    ASSERT_EQ(0, macsim::MountTable::SetFreeSpace("/Volumes/Big", 40000ull << 20, 512));
+    ASSERT_EQ(0, macsim::MountTable::SetFreeSpace("/", 123456789, 4096));
+    EXPECT_EQ(ENOENT, macsim::MountTable::SetFreeSpace("/Volumes/None", 1));
+
+    const struct {
+        const char* path;
+        UInt32 blockSize;
+        UInt64 freeBlocks;
+    } cases[] = {
+        {"/Volumes/CD1/x", 0, 0},  // the host's block size
+        {"/Volumes/Big", 512, (40000ull << 20) / 512},
+        {"/", 4096, 123456789 / 4096},
+    };
+    for (const auto& c : cases) {
+        struct macsim::statfs info;
+        ASSERT_EQ(0, macsim::statfs(c.path, &info)) << c.path;
+        if (c.blockSize) {
+            EXPECT_EQ(c.blockSize, info.f_bsize) << c.path;
+        }
+        EXPECT_EQ(c.freeBlocks, info.f_bavail) << c.path;
+        EXPECT_GE(info.f_blocks, info.f_bavail) << c.path;
+
+        FSVolumeInfo volume{};
+        ASSERT_EQ(noErr, FSGetVolumeInfo(VolumeOf(c.path), 0, nullptr, kFSVolInfoSizes, &volume, nullptr, nullptr));
+        EXPECT_EQ(info.f_bsize, volume.blockSize) << c.path;
+        EXPECT_EQ(std::min<UInt64>(c.freeBlocks, 0xFFFFFFFFu), volume.freeBlocks) << c.path;
+    }
+}
+
+TEST(MountTable, ReadsATableWrittenByHand)
+{
+    // What a test writes for a program it starts in the same root; broken lines are skipped.
+    wyntest::WriteFile("/Volumes/CD1/x", "");
+    wyntest::WriteFile("/.macsim-mounts",
+                       "# a comment\n"
+                       "\n"
+                       "/dev/disk7\t/Volumes/CD1\tremovable\t1048576\t1024\n"
+                       "/dev/disk8\t/Volumes/Gone\tremovable\n"
+                       "/dev/bad\t/Volumes/CD1/Sub\tfixed\n"
+                       "/dev/bad\t/Volumes/CD1\tejectable\n"
+                       "/dev/bad\t/Volumes/CD1\tfixed\t12x\n"
+                       "/dev/root\t/\tremovable\t-\t-\n"
+                       "/dev/bad no tabs /Volumes/CD1 fixed\n");
+    std::vector<Mounted> expected = {
+        {"/", "/dev/root", false},
+        {"/Volumes/CD1", "/dev/disk7", true},
+    };
+    EXPECT_EQ(expected, Listed());
+    struct macsim::statfs info;
+    ASSERT_EQ(0, macsim::statfs("/Volumes/CD1/x", &info));
+    EXPECT_EQ(1024u, info.f_bsize);
+    EXPECT_EQ(1024u, info.f_bavail);
+    EXPECT_EQ(fBsyErr, UnmountVol(nullptr, VolumeOf("/Volumes")));  // "/" stays, whatever the line says
+}
+
+TEST(MountTable, AScriptPutsADiscIntoADrive)
+{
+    wyntest::WriteFile("/Discs/Second/two.txt", "two");
+    std::vector<macsim::Script::Action> actions;
+    std::string error;
+    ASSERT_TRUE(macsim::Script::Parse("mount \"/dev/disk1\" \"/Volumes/Disc 2\" removable \"/Discs/Second\"\n"
+                                      "mount /dev/disk2 /Volumes/Hard fixed\n",
+                                      actions, error))
+        << error;
+    macsim::Script script(actions);
+    ASSERT_TRUE(script.Wait(error)) << error;
+    std::vector<Mounted> expected = {
+        {"/", "/dev/disk0", false},
+        {"/Volumes/Disc 2", "/dev/disk1", true},
+        {"/Volumes/Hard", "/dev/disk2", false},
+    };
+    EXPECT_EQ(expected, Listed());
+    EXPECT_EQ("two", wyntest::ReadFile("/Volumes/Disc 2/two.txt"));
+
+    ASSERT_TRUE(macsim::Script::Parse("mount /dev/disk3 /Volumes/Disc3 removable /Discs/None\n", actions, error));
+    macsim::Script failing(actions);
+    EXPECT_FALSE(failing.Wait(error));
+    EXPECT_NE(std::string::npos, error.find("line 1")) << error;
+}
+
+TEST(UserName, ComesFromTheOverrideOrThePasswordDatabase)
+{
+    std::string login = macsim::HomeFolder().substr(std::string("/Users/").size());
+    unsetenv("MACSIM_USER_NAME");
+    EXPECT_FALSE(UserName(false).empty());
+    setenv("MACSIM_USER_NAME", "Anne Dupr\xc3\xa9", 1);
+    EXPECT_EQ("Anne Dupr\xc3\xa9", UserName(false));
+    EXPECT_EQ(login, UserName(true));
+    unsetenv("MACSIM_USER_NAME");
+}

@@ -1,0 +1,184 @@
+#include "SourceText.h"
+
+#include "SourceWords.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace wynrc {
+
+namespace {
+
+bool ParseMagnitude(const std::string& digits, uint64_t limit, uint64_t& value)
+{
+    const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    const std::string body = hex ? digits.substr(2) : digits;
+    if (body.empty() || body.size() > 10 ||
+        body.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+        return false;
+    value = std::strtoull(body.c_str(), nullptr, hex ? 16 : 10);
+    return value <= limit;
+}
+
+}  // namespace
+
+bool ParseInt(const std::string& word, int32_t& value)
+{
+    const bool negative = !word.empty() && word[0] == '-';
+    uint64_t magnitude = 0;
+    if (!ParseMagnitude(negative ? word.substr(1) : word, negative ? 0x80000000ull : 0x7FFFFFFFull, magnitude))
+        return false;
+    value = negative ? int32_t(-int64_t(magnitude)) : int32_t(magnitude);
+    return true;
+}
+
+bool ParseUnsigned(const std::string& word, uint32_t& value)
+{
+    uint64_t magnitude = 0;
+    if (!ParseMagnitude(word, 0xFFFFFFFFull, magnitude))
+        return false;
+    value = uint32_t(magnitude);
+    return true;
+}
+
+bool ParseFloatBits(const std::string& word, uint32_t& bits)
+{
+    if (word.empty() || word.find_first_of(" \t") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(word.c_str(), &end);
+    if (*end != '\0' || std::isnan(value))
+        return false;
+    std::memcpy(&bits, &value, sizeof bits);
+    return true;
+}
+
+std::string FloatWord(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    char text[40];
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(text, sizeof text, "%.*g", precision, double(value));
+        uint32_t back = 0;
+        if (ParseFloatBits(text, back) && back == bits)
+            break;
+    }
+    return text;
+}
+
+std::string HexWord(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+bool ToUnits(const std::string& s, std::u16string& units, std::string& error)
+{
+    units.clear();
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        char32_t code = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = n != 0 && i + n <= s.size();
+        for (size_t k = 1; ok && k < n; ++k) {
+            const unsigned char d = static_cast<unsigned char>(s[i + k]);
+            ok = (d & 0xC0) == 0x80;
+            code = (code << 6) | (d & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            error = "the text is not UTF-8: " + wyntool::Printable(s);
+            return false;
+        }
+        if (code == 0) {
+            error = "a text cannot hold a 0 character";
+            return false;
+        }
+        if (code >= 0x10000) {
+            units.push_back(char16_t(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(char16_t(code));
+        }
+        i += n;
+    }
+    return true;
+}
+
+std::string QuoteUnits(const std::u16string& units)
+{
+    std::string out = "\"";
+    char hex[8];
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t code = units[i];
+        const bool high = code >= 0xD800 && code <= 0xDBFF;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
+        } else if (code == '"' || code == '\\') {
+            out += '\\';
+        } else if (code < 0x20 || code == 0x7F || (code >= 0xD800 && code <= 0xDFFF)) {
+            std::snprintf(hex, sizeof hex, "\\u%04X", unsigned(code));
+            out += hex;
+            continue;
+        }
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        } else {
+            out += char(0xF0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+    }
+    return out + "\"";
+}
+
+bool NamedWords::Parse(const std::vector<std::string>& words, size_t first, std::string& error)
+{
+    for (size_t i = first; i < words.size(); ++i) {
+        const size_t eq = words[i].find('=');
+        if (eq == std::string::npos || eq == 0) {
+            error = "expected name=value, found \"" + wyntool::Printable(words[i]) + "\"";
+            return false;
+        }
+        const std::string name = words[i].substr(0, eq);
+        if (!values_.emplace(name, words[i].substr(eq + 1)).second) {
+            error = "field \"" + wyntool::Printable(name) + "\" given twice";
+            return false;
+        }
+        order_.push_back(name);
+    }
+    return true;
+}
+
+const std::string* NamedWords::Take(const std::string& name)
+{
+    auto it = values_.find(name);
+    if (it == values_.end())
+        return nullptr;
+    used_[name] = true;
+    return &it->second;
+}
+
+std::string NamedWords::Unused() const
+{
+    for (const std::string& name : order_)
+        if (!used_.count(name))
+            return name;
+    return "";
+}
+
+}  // namespace wynrc
