@@ -157,7 +157,7 @@ CopyOutcome CopyFileWithOutcome(WCHAR* source, WCHAR* destination, SInt64* copie
         return Outcome::kFailed;
 
     macsim::ResolvedPath src, dest;
-    struct stat srcSt, destSt;
+    struct stat srcSt;
     if (macsim::ResolveMacPath(from, macsim::LeafLink::Follow, src) != 0 || !src.exists ||
         macsim::ResolveMacPath(to, macsim::LeafLink::Keep, dest) != 0)
         return Outcome::kFailed;
@@ -165,16 +165,27 @@ CopyOutcome CopyFileWithOutcome(WCHAR* source, WCHAR* destination, SInt64* copie
         srcSt = src.st;  // the lookup followed every link: the file's own data
     else if (::stat(src.host.c_str(), &srcSt) != 0)
         return Outcome::kFailed;
+    HostTarget target{dest.host, dest.exists};
+    return CopyHostFile(src.host, srcSt, target, copied, progress, flags, withMacData);
+}
+
+CopyOutcome CopyHostFile(const std::string& sourceHost, const struct stat& srcSt,
+                         const HostTarget& dest, SInt64* copied, CopyProgressProc progress,
+                         const CopyFlags& flags, bool withMacData)
+{
+    if (copied)
+        *copied = 0;
     if (S_ISDIR(srcSt.st_mode))
         return Outcome::kFailed;
+    struct stat destSt;
     if (dest.exists && ::stat(dest.host.c_str(), &destSt) == 0 && destSt.st_dev == srcSt.st_dev &&
         destSt.st_ino == srcSt.st_ino)
         return Outcome::kDone;  // the file onto itself
 
     // The copy is made under a unique name beside the destination and renamed into place.
     TempCopy temp;
-    const macsim::SidecarInfo side = withMacData ? macsim::ReadSidecar(src.host) : macsim::SidecarInfo();
-    const int in = ::open(src.host.c_str(), O_RDONLY | O_CLOEXEC);
+    const macsim::SidecarInfo side = withMacData ? macsim::ReadSidecar(sourceHost) : macsim::SidecarInfo();
+    const int in = ::open(sourceHost.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0 || !temp.Create(dest.host.substr(0, dest.host.rfind('/')), !dest.exists && !side.exists)) {
         if (in >= 0)
             ::close(in);
@@ -189,7 +200,7 @@ CopyOutcome CopyFileWithOutcome(WCHAR* source, WCHAR* destination, SInt64* copie
     // data-only copy, or a copy of a file without one, has none (blank information).
     if (withMacData) {
         if (side.exists) {
-            const int rsrcIn = macsim::OpenSidecarForFork(src.host, false);
+            const int rsrcIn = macsim::OpenSidecarForFork(sourceHost, false);
             const int rsrcOut = rsrcIn < 0 ? -1 : macsim::OpenSidecarForFork(temp.host, true);
             temp.hasSidecar = true;
             outcome = rsrcOut < 0 ? Outcome::kFailed
