@@ -3,6 +3,7 @@
 #include "FileSidecar.h"
 #include "InstallPaths.h"
 #include "MacPathResolver.h"
+#include "Posix.h"
 #include "WYNPath.h"
 
 #include <cerrno>
@@ -84,13 +85,17 @@ Outcome CopyBytes(int from, int to, off_t offset, SInt64* copied, CopyProgressPr
 class TempCopy {
 public:
     ~TempCopy() { Remove(); }
-    bool Create(const std::string& folderHost, bool unnamed)
+    // mode: the copy's final mode; an unnamed copy gets it at once where the umask keeps it.
+    bool Create(const std::string& folderHost, bool unnamed, mode_t mode)
     {
         static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
         if (unnamed && canName) {
-            fd = ::open(folderHost.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-            if (fd >= 0)
+            const bool exact = (mode & macsim::ProcessUmask()) == 0;
+            fd = ::open(folderHost.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, exact ? mode : 0600);
+            if (fd >= 0) {
+                modeSet = exact;
                 return true;
+            }
         }
         host = folderHost + "/.wyncopy-XXXXXX";
         fd = ::mkostemp(&host[0], O_CLOEXEC);
@@ -130,6 +135,7 @@ public:
     int fd = -1;
     std::string host;
     bool hasSidecar = false;
+    bool modeSet = false;
 
 private:
     std::string placed;
@@ -186,7 +192,9 @@ CopyOutcome CopyHostFile(const std::string& sourceHost, const struct stat& srcSt
     TempCopy temp;
     const macsim::SidecarInfo side = withMacData ? macsim::ReadSidecar(sourceHost) : macsim::SidecarInfo();
     const int in = ::open(sourceHost.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0 || !temp.Create(dest.host.substr(0, dest.host.rfind('/')), !dest.exists && !side.exists)) {
+    // Programs stay executable; nothing becomes writable by others.
+    const mode_t mode = (srcSt.st_mode & 0755) | 0644;
+    if (in < 0 || !temp.Create(dest.host.substr(0, dest.host.rfind('/')), !dest.exists && !side.exists, mode)) {
         if (in >= 0)
             ::close(in);
         return Outcome::kFailed;
@@ -218,8 +226,7 @@ CopyOutcome CopyHostFile(const std::string& sourceHost, const struct stat& srcSt
         if (::futimens(temp.fd, times) != 0)
             return Outcome::kFailed;
     }
-    // Programs stay executable; nothing becomes writable by others.
-    if (::fchmod(temp.fd, (srcSt.st_mode & 0755) | 0644) != 0 || !temp.PutInPlace(dest.host))
+    if ((!temp.modeSet && ::fchmod(temp.fd, mode) != 0) || !temp.PutInPlace(dest.host))
         return Outcome::kFailed;
     return Outcome::kDone;
 }
