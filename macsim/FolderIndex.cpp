@@ -118,14 +118,14 @@ void FolderIndex::Drain()
                 Drop(watched->second);
                 continue;
             }
-            Folder& folder = folders_.at(watched->second);
+            auto folder = folders_.find(watched->second);
             const std::string name = event->len ? std::string(event->name) : std::string();
-            if (name.empty())
+            if (folder == folders_.end() || name.empty())
                 continue;
             if (event->mask & (IN_CREATE | IN_MOVED_TO))
-                Add(folder, name);
+                Add(folder->second, name);
             else if (event->mask & (IN_DELETE | IN_MOVED_FROM))
-                Remove(folder, name);
+                Remove(folder->second, name);
         }
         // A read that left room for another notice took all there were.
         if (!more)
