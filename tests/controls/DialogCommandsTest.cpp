@@ -48,6 +48,12 @@ TEST_F(DialogTest, StandardCommandsNeverReachTheMessageMap)
 // The parent gets the capture back as it is: no press lands on whatever lies at its origin.
 TEST_F(DialogTest, EndingHandsTheCaptureToTheParentWithoutAClick)
 {
+    apptest::TestFrame frame;  // the capture goes to an ordinary owner, not to the frame
+    app->m_pFrameWnd = &frame;
+    struct Unset {
+        WYNApplication* app;
+        ~Unset() { app->m_pFrameWnd = nullptr; }
+    } unset{app.get()};
     CommandDialog parent;
     ASSERT_EQ(parent.Create(0, 0), 1);
     auto* atOrigin = new ProbeCtrl(&parent, 300, WYNRect(0, 0, 40, 40));
