@@ -509,3 +509,41 @@ SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16)
     }
     return result;
 }
+
+struct OpaqueIBNibRef {
+    std::string name;
+};
+
+OSStatus CreateNibReference(CFStringRef nibName, IBNibRef* outNibRef)
+{
+    if (!outNibRef)
+        return paramErr;
+    *outNibRef = nullptr;
+    std::string name = macsim::TextOfCFString(nibName);
+    if (name != "Menu")
+        return kIBCarbonRuntimeCantFindNibFile;
+    *outNibRef = new OpaqueIBNibRef{name};
+    return noErr;
+}
+
+OSStatus SetMenuBarFromNib(IBNibRef nib, CFStringRef name)
+{
+    if (!nib || macsim::TextOfCFString(name) != "MainMenu")
+        return kIBCarbonRuntimeCantFindObject;
+    ClearMenuBar();
+    if (MenuRef old = macsim::Listed(kApplicationMenuID))
+        DisposeMenu(old);
+    MenuRef application = nullptr;
+    CreateNewMenu(kApplicationMenuID, 0, &application);
+    const struct {
+        const char16_t* text;
+        MenuCommand command;
+    } items[] = {{u"About", MacFourCC("abou")}, {u"Preferences", MacFourCC("pref")}, {u"-", 0}, {u"Quit", MacFourCC("quit")}};
+    for (const auto& item : items)
+        AppendMenuItemTextWithUnicode(application, reinterpret_cast<const UniChar*>(item.text),
+                                      std::char_traits<char16_t>::length(item.text), 0, item.command, nullptr);
+    InsertMenu(application, 0);
+    return noErr;
+}
+
+void DisposeNibReference(IBNibRef nib) { delete nib; }
