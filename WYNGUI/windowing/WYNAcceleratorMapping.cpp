@@ -58,9 +58,21 @@ void WYNAcceleratorMapping::LoadFromResources()
     ResourceFileMapping file;
     if (!file.Open(resourceFile_))
         return;
+    // A file that ends before its count of records still gives the records wholly inside
+    // it: the count is lowered to what fits before the file is read.
+    std::vector<uint8_t> bytes(file.Data(), file.Data() + file.Size());
+    constexpr size_t kCountAt = 0x100, kRecordSize = 20;
+    if (bytes.size() >= kCountAt + 4) {
+        uint32_t count = uint32_t(bytes[kCountAt]) << 24 | uint32_t(bytes[kCountAt + 1]) << 16 |
+                         uint32_t(bytes[kCountAt + 2]) << 8 | bytes[kCountAt + 3];
+        uint32_t fits = uint32_t((bytes.size() - kCountAt - 4) / kRecordSize);
+        if (count > fits)
+            for (int i = 0; i < 4; ++i)
+                bytes[kCountAt + size_t(i)] = uint8_t(fits >> (24 - 8 * i));
+    }
     AcceleratorFile table;
     std::string error;
-    ReadAcceleratorFile(file.Data(), file.Size(), table, error);
+    ReadAcceleratorFile(bytes.data(), bytes.size(), table, error);
     for (const AcceleratorRecord& record : table.accelerators)
         accelerators_.emplace_back(record.key, record.modifiers, record.command, record.editable, record.menu);
 }
