@@ -1,0 +1,81 @@
+// An Xvfb of the test's own, ended with the test. The server picks a free display number
+// itself and reports it through a pipe, so tests running side by side never share one.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace wyntest {
+
+class PrivateXServer {
+public:
+    PrivateXServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number = pid_ > 0 ? ReadDisplayNumber(fds[0]) : "";
+        close(fds[0]);
+        if (number.empty()) {
+            Stop();
+            return;
+        }
+        name_ = ":" + number;
+    }
+    ~PrivateXServer() { Stop(); }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+    // The display name; empty when no server could be started.
+    const std::string& Name() const { return name_; }
+
+private:
+    // The number the server writes once it accepts connections; "" when it ends first or
+    // says nothing within 20 s.
+    static std::string ReadDisplayNumber(int fd)
+    {
+        std::string number;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd wait{fd, POLLIN, 0};
+            if (poll(&wait, 1, 100) <= 0)
+                continue;
+            char c;
+            if (read(fd, &c, 1) != 1)
+                return "";
+            if (c == '\n')
+                return number;
+            number += c;
+        }
+        return "";
+    }
+    void Stop()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+    std::string name_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace wyntest
