@@ -373,6 +373,39 @@ OSErr AEGetNthPtr(const AEDescList* list, SInt32 index, DescType desiredType, AE
     return macsim::CopyOut(item.second, desiredType, actualType, data, maxSize, actualSize);
 }
 
+OSErr AECoerceDesc(const AEDesc* desc, DescType toType, AEDesc* result)
+{
+    if (!result)
+        return paramErr;
+    *result = AEDesc{typeNull, nullptr};
+    if (!macsim::Valid(desc))
+        return errAENotAEDesc;
+    if (desc->descriptorType == toType || toType == typeWildCardDesc) {
+        *result = macsim::Duplicate(*desc);
+        return noErr;
+    }
+    const AEDesc* item = desc;
+    if (desc->descriptorType == typeAEList) {
+        if (desc->dataHandle->items.size() != 1)
+            return errAECoercionFail;
+        item = &desc->dataHandle->items[0].second;
+        if (item->descriptorType == toType) {
+            *result = macsim::Duplicate(*item);
+            return noErr;
+        }
+    }
+    if (!item->dataHandle || item->descriptorType == typeAEList)
+        return errAECoercionFail;
+    Size size = 0;
+    OSErr err = macsim::CopyOut(*item, toType, nullptr, nullptr, 0, &size);
+    if (err != noErr)
+        return err;
+    std::vector<UInt8> bytes(size_t(size) + 1);
+    macsim::CopyOut(*item, toType, nullptr, bytes.data(), size, nullptr);
+    *result = macsim::NewDesc(toType, bytes.data(), size);
+    return noErr;
+}
+
 OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAddressDesc* target, AEReturnID,
                          AETransactionID, AppleEvent* result)
 {

@@ -90,6 +90,11 @@ OSErr AECountItems(const AEDescList* list, SInt32* count);
 OSErr AEGetNthPtr(const AEDescList* list, SInt32 index, DescType desiredType, AEKeyword* keyword,
                   DescType* actualType, void* data, Size maxSize, Size* actualSize);
 
+// A new descriptor of the desired type: a copy of one of that type already; a file URL as
+// its FSRef or 'fss '; a list of exactly one item as that item coerced. Anything else is
+// errAECoercionFail.
+OSErr AECoerceDesc(const AEDesc* desc, DescType toType, AEDesc* result);
+
 OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAddressDesc* target,
                          AEReturnID returnID, AETransactionID transactionID, AppleEvent* result);
 OSErr AEPutParamDesc(AppleEvent* event, AEKeyword keyword, const AEDesc* desc);

@@ -1,5 +1,7 @@
 #include "CFObjects.h"
 
+#include "MacUnicode.h"
+
 #include <mutex>
 
 struct __CFString : macsim::CFObject {
@@ -42,6 +44,32 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef path, CFURLPa
     auto url = new __CFURL;
     url->path = path->text;
     return url;
+}
+
+CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex numChars)
+{
+    if (numChars < 0 || (!chars && numChars > 0))
+        return nullptr;
+    std::string text;
+    if (numChars > 0 && !macsim::Utf16ToUtf8(chars, size_t(numChars), text))
+        return nullptr;
+    auto string = new __CFString;
+    string->text = text;
+    return string;
+}
+
+CFIndex CFStringGetLength(CFStringRef string)
+{
+    return string ? CFIndex(macsim::Utf8ToUtf16(string->text).size()) : 0;
+}
+
+void CFStringGetCharacters(CFStringRef string, CFRange range, UniChar* buffer)
+{
+    if (!string || !buffer || range.location < 0 || range.length <= 0)
+        return;
+    std::u16string units = macsim::Utf8ToUtf16(string->text);
+    for (CFIndex i = 0; i < range.length && size_t(range.location + i) < units.size(); ++i)
+        buffer[i] = units[size_t(range.location + i)];
 }
 
 CFTypeRef CFRetain(CFTypeRef object)

@@ -26,6 +26,17 @@ enum CFURLPathStyle { kCFURLPOSIXPathStyle = 0 };
 CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text, CFStringEncoding encoding);
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef alloc, CFStringRef path, CFURLPathStyle style,
                                        Boolean isDirectory);
+// Strings of UTF-16 units: a copy of the units (null for null units with a length, or
+// unpaired surrogates), the length in units, and a copy of a range of them.
+struct CFRange {
+    CFIndex location;
+    CFIndex length;
+};
+inline CFRange CFRangeMake(CFIndex location, CFIndex length) { return CFRange{location, length}; }
+CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars, CFIndex numChars);
+CFIndex CFStringGetLength(CFStringRef string);
+// Units outside the string are not copied.
+void CFStringGetCharacters(CFStringRef string, CFRange range, UniChar* buffer);
 CFTypeRef CFRetain(CFTypeRef object);
 void CFRelease(CFTypeRef object);
 

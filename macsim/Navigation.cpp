@@ -1,5 +1,7 @@
 #include "Navigation.h"
 
+#include "Display.h"
+#include "FolderChooser.h"
 #include "MacPathResolver.h"
 #include "TestApi.h"
 
@@ -28,8 +30,9 @@ std::string PathOfRef(const FSRef& ref)
     return FSRefMakePath(&ref, path, sizeof path) == noErr ? reinterpret_cast<const char*>(path) : "";
 }
 
-// The folder a default-location descriptor names; "" when it names none that exists.
-std::string LocationPath(const AEDesc* desc)
+}  // namespace
+
+std::string PathOfFileDescriptor(const AEDesc* desc)
 {
     if (!desc || desc->descriptorType == typeNull)
         return "";
@@ -51,8 +54,6 @@ std::string LocationPath(const AEDesc* desc)
     }
     return err == noErr ? PathOfRef(ref) : "";
 }
-
-}  // namespace
 
 std::vector<ShownChooseFolder> ShownChooseFolderDialogs()
 {
@@ -77,7 +78,7 @@ OSErr NavChooseFolder(const AEDesc* defaultLocation, NavReplyRecord* reply, cons
     reply->selection = AEDesc{typeNull, nullptr};
 
     macsim::ShownChooseFolder shown;
-    shown.defaultLocation = macsim::LocationPath(defaultLocation);
+    shown.defaultLocation = macsim::PathOfFileDescriptor(defaultLocation);
     if (dialogOptions) {
         shown.windowTitle = macsim::PascalText(dialogOptions->windowTitle);
         shown.message = macsim::PascalText(dialogOptions->message);
@@ -89,7 +90,9 @@ OSErr NavChooseFolder(const AEDesc* defaultLocation, NavReplyRecord* reply, cons
     }
 
     std::string answer;
-    if (!macsim::TestApi::TakeChooseFolderAnswer(answer) || answer.empty())
+    if (!macsim::TestApi::TakeChooseFolderAnswer(answer) && macsim::Display::Get().IsX11())
+        answer = macsim::FolderChooser(shown.defaultLocation, shown.windowTitle, shown.message).Run();
+    if (answer.empty())
         return noErr;  // cancelled
     FSRef ref;
     Boolean isDirectory = false;

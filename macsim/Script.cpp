@@ -3,6 +3,7 @@
 #include "AppleEvents.h"
 #include "Display.h"
 #include "MountTable.h"
+#include "Navigation.h"
 #include "TestApi.h"
 
 #include <chrono>
@@ -30,7 +31,7 @@ const Verb kVerbs[] = {
     {"up", 2, 2, true},           {"move", 2, 2, true},  {"drag", 4, 4, true},     {"wheel", 3, 3, false},
     {"key", 1, 1, true},          {"type", 1, 1, false}, {"alert", 1, 1, false},   {"popup", 1, 1, false},
     {"choose-folder", 1, 1, false}, {"shot", 1, 1, false}, {"sleep", 1, 1, false}, {"quit", 0, 0, false},
-    {"mount", 2, 4, false},
+    {"mount", 2, 4, false}, {"file-dialog", 1, 64, false},
 };
 
 const Verb* FindVerb(const std::string& name)
@@ -110,6 +111,52 @@ size_t NumberCount(const std::string& verb)
     return 0;
 }
 
+// file-dialog cancel | open "/item"... | save "/folder" "name", then the steps:
+// filter N, click "control", text "control" "text".
+bool FileDialogAnswer(const std::vector<std::string>& words, NavFileAnswer& answer, std::string& reason)
+{
+    answer = NavFileAnswer{};
+    const std::string& mode = words[0];
+    size_t i = 1;
+    if (mode == "open") {
+        while (i < words.size() && !words[i].empty() && words[i][0] == '/')
+            answer.choose.push_back(words[i++]);
+        if (answer.choose.empty()) {
+            reason = "file-dialog open names no item";
+            return false;
+        }
+    } else if (mode == "save") {
+        if (words.size() < 3 || words[1].empty() || words[1][0] != '/' || words[2].empty()) {
+            reason = "file-dialog save takes a folder and a name";
+            return false;
+        }
+        answer.choose.push_back(words[1]);
+        answer.saveName = words[2];
+        i = 3;
+    } else if (mode != "cancel") {
+        reason = "file-dialog takes cancel, open or save, not " + mode;
+        return false;
+    }
+    while (i < words.size()) {
+        const std::string& step = words[i];
+        long number;
+        if (step == "filter" && i + 1 < words.size() && ToInt(words[i + 1], 0, 1000, number)) {
+            answer.steps.push_back(FilterStep(SInt32(number)));
+            i += 2;
+        } else if (step == "click" && i + 1 < words.size()) {
+            answer.steps.push_back(ClickStep(words[i + 1]));
+            i += 2;
+        } else if (step == "text" && i + 2 < words.size()) {
+            answer.steps.push_back(SetTextStep(words[i + 1], words[i + 2]));
+            i += 3;
+        } else {
+            reason = "not a file-dialog step: " + step;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CheckAction(const Verb& verb, Script::Action& action, std::string& reason)
 {
     size_t plain = action.words.size();
@@ -133,6 +180,9 @@ bool CheckAction(const Verb& verb, Script::Action& action, std::string& reason)
         reason = "not a number of seconds: " + action.words[1];
         return false;
     }
+    NavFileAnswer answer;
+    if (action.verb == "file-dialog" && !FileDialogAnswer(action.words, answer, reason))
+        return false;
     if (action.verb == "shot" && (action.words[0].empty() || action.words[0].find('/') != std::string::npos ||
                                   action.words[0] == "." || action.words[0] == "..")) {
         // Screenshots stay inside the screenshot folder.
@@ -305,6 +355,10 @@ bool Script::Perform(const Action& action, std::string& error)
         TestApi::AnswerPopUp(answer);
     } else if (verb == "choose-folder") {
         TestApi::AnswerChooseFolder(action.words[0] == "cancel" ? std::string() : action.words[0]);
+    } else if (verb == "file-dialog") {
+        NavFileAnswer answer;
+        FileDialogAnswer(action.words, answer, error);
+        TestApi::AnswerFileDialog(answer);
     } else if (verb == "mount") {
         const auto& w = action.words;
         if (int err = MountTable::Mount(w[0], w[1], w.size() < 3 || w[2] != "fixed", w.size() > 3 ? w[3] : "")) {

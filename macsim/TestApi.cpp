@@ -70,6 +70,8 @@ void TestApi::Reset()
     ForgetLaunchedApplications();
     ForgetChooseFolderDialogs();
     ResetAppServices();
+    ForgetFileDialogs();
+    ResetControls();
     ResetRouting();
     InputEvents::Reset();
     TextServices::Reset();
@@ -173,6 +175,8 @@ bool TestApi::TakeChooseFolderAnswer(std::string& macPath)
     State().folders.pop_front();
     return true;
 }
+
+void TestApi::AnswerFileDialog(const NavFileAnswer& answer) { QueueFileDialogAnswer(answer); }
 
 std::vector<TestApi::WindowInfo> TestApi::Windows()
 {

@@ -1,11 +1,13 @@
 // The test API of the window server: it stands in for the user. It injects mouse and key
-// input, answers alerts, folder choices and pop-up menus, and reads what is on screen.
+// input, answers alerts, folder choices, file dialogs and pop-up menus, and reads what is
+// on screen.
 // MACSIM_SCRIPT (Script.h) drives the same calls from a text file. Every call is safe from
 // any thread; injected input is queued for the main thread's event loop.
 #pragma once
 
 #include "Display.h"
 #include "Menus.h"
+#include "Navigation.h"
 #include "Windows.h"
 
 #include <string>
@@ -47,6 +49,8 @@ public:
     static void AnswerChooseFolder(const std::string& macPath);
     // For the choose-folder dialog: the next queued answer; false when none is queued.
     static bool TakeChooseFolderAnswer(std::string& macPath);
+    // What the user does with the next get or put file dialog (Navigation.h).
+    static void AnswerFileDialog(const NavFileAnswer& answer);
 
     struct WindowInfo {
         WindowRef window = nullptr;

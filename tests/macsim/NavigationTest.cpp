@@ -1,3 +1,4 @@
+#include "FolderChooser.h"
 #include "Navigation.h"
 #include "TestApi.h"
 #include "TestRoot.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -119,4 +121,64 @@ TEST_F(NavigationTest, RecordsWhereAndHowTheDialogOpened)
 
     macsim::TestApi::Reset();
     EXPECT_TRUE(macsim::ShownChooseFolderDialogs().empty());
+}
+
+// The chooser window a user clicks through: the clicks are queued before it runs, as a
+// user quicker than the screen would make them.
+TEST_F(NavigationTest, ChooserWindowEntersSelectsAndAnswersAsClicked)
+{
+    wyntest::WriteFile("/Applications/Kalmo 3D/Plugins/readme", "");
+    wyntest::WriteFile("/Applications/Other/x", "");
+    wyntest::WriteFile("/Applications/file.txt", "");
+    for (int i = 0; i < 15; ++i)
+        wyntest::WriteFile("/Many/F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "/x", "");
+    using Button = macsim::FolderChooser::Button;
+    const struct {
+        const char* start;
+        const char* actions;  // rows at /Applications: 0 "..", 1 "Kalmo 3D", 2 "Other"
+        const char* answer;
+    } cases[] = {
+        {"/Applications", "row 1 open row 1 choose", "/Applications/Kalmo 3D/Plugins"},
+        {"/Applications", "choose", "/Applications"},
+        {"/Applications", "row 1 cancel", ""},
+        {"/Applications", "row 0 open choose", "/"},
+        {"/Applications", "double 2 choose", "/Applications/Other"},
+        {"/Applications", "row 2 row 6 choose", "/Applications"},  // a press below the rows selects none
+        {"/Applications", "row 2 key Escape", ""},
+        {"/Applications", "row 2 key Return", "/Applications/Other"},
+        {"/Applications", "row 2 open row 0 choose", "/Applications"},
+        {"/Missing", "choose", "/"},
+        {"/Many", "wheel -3 row 0 choose", "/Many/F02"},  // "..", F00... scrolled by three
+        {"/Many", "wheel -99 row 0 choose", "/Many/F04"},  // no further than the last row
+    };
+    for (const auto& c : cases) {
+        macsim::FolderChooser chooser(c.start, "", "");
+        Rect content{};
+        for (const auto& info : macsim::TestApi::Windows())
+            if (info.title == macsim::FolderChooser::kDefaultTitle)
+                content = info.bounds;
+        auto at = [&](const Rect& r) {
+            return Point{SInt16(content.top + (r.top + r.bottom) / 2), SInt16(content.left + (r.left + r.right) / 2)};
+        };
+        std::istringstream words(c.actions);
+        std::string word;
+        int row;
+        while (words >> word) {
+            if (word == "row" && words >> row) {
+                macsim::TestApi::Click(at(macsim::FolderChooser::RowBounds(row)));
+            } else if (word == "double" && words >> row) {
+                macsim::TestApi::Click(at(macsim::FolderChooser::RowBounds(row)));
+                macsim::TestApi::Click(at(macsim::FolderChooser::RowBounds(row)));
+            } else if (word == "wheel" && words >> row) {
+                macsim::TestApi::Wheel(at(macsim::FolderChooser::RowBounds(0)), row);
+            } else if (word == "key" && words >> word) {
+                macsim::TestApi::PressKey(word);
+            } else {
+                Button button = word == "open" ? Button::open : word == "choose" ? Button::choose : Button::cancel;
+                macsim::TestApi::Click(at(macsim::FolderChooser::ButtonBounds(button)));
+            }
+        }
+        EXPECT_EQ(c.answer, chooser.Run()) << c.actions;
+        macsim::TestApi::DispatchPending();
+    }
 }

@@ -153,6 +153,11 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
         {"shot \"../escape.png\"\n", "line 1: a screenshot name is a plain file name: ../escape.png"},
         {"click 1 99999\n", "line 1: not a number: 99999"},
         {"wait-window \"A\" soon\n", "line 1: not a number of seconds: soon"},
+        {"file-dialog open\n", "line 1: file-dialog open names no item"},
+        {"file-dialog save \"/Docs\"\n", "line 1: file-dialog save takes a folder and a name"},
+        {"file-dialog maybe\n", "line 1: file-dialog takes cancel, open or save, not maybe"},
+        {"file-dialog cancel filter all\n", "line 1: not a file-dialog step: filter"},
+        {"file-dialog open \"/a\" click\n", "line 1: not a file-dialog step: click"},
     };
     for (const Case& c : cases) {
         std::vector<macsim::Script::Action> actions;

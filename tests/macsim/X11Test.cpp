@@ -5,6 +5,10 @@
 
 #include "Display.h"
 #include "EventLoop.h"
+#include "FolderChooser.h"
+#include "Navigation.h"
+#include "TestApi.h"
+#include "TestRoot.h"
 #include "Windows.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +25,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -195,6 +200,183 @@ TEST_F(X11Test, ClickThroughTheXServerReachesTheWindow)
     EXPECT_EQ(shown & 0xFFFFFF, 0xFF0000u);
     macsim::Display::Get().UseHeadless();
     XCloseDisplay(input);
+}
+
+// A user at a private X display, clicking and typing through XTest; the display is
+// headless again after it.
+class XUser {
+public:
+    // Answers why there is no user when none can be had.
+    std::string Start()
+    {
+        std::string name = server_.Name();
+        if (name.empty() && std::getenv("DISPLAY"))
+            name = std::getenv("DISPLAY");
+        input_ = name.empty() ? nullptr : XOpenDisplay(name.c_str());
+        if (!input_)
+            return "no X server could be started";
+        int event, error, major, minor;
+        if (!XTestQueryExtension(input_, &event, &error, &major, &minor))
+            return "the X server has no XTest";
+        if (!macsim::Display::Get().UseX11(name) || !macsim::Display::Get().WaitUntilShown(5000))
+            return "the display did not show";
+        return "";
+    }
+    ~XUser()
+    {
+        macsim::Display::Get().UseHeadless();
+        if (input_)
+            XCloseDisplay(input_);
+    }
+
+    // Waits for the window to show; its content bounds, or empty ones after 10 s.
+    static Rect WaitForWindow(const std::string& title)
+    {
+        WindowRef window = nullptr;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(window = macsim::TestApi::FindWindow(title)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Rect content{};
+        if (window)
+            GetWindowBounds(window, kWindowContentRgn, &content);
+        return content;
+    }
+
+    // A click at the centre of a rectangle of a window's content.
+    void Click(const Rect& content, const Rect& r)
+    {
+        XTestFakeMotionEvent(input_, DefaultScreen(input_), content.left + (r.left + r.right) / 2,
+                             content.top + (r.top + r.bottom) / 2, CurrentTime);
+        XTestFakeButtonEvent(input_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(input_, 1, False, CurrentTime);
+        XFlush(input_);
+    }
+
+    void Key(KeySym sym)
+    {
+        KeyCode code = XKeysymToKeycode(input_, sym);
+        XTestFakeKeyEvent(input_, code, True, CurrentTime);
+        XTestFakeKeyEvent(input_, code, False, CurrentTime);
+        XFlush(input_);
+    }
+
+private:
+    PrivateXServer server_;
+    ::Display* input_ = nullptr;
+};
+
+AEDesc FolderDesc(const char* path)
+{
+    FSRef ref;
+    FSSpec spec;
+    FSPathMakeRef(reinterpret_cast<const UInt8*>(path), &ref, nullptr);
+    FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr);
+    AEDesc desc{typeNull, nullptr};
+    AECreateDesc(typeFSS, &spec, sizeof spec, &desc);
+    return desc;
+}
+
+std::string FirstItem(const NavReplyRecord& reply)
+{
+    FSRef ref;
+    UInt8 path[1100];
+    if (AEGetNthPtr(&reply.selection, 1, typeFSRef, nullptr, nullptr, &ref, sizeof ref, nullptr) != noErr ||
+        FSRefMakePath(&ref, path, sizeof path) != noErr)
+        return "";
+    return reinterpret_cast<char*>(path);
+}
+
+// A user at the X display picks a folder in the chooser window by clicks through the X
+// server: into "Kalmo 3D", then "Plugins", then Choose.
+TEST_F(X11Test, AFolderIsChosenByClicksInTheChooserWindow)
+{
+    wyntest::WriteFile("/Applications/Kalmo 3D/Plugins/readme", "");
+    wyntest::WriteFile("/Applications/Other/x", "");
+    XUser x;
+    if (std::string why = x.Start(); !why.empty())
+        GTEST_SKIP() << why;
+    std::thread user([&] {
+        Rect content = XUser::WaitForWindow("Pick");
+        using Button = macsim::FolderChooser::Button;
+        x.Click(content, macsim::FolderChooser::RowBounds(1));  // "..", "Kalmo 3D", "Other"
+        x.Click(content, macsim::FolderChooser::ButtonBounds(Button::open));
+        x.Click(content, macsim::FolderChooser::RowBounds(1));  // "..", "Plugins"
+        x.Click(content, macsim::FolderChooser::ButtonBounds(Button::choose));
+    });
+    AEDesc location = FolderDesc("/Applications");
+    NavDialogOptions options{};
+    options.windowTitle[0] = 4;
+    std::memcpy(options.windowTitle + 1, "Pick", 4);
+    NavReplyRecord reply;
+    EXPECT_EQ(noErr, NavChooseFolder(&location, &reply, &options, nullptr, nullptr, nullptr));
+    user.join();
+    ASSERT_TRUE(reply.validRecord);
+    EXPECT_EQ("/Applications/Kalmo 3D/Plugins", FirstItem(reply));
+    NavDisposeReply(&reply);
+    AEDisposeDesc(&location);
+    EXPECT_EQ(nullptr, macsim::TestApi::FindWindow("Pick"));
+}
+
+Boolean HideDocs(AEDesc* item, NavFileOrFolderInfo*, void*, NavFilterModes)
+{
+    FSRef ref;
+    UInt8 path[1100];
+    if (AEGetDescData(item, &ref, sizeof ref) != noErr || FSRefMakePath(&ref, path, sizeof path) != noErr)
+        return true;
+    std::string text = reinterpret_cast<char*>(path);
+    return text.size() < 4 || text.compare(text.size() - 4, 4, ".doc") != 0;
+}
+
+// The file dialogs at the X display: a file opened one folder down, the list showing what
+// the filter lets through; a name typed into a put dialog (a slip mended) and saved with
+// Return.
+TEST_F(X11Test, FileDialogsAreWorkedByClicksAndKeys)
+{
+    for (const char* path : {"/Docs/a.txt", "/Docs/B.doc", "/Docs/Sub/d.txt"})
+        wyntest::WriteFile(path, "x");
+    XUser x;
+    if (std::string why = x.Start(); !why.empty())
+        GTEST_SKIP() << why;
+    NavDialogCreationOptions options;
+    NavGetDefaultDialogCreationOptions(&options);
+    AEDesc location = FolderDesc("/Docs");
+
+    NavDialogRef open = nullptr;
+    ASSERT_EQ(noErr, NavCreateGetFileDialog(&options, nullptr, nullptr, nullptr, HideDocs, nullptr, &open));
+    NavCustomControl(open, kNavCtlSetLocation, &location);
+    std::thread user([&] {
+        Rect content = XUser::WaitForWindow("Open");
+        x.Click(content, macsim::FileDialogRowBounds(open, 1));  // "..", "Sub", "a.txt": no "B.doc"
+        x.Click(content, macsim::FileDialogPartBounds(open, macsim::FileDialogPart::action));
+        x.Click(content, macsim::FileDialogRowBounds(open, 1));  // "..", "d.txt"
+        x.Click(content, macsim::FileDialogPartBounds(open, macsim::FileDialogPart::action));
+    });
+    EXPECT_EQ(noErr, NavDialogRun(open));
+    user.join();
+    NavReplyRecord reply;
+    NavDialogGetReply(open, &reply);
+    EXPECT_TRUE(reply.validRecord);
+    EXPECT_EQ("/Docs/Sub/d.txt", FirstItem(reply));
+    NavDisposeReply(&reply);
+    NavDialogDispose(open);
+
+    NavDialogRef save = nullptr;
+    ASSERT_EQ(noErr, NavCreatePutFileDialog(&options, 0, 0, nullptr, nullptr, &save));
+    NavCustomControl(save, kNavCtlSetLocation, &location);
+    user = std::thread([&] {
+        XUser::WaitForWindow("Save");
+        for (KeySym key : {XK_n, XK_e, XK_w, XK_x, XK_BackSpace, XK_period, XK_t, XK_x, XK_t, XK_Return})
+            x.Key(key);
+    });
+    EXPECT_EQ(noErr, NavDialogRun(save));
+    user.join();
+    NavDialogGetReply(save, &reply);
+    EXPECT_TRUE(reply.validRecord);
+    EXPECT_EQ("/Docs", FirstItem(reply));
+    EXPECT_EQ("new.txt", macsim::TextOfCFString(NavDialogGetSaveFileName(save)));
+    NavDisposeReply(&reply);
+    NavDialogDispose(save);
+    AEDisposeDesc(&location);
 }
 
 }  // namespace
