@@ -116,7 +116,9 @@ void WYNMRUFiles::WriteEntries(const WYNString* entries, int count) const
 
 void WYNMRUFiles::AddToMRUFiles(const WCHAR* path)
 {
-    if (!path || !path[0])
+    // A line is read back with room for 260 units, its line end included: a longer path
+    // would come back as two entries, neither of them a file.
+    if (!path || !path[0] || wcslen(path) > size_t(kLineUnits - 2))
         return;
     WYNString entries[kScannedSlots + 1];
     int count = 0;

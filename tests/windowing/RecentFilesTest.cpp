@@ -54,6 +54,13 @@ TEST_F(RecentFilesTest, ListKeepsTheMostRecentFirstTrimmedAndWithoutRepeats)
     EXPECT_EQ(wyntest::ReadFile(kListFile),
               std::string("\0\\\0D\0o\0c\0s\0\\\0A\0.\0T\0X\0T\0\n\0\\\0D\0o\0c\0s\0\\\0b\0.\0t\0x\0t\0\n", 48));
 
+    // A path too long to be read back whole is not kept.
+    list.AddToMRUFiles((u"\\" + std::u16string(258, u'x')).c_str());
+    EXPECT_EQ(Names(list)[0], "\\Docs\\A.TXT");
+    list.AddToMRUFiles((u"\\" + std::u16string(257, u'x')).c_str());
+    EXPECT_EQ(Names(list)[0], "\\" + std::string(257, 'x'));
+    list.RemoveFromMRUFiles(0);
+
     for (const char16_t* file : {u"\\c", u"\\d", u"\\e", u"\\f"})
         list.AddToMRUFiles(file);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"\\f", "\\e", "\\d", "\\c", "\\Docs\\A.TXT"}));
