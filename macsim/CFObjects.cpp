@@ -37,6 +37,15 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFString
     return string;
 }
 
+CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex length)
+{
+    if (length < 0 || (length && !chars))
+        return nullptr;
+    auto string = new __CFString;
+    string->text = macsim::Utf16ToUtf8Lossy(chars, size_t(length));
+    return string;
+}
+
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef path, CFURLPathStyle style, Boolean)
 {
     if (!path || style != kCFURLPOSIXPathStyle)
@@ -44,18 +53,6 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef path, CFURLPa
     auto url = new __CFURL;
     url->path = path->text;
     return url;
-}
-
-CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex numChars)
-{
-    if (numChars < 0 || (!chars && numChars > 0))
-        return nullptr;
-    std::string text;
-    if (numChars > 0 && !macsim::Utf16ToUtf8(chars, size_t(numChars), text))
-        return nullptr;
-    auto string = new __CFString;
-    string->text = text;
-    return string;
 }
 
 CFIndex CFStringGetLength(CFStringRef string)

@@ -24,16 +24,16 @@ enum CFURLPathStyle { kCFURLPOSIXPathStyle = 0 };
 
 // Null for a null text, or text that is not valid in the encoding (ASCII: bytes below 0x80).
 CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text, CFStringEncoding encoding);
+// From UTF-16 units; an unpaired surrogate becomes U+FFFD. Null for null units with a length.
+CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars, CFIndex length);
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef alloc, CFStringRef path, CFURLPathStyle style,
                                        Boolean isDirectory);
-// Strings of UTF-16 units: a copy of the units (null for null units with a length, or
-// unpaired surrogates), the length in units, and a copy of a range of them.
+// The length of a string in UTF-16 units, and a copy of a range of them.
 struct CFRange {
     CFIndex location;
     CFIndex length;
 };
 inline CFRange CFRangeMake(CFIndex location, CFIndex length) { return CFRange{location, length}; }
-CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars, CFIndex numChars);
 CFIndex CFStringGetLength(CFStringRef string);
 // Units outside the string are not copied.
 void CFStringGetCharacters(CFStringRef string, CFRange range, UniChar* buffer);

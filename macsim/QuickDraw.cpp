@@ -614,6 +614,14 @@ void SetPortGlobalOrigin(CGrafPtr port, Point topLeft)
     if (IsLive(port)) port->origin = topLeft;
 }
 
+void SetPortUpdateClip(CGrafPtr port, const std::vector<Rect>* rects)
+{
+    Guard guard;
+    if (!IsLive(port)) return;
+    port->clipped = rects != nullptr;
+    port->clip = rects ? *rects : std::vector<Rect>();
+}
+
 Point PortGlobalOrigin(CGrafPtr port)
 {
     Guard guard;

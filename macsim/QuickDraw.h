@@ -330,6 +330,9 @@ void SetPortChangeHook(std::function<void(CGrafPtr, const Rect&)> hook);
 void SetPortOwner(CGrafPtr port, void* owner);
 void* PortOwner(CGrafPtr port);
 void SetPortGlobalOrigin(CGrafPtr port, Point topLeft);
+// Limits drawing into the port to the rectangles (local coordinates) while a window update
+// runs; null lifts the limit.
+void SetPortUpdateClip(CGrafPtr port, const std::vector<Rect>* rects);
 Point PortGlobalOrigin(CGrafPtr port);
 
 // Resizes the screen (the main device's pixel map), keeping what fits.

@@ -89,6 +89,17 @@ void CopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const R
     } else {
         pieces.push_back(target);
     }
+    // A window being updated takes only what lies in its update area.
+    const OpaqueGrafPtr* dstPort = macsim::qd::PortOfMap(dst);
+    if (dstPort && dstPort->clipped) {
+        std::vector<Area> inside;
+        for (const Area& piece : pieces)
+            for (const Rect& r : dstPort->clip) {
+                const Area a = Area::Of(r).Intersect(piece);
+                if (!a.Empty()) inside.push_back(a);
+            }
+        pieces.swap(inside);
+    }
 
     Source source{static_cast<const UInt8*>(src->baseAddr), size_t(src->rowBytes), srcBounds};
     std::vector<UInt8> snapshot;

@@ -54,7 +54,14 @@ Pattern Solid(UInt8 bits)
 // The part of the port that may be written: its bounds within its pixel map.
 Area Visible(const OpaqueGrafPtr& port)
 {
-    return Area::Of(port.portRect).Intersect(Area::Of(port.pixMap.bounds));
+    Area visible = Area::Of(port.portRect).Intersect(Area::Of(port.pixMap.bounds));
+    if (port.clipped) {
+        Area updated;
+        for (const Rect& r : port.clip)
+            updated = updated.Union(Area::Of(r));
+        visible = visible.Intersect(updated);
+    }
+    return visible;
 }
 
 UInt8* PixelAt(const PixMap& map, int h, int v)

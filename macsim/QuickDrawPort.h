@@ -20,6 +20,9 @@ struct OpaqueGrafPtr {
     RGBColor back{};
     void* owner = nullptr;
     Point origin{0, 0};
+    // Between BeginUpdate and EndUpdate of its window: drawing stays inside these rectangles.
+    bool clipped = false;
+    std::vector<Rect> clip;
 };
 
 namespace macsim {

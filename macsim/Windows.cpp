@@ -331,6 +331,18 @@ OSStatus CollapseWindow(WindowRef window, Boolean collapse)
     return noErr;
 }
 
+OSStatus CollapseAllWindows(Boolean collapse)
+{
+    std::vector<WindowRef> windows;
+    {
+        Lock lock(Server().Mutex());
+        windows = Server().Order();
+    }
+    for (WindowRef window : windows)
+        CollapseWindow(window, collapse);
+    return noErr;
+}
+
 Boolean IsWindowCollapsed(WindowRef window)
 {
     Lock lock(Server().Mutex());
@@ -524,6 +536,24 @@ OSStatus SetWindowTitleWithUnicode(WindowRef window, const UniChar* text, UniCha
     return noErr;
 }
 
+OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title)
+{
+    Lock lock(Server().Mutex());
+    if (!Server().IsLive(window) || !title)
+        return paramErr;
+    window->title = macsim::TextOfCFString(title);
+    return noErr;
+}
+
+OSStatus CopyWindowTitleAsCFString(WindowRef window, CFStringRef* outTitle)
+{
+    Lock lock(Server().Mutex());
+    if (!Server().IsLive(window) || !outTitle)
+        return paramErr;
+    *outTitle = CFStringCreateWithCString(nullptr, window->title.c_str(), kCFStringEncodingUTF8);
+    return noErr;
+}
+
 CGrafPtr GetWindowPort(WindowRef window)
 {
     Lock lock(Server().Mutex());
@@ -616,6 +646,8 @@ void BeginUpdate(WindowRef window)
         return;
     GetPort(&window->portBeforeUpdate);
     SetPort(window->port);
+    std::vector<Rect> updated = macsim::RegionRects(window->update);
+    macsim::SetPortUpdateClip(window->port, &updated);
     SetEmptyRgn(window->update);
 }
 
@@ -626,6 +658,7 @@ void EndUpdate(WindowRef window)
         return;
     SetPort(window->portBeforeUpdate);
     window->portBeforeUpdate = nullptr;
+    macsim::SetPortUpdateClip(window->port, nullptr);
 }
 
 WindowPartCode FindWindow(Point where, WindowRef* outWindow)

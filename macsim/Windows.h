@@ -4,6 +4,7 @@
 // port has local coordinates with (0, 0) at the top left of its content.
 #pragma once
 
+#include "CFObjects.h"
 #include "CarbonEvents.h"
 #include "QuickDraw.h"
 
@@ -84,6 +85,8 @@ enum : SInt32 {
 constexpr EventParamName kEventParamWindowRef = MacFourCC("wind");
 constexpr EventParamName kEventParamPreviousBounds = MacFourCC("prbd");
 constexpr EventParamName kEventParamCurrentBounds = MacFourCC("crct");
+// The answer to kEventWindowGetMinimumSize: a Point (v height, h width).
+constexpr EventParamName kEventParamDimensions = MacFourCC("dims");
 
 // Creates a hidden window whose content has the given global bounds. Document, floating,
 // utility, movable modal and movable alert windows have a title bar above the content
@@ -115,6 +118,8 @@ void ShowHide(WindowRef window, Boolean show);
 Boolean IsWindowVisible(WindowRef window);
 OSStatus CollapseWindow(WindowRef window, Boolean collapse);
 Boolean IsWindowCollapsed(WindowRef window);
+// Collapses (or expands) every window.
+OSStatus CollapseAllWindows(Boolean collapse);
 void HideFloatingWindows();
 void ShowFloatingWindows();
 
@@ -144,6 +149,9 @@ Rect* GetWindowPortBounds(WindowRef window, Rect* bounds);
 void SetWTitle(WindowRef window, ConstStr255Param title);
 void GetWTitle(WindowRef window, Str255 title);
 OSStatus SetWindowTitleWithUnicode(WindowRef window, const UniChar* text, UniCharCount length);
+OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title);
+// A new string to CFRelease.
+OSStatus CopyWindowTitleAsCFString(WindowRef window, CFStringRef* outTitle);
 
 // The port the window's content is drawn into; CopyBits to it is safe from any thread.
 CGrafPtr GetWindowPort(WindowRef window);
@@ -158,8 +166,8 @@ OSStatus ValidWindowRgn(WindowRef window, RgnHandle region);
 // A copy of a region of the window in global coordinates (kWindowUpdateRgn: what needs
 // an update).
 OSStatus GetWindowRegion(WindowRef window, WindowRegionCode region, RgnHandle outRegion);
-// Between the two, the window's port is the current port and what needed an update is
-// taken as updated.
+// Between the two, the window's port is the current port, drawing into it stays inside
+// what needed an update, and that area is taken as updated.
 void BeginUpdate(WindowRef window);
 void EndUpdate(WindowRef window);
 

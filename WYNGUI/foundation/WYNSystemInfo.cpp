@@ -1,5 +1,6 @@
 #include "WYNSystemInfo.h"
 
+#include "EventClock.h"
 #include "Gestalt.h"
 #include "InputEvents.h"
 #include "KeyMap.h"
@@ -50,7 +51,9 @@ BOOL VirtualFree(void* block, size_t, DWORD)
 DWORD GetTickCount()
 {
     // Counted in 64 bits and cut to 32, so it wraps like the Windows counter and never
-    // stops or overflows.
+    // stops or overflows. A test's driven clock moves it too.
+    if (macsim::EventClock::IsDriven())
+        return DWORD(UInt64(macsim::EventClock::Now() * 1000.0));
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     UInt64 ms = UInt64(now.tv_sec) * 1000u + UInt64(now.tv_nsec) / 1000000u;

@@ -15,5 +15,5 @@ void InvalidateWin::operator()() const
     }
     // Windows are deleted on the main thread only, so the answer holds until the call.
     if (alive)
-        window_->InvalidateRect(&rect_);
+        window_->InvalidateRect(whole_ ? nullptr : &rect_);
 }

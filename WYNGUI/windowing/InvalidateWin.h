@@ -8,10 +8,13 @@ class WYNWnd;
 
 class InvalidateWin {
 public:
-    InvalidateWin(WYNWnd* window, const WYNRect& rect) : window_(window), rect_(rect) {}
+    InvalidateWin(WYNWnd* window, const WYNRect& rect) : window_(window), rect_(rect), whole_(false) {}
+    // The whole client area.
+    explicit InvalidateWin(WYNWnd* window) : window_(window), whole_(true) {}
     void operator()() const;
 
 private:
     WYNWnd* window_;
     WYNRect rect_;
+    bool whole_;
 };

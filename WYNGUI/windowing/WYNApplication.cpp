@@ -174,8 +174,11 @@ WYNApplication::~WYNApplication()
     }
     delete m_pAccelerators;
     delete m_pStreamKey;
-    for (sMacTimer* timer : m_aTimers)
+    for (sMacTimer* timer : m_aTimers) {
         RemoveEventLoopTimer(timer->timer);
+        delete timer;
+    }
+    m_aTimers.clear();
     if (m_bOwnsTempFolder) {
         WYNDestroyDirectory(m_sTempFolder);
         WYNSetApplicationTempDirectory(nullptr);

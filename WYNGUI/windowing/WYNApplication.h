@@ -175,6 +175,8 @@ public:
     WYNWnd* m_pCaptureWnd = nullptr;
     WYNWnd* m_pFocusWnd = nullptr;
     WYNDialog* m_pModalDialog = nullptr;
+    // The window of m_pModalDialog; the modal loop sets both together.
+    WYNWnd* m_pModalWnd = nullptr;
     WYNWnd* m_pActiveWnd = nullptr;
     WYNWnd* m_pOpenPopup = nullptr;
     int m_bActive = 0;
@@ -191,6 +193,8 @@ public:
     DWORD m_nMainThreadID = 0;
 
 protected:
+    friend class WYNWnd;  // a press ends inline input
+
     bool BindResourceFiles();
     void StoreLanguageValue();
     std::string ReadLanguageValue() const;

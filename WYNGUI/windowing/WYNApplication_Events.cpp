@@ -2,6 +2,7 @@
 #include "WYNApplication.h"
 
 #include "AppServices.h"
+#include "ConvertReceivedCharToUINT.h"
 #include "Gestalt.h"
 #include "InputEvents.h"
 #include "Locale.h"
@@ -45,26 +46,6 @@ const EventTypeSpec kKeyboardEvents[] = {
     {kEventClassKeyboard, kEventRawKeyUp},
     {kEventClassKeyboard, kEventRawKeyModifiersChanged},
 };
-
-// The character one typed UTF-16 unit gives a focus window, or 0 when it types none:
-// printable text without Control or Option; Command with A, C, V, X or Z gives the
-// control characters of the edit commands.
-UINT TypedCharacter(UniChar unit, UInt32 modifiers)
-{
-    if (modifiers & cmdKey) {
-        switch (unit) {
-        case 'a': return 1;
-        case 'c': return 3;
-        case 'v': return 0x16;
-        case 'x': return 0x18;
-        case 'z': return 0x1A;
-        default: return 0;
-        }
-    }
-    if (unit > 0x1F && !(modifiers & (controlKey | optionKey)))
-        return unit;
-    return 0;
-}
 
 std::u16string TextParameter(EventRef event)
 {
@@ -220,9 +201,11 @@ void WYNApplication::SendTextToFocus(const std::u16string& text)
     if (!target)
         return;
     UInt32 modifiers = GetCurrentKeyModifiers();
-    for (char16_t unit : text)
-        if (UINT character = TypedCharacter(unit, modifiers))
-            target->OnWYNChar(character, 0, 0);
+    for (char16_t unit : text) {
+        ReceivedKey received = ConvertReceivedCharToUINT(unit, unit, modifiers);
+        if (received.isText)
+            target->OnWYNChar(received.textChar ? received.textChar : received.key, 0, 0);
+    }
 }
 
 OSStatus WYNApplication::OnTextInput(EventHandlerCallRef, EventRef event)

@@ -221,7 +221,11 @@ TEST(CFTextTest, StringsOfUnitsAndArraysRoundTrip)
     EXPECT_EQ(0xDE00, back[2]);
     EXPECT_EQ(0, back[3]);
     const UniChar lone[] = {0xD800};
-    EXPECT_EQ(nullptr, CFStringCreateWithCharacters(nullptr, lone, 1));
+    CFStringRef replaced = CFStringCreateWithCharacters(nullptr, lone, 1);
+    UniChar unit = 0;
+    CFStringGetCharacters(replaced, CFRangeMake(0, 1), &unit);
+    EXPECT_EQ(0xFFFD, unit);  // an unpaired surrogate cannot be kept
+    CFRelease(replaced);
     EXPECT_EQ(nullptr, CFStringCreateWithCharacters(nullptr, nullptr, 2));
 
     CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);

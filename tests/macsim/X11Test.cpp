@@ -7,6 +7,7 @@
 #include "EventLoop.h"
 #include "FolderChooser.h"
 #include "Navigation.h"
+#include "PrivateXServer.h"
 #include "TestApi.h"
 #include "TestRoot.h"
 #include "Windows.h"
@@ -24,82 +25,12 @@
 #undef Cursor
 
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
-
-// An Xvfb of the test's own, ended with the test. The server picks a free display number
-// itself and reports it through a pipe, so tests running side by side never share one.
-class PrivateXServer {
-public:
-    PrivateXServer()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number = pid_ > 0 ? ReadDisplayNumber(fds[0]) : "";
-        close(fds[0]);
-        if (number.empty()) {
-            Stop();
-            return;
-        }
-        name_ = ":" + number;
-    }
-    ~PrivateXServer() { Stop(); }
-    const std::string& Name() const { return name_; }
-
-private:
-    // The number the server writes once it accepts connections; "" when it ends first or
-    // says nothing within 20 s.
-    static std::string ReadDisplayNumber(int fd)
-    {
-        std::string number;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd wait{fd, POLLIN, 0};
-            if (poll(&wait, 1, 100) <= 0)
-                continue;
-            char c;
-            if (read(fd, &c, 1) != 1)
-                return "";
-            if (c == '\n')
-                return number;
-            number += c;
-        }
-        return "";
-    }
-    void Stop()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-    }
-
-    std::string name_;
-    pid_t pid_ = -1;
-};
 
 struct Seen {
     std::string trace;
@@ -140,7 +71,7 @@ using X11Test = macsimtest::EventFixture;
 
 TEST_F(X11Test, ClickThroughTheXServerReachesTheWindow)
 {
-    PrivateXServer server;
+    macsimtest::PrivateXServer server;
     std::string name = server.Name();
     if (name.empty() && std::getenv("DISPLAY"))
         name = std::getenv("DISPLAY");
@@ -261,7 +192,7 @@ public:
     }
 
 private:
-    PrivateXServer server_;
+    macsimtest::PrivateXServer server_;
     ::Display* input_ = nullptr;
 };
 

@@ -116,31 +116,14 @@ TEST(SampleProduct, EveryArchivedFolderUnpacksToItsPayload)
     }
 }
 
-// The registry script and the shell command wait for the description to carry them; until
-// then they are put into the built config.ini in place of its empty registry block and its
-// option 35, to prove that the installer reads them as written.
+// The built config.ini carries the product's registry script and its shell command as
+// written in the description's files.
 TEST(SampleProduct, RegistryScriptAndShellCommandReadBack)
 {
-    std::string config = HostFile(kData + "/config.ini");
-    const std::string script = HostFile(std::string(WYN_SAMPLE_SOURCE) + "/product/registry.txt");
     std::string command = HostFile(std::string(WYN_SAMPLE_SOURCE) + "/product/shell-command.txt");
-    ASSERT_FALSE(script.empty());
     ASSERT_FALSE(command.empty());
     command.erase(command.find_last_not_of("\r\n") + 1);
-    const size_t begin = config.find("Registry\r\n"), end = config.find("[ENDREGBASE]\r\n");
-    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos);
-    config.replace(begin, end + 14 - begin, "Registry\r\n" + script);
-    size_t option = config.find("Options ");
-    for (int k = 0; k < 35 && option != std::string::npos; ++k)
-        option = config.find("\r\nOption ", option + 1);
-    ASSERT_NE(option, std::string::npos);
-    const size_t lineEnd = config.find("\r\n", option + 2);
-    std::string quoted = command;
-    for (char& c : quoted)
-        if (c == '"')
-            c = char(0xA4);  // how config.ini carries a quote inside option 35
-    config.replace(option, lineEnd - option, "\r\nOption \"" + quoted + "\"");
-    wyntest::WriteFile("/Disc/config.ini", config);
+    wyntest::WriteFile("/Disc/config.ini", HostFile(kData + "/config.ini"));
 
     LoadFileParams p;
     LoadFileReport report;

@@ -27,7 +27,13 @@ TEST(ToolPrograms, HelpGoesToStdoutAndBadUsageToStderr)
         bool onStdout;
         std::vector<std::string> shows;
     } cases[] = {
-        {WYN_WYNPACK, {"--help"}, 0, true, {"usage: wynpack", "download PART url="}},
+        {WYN_WYNPACK,
+         {"--help"},
+         0,
+         true,
+         {"usage: wynpack", "  product base=", "  folder ", "  copyfolder ", "  group ", "  setup ", "  download 2 url=",
+          "  partsize ", "  installerfile ", "  licence ", "  languages ", "  disc 1 name=", "  uninstallextra ",
+          "  registry ", "  option 2 no", "  option 35 file=", "  35 text   a shell command"}},
         {WYN_WYNPACK, {}, 2, false, {"usage: wynpack"}},
         {WYN_WYNRC,
          {"--help"},

@@ -64,11 +64,6 @@ public:
             CreateNewWindow(kDocumentWindowClass, 0, &bounds, &m_hWnd);
         }
     }
-    ~RecordingWnd() override
-    {
-        if (m_hWnd)
-            DisposeWindow(m_hWnd);
-    }
     int OnWYNCommand(int message, int id, void* param) override
     {
         received.push_back({this, message, id, param});
@@ -87,7 +82,6 @@ public:
         return takesText;
     }
     const WYNRect& UpdateRect() const { return m_rectUpdate; }
-    bool NeedsUpdate() const { return m_bNeedsUpdate != 0; }
 
     std::vector<WYNMSG> received;
     std::vector<UINT> ticks;

@@ -75,7 +75,8 @@ TEST_F(ApplicationEventsTest, InputMethodEventsPassOnWithoutATextTakingWindow)
     EXPECT_EQ(macsim::TextServices::InlineInputWindow(macsim::TextServices::ActiveDocument()), nullptr);
 }
 
-// A frame window that runs command 500 and disables command 501.
+// A frame window that runs command 500 and disables command 501; like a frame with a
+// message map of its own, it takes messages itself instead of passing them on.
 class CommandFrame : public TestFrame {
 public:
     CommandFrame()
@@ -83,7 +84,10 @@ public:
         Rect bounds{0, 0, 600, 800};
         CreateNewWindow(kDocumentWindowClass, 0, &bounds, &m_hWnd);
     }
-    ~CommandFrame() override { DisposeWindow(m_hWnd); }
+    int ProcessWYNMessage(int message, int id, void* param, bool execute) override
+    {
+        return WYNMessageMapHelper::ProcessWYNMessage(message, id, param, execute);
+    }
     int OnWYNCommand(int message, int id, void* param) override
     {
         if (message == eMsgUpdateCmdUI && id == 501)

@@ -5,7 +5,7 @@
 #include "Display.h"
 #include "WYNMenu.h"
 
-#ifdef WYN_TEST_X11
+#ifdef WYN_TEST_XTEST
 
 #include "PrivateXServer.h"
 
@@ -43,7 +43,7 @@ bool WaitForWhite(::Display* input, int x, int y)
 
 TEST_F(MenuX11Test, PopupIsAnsweredByAClickOnTheScreen)
 {
-    wyntest::PrivateXServer server;
+    macsimtest::PrivateXServer server;
     ::Display* input = server.Name().empty() ? nullptr : XOpenDisplay(server.Name().c_str());
     int event, error, major, minor;
     if (!input || !XTestQueryExtension(input, &event, &error, &major, &minor)) {

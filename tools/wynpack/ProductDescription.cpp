@@ -1,9 +1,16 @@
 // The product description file read by wynpack (the format is shown by "wynpack --help"
-// and in tests/fixtures/archive/product.txt).
+// and in tests/fixtures/archive/product.txt). Every value is checked here, so a message
+// names the line and the field; BuildProduct then only meets what the files themselves
+// decide (a missing payload, a part too large).
+#include "DescriptionText.h"
+#include "ProductOptions.h"
 #include "ProductWriter.h"
+#include "RegistryScript.h"
 #include "SourceWords.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace wynpack {
@@ -31,6 +38,260 @@ std::vector<int> Indices(const std::string& list, bool& ok)
     return out;
 }
 
+// One line of the description: its keyword, its plain words and its KEY=VALUE words.
+class Statement {
+public:
+    Statement(int line, const std::vector<std::string>& words, const std::string& baseFolder)
+        : words(words.begin() + 1, words.end()), line_(line), baseFolder_(baseFolder)
+    {
+        for (size_t i = 1; i < words.size(); ++i) {
+            size_t eq = words[i].find('=');
+            if (eq == std::string::npos)
+                plain.push_back(words[i]);
+            else if (!values.emplace(words[i].substr(0, eq), words[i].substr(eq + 1)).second)
+                repeated_ = words[i].substr(0, eq);
+        }
+    }
+
+    std::vector<std::string> words;  // after the keyword, as written
+    std::vector<std::string> plain;
+    std::map<std::string, std::string> values;
+    std::string error;
+
+    bool Fail(const std::string& field, const std::string& why)
+    {
+        error = "line " + std::to_string(line_) + ": " + field + ": " + why;
+        return false;
+    }
+    // Refuses a key the statement does not know, and a key given twice.
+    bool Keys(std::initializer_list<const char*> allowed)
+    {
+        if (!repeated_.empty())
+            return Fail(repeated_, "given twice");
+        for (const auto& entry : values)
+            if (std::find_if(allowed.begin(), allowed.end(),
+                             [&](const char* key) { return entry.first == key; }) == allowed.end())
+                return Fail(entry.first, "not a setting of this line");
+        return true;
+    }
+    bool Text(const std::string& field, const std::string& value, TextRule rule, size_t room = 260)
+    {
+        std::string why;
+        return CheckText(value, room, rule, why) || Fail(field, why);
+    }
+    // The value of key, checked; empty when the key is absent.
+    bool Value(const char* key, TextRule rule, std::string& out)
+    {
+        auto found = values.find(key);
+        out = found == values.end() ? std::string() : found->second;
+        return Text(key, out, rule);
+    }
+    bool YesNo(const char* key, bool& out)
+    {
+        auto found = values.find(key);
+        long long value = out;
+        std::string why;
+        if (found != values.end() && !ParseYesNo(found->second, value, why))
+            return Fail(key, why);
+        out = value != 0;
+        return true;
+    }
+    // Relative to the description's folder.
+    std::string HostPath(const std::string& path) const
+    {
+        return std::filesystem::path(path).is_absolute() ? path : baseFolder_ + "/" + path;
+    }
+    bool ReadFile(const std::string& field, const std::string& path, std::string& out)
+    {
+        std::ifstream in(HostPath(path), std::ios::binary);
+        if (!in)
+            return Fail(field, "cannot read " + HostPath(path));
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        out = bytes.str();
+        return true;
+    }
+    int Line() const { return line_; }
+
+private:
+    int line_;
+    std::string baseFolder_;
+    std::string repeated_;
+};
+
+bool ParseProduct(Statement& s, ProductDescription& d)
+{
+    return s.plain.empty() && s.Keys({"base", "name", "exe", "version", "folder"}) &&
+           s.Value("base", TextRule::kRelativePath, d.baseName) && s.Value("name", TextRule::kPlain, d.longAppName) &&
+           s.Value("exe", TextRule::kPlain, d.exeName) && s.Value("version", TextRule::kPlain, d.versionText) &&
+           s.Value("folder", TextRule::kRelativePath, d.defaultFolder);
+}
+
+// The file names a copied folder leaves out (skip=) or copies alone (only=).
+bool ParseNames(Statement& s, ProductFolder& f)
+{
+    if (s.values.count("skip") && s.values.count("only"))
+        return s.Fail("only", "a folder has either skip= or only=");
+    f.inclusionList = s.values.count("only") != 0;
+    const char* key = f.inclusionList ? "only" : "skip";
+    if (!s.values.count(key))
+        return true;
+    std::stringstream in(s.values[key]);
+    std::string name;
+    while (std::getline(in, name, ',')) {
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos)
+            return s.Fail(key, "file names without '/' or '\\', separated by commas");
+        if (!s.Text(key, name, TextRule::kPlain))
+            return false;
+        f.names.push_back(name);
+    }
+    return !f.names.empty() || s.Fail(key, "names no file");
+}
+
+bool ParseFolder(Statement& s, bool inArchive, ProductDescription& d)
+{
+    ProductFolder f;
+    f.displayName = s.plain[0];
+    f.inArchive = inArchive;
+    f.line = s.Line();
+    long long n = 0;
+    if (!(inArchive ? s.Keys({"payload", "dest", "part", "platform", "disc", "area", "runafter", "nocopy"})
+                    : s.Keys({"source", "dest", "platform", "disc", "area", "runafter", "nocopy", "skip", "only"})) ||
+        !s.Text("name", f.displayName, TextRule::kPlain) || !s.Value("dest", TextRule::kRelativePath, f.destSubPath) ||
+        !s.YesNo("runafter", f.runAfter) || !s.YesNo("nocopy", f.noCopy))
+        return false;
+    if (inArchive)
+        f.payload = s.HostPath(s.values["payload"]);
+    else if (!s.Value("source", TextRule::kRelativePath, f.sourceSubPath) || !ParseNames(s, f))
+        return false;
+    if (s.values.count("part") && !(ToNumber(s.values["part"], n) && n >= 1 && n <= 9))
+        return s.Fail("part", "is 1 to 9");
+    f.part = int(n);
+    if (s.values.count("disc") && !(ToNumber(s.values["disc"], n) && n >= 1 && n <= 100000))
+        return s.Fail("disc", "is a disc number from 1");
+    f.disc = s.values.count("disc") ? int(n) : 1;
+    const std::string& platform = s.values.count("platform") ? s.values["platform"] : "mac";
+    f.platform = platform == "mac" ? 0 : platform == "pc" ? 1 : platform == "both" ? 2 : -1;
+    if (f.platform < 0)
+        return s.Fail("platform", "is mac, pc or both");
+    const std::string& area = s.values.count("area") ? s.values["area"] : "destination";
+    static const char* const kAreas[] = {"destination", "temporary", "documents", "pictures"};
+    f.destArea = int(std::find(std::begin(kAreas), std::end(kAreas), area) - std::begin(kAreas));
+    if (f.destArea == 4)
+        return s.Fail("area", "is destination, temporary, documents or pictures");
+    d.folders.push_back(f);
+    return true;
+}
+
+bool ParseGroup(Statement& s, ProductDescription& d)
+{
+    ProductGroup g;
+    g.name = s.plain[0];
+    bool ok = true;
+    g.folders = Indices(s.values["folders"], ok);
+    std::string why;
+    if (!s.Keys({"folders", "selected", "enabled", "languages", "regfile"}) ||
+        !s.Text("name", g.name, TextRule::kPlain) || !s.YesNo("selected", g.selected) ||
+        !s.YesNo("enabled", g.enabled) || !s.Value("regfile", TextRule::kRelativePath, g.registryFile))
+        return false;
+    if (!ok)
+        return s.Fail("folders", "indices are numbers separated by commas");
+    if (s.values.count("languages") && !ParseLanguages(s.values["languages"], g.languageMask, why))
+        return s.Fail("languages", why);
+    d.groups.push_back(g);
+    return true;
+}
+
+bool ParseOption(Statement& s, ProductDescription& d)
+{
+    long long n = 0;
+    const std::string name = "option " + s.words[0];
+    const OptionField* field = ToNumber(s.words[0], n) ? FindOption(int(n)) : nullptr;
+    if (!field)
+        return s.Fail(name, "not an option the installer reads (1 to 36, not 5 or 25)");
+    // A text may hold '=' (a shell command often does): the value is the second word whole.
+    std::string value, why;
+    if (s.words.size() != 2)
+        return s.Fail(name, "give one value, or file=PATH");
+    if (s.words[1].compare(0, 5, "file=") != 0) {
+        value = s.words[1];
+    } else {
+        if (field->text == nullptr && field->command == nullptr)
+            return s.Fail(name, "only a text option is read from a file");
+        if (!s.ReadFile(name, s.words[1].substr(5), value))
+            return false;
+        // The file's last line end is not part of the text.
+        if (!value.empty() && value.back() == '\n')
+            value.pop_back();
+        if (!value.empty() && value.back() == '\r')
+            value.pop_back();
+    }
+    if (d.options.count(field->number))
+        return s.Fail(name, "given twice");
+    return ParseOptionValue(*field, value, d.options[field->number], why) || s.Fail(name, why);
+}
+
+bool ParseRegistry(Statement& s, ProductDescription& d)
+{
+    std::string text, why;
+    if (!s.Keys({}) || !s.ReadFile("registry", s.plain[0], text))
+        return false;
+    return ParseRegistryScript(text, d.registryKeys, why) || s.Fail("registry script " + s.plain[0], why);
+}
+
+bool ParseStatement(const std::string& keyword, Statement& s, ProductDescription& d)
+{
+    long long n = 0;
+    std::string why;
+    const size_t words = s.plain.size();
+    if (keyword == "product")
+        return ParseProduct(s, d);
+    if ((keyword == "folder" || keyword == "copyfolder") && words == 1)
+        return ParseFolder(s, keyword == "folder", d);
+    if (keyword == "group" && words == 1)
+        return ParseGroup(s, d);
+    if (keyword == "setup" && words == 1) {
+        bool ok = true;
+        d.setupTypes.push_back({s.plain[0], Indices(s.values["groups"], ok)});
+        return s.Keys({"groups"}) && s.Text("name", s.plain[0], TextRule::kPlain) &&
+               (ok || s.Fail("groups", "indices are numbers separated by commas"));
+    }
+    if (keyword == "download" && words == 1 && ToNumber(s.plain[0], n)) {
+        d.downloadParts[int(n)] = s.values["url"];
+        return s.Keys({"url"}) && s.Text("url", s.values["url"], TextRule::kPlain);
+    }
+    if (keyword == "partsize" && words == 1 && ToNumber(s.plain[0], n)) {
+        d.partLimit = uint64_t(n);
+        return s.Keys({});
+    }
+    if (keyword == "installerfile" && words == 1) {
+        d.installerFiles.push_back(s.HostPath(s.plain[0]));
+        return s.Keys({});
+    }
+    if (keyword == "licence" && words == 1) {
+        d.licenceFile = s.plain[0];
+        return s.Keys({}) && s.Text("licence", d.licenceFile, TextRule::kRelativePath);
+    }
+    if (keyword == "languages" && words == 1)
+        return s.Keys({}) && (ParseLanguages(s.plain[0], d.languageMask, why) || s.Fail("languages", why));
+    if (keyword == "disc" && words == 1) {
+        if (!ToNumber(s.plain[0], n) || n != static_cast<long long>(d.discs.size()) + 1)
+            return s.Fail("disc " + s.plain[0], "discs are numbered 1, 2, ... in order");
+        d.discs.push_back(s.values["name"]);
+        return s.Keys({"name"}) && s.Text("name", d.discs.back(), TextRule::kPlain) &&
+               (!d.discs.back().empty() || s.Fail("name", "a disc needs a name"));
+    }
+    if (keyword == "uninstallextra" && words == 1) {
+        d.uninstallExtras.push_back(s.plain[0]);
+        return s.Keys({}) && s.Text("uninstallextra", s.plain[0], TextRule::kRelativePath);
+    }
+    if (keyword == "registry" && words == 1)
+        return ParseRegistry(s, d);
+    if (keyword == "option" && !s.words.empty())
+        return ParseOption(s, d);
+    return false;
+}
+
 }  // namespace
 
 bool ParseProductDescription(const std::string& text, const std::string& baseFolder,
@@ -41,68 +302,19 @@ bool ParseProductDescription(const std::string& text, const std::string& baseFol
     for (int number = 1; std::getline(in, line); ++number) {
         std::vector<std::string> words;
         std::string wordError;
-        auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(number) + ": " + why;
+        if (!wyntool::SplitSourceLine(line, words, wordError)) {
+            error = "line " + std::to_string(number) + ": " + wordError;
             return false;
-        };
-        if (!wyntool::SplitSourceLine(line, words, wordError))
-            return fail(wordError);
+        }
         if (words.empty())
             continue;
-        const std::string& keyword = words[0];
-        std::map<std::string, std::string> values;
-        std::vector<std::string> plain;
-        for (size_t i = 1; i < words.size(); ++i) {
-            size_t eq = words[i].find('=');
-            if (eq == std::string::npos)
-                plain.push_back(words[i]);
-            else
-                values[words[i].substr(0, eq)] = words[i].substr(eq + 1);
+        Statement statement(number, words, baseFolder);
+        if (!ParseStatement(words[0], statement, d)) {
+            error = statement.error;
+            if (error.empty())
+                error = "line " + std::to_string(number) + ": cannot read \"" + wyntool::Printable(line) + "\"";
+            return false;
         }
-        auto payload = [&](const std::string& path) {
-            return std::filesystem::path(path).is_absolute() ? path : baseFolder + "/" + path;
-        };
-        long long n = 0;
-        bool ok = true;
-        if (keyword == "product" && plain.empty()) {
-            d.baseName = values["base"];
-            d.longAppName = values["name"];
-            d.exeName = values["exe"];
-            d.versionText = values["version"];
-            d.defaultFolder = values["folder"];
-        } else if ((keyword == "folder" || keyword == "copyfolder") && plain.size() == 1) {
-            ProductFolder f;
-            f.displayName = plain[0];
-            f.inArchive = keyword == "folder";
-            f.line = number;
-            f.destSubPath = values["dest"];
-            if (f.inArchive)
-                f.payload = payload(values["payload"]);
-            else
-                f.sourceSubPath = values["source"];
-            if (values.count("part") && !(ToNumber(values["part"], n) && n >= 1 && n <= 9))
-                return fail("part must be 1 to 9");
-            f.part = int(n);
-            const std::string& platform = values.count("platform") ? values["platform"] : "mac";
-            f.platform = platform == "mac" ? 0 : platform == "pc" ? 1 : platform == "both" ? 2 : -1;
-            if (f.platform < 0)
-                return fail("platform is mac, pc or both");
-            d.folders.push_back(f);
-        } else if (keyword == "group" && plain.size() == 1) {
-            d.groups.push_back({plain[0], Indices(values["folders"], ok)});
-        } else if (keyword == "setup" && plain.size() == 1) {
-            d.setupTypes.push_back({plain[0], Indices(values["groups"], ok)});
-        } else if (keyword == "download" && plain.size() == 1 && ToNumber(plain[0], n)) {
-            d.downloadParts[int(n)] = values["url"];
-        } else if (keyword == "partsize" && plain.size() == 1 && ToNumber(plain[0], n)) {
-            d.partLimit = uint64_t(n);
-        } else if (keyword == "installerfile" && plain.size() == 1) {
-            d.installerFiles.push_back(payload(plain[0]));
-        } else {
-            return fail("cannot read \"" + wyntool::Printable(line) + "\"");
-        }
-        if (!ok)
-            return fail("indices are numbers separated by commas");
     }
     if (d.baseName.empty()) {
         error = "the description has no product line";

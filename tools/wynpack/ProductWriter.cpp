@@ -5,6 +5,7 @@
 #include "ConfigWriter.h"
 #include "LoadFileParams.h"
 #include "OutputFiles.h"
+#include "ProductOptions.h"
 
 #include <algorithm>
 #include <climits>
@@ -97,6 +98,35 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
         params.exeName = d.exeName.c_str();
         params.versionText = d.versionText.c_str();
         params.defaultFolderName = d.defaultFolder.c_str();
+        params.licenceFile = d.licenceFile.c_str();
+        params.languageMask = d.languageMask;
+        if (!d.discs.empty())
+            params.discs.RemoveAll();
+        for (const std::string& name : d.discs) {
+            CDInfo disc;
+            disc.name = name.c_str();
+            params.discs.Add(disc);
+        }
+        for (const std::string& extra : d.uninstallExtras)
+            params.uninstallExtras.Add(FilePath(extra.c_str()));
+        for (const ProductRegistryKey& k : d.registryKeys) {
+            auto* key = new Registre;
+            params.registryKeys.Add(key);
+            key->keyPath = k.path.c_str();
+            key->windowsOnly = k.windowsOnly;
+            key->keepAtUninstall = k.keepAtUninstall;
+            for (const ProductRegistryValue& v : k.values) {
+                auto* value = new RegData;
+                key->values.Add(value);
+                value->name = v.name.c_str();
+                value->type = v.type;
+                value->text = v.text.c_str();
+                value->number = v.number;
+            }
+        }
+        for (const auto& [number, value] : d.options)
+            if (const OptionField* field = FindOption(number))
+                ApplyOption(*field, value, params);
 
         std::vector<ArchiveWriter> parts(archive::kMaxParts);
         std::vector<bool> used(archive::kMaxParts, false);
@@ -106,6 +136,11 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
             const ProductFolder& f = d.folders[i];
             if (f.part < 0 || f.part > archive::kMaxParts)
                 throw Failure("folder \"" + f.displayName + "\": part outside 1..9");
+            const int discs = d.discs.empty() ? 1 : int(d.discs.size());
+            if (f.disc < 1 || f.disc > discs)
+                throw Failure("line " + std::to_string(f.line) + ": folder \"" + f.displayName + "\": disc " +
+                              std::to_string(f.disc) + " is not in the CD list (" + std::to_string(discs) +
+                              (discs == 1 ? " disc)" : " discs)"));
             if (f.inArchive && !fs::is_directory(f.payload))
                 throw Failure("line " + std::to_string(f.line) + ": folder \"" + f.displayName + "\": " +
                               (fs::exists(f.payload) ? "the payload is not a folder: " : "no payload folder ") +
@@ -115,12 +150,23 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
                 auto* record = new Dossier;
                 params.folders.Add(record);
                 byFolder[i].push_back(record);
-                record->displayName = JoinBackslash(f.displayName, sub).c_str();
-                record->destSubPath = JoinBackslash(f.destSubPath, sub).c_str();
+                const std::string name = JoinBackslash(f.displayName, sub), dest = JoinBackslash(f.destSubPath, sub);
+                if (name.size() >= decltype(Dossier::displayName)::kSize || dest.size() >= decltype(Dossier::destSubPath)::kSize)
+                    throw Failure("line " + std::to_string(f.line) + ": folder \"" + f.displayName + "\": " +
+                                  sub.string() + ": its name or destination passes 259 bytes");
+                record->displayName = name.c_str();
+                record->destSubPath = dest.c_str();
                 record->sourceSubPath = f.sourceSubPath.c_str();
                 record->platform = f.platform;
                 record->inArchive = f.inArchive;
                 record->part = f.part ? f.part : 1;
+                record->disc = f.disc;
+                record->destArea = f.destArea;
+                record->runAfter = f.runAfter && sub.empty();  // its programs, not those inside them
+                record->noCopy = f.noCopy;
+                record->inclusionList = f.inclusionList;
+                for (const std::string& file : f.names)
+                    record->names.Add(FilePath(file.c_str()));
                 if (!f.inArchive)
                     continue;
                 PendingBlock block{record, FolderEntries(fs::path(f.payload) / sub), 0, f.part == 0};
@@ -175,6 +221,10 @@ bool BuildProduct(const ProductDescription& d, ProductFiles& files, std::string&
             auto* group = new Groupe;
             params.groups.Add(group);
             group->name = g.name.c_str();
+            group->selectedByDefault = group->selected = g.selected;
+            group->enabled = g.enabled;
+            group->languageMask = g.languageMask;
+            group->registryBaseName = g.registryFile.c_str();
             for (int index : g.folders) {
                 if (index < 0 || size_t(index) >= d.folders.size())
                     throw Failure("group \"" + g.name + "\": no folder " + std::to_string(index));

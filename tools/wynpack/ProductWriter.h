@@ -19,17 +19,47 @@ struct ProductFolder {
     bool inArchive = true;
     int part = 0;  // configuration part number 1..9; 0 lets the size limit choose
     int platform = 0;
+    int disc = 1;      // from 1, in the CD list
+    int destArea = 0;  // kDestInstall...
+    bool runAfter = false;
+    bool noCopy = false;
+    std::vector<std::string> names;  // files of a copied folder left out, or with
+    bool inclusionList = false;      // inclusionList the only ones copied
     int line = 0;  // of the description, for messages
 };
 
 struct ProductGroup {
     std::string name;
     std::vector<int> folders;  // indices into the description's folders
+    bool selected = true;
+    bool enabled = true;
+    int languageMask = 15;      // every language
+    std::string registryFile;   // the registry base file the group writes to
 };
 
 struct ProductSetupType {
     std::string name;
     std::vector<int> groups;
+};
+
+struct ProductRegistryValue {
+    std::string name;
+    int type = 1;  // 1 a text, any other a number
+    std::string text;
+    int number = 0;
+};
+
+struct ProductRegistryKey {
+    std::string path;
+    bool windowsOnly = false;
+    bool keepAtUninstall = false;
+    std::vector<ProductRegistryValue> values;
+};
+
+// An option's value as given: a number (0 or 1 for the yes/no options) or a text.
+struct ProductOption {
+    long long number = 0;
+    std::string text;
 };
 
 struct ProductDescription {
@@ -43,6 +73,12 @@ struct ProductDescription {
     std::vector<ProductSetupType> setupTypes;
     std::map<int, std::string> downloadParts;  // part number 2..9 -> URL; not shipped
     std::vector<std::string> installerFiles;   // host files stored beside config.ini
+    std::string licenceFile;  // in each language folder
+    int languageMask = 0;
+    std::vector<std::string> discs;            // CD list, by name; empty: one default disc
+    std::vector<std::string> uninstallExtras;  // below the destination
+    std::vector<ProductRegistryKey> registryKeys;
+    std::map<int, ProductOption> options;  // by option number
     uint64_t partLimit = 0;  // largest part file before the next part begins; 0: one file
     int level = 6;           // zlib level
 };

@@ -1,5 +1,5 @@
-// An Xvfb of the test's own, ended with the test. The server picks a free display number
-// itself and reports it through a pipe, so tests running side by side never share one.
+// An X server of a test's own: Xvfb started for the test and ended with it. Tests that show
+// the screen through X11 use it, and are skipped when none can be started.
 #pragma once
 
 #include <chrono>
@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace wyntest {
+namespace macsimtest {
 
+// An Xvfb of the test's own, ended with the test. The server picks a free display number
+// itself and reports it through a pipe, so tests running side by side never share one.
 class PrivateXServer {
 public:
     PrivateXServer()
@@ -26,8 +28,8 @@ public:
             dup2(null, 1);
             dup2(null, 2);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -40,9 +42,6 @@ public:
         name_ = ":" + number;
     }
     ~PrivateXServer() { Stop(); }
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-    // The display name; empty when no server could be started.
     const std::string& Name() const { return name_; }
 
 private:
@@ -78,4 +77,4 @@ private:
     pid_t pid_ = -1;
 };
 
-}  // namespace wyntest
+}  // namespace macsimtest
