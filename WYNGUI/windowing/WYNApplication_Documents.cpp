@@ -8,6 +8,8 @@
 #include "WYNMRUFiles.h"
 #include "WYNMenu.h"
 
+#include "QuickDraw.h"
+
 int WYNApplication::OnWYNCommand(int message, int id, void* param)
 {
     if (id == kCloseFileCommand) {
@@ -44,11 +46,29 @@ void WYNApplication::OnCloseFile()
 {
     if (!CloseFile())
         return;
-    if (WYNFrameWnd* frame = GetMainWnd())
-        frame->InvalidateRect(nullptr);
+    WYNFrameWnd* frame = GetMainWnd();
+    if (!frame)
+        return;
+    WYNRect client;
+    frame->GetClientRect(&client);
+    frame->InvalidateRect(&client);
+    if (WindowRef window = frame->GetHWND()) {
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPortWindowPort(window);
+        Rect area{SInt16(client.top), SInt16(client.left), SInt16(client.bottom), SInt16(client.right)};
+        EraseRect(&area);
+        SetPort(saved);
+    }
+    frame->Resized(nullptr);
 }
 
-void WYNApplication::SetFrameWnd(WYNFrameWnd* frame) { m_pFrameWnd = frame; }
+void WYNApplication::SetFrameWnd(WYNFrameWnd* frame)
+{
+    m_pFrameWnd = frame;
+    if (frame)
+        frame->Create(nullptr, 0, WYNFrameWnd::rectDefault);
+}
 
 void WYNApplication::SetTitle(const WCHAR* text) const
 {
@@ -66,9 +86,8 @@ void WYNApplication::AddMRU(WYNMRUFiles* list)
 
 void WYNApplication::UpdateMRUMenu()
 {
-    if (WYNMenu* bar = WYNMenu::MenuBar())
-        if (m_pFrameWnd && bar->GetOwnerWindow() == m_pFrameWnd)
-            bar->SetMenu(m_pFrameWnd, true);
+    if (WYNMenu* menu = m_pFrameWnd ? m_pFrameWnd->GetMenu() : nullptr)
+        menu->SetMenu(m_pFrameWnd, true);
 }
 
 void WYNApplication::AddToMRUFiles(int firstCommand, const WCHAR* path)

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <string>
 
-WYNMenu* WYNMenu::s_pMenuBar = nullptr;
-
 WYNMenu::WYNMenu(WYNMenu* parent, bool recentFiles) : m_pParent(parent), m_bRecentFiles(recentFiles)
 {
     if (pWYNApplication)
@@ -31,8 +29,6 @@ WYNMenu::~WYNMenu()
         auto& menus = pWYNApplication->m_aMenus;
         menus.erase(std::remove(menus.begin(), menus.end(), this), menus.end());
     }
-    if (s_pMenuBar == this)
-        s_pMenuBar = nullptr;
     DisposeCarbonMenus();
 }
 

@@ -86,9 +86,6 @@ public:
     // "...".
     static WYNString MacLabel(const WYNString& label);
 
-    // The menu installed as the menu bar by SetMenu; null when none is.
-    static WYNMenu* MenuBar() { return s_pMenuBar; }
-
     static OSStatus SetContextualResult(EventHandlerCallRef call, EventRef event, void* userData);
     static OSStatus OnMenuEvent(EventHandlerCallRef call, EventRef event, void* userData);
 
@@ -114,9 +111,6 @@ private:
     MenuRef m_hCurrentMacMenu = nullptr;
     int m_nPopupResult = -1;
     std::vector<MenuRef> m_aMacMenus;
-
-    // The menu installed as the menu bar, whose Carbon menus the modal loop disables.
-    static WYNMenu* s_pMenuBar;
 };
 
 // Around a modal dialog: the frame window's menu bar as a whole, with the standard

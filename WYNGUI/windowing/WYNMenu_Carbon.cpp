@@ -153,7 +153,6 @@ bool WYNMenu::SetMenu(WYNWnd* window, bool addAccelerators)
     ForgetCarbonMenus();
     MenuID nextID = 1;
     TranslateMacMenu(window, nullptr, nextID, true, this);
-    s_pMenuBar = this;
     DrawMenuBar();
     return true;
 }
@@ -273,10 +272,21 @@ OSStatus WYNMenu::OnMenuEvent(EventHandlerCallRef call, EventRef event, void* us
         GetEventParameter(event, kEventParamDirectObject, typeMenuRef, nullptr, sizeof mac, nullptr, &mac);
         return menu->OnMenuOpening(mac);
     }
-    case kEventMenuTargetItem:
+    case kEventMenuTargetItem: {
+        MenuCommand command = 0;
+        GetEventParameter(event, kEventParamMenuCommand, typeMenuCommand, nullptr, sizeof command, nullptr, &command);
+        const TMenuItem* item = menu->GetMenuItem(int(command));
+        // While a modal dialog runs, only a pop-up (one shown at least once) shows hints.
+        bool modal = pWYNApplication && pWYNApplication->m_pModalDialog;
+        if (item && menu->m_pOwnerWnd && (!modal || menu->m_nPopupResult != -1))
+            menu->m_pOwnerWnd->OnWYNMenuSelect(UINT(command), item->m_nFlags);
+        return CallNextEventHandler(call, event);
+    }
     case kEventMenuClosed:
-        if (GetEventKind(event) == kEventMenuClosed && menu->m_pOwnerWnd)
+        if (menu->m_pOwnerWnd) {
+            menu->m_pOwnerWnd->OnWYNMenuSelect(0, 0);
             menu->m_pOwnerWnd->UpdateWindow();
+        }
         return CallNextEventHandler(call, event);
     default:
         return noErr;
@@ -289,8 +299,9 @@ namespace {
 
 void SetAllMenusEnabled(bool enable)
 {
-    WYNMenu* bar = WYNMenu::MenuBar();
-    if (!pWYNApplication || !pWYNApplication->m_pFrameWnd || !bar || bar->GetOwnerWindow() != pWYNApplication->m_pFrameWnd)
+    WYNFrameWnd* frame = pWYNApplication ? pWYNApplication->m_pFrameWnd : nullptr;
+    WYNMenu* bar = frame ? frame->GetMenu() : nullptr;
+    if (!bar)
         return;
     for (MenuRef mac : bar->CarbonMenus())
         enable ? ::EnableMenuItem(mac, 0) : ::DisableMenuItem(mac, 0);

@@ -338,7 +338,9 @@ int WYNWnd::OnWYNRButtonDown(UINT, WYNPoint point)
     CloseTooltip();
     PreventFastTooltipPopup();
     m_bButtonDown = 1;
-    DisplayPopupMenu(point);
+    WYNPoint screen = point;
+    ClientToScreen(&screen);
+    DisplayPopupMenu(screen);
     return 1;
 }
 

@@ -235,6 +235,32 @@ TEST_F(MenuTest, PopupAnsweredByTheTestApiSendsTheChoiceUpTheParents)
     EXPECT_EQ(macsim::ShownPopUps().size(), 4u);
 }
 
+// The window's own menu opens where the right button went down, and the item under the
+// mouse and the closing reach the window's menu-select handler.
+TEST_F(MenuTest, RightClickOpensTheWindowsMenuWhereTheMouseIs)
+{
+    struct Window : CommandWnd {
+        void OnWYNMenuSelect(UINT item, UINT flags) override { selected.push_back({item, flags}); }
+        std::vector<std::pair<UINT, UINT>> selected;
+    };
+    MakeFixtureApp();
+    Window window;
+    window.handles = {103};
+    ASSERT_TRUE(window.Create(nullptr, "Context", WYNWnd::kStyleVisible, WYNRect(100, 120, 400, 320)));
+    window.SetMenu(1);
+    ASSERT_NE(window.GetMenu(), nullptr);
+    TestApi::AnswerPopUp({"Paste", 0});
+    TestApi::Click(Point{150, 130}, 0, kEventMouseButtonSecondary);
+    TestApi::DispatchPending();
+    ASSERT_EQ(macsim::ShownPopUps().size(), 1u);
+    EXPECT_EQ(macsim::ShownPopUps()[0].where.v, 150);
+    EXPECT_EQ(macsim::ShownPopUps()[0].where.h, 130);
+    EXPECT_EQ(window.commands, std::vector<int>{103});
+    EXPECT_EQ(window.selected, (std::vector<std::pair<UINT, UINT>>{{103, TMenuItem::kCreated}, {0, 0}}));
+    EXPECT_EQ(app->m_aMenus.size(), 1u);
+    window.DestroyWindow();
+}
+
 TEST_F(MenuTest, OpeningMenuOfTheFrameDisablesCommandsNobodyHandles)
 {
     MakeFixtureApp();
@@ -262,12 +288,12 @@ TEST_F(MenuTest, MenuBarShowsTheShortcutsAndFollowsTheModalState)
     FrameWithCommands frame;
     app->m_pFrameWnd = &frame;
     app->Accelerators()->Add(WYNAccelerator(0x70, WYNAccelerator::kShift, 200, true, 0));
-    WYNMenu menu(nullptr, true);
-    WYNMenu* edit = menu.AddPopup(u"&Edit");
+    WYNMenu* menu = new WYNMenu(nullptr, true);
+    WYNMenu* edit = menu->AddPopup(u"&Edit");
     edit->AddItem(100, u"&Edit...", 0);
     edit->AddItem(200, u"Help", 0);
     edit->AddPopup(u"More")->AddItem(102, u"Copy", 0);
-    ASSERT_TRUE(menu.SetMenu(&frame, true));
+    ASSERT_EQ(frame.SetMenu(menu), 1);
     std::vector<MenuRef> bar = macsim::MenuBarMenus();
     ASSERT_EQ(bar.size(), 2u);
     EXPECT_EQ(GetMenuID(bar[0]), kApplicationMenuID);
@@ -282,7 +308,7 @@ TEST_F(MenuTest, MenuBarShowsTheShortcutsAndFollowsTheModalState)
     EXPECT_EQ(items[1].glyph, 0x6F);
     EXPECT_EQ(items[1].modifiers, 8 + 1);  // no Command key, Shift
     EXPECT_EQ(items[2].subMenu, 2);
-    EXPECT_EQ(menu.GetMenuItemShortcut(200).ToString(), "Shift+F1");
+    EXPECT_EQ(menu->GetMenuItemShortcut(200).ToString(), "Shift+F1");
 
     DisableAllMenus();
     EXPECT_FALSE(IsMenuItemEnabled(bar[1], 0));

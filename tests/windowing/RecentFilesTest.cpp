@@ -166,9 +166,9 @@ TEST_F(RecentFilesTest, EveryListWithTheFirstCommandIsChangedAndTheMenuBarRebuil
     WYNMRUFiles first(700, u"one"), second(700, u"two"), other(800, u"three");
     for (WYNMRUFiles* list : {&first, &second, &other})
         app->AddMRU(list);
-    WYNMenu menu(nullptr, true);
-    menu.AddPopup(u"File")->AddItem(700, u"Recent", 0);
-    menu.SetMenu(&frame, false);
+    WYNMenu* menu = new WYNMenu(nullptr, true);
+    menu->AddPopup(u"File")->AddItem(700, u"Recent", 0);
+    frame.SetMenu(menu);
     app->AddToMRUFiles(700, u"\\x.doc");
     EXPECT_EQ(first.GetMRUItemFilename(0).ToString(), "\\x.doc");
     EXPECT_EQ(second.GetMRUItemFilename(0).ToString(), "\\x.doc");
@@ -185,15 +185,38 @@ TEST_F(RecentFilesTest, EveryListWithTheFirstCommandIsChangedAndTheMenuBarRebuil
     app->m_pFrameWnd = nullptr;
 }
 
-TEST_F(RecentFilesTest, CloseFileAndTitleNeedTheirWindows)
+TEST_F(RecentFilesTest, CloseFileAndTitleReachTheFrameWindow)
 {
-    MakeApp();
+    struct Frame : FrameWithCommands {
+        void Resized(const WYNRect*) override { ++resized; }
+        int resized = 0;
+    };
+    struct DocumentApp : TestApp {
+        using TestApp::TestApp;
+        bool CloseFile() override { return closes; }
+        bool closes = true;
+    };
+    LayResourceSet(kBase, 0, {{1, u"Hello"}});
+    auto* documents = new DocumentApp("Wyn installer", "1.0", "Res", nullptr, false);
+    app.reset(documents);
     app->SetTitle(u"Nothing");  // no frame window: nothing happens
-    app->ProcessWYNMessage(eMsgMenuCommand, WYNApplication::kCloseFileCommand, nullptr, true);
-    FrameWithCommands frame;
+    EXPECT_EQ(app->ProcessWYNMessage(eMsgMenuCommand, WYNApplication::kCloseFileCommand, nullptr, true), 1);
+    Frame frame;
     app->SetFrameWnd(&frame);
-    EXPECT_EQ(app->GetFrameWnd(), &frame);
-    app->SetTitle(u"Nothing");
+    ASSERT_NE(frame.GetHWND(), nullptr);
+    app->SetTitle(u"Report");
+    std::string title;
+    for (const TestApi::WindowInfo& window : TestApi::Windows())
+        if (window.window == frame.GetHWND())
+            title = window.title;
+    EXPECT_EQ(title, "Report");
+
+    for (bool closes : {false, true}) {
+        documents->closes = closes;
+        frame.resized = 0;
+        app->ProcessWYNMessage(eMsgMenuCommand, WYNApplication::kCloseFileCommand, nullptr, true);
+        EXPECT_EQ(frame.resized, closes ? 1 : 0);
+    }
     app->m_pFrameWnd = nullptr;
 }
 
