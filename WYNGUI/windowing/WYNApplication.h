@@ -18,6 +18,7 @@
 #include "WYNMsgArray.h"
 #include "WYNString.h"
 #include "WYNTooltip.h"
+#include "WYNWndResizer.h"
 
 #include <atomic>
 #include <functional>
@@ -147,6 +148,8 @@ public:
     // Calls the loader with every file matching the pattern; how many answered true.
     int LoadWYNModules(const WCHAR* pattern, bool (*loader)(const WCHAR* path));
     std::vector<WYNMRUFiles*> m_aMRUFiles;
+    // The splitters on the windows' edges; the mouse handlers consult them first.
+    WYNWndResizerList m_Resizers;
     const char* GetMenuFile() const { return m_szMenuFile; }
     static void WindowTimerFired(sMacTimer* timer);
     // The notification queue, for inspection; read under the queue lock.

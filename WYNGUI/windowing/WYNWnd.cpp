@@ -67,6 +67,8 @@ WYNWnd::~WYNWnd()
     m_aChildren.clear();
     delete m_pMenu;
     m_pMenu = nullptr;
+    if (pWYNApplication)
+        pWYNApplication->m_Resizers.Remove(this);
     ForgetDeletedRelative();
     if (spActiveWindow_ == this)
         spActiveWindow_ = nullptr;
