@@ -199,6 +199,10 @@ void WYNInstallApp::Quit(int status)
     } else if (!strRunTempFolder.IsEmpty()) {
         WYNDestroyDirectory(strRunTempFolder);
     }
+    // The process ends without destroying the application object, whose "Temp" folder
+    // beside the bundle would otherwise stay behind.
+    if (m_bOwnsTempFolder)
+        WYNDestroyDirectory(m_sTempFolder);
 
     // Tell the program that started this one that the install is over.
     const ProcessSerialNumber launcher{0, UInt32(getppid())};

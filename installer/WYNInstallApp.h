@@ -12,6 +12,7 @@
 #include "InstallAppServices.h"
 #include "InstalledFiles.h"
 #include "LoadFileParams.h"
+#include "WYNApplication.h"
 #include "WYNProcess.h"
 #include "WYNString.h"
 #include "Zipage.h"
@@ -56,8 +57,9 @@ enum : int {
 // Page results.
 enum : int { kPageOk = 1, kPageCancel = 2, kPageBack = 14, kPageNext = 15 };
 
-// Statuses the installer ends with (Quit).
-enum : int { kExitSuccess = 0, kExitCancelled = 1, kExitFailed = 2 };
+// Statuses the installer ends with (Quit). kExitNoWizard: start-up went through, but this
+// build has no wizard pages to show.
+enum : int { kExitSuccess = 0, kExitCancelled = 1, kExitFailed = 2, kExitNoWizard = 3 };
 
 // nSetupType.
 enum : int { kSetupTypical = 0, kSetupCompact = 1, kSetupCustom = 2, kSetupFull = 3 };
@@ -69,12 +71,34 @@ struct RunAfterFolder {
     WYNString target;
 };
 
-class WYNInstallApp : public InstallAppServices {
+class WYNInstallApp : public WYNApplication, public InstallAppServices {
 public:
-    WYNInstallApp();
+    // resourceBase: the language's resource files, relative to the folder holding the
+    // bundle and without extension ("Setup.app/Contents/Resources/Setup files/Languages/
+    // English/Setup").
+    explicit WYNInstallApp(const char* resourceBase);
     ~WYNInstallApp() override;
     WYNInstallApp(const WYNInstallApp&) = delete;
     WYNInstallApp& operator=(const WYNInstallApp&) = delete;
+
+    // ---- The application ----
+    // The full-screen backdrop; true.
+    bool InitWYNInstance() override;
+    // The first idle call with a non-zero count runs the install and ends the process.
+    bool OnIdle(int count) override;
+    // The installer opens no documents and never lets the user quit in the middle.
+    bool LoadFile(const WCHAR*, bool) override { return false; }
+    bool CloseFile() override { return true; }
+    bool CanClose() override { return false; }
+
+    // Runs the install from the backdrop on; the status the process ends with.
+    int RunInstallSequence();
+    // The backdrop's gradient, painted and shown; then only copied again to the screen.
+    void PaintBackdrop();
+    void RepaintBackdrop();
+    // Shows a message of the install (caption: the application name) and writes it to
+    // stderr, so an unattended run says why it stopped.
+    void ShowMessage(const WYNString& text, int style);
 
     // ---- Install sequence steps without a window (InstallSequence.cpp) ----
     // Those that can fail return false (or a negative result) with the message the
@@ -95,6 +119,9 @@ public:
     // started (quit now), -1 failed.
     int RelaunchFromTemporaryCopy(WYNString* error);
     void TakeConfigurationTexts();
+    // Drops from the configuration's language mask the languages without resource files,
+    // then goes back to nLanguage's folder.
+    void PruneLanguages();
     // 1 go on with strDestination; 0 quit (with a message when error was set).
     int ChooseDestination(WYNString* error);
     // Before the wizard: the install source, the user's name, values an earlier install
@@ -110,6 +137,14 @@ public:
     // Deletes the Application Support settings file of the product after a successful
     // install outside update mode.
     void RemoveSetupIni(bool success);
+
+    // ---- Billboards and the left picture (PreInstall.cpp) ----
+    // Unpacks the billboard groups of the language into the Jpegs folder and reads the
+    // left picture from it; 1.
+    int PreInstall();
+    // Called as the install begins and at every 8 MB it copies. The unpacked billboards
+    // are not shown as a slide show, so there is nothing to draw.
+    void DrawNextBillBoard() {}
 
     // ---- Wizard steps (WizardSteps.cpp) ----
     // Runs the wizard's pages from the first step: runPage(step) shows the page of a step

@@ -58,7 +58,7 @@ struct Sequence : InstallerTest {
 
 TEST_F(Sequence, TemporaryFoldersArePrivateToTheRun)
 {
-    WYNInstallApp other;
+    WYNInstallApp other(wyntest::InstallerBundle());
     ASSERT_TRUE(other.PrepareTemporaryFolders(nullptr));
     EXPECT_NE(other.strRunTempFolder, install.strRunTempFolder);
     struct stat st;
@@ -268,7 +268,7 @@ TEST_F(Sequence, PluginsBindFromTheDataFolderOrTheExtractedFiles)
         {"INSTALLFILES", true},
     };
     for (const auto& c : cases) {
-        WYNInstallApp install;
+        WYNInstallApp install(wyntest::InstallerBundle());
         install.strInstallFiles = "/Run/InstallFiles";
         SearchInstallPath = nullptr;
         if (c.where) {

@@ -2,17 +2,38 @@
 // the string resources the installer formats, and small builders of configuration records.
 #pragma once
 
+#include "AppServices.h"
+#include "ProcessInfo.h"
 #include "TestRoot.h"
 #include "WYNInstallApp.h"
 #include "WYNSystemFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
 namespace wyntest {
+
+// The installer's bundle in the test's root, as a product disc lays it out: the program
+// "/Installer/Setup.app/Contents/MacOS/Setup" with the framework's test resource set as
+// the English language of its data folder. Answers the resource base the application
+// object takes. An exit asked for while a test runs is a failure, never the end of it.
+inline const char* InstallerBundle()
+{
+    static const char* const kBase = "Setup.app/Contents/Resources/Setup files/Languages/English/Setup";
+    const std::string bundle = "/Installer/Setup.app";
+    macsim::SetOwnExecutablePath(bundle + "/Contents/MacOS/Setup");
+    macsim::SetExitHandler([] { ADD_FAILURE() << "the process would end here"; });
+    if (!ReadFile(bundle + "/Contents/MacOS/Setup").empty())
+        return kBase;
+    WriteFile(bundle + "/Contents/MacOS/Setup", "program");
+    for (const char* ext : {".erf", ".erb", ".erd", ".erm", ".era", ".ers"})
+        LayHostFile(FixturePath(std::string("resources/Test") + ext), "/Installer/" + std::string(kBase) + ext);
+    return kBase;
+}
 
 inline WYNString TestStrings(UINT id)
 {
@@ -36,10 +57,21 @@ inline WYNString TestStrings(UINT id)
 }  // namespace wyntest
 
 struct InstallerTest : ::testing::Test {
-    WYNInstallApp install;
+    WYNInstallApp install{wyntest::InstallerBundle()};
 
-    void SetUp() override { WYNString::SetResourceLoader(wyntest::TestStrings); }
-    void TearDown() override { WYNString::SetResourceLoader(nullptr); }
+    void SetUp() override
+    {
+        WYNString::SetResourceLoader(wyntest::TestStrings);
+        // The application object records its language in the registry; the tests start
+        // from a registry the install alone writes.
+        std::remove(wyntest::HostPath(RegistryFile()).c_str());
+    }
+    void TearDown() override
+    {
+        WYNString::SetResourceLoader(nullptr);
+        macsim::SetOwnExecutablePath("");
+        macsim::SetExitHandler(nullptr);
+    }
 
     // The simulated path of a registry file of that name.
     static std::string RegistryFile(const char* name = "WYN.reg")

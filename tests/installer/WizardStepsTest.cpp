@@ -38,7 +38,7 @@ TEST(WizardSteps, PagesFollowTheOptionsAndTheAnswers)
         {"any other result ends it", 0, 0, 1, 1, {{7}}, {3}, kWizardEnded},
     };
     for (const auto& c : cases) {
-        WYNInstallApp install;
+        WYNInstallApp install(wyntest::InstallerBundle());
         install.config.languagePage = 0;
         install.config.welcomePage = c.welcome;
         install.config.licencePage = c.licence;
@@ -65,7 +65,7 @@ TEST(WizardSteps, PagesFollowTheOptionsAndTheAnswers)
 
 TEST(WizardSteps, WithoutTheSetupTypePageTheTypicalTypeIsPrepared)
 {
-    WYNInstallApp install;
+    WYNInstallApp install(wyntest::InstallerBundle());
     install.config.languagePage = install.config.welcomePage = install.config.licencePage = 0;
     install.config.userInfoPage = install.config.setupTypePage = 0;
     InstallType* typical = new InstallType;
@@ -90,7 +90,7 @@ TEST(WizardSteps, WillCopyFiles)
         {0, 0, 0, 0, false}, {1, 0, 9, 1, true}, {1, 1, 3, 5, true}, {1, 1, 5, 5, false}, {1, 1, 6, 5, false},
     };
     for (const auto& c : cases) {
-        WYNInstallApp install;
+        WYNInstallApp install(wyntest::InstallerBundle());
         install.config.copyFiles = c.copyFiles;
         install.config.updateMode = c.updateMode;
         install.nFoundVersion = c.found;

@@ -29,7 +29,7 @@ const std::string kPayload = std::string(WYN_SAMPLE_DISC) + "/product/payload";
 void LoadSample(LoadFileParams& params, LoadFileReport& report)
 {
     wyntest::LayHostFile(kData + "/config.ini", "/Disc/config.ini");
-    wyntest::LayHostFile(kData + "/WynSample.zwyn", "/Disc/WynSample.zwyn");
+    wyntest::LayHostFile(kData + "/archive.zwyn", "/Disc/archive.zwyn");
     params.path = "/Disc/config.ini";
     ASSERT_EQ(LoadFile(&params, &report), 1);
 }
@@ -53,7 +53,7 @@ TEST(SampleProduct, ConfigurationReadsBackWhole)
     EXPECT_STREQ(p.longAppName, "Wyn Sample 1.0");
     EXPECT_STREQ(p.exeName, "Wyn Sample");
     EXPECT_STREQ(p.defaultFolderName, "Wyn Sample");
-    EXPECT_STREQ(p.archiveBaseName, "WynSample");
+    EXPECT_STREQ(p.archiveBaseName, "archive");
 
     // The setup type page enables a type's button only for these exact names; the
     // billboards are found by their group's name.
@@ -84,7 +84,7 @@ TEST(SampleProduct, EveryArchivedFolderUnpacksToItsPayload)
     LoadFileReport report;
     ASSERT_NO_FATAL_FAILURE(LoadSample(p, report));
     Zipage zip;
-    ASSERT_EQ(zip.OpenR(u"/Disc", u"/Disc", u"WynSample", p.multiPart), 0);
+    ASSERT_EQ(zip.OpenR(u"/Disc", u"/Disc", u"archive", p.multiPart), 0);
     for (int i = 0; i < p.folders.GetSize(); ++i) {
         const Dossier& d = *p.folders[i];
         if (!d.inArchive)

@@ -1,0 +1,14 @@
+// A skinned horizontal line (picture 120), with an optional title placed as a frame's.
+#pragma once
+
+#include "WYNControl.h"
+
+class WYNHSeparatorCtrl : public WYNControl {
+public:
+    using WYNControl::WYNControl;
+
+    void FlipControl() override {}
+    void PaintControl(WYNTrueColorDC* dc) override;
+    using WYNControl::PaintControl;
+    virtual void DrawHLineCtrl(WYNTrueColorDC* dc);
+};

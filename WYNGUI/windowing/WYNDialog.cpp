@@ -1,0 +1,467 @@
+#include "WYNDialog.h"
+
+#include "../controls/WYNControl.h"
+#include "CarbonEvents.h"
+#include "DialogResourceFile.h"
+#include "EventLoop.h"
+#include "InputEvents.h"
+#include "ResourceFileMapping.h"
+#include "WYNApplication.h"
+#include "WYNStdio.h"
+#include "WYNSystemInfo.h"
+#include "WYNTrueColorDC.h"
+#include "Windows.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+int WYNDialog::modalCount = 0;
+
+namespace {
+
+WYNDialog::ControlFactory gFactory = nullptr;
+
+WYNTrueColorDC::DialogBuffer BufferOf(WYNDialog* dialog)
+{
+    WYNTrueColorDC::DialogBuffer b;
+    WYNRect r;
+    dialog->GetWindowRect(&r);
+    b.pixels = dialog->GetBackBuffer();
+    b.width = r.Width();
+    b.height = r.Height();
+    return b;
+}
+
+// The application keeps the bound dialog file's path to itself.
+struct DialogFilePath : WYNApplication {
+    static const char* Of(const WYNApplication& app) { return app.*(&DialogFilePath::m_szDialogFile); }
+};
+
+bool ReadWholeFile(FILE* f, std::vector<uint8_t>& bytes)
+{
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    return !std::ferror(f);
+}
+
+}  // namespace
+
+void WYNDialog::SetControlFactory(ControlFactory factory) { gFactory = factory; }
+WYNDialog::ControlFactory WYNDialog::GetControlFactory() { return gFactory; }
+
+WYNDialog::WYNDialog(WYNWnd* parent, int resourceId, int windowId, const WCHAR* ownFile)
+    : WYNWnd(parent, windowId), m_nDialogResourceID(resourceId)
+{
+    WYNTrueColorDC::SetDialogBufferHook(&BufferOf);
+    if (ownFile && ownFile[0]) {
+        const int n = std::min(WYNString::SafeStrlen(ownFile), 259);
+        std::copy_n(ownFile, n, m_szOwnFile);
+        m_szOwnFile[n] = 0;
+    }
+}
+
+WYNDialog::~WYNDialog()
+{
+    if (pWYNApplication) {
+        std::vector<int> ids;
+        for (auto* t : pWYNApplication->m_aTimers)
+            if (t->window == this)
+                ids.push_back(t->id - kWindowTimerBase);
+        for (int id : ids)
+            KillTimer(id);
+    }
+    OnWYNDestroyWindow();
+    while (!m_aControls.empty()) {
+        WYNControl* c = m_aControls.back();
+        m_aControls.pop_back();
+        delete c;
+    }
+    m_aBackground.clear();
+    delete[] m_pBackBuffer;
+    if (m_hWnd) {
+        DisposeWindow(m_hWnd);
+        m_hWnd = nullptr;
+    }
+    if (pWYNApplication && pWYNApplication->m_pModalDialog == this)
+        pWYNApplication->m_pModalDialog = nullptr;
+}
+
+void WYNDialog::SetWindowText(const WCHAR* text)
+{
+    m_sTitle = text ? text : u"";
+    if (m_hWnd)
+        SetWindowTitleWithUnicode(m_hWnd, reinterpret_cast<const UniChar*>(static_cast<const WCHAR*>(m_sTitle)),
+                                  UniCharCount(m_sTitle.GetLength()));
+}
+
+void WYNDialog::SetWindowRect(const WYNRect& rect)
+{
+    m_rectWindow = rect;
+    if (m_hWnd) {
+        Rect bounds{SInt16(rect.top), SInt16(rect.left), SInt16(rect.bottom), SInt16(rect.right)};
+        SetWindowBounds(m_hWnd, kWindowContentRgn, &bounds);
+    }
+}
+
+WYNPoint WYNDialog::PointToScreen(const WYNPoint& p) const
+{
+    return WYNPoint(p.x + m_rectWindow.left, p.y + m_rectWindow.top);
+}
+
+WYNPoint WYNDialog::PointToClient(const WYNPoint& p) const
+{
+    return WYNPoint(p.x - m_rectWindow.left, p.y - m_rectWindow.top);
+}
+
+void WYNDialog::AllocateBackBuffer()
+{
+    const WYNSize size = m_rectWindow.Size();
+    if (m_pBackBuffer && size == m_sizeBackBuffer)
+        return;
+    delete[] m_pBackBuffer;
+    m_pBackBuffer = nullptr;
+    m_sizeBackBuffer = WYNSize();
+    if (size.cx <= 0 || size.cy <= 0)
+        return;
+    m_pBackBuffer = new BYTE[size_t(size.cx) * size_t(size.cy) * 4]();
+    m_sizeBackBuffer = size;
+}
+
+bool WYNDialog::LoadDialogResources()
+{
+    std::vector<uint8_t> own;
+    ResourceFileMapping mapped;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    if (m_szOwnFile[0]) {
+        FILE* f = WYNfopen(m_szOwnFile, "rb");
+        if (!f)
+            return false;
+        const bool read = ReadWholeFile(f, own);
+        std::fclose(f);
+        if (!read)
+            return false;
+        m_nDialogResourceID = 0;
+        data = own.data();
+        size = own.size();
+    } else {
+        if (!pWYNApplication || !mapped.Open(DialogFilePath::Of(*pWYNApplication)))
+            return false;
+        data = mapped.Data();
+        size = mapped.Size();
+    }
+    DialogRecord record;
+    std::string error;
+    if (m_nDialogResourceID < 0 ||
+        ReadDialogResource(data, size, uint32_t(m_nDialogResourceID), record, error) != ResourceFind::Found)
+        return false;
+    return LoadFromRecord(record);
+}
+
+bool WYNDialog::LoadFromRecord(const DialogRecord& record)
+{
+    // A window lives in 16-bit screen coordinates: a record outside them is damaged, and
+    // its size would otherwise become a back buffer of any size at all.
+    auto inRange = [](int32_t v, int32_t low) { return v >= low && v <= kMaxCoordinate; };
+    if (!inRange(record.x, -kMaxCoordinate) || !inRange(record.y, -kMaxCoordinate) || !inRange(record.width, 0) ||
+        !inRange(record.height, 0) || !inRange(record.minWidth, -1) || !inRange(record.minHeight, -1))
+        return false;
+    int x = record.x, y = record.y;
+    const int width = record.width, height = record.height;
+    unsigned flags = record.flags;
+    if (m_szOwnFile[0])
+        flags = m_nStyleWord < 0 ? ((flags | 0x401) & ~unsigned(kFixedPosition)) : ((flags & ~0x401u) | kFixedPosition);
+    SetFlags(int(flags));
+    if (!record.caption.empty())
+        SetWindowText(record.caption.substr(0, 10000).c_str());
+
+    int minW = record.minWidth, minH = record.minHeight;
+    if (minW == -1)
+        minW = (m_nFlags & kFrame) ? 12 : 0;
+    if (minH == -1)
+        minH = ((m_nFlags & kFrame) ? kFrameWidth : 0) + ((m_nFlags & kCaption) ? kCaptionInset : 0);
+    m_sizeMin = WYNSize(minW, minH);
+
+    const CGRect display = CGDisplayBounds(CGMainDisplayID());
+    const int W = int(display.size.width), H = int(display.size.height);
+    WYNDialog* parentDialog = dynamic_cast<WYNDialog*>(m_pParent);
+    if ((m_nFlags & kRelative) && !m_pParent)
+        m_nFlags = (m_nFlags & ~unsigned(kRelative)) | kCentred;
+    if ((m_nFlags & kRelative) && m_pParent) {
+        const int rx = x, ry = y;
+        if (parentDialog) {
+            WYNRect client;
+            parentDialog->GetClientRect(&client);
+            const WYNPoint s = parentDialog->PointToScreen(WYNPoint(x + client.left, y + client.top));
+            x = s.x;
+            y = s.y;
+        }
+        if (x + width > W)
+            x = x - width - 2 * rx;
+        if (y + height > H)
+            y = y - height - 2 * ry;
+        if (x < 0)
+            x = (W - width) / 2;
+        if (y < 0)
+            y = (H - height) / 2;
+    }
+    if (m_nFlags & kCentred) {
+        x = (W - width) >> 1;
+        y = (H - height) >> 1;
+    }
+    SetWindowRect(WYNRect(x, y, x + width, y + height));
+    m_rectRepaint = WYNRect(0, 0, width, height);
+    AllocateBackBuffer();
+    for (const ControlRecord& c : record.controls)
+        if (gFactory)
+            gFactory(this, c);
+    return true;
+}
+
+void WYNDialog::InitialSetup()
+{
+    if (m_nDialogResourceID == -1 && !m_szOwnFile[0]) {
+        m_sizeMin = WYNSize(12, 20);
+        SetWindowRect(WYNRect(20, 20, 120, 120));
+        AllocateBackBuffer();
+    } else {
+        LoadDialogResources();
+    }
+    m_bActive = 1;
+    SetupWindow();
+    for (size_t i = 0; i < m_aControls.size(); ++i)
+        m_aControls[i]->SetupControl();
+    RestoreListStates();
+    RestoreTabStates();
+    m_bInitialised = 1;
+    PaintDialog();
+    UpdateWindow();
+    InitDone();
+    // Controls under a mouse that has not moved learn that it is there.
+    Point mouse;
+    GetGlobalMouse(&mouse);
+    OnWYNMouseMove(0, PointToClient(WYNPoint(mouse.h, mouse.v)));
+}
+
+int WYNDialog::ShowWindow(int command)
+{
+    const int wasVisible = m_bVisible;
+    if (command == 0) {
+        RemoveFocusControl();
+        if (pWYNApplication && pWYNApplication->m_pFocusWnd == this)
+            pWYNApplication->m_pFocusWnd = nullptr;
+        m_bVisible = 0;
+        if (m_hWnd)
+            HideWindow(m_hWnd);
+        return wasVisible;
+    }
+    m_bVisible = 1;
+    if (m_hWnd)
+        ::ShowWindow(m_hWnd);
+    return wasVisible;
+}
+
+int WYNDialog::OnWYNInitDialog()
+{
+    InitialSetup();
+    return 1;
+}
+
+int WYNDialog::Create(int style, int)
+{
+    m_bModal = 0;
+    m_rectWindow = WYNRect(20, 20, 120, 120);
+    const bool child = (style & 0x40000000) != 0;
+    Rect bounds{20, 20, 120, 120};
+    const WindowAttributes attributes = (child || (style & 0x1)) ? 0x220000 : 0;
+    if (CreateNewWindow(kSheetWindowClass, attributes, &bounds, &m_hWnd) != noErr) {
+        m_hWnd = nullptr;
+        return 0;
+    }
+    // Only a dialog whose window exists counts as its parent's child.
+    m_bIsChild = child;
+    if (style < 0)
+        SetWindowGroup(m_hWnd, GetWindowGroupOfClass(pWYNApplication && pWYNApplication->m_nModalState
+                                                         ? kMovableModalWindowClass
+                                                         : kFloatingWindowClass));
+    SetWRefCon(m_hWnd, this);
+    OnWYNInitDialog();
+    if (!(m_nDialogResourceID == -1 && !m_szOwnFile[0]) && !(m_nFlags & kNotShown))
+        ShowWindow(5);
+    m_bActive = 1;
+    Activated();
+    return 1;
+}
+
+int WYNDialog::DoModal(int style, int)
+{
+    m_bModal = 1;
+    ++modalCount;
+    m_rectWindow = WYNRect(20, 20, 120, 120);
+    m_bEnded = 0;
+    m_nResult = eCmdCancel;
+    WYNApplication* app = pWYNApplication;
+    WYNDialog* savedModal = app ? app->m_pModalDialog : nullptr;
+    const int savedState = app ? app->m_nModalState : 0;
+    if (app)
+        app->m_pModalDialog = this;
+    Rect bounds{20, 20, 120, 120};
+    int result = eCmdCancel;
+    if (CreateNewWindow(kModalWindowClass, 0, &bounds, &m_hWnd) == noErr) {
+        if (style < 0)
+            SetWindowGroup(m_hWnd, GetWindowGroupOfClass(kMovableModalWindowClass));
+        SetWRefCon(m_hWnd, this);
+        try {
+            m_bModalLoopRunning = 1;
+            if (app)
+                app->m_pCaptureWnd = nullptr;
+            OnWYNInitDialog();
+            ShowWindow(5);
+            Activated();
+            if (app)
+                app->m_nModalState = 1;
+            while (m_bModalLoopRunning && !(app && app->m_bQuitting)) {
+                EventRef event = nullptr;
+                if (ReceiveNextEvent(0, nullptr, 0.1, true, &event) == noErr && event) {
+                    SendEventToEventTarget(event, GetEventDispatcherTarget());
+                    ReleaseEvent(event);
+                }
+                ModalDialogIdleProcessing();
+            }
+        } catch (...) {
+            TerminateWindow();
+        }
+        // Each dialog answers its own end; a loop left without EndDialog (a quit) is a cancel.
+        result = m_bEnded ? m_nResult : eCmdCancel;
+    } else {
+        m_hWnd = nullptr;
+    }
+    if (app) {
+        for (auto it = app->m_aTimers.begin(); it != app->m_aTimers.end();) {
+            if ((*it)->window == this) {
+                RemoveEventLoopTimer((*it)->timer);
+                delete *it;
+                it = app->m_aTimers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        app->m_pModalDialog = savedModal;
+    }
+    if (m_hWnd) {
+        DisposeWindow(m_hWnd);
+        m_hWnd = nullptr;
+    }
+    if (app) {
+        if (app->m_pActiveWnd == this)
+            app->m_pActiveWnd = nullptr;
+        app->m_nModalState = savedState;
+        app->m_nModalResult = result;
+    }
+    --modalCount;
+    return result;
+}
+
+void WYNDialog::ModalDialogIdleProcessing()
+{
+    static int nCount = 0;
+    const DWORD deadline = GetTickCount() + 5;
+    if (pWYNApplication) {
+        if (pWYNApplication->ProcessWindowMessage(nullptr)) {
+            nCount = 0;
+            return;
+        }
+        pWYNApplication->OnIdleHighLevel(nCount);
+        ++nCount;
+    }
+    while (OnModalDialogIdle() && GetTickCount() < deadline) {
+    }
+}
+
+void WYNDialog::EndDialog(int result)
+{
+    SavePlacement();
+    m_bClosing = 1;
+    m_nResult = result;
+    m_bEnded = 1;
+    if (m_bModal) {
+        if (pWYNApplication)
+            pWYNApplication->m_nModalResult = result;
+        m_bModalLoopRunning = 0;
+    } else {
+        m_bVisible = 0;
+        if (m_hWnd)
+            HideWindow(m_hWnd);
+    }
+    // The capture goes back to the parent as a plain hand-over: no press or release is
+    // sent, so nothing under the parent's origin is clicked.
+    if (pWYNApplication && pWYNApplication->m_pCaptureWnd == this) {
+        WYNDialog* parent = dynamic_cast<WYNDialog*>(m_pParent);
+        if (parent && parent->GetHWND())
+            pWYNApplication->m_pCaptureWnd = parent;
+        else
+            ReleaseCapture();
+    }
+    if (pWYNApplication && pWYNApplication->m_pFocusWnd == this)
+        pWYNApplication->m_pFocusWnd = (m_pParent && m_pParent->GetHWND()) ? m_pParent : nullptr;
+    if (!m_bModal)
+        OnWYNDestroyWindow();
+}
+
+int WYNDialog::OnWYNDestroyWindow()
+{
+    SaveListStates();
+    SaveTabStates();
+    for (size_t i = m_aControls.size(); i-- > 0;)
+        m_aControls[i]->DestroyControl();
+    return WYNWnd::OnWYNDestroyWindow();
+}
+
+void WYNDialog::TerminateWindow()
+{
+    if (m_bModal)
+        EndDialog(eCmdCancel);
+    else
+        OnWYNDestroyWindow();
+}
+
+int WYNDialog::OnWYNMessageException()
+{
+    TerminateWindow();
+    return 1;
+}
+
+void WYNDialog::OnHelp()
+{
+    if (pWYNApplication)
+        pWYNApplication->ShowHelp(m_nID);
+}
+
+int WYNDialog::Notify(int message, int id, void* param)
+{
+    if (message == eMsgCommand) {
+        switch (id) {
+        case eCmdOK: OnOK(); return 1;
+        case eCmdCancel: OnCancel(); return 1;
+        case eCmdClose: OnClose(); return 1;
+        case eCmdHelp: OnHelp(); return 1;
+        case eCmdNew: OnNew(); return 1;
+        case eCmdLoad: OnLoad(); return 1;
+        case eCmdSave: OnSave(); return 1;
+        default: break;
+        }
+    }
+    return ProcessWYNMessage(message, id, param, true);
+}
+
+// Queued notifications reach the window's message map directly; the standard commands
+// that no map took end up here and get their dialog meaning.
+int WYNDialog::OnWYNCommand(int message, int id, void* param)
+{
+    if (message == eMsgCommand && ((id >= eCmdOK && id <= eCmdCancel) || (id >= eCmdClose && id <= eCmdSave)))
+        return Notify(message, id, param);
+    return WYNWnd::OnWYNCommand(message, id, param);
+}

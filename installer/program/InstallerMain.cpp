@@ -1,0 +1,42 @@
+// The installer program: finds its bundle, data folder and language, then runs the
+// application, whose first idle call does the install and ends the process.
+#include "AppServices.h"
+#include "InstallerGlobals.h"
+#include "InstallerStartup.h"
+#include "WYNInstallApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main()
+{
+    std::string error;
+    if (!Initialize(&error)) {
+        std::fprintf(stderr, "Wyn installer: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    WYNString rel;
+    const int language = ChooseLanguage(rel);
+    if (!language) {
+        std::fprintf(stderr, "Wyn installer: no language folder has its resource files (looked for %s.era)\n",
+                     (strLangPath.ToString() + "/" + strAppName.ToString()).c_str());
+        return kExitFailed;
+    }
+    // A resource set the application object cannot use ends the process inside its
+    // constructor, after its alert; that is a failed start, not a quiet end.
+    macsim::SetExitHandler([] {
+        std::fprintf(stderr, "Wyn installer: the resource files of the language cannot be used\n");
+        std::fflush(nullptr);
+        std::exit(kExitFailed);
+    });
+    WYNInstallApp* installer = new WYNInstallApp(ResourceBaseOf(rel).c_str());
+    macsim::SetExitHandler(nullptr);
+    installer->nLanguage = language;
+    char none[] = "";
+    if (installer->Start(nullptr, nullptr, none, 0) != 0) {
+        std::fprintf(stderr, "Wyn installer: the backdrop window cannot be created\n");
+        return kExitFailed;
+    }
+    return 0;
+}
