@@ -218,7 +218,7 @@ int WYNMenu::TrackPopupMenu(WYNWnd* window, Point where)
 {
     int command = TrackPopupMenuNoNotify(window, where);
     if (command)
-        for (WYNWnd* target = window; target; target = target->GetParent())
+        for (WYNWnd* target = window; target; target = target->IsChildWindow() ? target->GetParent() : nullptr)
             if (target->ProcessWYNMessage(eMsgMenuCommand, command, nullptr, true))
                 break;
     return command;

@@ -187,7 +187,12 @@ TEST_F(MenuTest, PopupAnsweredByTheTestApiSendsTheChoiceUpTheParents)
 {
     MakeFixtureApp();
     CommandWnd parent;
-    CommandWnd child(&parent);
+    ASSERT_TRUE(parent.Create(nullptr, "Parent", 0, WYNRect(10, 10, 300, 300)));
+    CommandWnd* owned = new CommandWnd(&parent);  // an owned window: its commands stay its own
+    ASSERT_TRUE(owned->Create(nullptr, "Owned", 0, WYNRect(20, 20, 60, 60)));
+    auto* childWindow = new CommandWnd(&parent);
+    ASSERT_TRUE(childWindow->Create(nullptr, nullptr, WYNWnd::kStyleChild, WYNRect(0, 0, 50, 50)));
+    CommandWnd& child = *childWindow;
     parent.handles = {102};
     child.handles = {100};
     child.states[101] = [](WYNCmdUI* ui) { ui->Enable(false); };
@@ -233,6 +238,12 @@ TEST_F(MenuTest, PopupAnsweredByTheTestApiSendsTheChoiceUpTheParents)
     WYNMenu empty(nullptr, true);
     EXPECT_EQ(empty.TrackPopupMenu(&child, Point{1, 1}), 0);
     EXPECT_EQ(macsim::ShownPopUps().size(), 4u);
+
+    TestApi::AnswerPopUp({"", 102});
+    EXPECT_EQ(menu.TrackPopupMenu(owned, Point{1, 1}), 102);
+    EXPECT_EQ(parent.commands, std::vector<int>{102});
+    delete owned;
+    parent.DestroyWindow();
 }
 
 // The window's own menu opens where the right button went down, and the item under the
