@@ -7,6 +7,7 @@
 #include "InputEvents.h"
 #include "ResourceFileMapping.h"
 #include "WYNApplication.h"
+#include "WYNMenu.h"
 #include "WYNStdio.h"
 #include "WYNSystemInfo.h"
 #include "WYNTrueColorDC.h"
@@ -321,8 +322,12 @@ int WYNDialog::DoModal(int style, int)
             OnWYNInitDialog();
             ShowWindow(5);
             Activated();
-            if (app)
+            if (app) {
                 app->m_nModalState = 1;
+                // The menu bar is off while the outermost modal dialog runs.
+                if (!savedState)
+                    DisableAllMenus();
+            }
             while (m_bModalLoopRunning && !(app && app->m_bQuitting)) {
                 EventRef event = nullptr;
                 if (ReceiveNextEvent(0, nullptr, 0.1, true, &event) == noErr && event) {
@@ -360,6 +365,8 @@ int WYNDialog::DoModal(int style, int)
             app->m_pActiveWnd = nullptr;
         app->m_nModalState = savedState;
         app->m_nModalResult = result;
+        if (!savedState)
+            EnableAllMenus();
     }
     --modalCount;
     return result;

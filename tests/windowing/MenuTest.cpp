@@ -1,6 +1,7 @@
 #include "MenuTestSupport.h"
 
 #include "MenuResourceFile.h"
+#include "WYNDialog.h"
 #include "WYNMenu.h"
 
 namespace {
@@ -327,6 +328,24 @@ TEST_F(MenuTest, MenuBarShowsTheShortcutsAndFollowsTheModalState)
     EnableAllMenus();
     EXPECT_TRUE(IsMenuItemEnabled(bar[1], 0));
     EXPECT_TRUE(IsMenuCommandEnabled(nullptr, MacFourCC("quit")));
+
+    // A modal dialog turns the menu bar off while it runs.
+    struct Modal : WYNDialog {
+        using WYNDialog::WYNDialog;
+        int OnModalDialogIdle() override
+        {
+            barOn = IsMenuItemEnabled(bar, 0);
+            EndDialog(eCmdOK);
+            return 0;
+        }
+        MenuRef bar = nullptr;
+        int barOn = -1;
+    } modal(nullptr, 101, -1);
+    modal.bar = bar[1];
+    EXPECT_EQ(modal.DoModal(0, 0), eCmdOK);
+    EXPECT_EQ(modal.barOn, 0);
+    EXPECT_TRUE(IsMenuItemEnabled(bar[1], 0));
+
     app->m_pFrameWnd = nullptr;
     DisableAllMenus();  // no frame window: nothing happens
     EXPECT_TRUE(IsMenuItemEnabled(bar[1], 0));
