@@ -58,10 +58,24 @@ inline void PutWord(unsigned char* p, uint32_t v)
         p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// Adds the complete little-endian words of a chunk to sum (modulo 2^32).
+// Adds the complete little-endian words of a chunk to sum (modulo 2^32). On a
+// little-endian host a word in memory is its value, so whole words are added eight at a
+// time in independent lanes, which the compiler turns into wide additions.
 inline uint32_t AddWords(uint32_t sum, const unsigned char* p, size_t n)
 {
-    for (size_t i = 0; i + 4 <= n; i += 4)
+    size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t lanes[8] = {};
+    for (; i + sizeof lanes <= n; i += sizeof lanes) {
+        uint32_t words[8];
+        std::memcpy(words, p + i, sizeof words);
+        for (int k = 0; k < 8; ++k)
+            lanes[k] += words[k];
+    }
+    for (uint32_t lane : lanes)
+        sum += lane;
+#endif
+    for (; i + 4 <= n; i += 4)
         sum += GetWord(p + i);
     return sum;
 }

@@ -288,7 +288,8 @@ bool ConfigParser::ReadFolder()
     return true;
 }
 
-// Values older files may lack; a word beginning with "{" ends them.
+// Values older files may lack. Each is read while the word before it did not begin with
+// "{": the word that does still counts for its slot (as 0) and ends them.
 void ConfigParser::ReadFolderOptionalValues(Dossier& folder, int& shortcutCount)
 {
     struct Optional {
@@ -301,10 +302,12 @@ void ConfigParser::ReadFolderOptionalValues(Dossier& folder, int& shortcutCount)
         {&shortcutCount, false},
     };
     for (const Optional& optional : optionals) {
-        if (!Word() || m_word[0] == '{')
+        if (!Word())
             return;
         int value = ToInt(m_word);
         *optional.field = optional.isBool ? value != 0 : value;
+        if (m_word[0] == '{')
+            return;
     }
 }
 

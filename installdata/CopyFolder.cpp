@@ -2,6 +2,7 @@
 
 #include "InstallAppServices.h"
 #include "InstallPaths.h"
+#include "MacPathResolver.h"
 #include "MacsimRoot.h"
 #include "Posix.h"
 #include "WYNFile.h"
@@ -9,7 +10,9 @@
 #include "WYNPath.h"
 #include "WYNString.h"
 
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -84,7 +87,15 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
         std::u16string dirs = to;
         CreateDirs(&dirs[0]);
     }
+    macsim::ResolvedPath toFolder;
+    if (macsim::ResolveMacPath(FullUtf8(to), macsim::LeafLink::Follow, toFolder) != 0 || !toFolder.exists)
+        toFolder.host.clear();
 
+    // The listing gives names as on disk, so an item is looked at in the source's host
+    // folder, found once, rather than through a lookup of its whole path.
+    macsim::ResolvedPath fromFolder;
+    if (macsim::ResolveMacPath(FullUtf8(from), macsim::LeafLink::Follow, fromFolder) != 0)
+        fromFolder.host.clear();
     WYNFindFile find(WYNString((from + u"/*").c_str()));
     WYNString found;
     int isFolder = 0;
@@ -96,8 +107,10 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
             continue;
         std::u16string itemFrom = from + u"/" + leaf, itemTo = to + u"/" + leaf;
         std::string leafUtf8 = Utf8(leaf), fromUtf8 = FullUtf8(itemFrom);
-        struct stat st;
-        bool isLink = macsim::lstat(fromUtf8.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        struct stat st {};
+        const bool statOk = (fromFolder.host.empty() ? macsim::lstat(fromUtf8.c_str(), &st)
+                                                     : ::lstat((fromFolder.host + "/" + leafUtf8).c_str(), &st)) == 0;
+        bool isLink = statOk && S_ISLNK(st.st_mode);
 
         if (isFolder && !isLink) {
             if (recurse && !CopyFolder(folder, itemFrom.c_str(), itemTo.c_str(), progress, name,
@@ -117,8 +130,23 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
             if (!CopyLink(fromUtf8, toUtf8))
                 return 0;
         } else {
+            // A plain file goes straight between the two folders found once; the target's
+            // name is looked up as any lookup would, in any letter case.
+            HostTarget target;
+            std::string actual;
+            struct stat targetSt;
+            const bool direct = statOk && S_ISREG(st.st_mode) && !fromFolder.host.empty() && !toFolder.host.empty();
+            const int found = direct ? macsim::FindEntry(toFolder.host, leafUtf8, actual, &targetSt,
+                                                         toFolder.statKnown ? &toFolder.st : nullptr)
+                                     : EIO;
+            if (found == 0 || found == ENOENT) {
+                target.exists = found == 0;
+                target.host = toFolder.host + "/" + (target.exists ? actual : leafUtf8);
+            }
             CopyOutcome outcome =
-                CopyFileWithOutcome(&itemFrom[0], &itemTo[0], nullptr, progress, flags, true);
+                !target.host.empty()
+                    ? CopyHostFile(fromFolder.host + "/" + leafUtf8, st, target, nullptr, progress, flags, true)
+                    : CopyFileWithOutcome(&itemFrom[0], &itemTo[0], nullptr, progress, flags, true);
             if (outcome == CopyOutcome::kFailed)
                 return 0;
             if (outcome == CopyOutcome::kCancelled)

@@ -15,14 +15,25 @@ namespace {
 constexpr size_t kBufferSize = 262144;
 constexpr uint32_t kMinEntriesForWorkers = 8;
 constexpr unsigned kMaxWorkers = 8;
-constexpr size_t kQueuedPerWorker = 4;  // keeps workers fed while bounding what waits
+// Enough queued that workers rarely run dry and sleep (each wake costs the queueing thread a
+// system call), while what waits stays small: a queued entry is a few offsets and a path.
+constexpr size_t kQueuedPerWorker = 64;
 constexpr auto kReportInterval = std::chrono::milliseconds(20);
+std::atomic<unsigned> gThreadLimit{0};
 
 }  // namespace
 
+// One thread's buffers and inflate state, reused from file to file.
 struct ExtractPool::Buffers {
     std::unique_ptr<unsigned char[]> in{new unsigned char[kBufferSize]};
     std::unique_ptr<unsigned char[]> out{new unsigned char[kBufferSize]};
+    z_stream z{};
+    bool ready = inflateInit(&z) == Z_OK;
+    ~Buffers()
+    {
+        if (ready)
+            inflateEnd(&z);
+    }
 };
 
 ExtractPool::ExtractPool(int partFd, std::string staging, std::string stagingHost, int workers,
@@ -53,9 +64,13 @@ ExtractPool::~ExtractPool()
     Finish();
 }
 
+void ExtractPool::SetThreadLimit(unsigned threads) { gThreadLimit = threads; }
+
 int ExtractPool::WorkersFor(uint32_t count)
 {
-    const unsigned cores = std::min(std::thread::hardware_concurrency(), kMaxWorkers);
+    unsigned cores = std::min(std::thread::hardware_concurrency(), kMaxWorkers);
+    if (gThreadLimit > 0)
+        cores = std::min(cores, gThreadLimit.load());
     return count < kMinEntriesForWorkers || cores < 2 ? 0 : int(cores);
 }
 
@@ -179,18 +194,18 @@ int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers)
 {
     PendingFile output;
     if (m_stagingHost.empty() ? !output.Create(job.path.c_str(), m_staging.c_str())
-                              : !output.CreateInHost(job.path.c_str(), m_staging, m_stagingHost))
+                              : !output.CreateInHost(job.path.c_str(), m_staging, m_stagingHost, job.newName))
         return -1;
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
+    if (!buffers.ready || inflateReset(&buffers.z) != Z_OK)
         return -1;
+    z_stream& z = buffers.z;
+    z.next_in = nullptr;
+    z.avail_in = 0;
     int64_t position = job.streamStart;
     int status = Z_OK;
     while (status == Z_OK) {
-        if (m_stop || m_flags.WaitWhilePaused()) {
-            inflateEnd(&z);
+        if (m_stop || m_flags.WaitWhilePaused())
             return 0;
-        }
         if (z.avail_in == 0) {
             size_t n = size_t(std::min<int64_t>(kBufferSize, job.streamEnd - position));
             if (n == 0 || !ReadAt(position, buffers.in.get(), n))
@@ -210,8 +225,9 @@ int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers)
         else if (produced)
             Produced(produced);
     }
-    inflateEnd(&z);
-    return status == Z_STREAM_END && output.CommitToHost(job.hostTarget) ? 1 : -1;
+    // Bytes left between the stream's end and the entry's header are damage too.
+    const bool whole = status == Z_STREAM_END && z.avail_in == 0 && position == job.streamEnd;
+    return whole && output.CommitToHost(job.hostTarget) ? 1 : -1;
 }
 
 void ExtractPool::Produced(size_t n)

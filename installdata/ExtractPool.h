@@ -23,7 +23,8 @@ struct ExtractJob {
     int64_t streamStart = 0;  // the entry's zlib stream in the part file
     int64_t streamEnd = 0;
     std::u16string path;     // the file's simulated path
-    std::string hostTarget;  // its host path when known new (see PendingFile::CommitToHost)
+    std::string hostTarget;  // its host path when known (see PendingFile::CommitToHost)
+    bool newName = false;    // hostTarget names nothing yet
 };
 
 class ExtractPool {
@@ -40,6 +41,9 @@ public:
 
     // Worker threads for a block of count entries: none for a few entries or one core.
     static int WorkersFor(uint32_t count);
+    // Caps the threads that write files (0: the cores, up to eight; 1: the calling thread
+    // alone), for measuring extraction at a given thread count.
+    static void SetThreadLimit(unsigned threads);
 
     // Queues the next entry (or writes it at once without workers), waiting for room.
     // False once the extraction stops: a file failed, or cancel.

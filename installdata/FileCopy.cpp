@@ -1,16 +1,18 @@
 #include "FileCopyCore.h"
 
+#include "FileSidecar.h"
 #include "InstallPaths.h"
+#include "MacPathResolver.h"
 #include "Posix.h"
-#include "WYNFile.h"
 #include "WYNPath.h"
-#include "WYNTempFiles.h"
-#include "WideCLib.h"
 
+#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 bool CopyFlags::WaitWhilePaused() const
@@ -27,77 +29,122 @@ namespace {
 
 using Outcome = CopyOutcome;
 
-// Closes a fork when it goes out of scope.
-class ForkHolder {
-public:
-    ~ForkHolder()
-    {
-        if (refNum)
-            FSCloseFork(refNum);
-    }
-    FSIORefNum refNum = 0;
-};
-
-// Copies what is left of one open fork into another, chunk by chunk.
-Outcome CopyFork(FSIORefNum from, FSIORefNum to, SInt64* copied, CopyProgressProc progress,
-                 const CopyFlags& flags)
-{
-    std::vector<char> buffer(kCopyChunkSize);
-    for (;;) {
-        if (flags.WaitWhilePaused())
-            return Outcome::kCancelled;
-        ByteCount got = 0;
-        OSErr readErr = FSReadFork(from, fsAtMark, 0, kCopyChunkSize, buffer.data(), &got);
-        if (readErr != noErr && readErr != eofErr)
-            return Outcome::kFailed;
-        if (got == 0)
-            return Outcome::kDone;
-        ByteCount written = 0;
-        if (FSWriteFork(to, fsAtMark, 0, got, buffer.data(), &written) != noErr || written != got)
-            return Outcome::kFailed;
-        if (progress)
-            progress(SInt64(written));
-        if (copied)
-            *copied += SInt64(written);
-        if (readErr == eofErr)
-            return Outcome::kDone;
-    }
-}
-
-// One fork of source into the same fork of target. A source without that fork copies
-// nothing.
-Outcome CopyNamedFork(const FSRef& source, const FSRef& target, const HFSUniStr255& forkName,
-                      SInt64* copied, CopyProgressProc progress, const CopyFlags& flags)
-{
-    ForkHolder in, out;
-    OSErr err = FSOpenFork(&source, forkName.length, forkName.unicode, fsRdPerm, &in.refNum);
-    if (err == eofErr || err == errFSForkNotFound)
-        return Outcome::kDone;
-    if (err != noErr || FSOpenFork(&target, forkName.length, forkName.unicode, fsWrPerm,
-                                   &out.refNum) != noErr)
-        return Outcome::kFailed;
-    Outcome outcome = CopyFork(in.refNum, out.refNum, copied, progress, flags);
-    if (FSCloseFork(out.refNum) != noErr && outcome == Outcome::kDone)
-        outcome = Outcome::kFailed;
-    out.refNum = 0;
-    return outcome;
-}
-
 bool Utf8Path(const WCHAR* path, std::string& utf8)
 {
     std::u16string full;
     return WYNMakeFullPath(path, full) && WYNPathToUTF8(full, utf8);
 }
 
-bool SameItem(const std::string& a, const std::string& b)
+bool WriteAll(int fd, const char* data, size_t n, off_t at)
 {
-    struct stat sa, sb;
-    return macsim::stat(a.c_str(), &sa) == 0 && macsim::stat(b.c_str(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    while (n > 0) {
+        ssize_t written = ::pwrite(fd, data, n, at);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        at += written;
+        n -= size_t(written);
+    }
+    return true;
 }
+
+// Copies a descriptor's bytes from offset on into another's at the same offset, chunk by
+// chunk, honouring pause and cancel between chunks.
+Outcome CopyBytes(int from, int to, off_t offset, SInt64* copied, CopyProgressProc progress,
+                  const CopyFlags& flags)
+{
+    static thread_local std::vector<char> buffer(kCopyChunkSize);
+    for (off_t at = offset;;) {
+        if (flags.WaitWhilePaused())
+            return Outcome::kCancelled;
+        ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return Outcome::kFailed;
+        if (got == 0)
+            return Outcome::kDone;
+        if (!WriteAll(to, buffer.data(), size_t(got), at))
+            return Outcome::kFailed;
+        at += got;
+        if (progress)
+            progress(SInt64(got));
+        if (copied)
+            *copied += SInt64(got);
+        if (size_t(got) < buffer.size())
+            return Outcome::kDone;  // a short read of a file is its end
+    }
+}
+
+// The copy under its temporary name: removed with its companion unless it is put in place.
+// A copy that takes a new name and has no companion is made without any name where the
+// host allows (named through its descriptor's entry under /proc), so its folder changes
+// once instead of three times.
+class TempCopy {
+public:
+    ~TempCopy() { Remove(); }
+    // mode: the copy's final mode; an unnamed copy gets it at once where the umask keeps it.
+    bool Create(const std::string& folderHost, bool unnamed, mode_t mode)
+    {
+        static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+        if (unnamed && canName) {
+            const bool exact = (mode & macsim::ProcessUmask()) == 0;
+            fd = ::open(folderHost.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, exact ? mode : 0600);
+            if (fd >= 0) {
+                modeSet = exact;
+                return true;
+            }
+        }
+        host = folderHost + "/.wyncopy-XXXXXX";
+        fd = ::mkostemp(&host[0], O_CLOEXEC);
+        if (fd < 0)
+            host.clear();
+        return fd >= 0;
+    }
+    bool Unnamed() const { return fd >= 0 && host.empty(); }
+    bool Close()
+    {
+        const bool ok = fd < 0 || ::close(fd) == 0;
+        fd = -1;
+        return ok;
+    }
+    // Renames it onto target, its companion following (or the replaced item's going).
+    bool PutInPlace(const std::string& target)
+    {
+        if (Unnamed()) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd);
+            const bool linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            return Close() && linked;
+        }
+        if (!Close() || ::rename(host.c_str(), target.c_str()) != 0)
+            return false;
+        host.swap(placed);
+        return (hasSidecar ? macsim::MoveSidecar(placed, target) : macsim::DeleteSidecar(target)) == 0;
+    }
+    void Remove()
+    {
+        Close();
+        if (!host.empty()) {
+            ::unlink(host.c_str());
+            macsim::DeleteSidecar(host);
+            host.clear();
+        }
+    }
+    int fd = -1;
+    std::string host;
+    bool hasSidecar = false;
+    bool modeSet = false;
+
+private:
+    std::string placed;
+};
 
 }  // namespace
 
+// Works on host paths resolved once: every File Manager call would resolve the paths
+// again, which made a copy of many small files cost several times the host's.
 CopyOutcome CopyFileWithOutcome(WCHAR* source, WCHAR* destination, SInt64* copied,
                                 CopyProgressProc progress, const CopyFlags& flags,
                                 bool withMacData)
@@ -115,56 +162,72 @@ CopyOutcome CopyFileWithOutcome(WCHAR* source, WCHAR* destination, SInt64* copie
     if (slash == std::string::npos || slash + 1 == to.size())
         return Outcome::kFailed;
 
-    FSRef sourceRef;
-    FSCatalogInfo info;
-    Boolean isFolder = false;
-    const FSCatalogInfoBitmap kCarried = kFSCatInfoCreateDate | kFSCatInfoContentMod |
-                                         kFSCatInfoAccessDate | kFSCatInfoFinderInfo;
-    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(from.c_str()), &sourceRef, &isFolder) != noErr ||
-        isFolder ||
-        FSGetCatalogInfo(&sourceRef, kCarried | kFSCatInfoPermissions, &info, nullptr, nullptr,
-                         nullptr) != noErr)
+    macsim::ResolvedPath src, dest;
+    struct stat srcSt;
+    if (macsim::ResolveMacPath(from, macsim::LeafLink::Follow, src) != 0 || !src.exists ||
+        macsim::ResolveMacPath(to, macsim::LeafLink::Keep, dest) != 0)
         return Outcome::kFailed;
-    if (SameItem(from, to))
-        return Outcome::kDone;
+    if (src.statKnown)
+        srcSt = src.st;  // the lookup followed every link: the file's own data
+    else if (::stat(src.host.c_str(), &srcSt) != 0)
+        return Outcome::kFailed;
+    HostTarget target{dest.host, dest.exists};
+    return CopyHostFile(src.host, srcSt, target, copied, progress, flags, withMacData);
+}
+
+CopyOutcome CopyHostFile(const std::string& sourceHost, const struct stat& srcSt,
+                         const HostTarget& dest, SInt64* copied, CopyProgressProc progress,
+                         const CopyFlags& flags, bool withMacData)
+{
+    if (copied)
+        *copied = 0;
+    if (S_ISDIR(srcSt.st_mode))
+        return Outcome::kFailed;
+    struct stat destSt;
+    if (dest.exists && ::stat(dest.host.c_str(), &destSt) == 0 && destSt.st_dev == srcSt.st_dev &&
+        destSt.st_ino == srcSt.st_ino)
+        return Outcome::kDone;  // the file onto itself
 
     // The copy is made under a unique name beside the destination and renamed into place.
-    std::u16string prefix = std::u16string(destination, destination + wcslen(destination));
-    prefix.resize(prefix.rfind(u'/') + 1);
-    prefix += u".wyncopy-";
-    WCHAR temp[1024];
-    if (!WYNGenerateFileName(temp, 1024, prefix.c_str(), nullptr, 6))
-        return Outcome::kFailed;
-    std::string tempPath;
-    FSRef tempRef;
-    if (!Utf8Path(temp, tempPath) ||
-        FSPathMakeRef(reinterpret_cast<const UInt8*>(tempPath.c_str()), &tempRef, nullptr) != noErr) {
-        WYNDeleteFile(temp);
-        return Outcome::kFailed;
-    }
-
-    HFSUniStr255 dataFork, resourceFork;
-    FSGetDataForkName(&dataFork);
-    FSGetResourceForkName(&resourceFork);
-    Outcome outcome = CopyNamedFork(sourceRef, tempRef, dataFork, copied, progress, flags);
-    if (outcome == Outcome::kDone && withMacData)
-        outcome = CopyNamedFork(sourceRef, tempRef, resourceFork, nullptr, progress, flags);
-    if (outcome != Outcome::kDone) {
-        WYNDeleteFile(temp);
-        return outcome;
-    }
-
-    // Writing the information (blank for a data-only copy) gives the copy its own hidden
-    // companion, which replaces the one of a file it overwrites.
-    if (!withMacData)
-        std::memset(info.finderInfo, 0, sizeof info.finderInfo);
-    FSSetCatalogInfo(&tempRef, withMacData ? kCarried : kFSCatInfoFinderInfo, &info);
+    TempCopy temp;
+    const macsim::SidecarInfo side = withMacData ? macsim::ReadSidecar(sourceHost) : macsim::SidecarInfo();
+    const int in = ::open(sourceHost.c_str(), O_RDONLY | O_CLOEXEC);
     // Programs stay executable; nothing becomes writable by others.
-    macsim::chmod(tempPath.c_str(), mode_t(info.permissions[2] & 0755) | 0644);
-    if (macsim::rename(tempPath.c_str(), to.c_str()) != 0) {
-        WYNDeleteFile(temp);
+    const mode_t mode = (srcSt.st_mode & 0755) | 0644;
+    if (in < 0 || !temp.Create(dest.host.substr(0, dest.host.rfind('/')), !dest.exists && !side.exists, mode)) {
+        if (in >= 0)
+            ::close(in);
         return Outcome::kFailed;
     }
+    Outcome outcome = CopyBytes(in, temp.fd, 0, copied, progress, flags);
+    ::close(in);
+    if (outcome != Outcome::kDone)
+        return outcome;
+
+    // The resource fork, Finder information and creation date live in the companion; a
+    // data-only copy, or a copy of a file without one, has none (blank information).
+    if (withMacData) {
+        if (side.exists) {
+            const int rsrcIn = macsim::OpenSidecarForFork(sourceHost, false);
+            const int rsrcOut = rsrcIn < 0 ? -1 : macsim::OpenSidecarForFork(temp.host, true);
+            temp.hasSidecar = true;
+            outcome = rsrcOut < 0 ? Outcome::kFailed
+                                  : CopyBytes(rsrcIn, rsrcOut, off_t(macsim::kSidecarHeaderSize),
+                                              nullptr, progress, flags);
+            for (int fd : {rsrcIn, rsrcOut})
+                if (fd >= 0)
+                    ::close(fd);
+            if (outcome != Outcome::kDone)
+                return outcome;
+            if (macsim::WriteSidecarInfo(temp.host, side.finderInfo, side.createDate) != 0)
+                return Outcome::kFailed;
+        }
+        const struct timespec times[2] = {srcSt.st_atim, srcSt.st_mtim};
+        if (::futimens(temp.fd, times) != 0)
+            return Outcome::kFailed;
+    }
+    if ((!temp.modeSet && ::fchmod(temp.fd, mode) != 0) || !temp.PutInPlace(dest.host))
+        return Outcome::kFailed;
     return Outcome::kDone;
 }
 

@@ -4,6 +4,9 @@
 
 #include "CopyEngine.h"
 
+#include <string>
+#include <sys/stat.h>
+
 enum class CopyOutcome { kDone, kCancelled, kFailed };
 
 // withMacData carries the resource fork, the dates and the Finder information; without it
@@ -11,3 +14,16 @@ enum class CopyOutcome { kDone, kCancelled, kFailed };
 CopyOutcome CopyFileWithOutcome(WCHAR* source, WCHAR* destination, SInt64* copied,
                                 CopyProgressProc progress, const CopyFlags& flags,
                                 bool withMacData);
+
+// Where a copy goes on the host: the destination's host path (its folder exists; the name
+// spelled as on disk when it is there) and whether something is there.
+struct HostTarget {
+    std::string host;
+    bool exists = false;
+};
+
+// The same copy between host paths the caller found itself (a folder copy lists and looks
+// up each folder once): the source's stat data with links followed.
+CopyOutcome CopyHostFile(const std::string& sourceHost, const struct stat& sourceSt,
+                         const HostTarget& destination, SInt64* copied, CopyProgressProc progress,
+                         const CopyFlags& flags, bool withMacData);

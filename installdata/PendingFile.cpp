@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,18 +41,66 @@ bool PendingFile::Create(const WCHAR* destination, const char* stagingFolder)
     return true;
 }
 
+namespace {
+
+// A file without a name can be given one through its descriptor's entry under /proc.
+bool CanNameUnnamedFiles()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
+
 bool PendingFile::CreateInHost(const WCHAR* destination, const std::string& stagingFolder,
-                               const std::string& stagingHost)
+                               const std::string& stagingHost, bool unnamed)
 {
     if (!SetDestination(destination))
         return false;
-    std::string name = stagingHost + "/.wynpart-XXXXXX";
-    m_fd = ::mkostemp(&name[0], O_CLOEXEC);
-    if (m_fd < 0)
-        return false;
-    m_tempHost = name;
-    m_temp = stagingFolder + name.substr(name.rfind('/'));
-    return true;
+    m_stagingFolder = stagingFolder;
+    m_stagingHost = stagingHost;
+    // Where the host allows, the file has no name at all until it is whole, which spares
+    // its folder one change per file; it gets its final mode at once, as no one can open it.
+    if (unnamed && CanNameUnnamedFiles()) {
+        m_fd = ::open(stagingHost.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        if (m_fd >= 0) {
+            m_unnamed = true;
+            return true;
+        }
+    }
+    return NameInStaging(-1);
+}
+
+// Makes the temporary file under a new name in the staging folder: a fresh file, or the
+// unnamed one linked there.
+bool PendingFile::NameInStaging(int unnamedFd)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = m_stagingHost + "/.wynpart-XXXXXX";
+        if (unnamedFd < 0) {
+            m_fd = ::mkostemp(&name[0], O_CLOEXEC);
+            if (m_fd < 0)
+                return false;
+        } else {
+            int probe = ::mkostemp(&name[0], O_CLOEXEC);  // reserves a unique name
+            if (probe < 0)
+                return false;
+            ::close(probe);
+            ::unlink(name.c_str());
+            if (::linkat(AT_FDCWD, DescriptorPath(unnamedFd).c_str(), AT_FDCWD, name.c_str(),
+                         AT_SYMLINK_FOLLOW) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                return false;
+            }
+        }
+        m_tempHost = name;
+        m_temp = m_stagingFolder + name.substr(name.rfind('/'));
+        return true;
+    }
+    return false;
 }
 
 bool PendingFile::Write(const void* data, size_t n)
@@ -75,6 +124,26 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
 {
     if (m_fd < 0)
         return false;
+    if (m_unnamed) {
+        // A new name takes the file at once; a name already there is replaced by a rename.
+        if (!hostDestination.empty() &&
+            ::linkat(AT_FDCWD, DescriptorPath(m_fd).c_str(), AT_FDCWD, hostDestination.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            m_unnamed = false;
+            return true;
+        }
+        const int fd = m_fd;
+        m_fd = -1;
+        m_unnamed = false;
+        const bool named = NameInStaging(fd);
+        m_fd = fd;
+        if (!named) {
+            Discard();
+            return false;
+        }
+    }
     bool ok = ::fchmod(m_fd, 0644 & ~macsim::ProcessUmask()) == 0;
     ok = ::close(m_fd) == 0 && ok;
     m_fd = -1;
@@ -96,6 +165,7 @@ void PendingFile::Discard()
         ::close(m_fd);
         m_fd = -1;
     }
+    m_unnamed = false;
     if (!m_temp.empty()) {
         if (m_tempHost.empty())
             macsim::unlink(m_temp.c_str());

@@ -20,9 +20,11 @@ public:
     // empty. The folders must exist. False when the file cannot be made.
     bool Create(const WCHAR* destination, const char* stagingFolder = nullptr);
     // The same in a staging folder whose host path the caller resolved once, sparing a
-    // lookup of the folder for each file (many files are made there at once).
+    // lookup of the folder for each file (many files are made there at once). With
+    // unnamed, for a file that will take a new name, and where the host allows, the file
+    // has no name at all until it is committed.
     bool CreateInHost(const WCHAR* destination, const std::string& stagingFolder,
-                      const std::string& stagingHost);
+                      const std::string& stagingHost, bool unnamed = false);
     // Appends bytes; false when they could not all be written.
     bool Write(const void* data, size_t n);
     // Closes the file and moves it onto the destination (mode 0644); false, and nothing
@@ -36,7 +38,11 @@ public:
 
 private:
     bool SetDestination(const WCHAR* destination);
+    bool NameInStaging(int unnamedFd);
     int m_fd = -1;
+    bool m_unnamed = false;  // made without a name (see CreateInHost)
+    std::string m_stagingFolder;
+    std::string m_stagingHost;
     std::string m_temp;  // simulated UTF-8 paths
     std::string m_destination;
     std::string m_tempHost;

@@ -1,6 +1,7 @@
 #include "Zipage.h"
 
 #include "ExtractPool.h"
+#include "FileSidecar.h"
 #include "InstallPaths.h"
 #include "MacPathResolver.h"
 #include "PendingFile.h"
@@ -9,11 +10,14 @@
 #include "WYNFile.h"
 #include "WYNPath.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -53,9 +57,10 @@ void MoveAside(const std::u16string& path)
 
 }  // namespace
 
-// The names already in a destination folder, listed once, so a new file can be moved into
-// place without the folder being searched for a name that differs only in letter case
-// (which would make unpacking a large folder quadratic).
+// The names already in a destination folder, listed once, so a file can be moved into
+// place without a lookup of its name in the folder for each entry: a new name goes straight
+// to its host path, and a name already there (in any letter case) onto the entry a lookup
+// would find, spelled as on disk.
 class Zipage::FolderNames {
 public:
     void Load(const std::string& folder)
@@ -67,16 +72,42 @@ public:
         DIR* dir = ::opendir(resolved.host.c_str());
         if (!dir)
             return;
+        std::unordered_set<std::string> listed;
         while (dirent* item = ::readdir(dir))
-            m_names.insert(Fold(item->d_name));
+            listed.insert(item->d_name);
         ::closedir(dir);
+        for (const std::string& name : listed) {
+            if (macsim::IsSidecarName(name) || name == "." || name == "..")
+                continue;
+            const std::string folded = Fold(name);
+            m_names.insert(folded);
+            m_exact.insert(name);
+            auto first = m_first.emplace(folded, name).first;
+            if (name < first->second)
+                first->second = name;
+            const std::string side = macsim::SidecarPath("/" + name);
+            if (listed.count(side.substr(side.rfind('/') + 1)))
+                m_withSidecar.insert(name);
+        }
         m_host = resolved.host;
     }
-    // The host path to move a new file to, or "" when the usual lookup must decide (the
-    // name may stand for an entry already there).
-    std::string Target(const char* name) const
+    // The host path to move an entry's file to, or "" when the usual lookup must decide;
+    // isNew when nothing has the name yet.
+    std::string Target(const char* name, bool& isNew) const
     {
-        return m_host.empty() || m_names.count(Fold(name)) ? std::string() : m_host + "/" + name;
+        isNew = false;
+        if (m_host.empty())
+            return std::string();
+        const std::string folded = Fold(name);
+        if (!m_names.count(folded)) {
+            isNew = true;
+            return m_host + "/" + name;
+        }
+        if (m_claimed.count(folded))
+            return std::string();  // an earlier entry of the block has the name
+        const std::string onDisk = m_exact.count(name) ? std::string(name) : m_first.at(folded);
+        // Replacing an item with a companion goes through the lookup, which deals with it.
+        return m_withSidecar.count(onDisk) ? std::string() : m_host + "/" + onDisk;
     }
     // Records the name an entry takes; false when an earlier entry of the block took it.
     bool Claim(const char* name)
@@ -96,8 +127,47 @@ private:
         return name;
     }
     std::string m_host;
-    std::unordered_set<std::string> m_names;
-    std::unordered_set<std::string> m_claimed;
+    std::unordered_set<std::string> m_names;   // folded, on disk or claimed
+    std::unordered_set<std::string> m_exact;   // on disk, as spelled
+    std::unordered_map<std::string, std::string> m_first;  // folded: first spelling on disk
+    std::unordered_set<std::string> m_withSidecar;
+    std::unordered_set<std::string> m_claimed;  // folded
+};
+
+// Reads the entry headers of a block from the part file by position. Each read takes a
+// little more than asked, which holds the entry's name and the next entry's first word, so
+// the thread that queues the entries makes about one read per entry.
+class Zipage::PartReader {
+public:
+    explicit PartReader(int fd) : m_fd(fd) {}
+    // Exactly n bytes at offset, else false (a read error or the file's end).
+    bool Read(int64_t offset, void* out, size_t n)
+    {
+        if (offset < m_start || offset + int64_t(n) > m_start + int64_t(m_filled)) {
+            m_start = offset;
+            m_filled = 0;
+            while (m_filled < std::max(n, kAhead)) {
+                ssize_t got = ::pread(m_fd, m_buffer + m_filled, sizeof m_buffer - m_filled,
+                                      off_t(offset + int64_t(m_filled)));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    break;
+                m_filled += size_t(got);
+            }
+            if (m_filled < n)
+                return false;
+        }
+        std::memcpy(out, m_buffer + (offset - m_start), n);
+        return true;
+    }
+
+private:
+    static constexpr size_t kAhead = kEntryHeaderSize + kMaxNameLength + 4;
+    int m_fd;
+    int64_t m_start = 0;
+    size_t m_filled = 0;
+    unsigned char m_buffer[4096];
 };
 
 Zipage::Zipage() : m_in(new unsigned char[kBufferSize]) {}
@@ -204,18 +274,9 @@ bool Zipage::VerifyChecksumAndSize(WYNStream* stream)
             m_checkedDataEnd = length;
             valid = true;
         } else if (int64_t(GetWord(trailer + 12)) == length - 8) {
-            int64_t size = length - 8;
             uint32_t sum = 0;
-            bool read = true;
-            stream->Seek(0, eSeekBegin);
-            for (int64_t done = 0; read && done < size;) {
-                size_t n = size_t(std::min<int64_t>(kBufferSize, size - done));
-                read = stream->Read(m_in, n) == n;
-                sum = AddWords(sum, m_in, n);
-                done += int64_t(n);
-            }
             m_checkedDataEnd = length - kTrailerSize;
-            valid = read && sum == GetWord(trailer + 8);
+            valid = SumWords(stream, length - 8, sum) && sum == GetWord(trailer + 8);
         }
     }
     if (!valid && stream) {
@@ -226,6 +287,36 @@ bool Zipage::VerifyChecksumAndSize(WYNStream* stream)
             MoveAside(path);
     }
     return valid;
+}
+
+// The sum of the words of the file's first size bytes. The file is read again through a
+// descriptor of its own in large reads, sparing the stream's small cached blocks; the
+// stream serves when the descriptor cannot be had.
+bool Zipage::SumWords(WYNStream* stream, int64_t size, uint32_t& sum)
+{
+    WCHAR path[1024] = {0};
+    stream->GetFileName(path, 1024);
+    std::string utf8;
+    const int fd = path[0] && MacUtf8(path, utf8) ? macsim::open(utf8.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    bool read = true;
+    if (fd < 0)
+        stream->Seek(0, eSeekBegin);
+    for (int64_t done = 0; read && done < size;) {
+        size_t n = size_t(std::min<int64_t>(kBufferSize, size - done));
+        if (fd >= 0) {
+            ssize_t got = ::pread(fd, m_in, n, off_t(done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            read = got == ssize_t(n);
+        } else {
+            read = stream->Read(m_in, n) == n;
+        }
+        sum = AddWords(sum, m_in, n);
+        done += int64_t(n);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return read;
 }
 
 WYNStream* Zipage::OpenPart(int index)
@@ -260,21 +351,15 @@ int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc pr
     while (folder.size() > 1 && folder.back() == u'/')
         folder.pop_back();
 
-    // Files are written in a private folder of the destination and moved out once whole,
-    // which keeps the destination's own folder from being searched for each temporary name.
+    // Files are written under temporary names in the destination itself and renamed once
+    // whole: a rename inside one folder is the cheapest the host has.
     std::string staging;
     if (!MacUtf8(folder, staging))
         return -1;
-    staging += "/.wynextract-XXXXXX";
-    if (!macsim::mkdtemp(&staging[0]))
-        staging.clear();
     FolderNames names;
-    names.Load(staging.substr(0, staging.rfind('/')));
-    int result = ExtractEntries(stream, m_partFds[index], offset, end, folder, staging, names,
-                                progress, name, cancel, pause, fileList);
-    if (!staging.empty())
-        macsim::rmdir(staging.c_str());
-    return result;
+    names.Load(staging);
+    return ExtractEntries(stream, m_partFds[index], offset, end, folder, staging, names, progress,
+                          name, cancel, pause, fileList);
 }
 
 int Zipage::ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t end,
@@ -299,13 +384,14 @@ int Zipage::ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t
     ExtractPool pool(partFd, staging, stagingHost.host, ExtractPool::WorkersFor(count), progress,
                      cancel, pause);
     std::vector<std::string> listed;  // per queued entry, its path for the installed-file list
+    PartReader part(partFd);
     int result = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (CopyFlags(cancel, pause).WaitWhilePaused())
             break;
         ExtractJob job;
         char entryName[kMaxNameLength + 1];
-        if (!ReadEntry(stream, position, end, job, entryName)) {
+        if (!ReadEntry(part, position, end, job, entryName)) {
             result = -1;
             break;
         }
@@ -317,7 +403,7 @@ int Zipage::ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t
             break;
         }
         job.path = folder + u"/" + wideName;
-        job.hostTarget = names.Target(entryName);
+        job.hostTarget = names.Target(entryName, job.newName);
         // A second entry of a name (in any case) replaces the first, which must be in
         // place before it.
         if (!names.Claim(entryName))
@@ -342,23 +428,23 @@ int Zipage::ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t
 }
 
 // Reads and checks the entry at position, leaving position at the next one.
-bool Zipage::ReadEntry(WYNStream* stream, int64_t& position, int64_t end, ExtractJob& job,
+bool Zipage::ReadEntry(PartReader& part, int64_t& position, int64_t end, ExtractJob& job,
                        char* name)
 {
     unsigned char word[4];
     unsigned char header[kEntryHeaderSize];
-    if (position + 4 > end || !ReadAt(stream, position, word, 4))
+    if (position + 4 > end || !part.Read(position, word, 4))
         return false;
     const int64_t at = GetWord(word);
     job.streamStart = position + 4;
     job.streamEnd = at;
     if (at < job.streamStart || at + int64_t(kEntryHeaderSize) > end ||
-        !ReadAt(stream, at, header, kEntryHeaderSize))
+        !part.Read(at, header, kEntryHeaderSize))
         return false;
     m_entryWord = GetWord(header + 4);
     const uint32_t length = GetWord(header + 8);
     if (length > kMaxNameLength || at + int64_t(kEntryHeaderSize + length) > end ||
-        !stream->Read(name, length))
+        !part.Read(at + kEntryHeaderSize, name, length))
         return false;
     name[length] = 0;
     position = at + int64_t(kEntryHeaderSize + length);

@@ -71,16 +71,17 @@ public:
 
 private:
     class FolderNames;
+    class PartReader;
     WYNStream* OpenPart(int index);
     bool OpenChecked(int index, const std::u16string& path);
     bool ReadAt(WYNStream* stream, int64_t offset, void* buffer, size_t n);
+    bool SumWords(WYNStream* stream, int64_t size, uint32_t& sum);
     int ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t end,
                        const std::u16string& folder, const std::string& staging,
                        FolderNames& names, CopyProgressProc progress, CopyNameProc name,
                        const std::atomic<bool>* cancel, const std::atomic<bool>* pause,
                        InstalledFiles* fileList);
-    bool ReadEntry(WYNStream* stream, int64_t& position, int64_t end, ExtractJob& job,
-                   char* name);
+    bool ReadEntry(PartReader& part, int64_t& position, int64_t end, ExtractJob& job, char* name);
     bool NeedsDownload(int k) const;
 
     UInt32 m_trailer[2] = {0, 0};  // first two trailer words of the last file checked

@@ -117,7 +117,12 @@ int OpenSidecarForFork(const std::string& hostPath, bool writing)
 
 int MoveSidecar(const std::string& fromHost, const std::string& toHost)
 {
-    if (::rename(SidecarPath(fromHost).c_str(), SidecarPath(toHost).c_str()) == 0 || errno == ENOENT)
+    if (::rename(SidecarPath(fromHost).c_str(), SidecarPath(toHost).c_str()) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    // An item without a companion replaced whatever stood there: that one's goes with it.
+    if (::unlink(SidecarPath(toHost).c_str()) == 0 || errno == ENOENT)
         return 0;
     return errno;
 }

@@ -46,7 +46,8 @@ int WriteSidecarInfo(const std::string& hostPath, const UInt8* finderInfo, const
 // descriptor, or -1 with errno.
 int OpenSidecarForFork(const std::string& hostPath, bool writing);
 
-// Keep the companion with its item: after the item moved from one host path to another,
+// Keep the companion with its item: after the item moved from one host path to another
+// (an item without one leaves none at its new place, where a replaced item's is removed),
 // before (or after) the item itself is deleted, and after it was copied. All answer an
 // errno value, 0 on success or when there is nothing to carry.
 int MoveSidecar(const std::string& fromHost, const std::string& toHost);

@@ -2,6 +2,7 @@
 
 #include "FileSidecar.h"
 #include "Files.h"
+#include "FolderIndex.h"
 #include "MacsimRoot.h"
 
 #include <atomic>
@@ -74,7 +75,7 @@ std::string HostOfResolved(const std::string& mac)
 }
 
 int FindEntry(const std::string& hostDir, std::string_view name, std::string& actual,
-              struct stat* st)
+              struct stat* st, const struct stat* folder)
 {
     if (IsSidecarName(name))
         return ENOENT;
@@ -89,6 +90,17 @@ int FindEntry(const std::string& hostDir, std::string_view name, std::string& ac
     int err = errno;
     if (err != ENOENT || gCaseSensitive)
         return err;
+    switch (FolderIndex::Get().Find(hostDir, folder, name, actual)) {
+    case FolderIndex::Answer::Missing:
+        return ENOENT;
+    case FolderIndex::Answer::Found:
+        if (::lstat((hostDir + "/" + actual).c_str(), st) == 0)
+            return 0;
+        FolderIndex::Get().Forget(hostDir);  // gone since: read the folder itself
+        break;
+    case FolderIndex::Answer::Unknown:
+        break;
+    }
     DIR* dir = ::opendir(hostDir.empty() ? "/" : hostDir.c_str());
     if (!dir)
         return errno;
@@ -122,6 +134,8 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
     PushComponents(macPath, pending);
     std::vector<std::string> resolved;
     std::string host = root;  // host path of the components resolved so far
+    struct stat hostSt;       // its stat data, when known
+    bool hostStKnown = false;
     bool exists = true;
     int hops = 0;
     while (!pending.empty()) {
@@ -132,6 +146,7 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
                 host.resize(host.size() - resolved.back().size() - 1);
                 resolved.pop_back();
             }
+            hostStKnown = false;
             continue;
         }
         if (part.size() > kMaxMacName)
@@ -139,7 +154,7 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
         bool last = pending.empty();
         std::string actual;
         struct stat st;
-        int err = FindEntry(host, part, actual, &st);
+        int err = FindEntry(host, part, actual, &st, hostStKnown ? &hostSt : nullptr);
         if (err == ENOENT && last) {
             resolved.push_back(part);
             exists = false;
@@ -159,6 +174,7 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
             if (!target.empty() && target.front() == '/') {
                 resolved.clear();
                 host = root;
+                hostStKnown = false;
             }
             PushComponents(target, pending);
             continue;
@@ -167,12 +183,17 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
             return ENOTDIR;
         host += "/" + actual;
         resolved.push_back(std::move(actual));
+        hostSt = st;
+        hostStKnown = true;
     }
     out.mac = JoinMac(resolved);
     if (out.mac.size() > kMaxMacPath)
         return ENAMETOOLONG;
     out.host = HostOfResolved(out.mac);
     out.exists = exists;
+    out.statKnown = exists && hostStKnown && !resolved.empty();
+    if (out.statKnown)
+        out.st = hostSt;
     return 0;
 }
 

@@ -20,6 +20,8 @@ struct ResolvedPath {
     std::string mac;   // normalised, spelled as on disk, no links
     std::string host;  // the host path of mac
     bool exists = false;
+    bool statKnown = false;  // st holds the last component's lstat data, taken on the way
+    struct stat st {};
 };
 
 // Resolves a simulated path (a relative one is taken from "/"). A missing last component
@@ -33,9 +35,10 @@ std::string HostOfResolved(const std::string& mac);
 // The name of an entry of a host folder: name itself when present, else (unless lookups
 // are case-sensitive) the first entry in byte order equal to it without regard to ASCII
 // case. Answers 0 or an errno value (ENOENT, ENOTDIR, EACCES...); st, when given, gets
-// the entry's lstat data. hostDir "" stands for the host's "/".
+// the entry's lstat data. hostDir "" stands for the host's "/". folder, when the caller
+// has it, is the folder's own stat data.
 int FindEntry(const std::string& hostDir, std::string_view name, std::string& actual,
-              struct stat* st = nullptr);
+              struct stat* st = nullptr, const struct stat* folder = nullptr);
 
 bool CaseSensitiveLookup();
 

@@ -89,17 +89,32 @@ FILE* fopen(const char* path, const char* mode)
     return file;
 }
 
-int stat(const char* path, struct stat* st)
+namespace {
+
+// The item's data as the lookup just saw it, else asked again.
+int StatOf(const char* path, LeafLink leaf, struct stat* st)
 {
-    std::string host;
-    return Host(path, LeafLink::Follow, host) ? ::stat(host.c_str(), st) : -1;
+    if (!path || !st) {
+        errno = EFAULT;
+        return -1;
+    }
+    ResolvedPath resolved;
+    if (int err = ResolveMacPath(path, leaf, resolved)) {
+        errno = err;
+        return -1;
+    }
+    if (resolved.statKnown && (leaf == LeafLink::Keep || !S_ISLNK(resolved.st.st_mode))) {
+        *st = resolved.st;
+        return 0;
+    }
+    return leaf == LeafLink::Keep ? ::lstat(resolved.host.c_str(), st) : ::stat(resolved.host.c_str(), st);
 }
 
-int lstat(const char* path, struct stat* st)
-{
-    std::string host;
-    return Host(path, LeafLink::Keep, host) ? ::lstat(host.c_str(), st) : -1;
-}
+}  // namespace
+
+int stat(const char* path, struct stat* st) { return StatOf(path, LeafLink::Follow, st); }
+
+int lstat(const char* path, struct stat* st) { return StatOf(path, LeafLink::Keep, st); }
 
 int access(const char* path, int mode)
 {

@@ -55,16 +55,19 @@ void WindowServer::ToFront(WindowRef window)
 
 void WindowServer::Behind(WindowRef window, WindowRef other)
 {
-    if (!other || !IsLive(other) || Level(other) != Level(window)) {
-        // Behind nothing: the back of its level.
+    if (other) {
+        // Behind itself, a window gone or one of another level: there is no such place.
+        if (other == window || !IsLive(other) || Level(other) != Level(window))
+            return;
         Remove(window);
-        SInt32 level = Level(window);
-        auto at = std::find_if(order_.begin(), order_.end(), [&](WindowRef w) { return Level(w) < level; });
-        order_.insert(at, window);
+        order_.insert(std::find(order_.begin(), order_.end(), other) + 1, window);
         return;
     }
+    // Behind nothing: the back of its level.
     Remove(window);
-    order_.insert(std::find(order_.begin(), order_.end(), other) + 1, window);
+    SInt32 level = Level(window);
+    auto at = std::find_if(order_.begin(), order_.end(), [&](WindowRef w) { return Level(w) < level; });
+    order_.insert(at, window);
 }
 
 SInt32 WindowServer::Level(WindowRef window) const

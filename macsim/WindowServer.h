@@ -38,7 +38,8 @@ public:
     bool IsLive(WindowRef window) const;
     void Add(WindowRef window);
     void Remove(WindowRef window);
-    // Front of the window's level; behind another window of the same level.
+    // Front of the window's level; behind another window of the same level (null: the back
+    // of the level). Behind itself, a disposed window or one of another level: unchanged.
     void ToFront(WindowRef window);
     void Behind(WindowRef window, WindowRef other);
     // Front to back: levels high to low, each level in its own order.

@@ -124,7 +124,9 @@ void HideFloatingWindows();
 void ShowFloatingWindows();
 
 // Order: front of its level; SelectWindow also highlights it and un-highlights the window
-// it replaces as the active one.
+// it replaces as the active one. SendBehind a null window sends it to the back of its level;
+// behind itself, a disposed window or a window of another level it does nothing, as every
+// order call does for a disposed window.
 void BringToFront(WindowRef window);
 void SendBehind(WindowRef window, WindowRef behindWindow);
 void SelectWindow(WindowRef window);

@@ -3,6 +3,8 @@
 # need. Installs only what is missing; silent when everything is there.
 set -euo pipefail
 
+# libjpeg and Boost are used by nothing built yet: the installer itself will need them
+# (its pictures, its install worker), so they are kept here from the start.
 packages=(
   build-essential cmake ninja-build ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -26,7 +28,12 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 1
 fi
 
-echo "deps.sh: installing ${missing[*]}"
+# Another package manager run (an unattended upgrade, another build) holds the lock:
+# wait for it rather than fail at once.
+lock_wait=(-o DPkg::Lock::Timeout="${WYN_APT_LOCK_TIMEOUT:-600}")
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "deps.sh: updating the package lists (waiting for the package manager's lock if another run holds it)"
+apt-get "${lock_wait[@]}" update -qq
+echo "deps.sh: installing ${missing[*]}"
+apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "deps.sh: done"

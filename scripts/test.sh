@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # The project's one test command: installs missing packages, builds everything with the
-# address and undefined-behaviour sanitizers, and runs every test.
+# address and undefined-behaviour sanitizers, and runs every test. JOBS sets how many
+# compilers and tests run at once (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 
 build=${WYN_BUILD_DIR:-build}
+jobs=${JOBS:-$(nproc)}
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "test.sh: JOBS must be a positive number, not '$jobs'" >&2
+  exit 2
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWYN_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$jobs"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "$jobs"

@@ -4,7 +4,10 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,10 +95,74 @@ bool ValidValueName(const std::string& name)
     return name.find_first_of(":\r\n") == std::string::npos && !BeginsKeyOrSection(name);
 }
 
-// The index of the first line after a handle, -1 for a handle that is not the end of a
-// line. A missing section line is added at the end of the file, so offsets already handed
+// The key handles given out and not closed yet, per base name, each with the key line it
+// was given for. A handle nobody was given, one closed as often as it was opened, or one
+// whose line no longer ends at it (the file changed in front of it) names no key, so a
+// write through it is refused instead of landing under whatever key lies there.
+class IssuedHandles {
+public:
+    static IssuedHandles& Get()
+    {
+        static IssuedHandles handles;
+        return handles;
+    }
+    static std::u16string BaseKey(const WCHAR* baseName)
+    {
+        return baseName && baseName[0] ? std::u16string(baseName) : std::u16string(u"WYN.reg");
+    }
+    void Issue(const std::u16string& base, HKEY key, const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Entry& entry = open_[{base, key}];
+        if (entry.line != line)
+            entry = Entry{line, 0};
+        ++entry.opens;
+    }
+    bool Close(const std::u16string& base, HKEY key)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = open_.find({base, key});
+        if (it == open_.end())
+            return false;
+        if (--it->second.opens == 0)
+            open_.erase(it);
+        return true;
+    }
+    bool Holds(const std::u16string& base, HKEY key, const std::string& line) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = open_.find({base, key});
+        return it != open_.end() && it->second.line == line;
+    }
+    void Forget(const std::u16string& base)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = open_.begin(); it != open_.end();)
+            it = it->first.first == base ? open_.erase(it) : std::next(it);
+    }
+
+private:
+    struct Entry {
+        std::string line;
+        int opens = 0;
+    };
+    mutable std::mutex mutex_;
+    std::map<std::pair<std::u16string, HKEY>, Entry> open_;
+};
+
+// The line a handle ends, -1 when none does.
+long LineEndingAt(const RegLines& reg, HKEY handle)
+{
+    for (size_t i = 0; i < reg.ends.size(); ++i)
+        if (reg.ends[i] == handle)
+            return long(i);
+    return -1;
+}
+
+// The index of the first line after a handle, -1 for a key handle not open on this base
+// file. A missing section line is added at the end of the file, so offsets already handed
 // out stay valid.
-long StartOf(RegLines& reg, HKEY handle)
+long StartOf(RegLines& reg, HKEY handle, const std::u16string& base)
 {
     if (handle == HKEY_CLASSES_ROOT || handle == HKEY_LOCAL_MACHINE) {
         const char* section = handle == HKEY_CLASSES_ROOT ? kRoot : kMachine;
@@ -106,16 +173,12 @@ long StartOf(RegLines& reg, HKEY handle)
             reg.Insert(0, kRoot), reg.Insert(1, kMachine);
         else
             reg.Insert(reg.lines.size(), section);
-        return StartOf(reg, handle);
+        return StartOf(reg, handle, base);
     }
-    if (handle < 0)
+    long line = LineEndingAt(reg, handle);
+    if (line < 0 || !IssuedHandles::Get().Holds(base, handle, reg.lines[size_t(line)]))
         return -1;
-    if (reg.ends.empty() || handle >= reg.ends.back())
-        return long(reg.lines.size());
-    for (size_t i = 0; i < reg.ends.size(); ++i)
-        if (reg.ends[i] == handle)
-            return long(i + 1);
-    return -1;
+    return line + 1;
 }
 
 // The end of a key's values: the next key or section line.
@@ -137,11 +200,9 @@ long FindValue(const RegLines& reg, size_t start, const std::string& name)
     return -1;
 }
 
-LONG OpenOneKey(RegLines& reg, HKEY parent, const std::string& name, bool create, HKEY& result)
+// Finds or makes the key line of a name under the line at start; the handle past it.
+LONG OpenOneKey(RegLines& reg, long start, const std::string& name, bool create, HKEY& result)
 {
-    long start = StartOf(reg, parent);
-    if (start < 0)
-        return -1;
     for (size_t i = size_t(start); i < reg.lines.size() && !(reg.lines[i][0] == '$'); ++i) {
         if (reg.lines[i][0] == '[' && IsKeyLine(reg.lines[i], name)) {
             result = reg.ends[i];
@@ -205,8 +266,9 @@ LONG EditValue(HKEY key, const char* name, const std::string& data, ValueEdit ed
     if (!name || !ValidValueName(name) || HasLineBreak(data))
         return -1;
     std::string valueName = name;
+    const std::u16string base = IssuedHandles::BaseKey(baseName);
     return WithRegistry(baseName, false, [&](RegLines& reg) -> LONG {
-        long start = StartOf(reg, key);
+        long start = StartOf(reg, key, base);
         if (start < 0)
             return -1;
         long found = FindValue(reg, size_t(start), valueName);
@@ -220,14 +282,14 @@ LONG EditValue(HKEY key, const char* name, const std::string& data, ValueEdit ed
             else
                 reg.Replace(size_t(found), reg.lines[size_t(found)] + "|" + data);
             return 0;
+        // Deleting what is not there leaves the file as it is and is no failure.
         case ValueEdit::Delete:
-            if (found < 0)
-                return -1;
-            reg.Erase(size_t(found));
+            if (found >= 0)
+                reg.Erase(size_t(found));
             return 0;
         case ValueEdit::DeletePipe: {
             if (found < 0 || index < 0)
-                return -1;
+                return 0;
             std::vector<std::string> items;
             const std::string& line = reg.lines[size_t(found)];
             for (size_t from = valueName.size() + 1;;) {
@@ -238,7 +300,7 @@ LONG EditValue(HKEY key, const char* name, const std::string& data, ValueEdit ed
                 from = bar + 1;
             }
             if (size_t(index) >= items.size())
-                return -1;
+                return 0;
             items.erase(items.begin() + index);
             if (items.empty()) {
                 reg.Erase(size_t(found));
@@ -276,26 +338,40 @@ LONG WYNRegOpenKeyEx(HKEY parent, const char* subKey, DWORD, DWORD access, HKEY*
         if (!ValidKeyName(name))
             return -1;
     bool create = (access & WYN_KEY_CREATE) != 0;
+    const std::u16string base = IssuedHandles::BaseKey(baseName);
     HKEY found = parent;
+    std::string line;
     LONG rc = WithRegistry(baseName, true, [&](RegLines& reg) -> LONG {
-        found = parent;
-        for (const std::string& name : path)
-            if (OpenOneKey(reg, found, name, create, found) != 0)
+        // The parent must be open; the keys met on the way down are found here.
+        long start = StartOf(reg, parent, base);
+        for (const std::string& name : path) {
+            if (start < 0 || OpenOneKey(reg, start, name, create, found) != 0)
                 return -1;
+            start = LineEndingAt(reg, found) + 1;
+        }
+        line = reg.lines[size_t(start - 1)];
         return 0;
     });
-    if (rc == 0)
+    if (rc == 0) {
+        IssuedHandles::Get().Issue(base, found, line);
         *result = found;
+    }
     return rc;
 }
 
-LONG WYNRegCloseKey(HKEY, const WCHAR*) { return 0; }
+LONG WYNRegCloseKey(HKEY key, const WCHAR* baseName)
+{
+    if (key == HKEY_CLASSES_ROOT || key == HKEY_LOCAL_MACHINE)
+        return 0;
+    return IssuedHandles::Get().Close(IssuedHandles::BaseKey(baseName), key) ? 0 : -1;
+}
 
 LONG WYNRegEnumValue(HKEY key, DWORD index, char* name, const DWORD* nameSize, DWORD*, DWORD*,
                      BYTE* data, const DWORD* dataSize, const WCHAR* baseName)
 {
+    const std::u16string base = IssuedHandles::BaseKey(baseName);
     return WithRegistry(baseName, true, [&](RegLines& reg) -> LONG {
-        long start = StartOf(reg, key);
+        long start = StartOf(reg, key, base);
         if (start < 0)
             return -1;
         size_t line = size_t(start) + index;
@@ -336,5 +412,6 @@ LONG WYNRegDeletePipeValue(HKEY key, const char* name, const WCHAR* baseName, in
 LONG WYNDeleteRegBase(const WCHAR* baseName)
 {
     RegBaseFile file(baseName);
+    IssuedHandles::Get().Forget(IssuedHandles::BaseKey(baseName));
     return file.DeleteRegBase() ? 0 : -1;
 }

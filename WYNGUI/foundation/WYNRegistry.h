@@ -10,7 +10,9 @@
 // is the section's name; a key line of NAME when, cut just after its last ']', it is
 // "[NAME]". The values of a key are the lines after its key line up to the next line
 // beginning with '[' or '$'. A key handle is the byte offset just past its key line; it
-// stays valid while the file changes only after it.
+// stays valid while the file changes only after it, and until it is closed as often as it
+// was opened. Any other handle (never given out, closed, or with the file changed in front
+// of it) makes a call fail without touching the file.
 //
 // Every call opens the file, reads or rewrites it whole, and closes it; changes are
 // serialised across threads and processes and land all at once (RegBaseFile). Names and
@@ -38,6 +40,7 @@ enum : DWORD {
 // with access bit 4 a missing key is created, its line put after the parent's values.
 LONG WYNRegOpenKeyEx(HKEY parent, const char* subKey, DWORD options, DWORD access, HKEY* result,
                      const WCHAR* baseName = nullptr);
+// -1 for a key handle that is not open on that base file.
 LONG WYNRegCloseKey(HKEY key, const WCHAR* baseName = nullptr);
 
 // The value at index among the key's values: its name and data, each cut to fit its buffer
@@ -50,13 +53,13 @@ LONG WYNRegEnumValue(HKEY key, DWORD index, char* name, const DWORD* nameSize, D
 // the type is not kept.
 LONG WYNRegSetValueEx(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
                       DWORD length, const WCHAR* baseName = nullptr);
-// -1 when the key has no value of that name.
+// Deleting a value the key does not have changes nothing and succeeds.
 LONG WYNRegDeleteValue(HKEY key, const char* name, const WCHAR* baseName = nullptr);
 // Appends "|" and the data to the value (made as a plain value when missing).
 LONG WYNRegSetPipeValueEx(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
                           DWORD length, const WCHAR* baseName = nullptr);
 // Removes the element at index (from 0) of a pipe value; the line goes with its last
-// element. -1 when there is no such value or element.
+// element. Without such a value or element nothing changes and the call succeeds.
 LONG WYNRegDeletePipeValue(HKEY key, const char* name, const WCHAR* baseName, int index);
 // Deletes the registry base file.
 LONG WYNDeleteRegBase(const WCHAR* baseName = nullptr);

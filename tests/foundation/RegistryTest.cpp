@@ -59,10 +59,12 @@ TEST(Registry, CreatesKeysSetsEnumeratesAndDeletesValues)
     EXPECT_EQ(-1, Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", 9));
     EXPECT_EQ("Language=German;Path=/Applications/Nimbo;", Values(product));
     EXPECT_EQ("", Values(Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nimbo", 9)));  // next line is a key
-    EXPECT_EQ(0, WYNRegCloseKey(product));
 
+    // Deleting what is not there succeeds and changes nothing.
     EXPECT_EQ(0, WYNRegDeleteValue(product, "Language"));
-    EXPECT_EQ(-1, WYNRegDeleteValue(product, "Language"));
+    std::string deleted = RegText();
+    EXPECT_EQ(0, WYNRegDeleteValue(product, "Language"));
+    EXPECT_EQ(deleted, RegText());
     EXPECT_EQ("Path=/Applications/Nimbo;", Values(product));
 
     // Enumeration cuts to the buffers and always terminates.
@@ -73,6 +75,7 @@ TEST(Registry, CreatesKeysSetsEnumeratesAndDeletesValues)
     EXPECT_STREQ("Pa", name);
     EXPECT_STREQ("/App", data);
 
+    EXPECT_EQ(0, WYNRegCloseKey(product));
     EXPECT_EQ(0, WYNDeleteRegBase());
     EXPECT_EQ("", wyntest::ListTree(wyntest::HostPath("/Library/Preferences")));
 }
@@ -85,11 +88,69 @@ TEST(Registry, PipeValuesGrowAndShrinkByElement)
     EXPECT_EQ("L=a|b|c;", Values(key));
     EXPECT_EQ(0, WYNRegDeletePipeValue(key, "L", nullptr, 1));
     EXPECT_EQ("L=a|c;", Values(key));
-    EXPECT_EQ(-1, WYNRegDeletePipeValue(key, "L", nullptr, 2));
+    EXPECT_EQ(0, WYNRegDeletePipeValue(key, "L", nullptr, 2));  // no such element
+    EXPECT_EQ(0, WYNRegDeletePipeValue(key, "L", nullptr, -1));
+    EXPECT_EQ("L=a|c;", Values(key));
     EXPECT_EQ(0, WYNRegDeletePipeValue(key, "L", nullptr, 0));
     EXPECT_EQ(0, WYNRegDeletePipeValue(key, "L", nullptr, 0));
     EXPECT_EQ("", Values(key));
-    EXPECT_EQ(-1, WYNRegDeletePipeValue(key, "L", nullptr, 0));
+    std::string emptied = RegText();
+    EXPECT_EQ(0, WYNRegDeletePipeValue(key, "L", nullptr, 0));  // no such value
+    EXPECT_EQ(emptied, RegText());
+}
+
+// A handle that names no open key makes every call fail and leaves the file alone.
+TEST(Registry, HandlesNotOpenNameNoKey)
+{
+    // A new key goes in front of its older siblings, so each is opened again once all are made.
+    for (const char* name : {"Closed", "Last", "First"})
+        ASSERT_GE(Open(HKEY_LOCAL_MACHINE, name), 2);
+    HKEY first = Open(HKEY_LOCAL_MACHINE, "First");
+    HKEY last = Open(HKEY_LOCAL_MACHINE, "Last", 9);
+    ASSERT_EQ(0, Set(last, "v", "1"));
+    HKEY closed = Open(HKEY_LOCAL_MACHINE, "Closed", 9);
+    ASSERT_GE(closed, 2);
+    HKEY twice = Open(HKEY_LOCAL_MACHINE, "First", 9);
+    ASSERT_EQ(first, twice);
+    EXPECT_EQ(0, WYNRegCloseKey(closed));
+    EXPECT_EQ(0, WYNRegCloseKey(twice));  // still open once
+    HKEY past = HKEY(RegText().size()) + 40;
+    HKEY midLine = last - 3;
+    std::string before = RegText();
+    struct Case {
+        const char* what;
+        HKEY key;
+    } cases[] = {
+        {"past the end", past},
+        {"inside a line", midLine},
+        {"the end of a value line, never given", HKEY(before.size())},
+        {"closed", closed},
+        {"negative", -5},
+        {"of another base file", Open(HKEY_LOCAL_MACHINE, "Elsewhere", 6, u"Other.reg")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(-1, Set(c.key, "w", "2")) << c.what;
+        EXPECT_EQ(-1, WYNRegSetPipeValueEx(c.key, "p", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2, nullptr))
+            << c.what;
+        EXPECT_EQ(-1, WYNRegDeleteValue(c.key, "v")) << c.what;
+        EXPECT_EQ(-1, WYNRegDeletePipeValue(c.key, "v", nullptr, 0)) << c.what;
+        EXPECT_EQ("", Values(c.key)) << c.what;
+        HKEY child = 0;
+        EXPECT_EQ(-1, WYNRegOpenKeyEx(c.key, "Child", 0, 6, &child, nullptr)) << c.what;
+        EXPECT_EQ(before, RegText()) << c.what;
+    }
+    EXPECT_EQ(-1, WYNRegCloseKey(closed));
+    EXPECT_EQ(0, Set(first, "still", "open"));
+
+    // A key put in front of an open one moves its line: the old offset is stale.
+    HKEY moved = Open(HKEY_CLASSES_ROOT, "Front");
+    ASSERT_GE(moved, 2);
+    before = RegText();
+    EXPECT_EQ(-1, Set(last, "v", "3"));
+    EXPECT_EQ(before, RegText());
+    EXPECT_EQ(0, WYNRegCloseKey(first));
+    EXPECT_EQ(0, WYNDeleteRegBase());
+    EXPECT_EQ(-1, WYNRegCloseKey(moved));  // deleting the file closes its keys
 }
 
 TEST(Registry, KeepsWhatIsAlreadyInTheFile)

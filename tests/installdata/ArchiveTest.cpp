@@ -1,4 +1,5 @@
 #include "ArchiveWriter.h"
+#include "Posix.h"
 #include "TestRoot.h"
 #include "Zipage.h"
 
@@ -81,7 +82,7 @@ TEST(ArchiveTest, ExtractsFoldersAndRecordsTheFiles)
     EXPECT_STREQ(list[1], "/Dest/Sub/data.bin");
     struct stat st;
     ASSERT_EQ(::stat(HostPath("/Dest/Sub/readme.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0022, 0u);
+    EXPECT_EQ(st.st_mode & 0777, 0644 & ~macsim::ProcessUmask());
 
     EXPECT_EQ(Extract(zip, b.none, u"/Nothing"), 0);
     EXPECT_EQ(ListTree(HostPath("/Nothing")), "");
@@ -105,6 +106,35 @@ TEST(ArchiveTest, ExtractionReplacesFilesWhateverTheirCase)
     EXPECT_EQ(ReadFile("/Dest/README.TXT"), kFiles[0].data);
     EXPECT_EQ(ReadFile("/Dest/empty"), "");
     EXPECT_EQ(ReadFile("/Dest/other"), "kept");
+}
+
+// With several spellings of a name on disk, the entry replaces the one a lookup finds: the
+// exact one, else the first in byte order.
+TEST(ArchiveTest, ExtractionReplacesTheSpellingALookupFinds)
+{
+    Built b = Build();
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    const struct {
+        std::vector<std::string> before;
+        const char* replaced;
+    } cases[] = {
+        {{"ReadMe.txt", "README.TXT"}, "README.TXT"},
+        {{"readme.txt", "README.TXT", "Readme.txt"}, "readme.txt"},
+        {{"rEADME.TXT", "ReadMe.Txt"}, "ReadMe.Txt"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(HostPath("/Dest"));
+        for (const std::string& name : c.before)
+            WriteFile("/Dest/" + name, "old");
+        Zipage zip;
+        ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+        ASSERT_EQ(Extract(zip, b.files), 0) << c.replaced;
+        for (const std::string& name : c.before)
+            EXPECT_EQ(ReadFile("/Dest/" + name), name == c.replaced ? kFiles[0].data : "old") << name;
+        struct stat st;
+        ASSERT_EQ(::stat(HostPath(std::string("/Dest/") + c.replaced).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644 & ~macsim::ProcessUmask()) << c.replaced;
+    }
 }
 
 TEST(ArchiveTest, ZopFileIsTheFallbackName)
@@ -175,6 +205,7 @@ TEST(ArchiveTest, HostileArchivesFailCleanly)
         {"raw deflate", raw(rawDeflate), nullptr},
         {"bad adler", raw(badAdler), nullptr},
         {"truncated stream", raw(truncated), nullptr},
+        {"bytes after the stream", raw(zlibData + "tail"), nullptr},
         {"count past end", kFiles,
          [](std::string& b, uint32_t block) { wynpack::PutWordAt(b, block, 0x10000000); }},
         {"header offset past end", kFiles,
@@ -241,6 +272,27 @@ TEST(ArchiveTest, ReplayOfCutArchivesAlwaysFails)
         EXPECT_EQ(Extract(zip, b.files, u"/Cut"), -1) << "cut at " << cut;
     }
     EXPECT_EQ(ListTree(HostPath("/Cut")).find(".wynpart"), std::string::npos);
+}
+
+// A part cut short after its trailer was checked (a disc or download going bad under the
+// reader): a name that reads short is damage, and no file appears under what was read.
+TEST(ArchiveTest, ReplayOfPartsCutAfterOpeningAlwaysFails)
+{
+    const std::string firstName = "first-name.txt";
+    // Both entries are large enough that the first one's name lies outside what the reader
+    // still holds from opening the part, so it is read from the cut file.
+    Built b = Build({{firstName, Pattern(30000, 4)}, {"big", Pattern(300000, 5)}});
+    const uint32_t header = archive::GetWord(reinterpret_cast<const unsigned char*>(&b.bytes[b.files + 4]));
+    const uint32_t nameStart = header + archive::kEntryHeaderSize;
+    for (uint32_t cut = nameStart; cut < nameStart + firstName.size(); ++cut) {
+        WriteFile("/Inst/prod.zwyn", b.bytes);
+        Zipage zip;
+        ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+        ASSERT_EQ(::truncate(HostPath("/Inst/prod.zwyn").c_str(), off_t(cut)), 0);
+        EXPECT_EQ(Extract(zip, b.files, u"/Cut"), -1) << "cut at " << cut;
+        EXPECT_EQ(ListTree(HostPath("/Cut")), "") << "cut at " << cut;
+        std::filesystem::remove_all(HostPath("/Cut"));
+    }
 }
 
 std::atomic<bool> gCancel{false};

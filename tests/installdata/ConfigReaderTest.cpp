@@ -164,6 +164,35 @@ TEST(ConfigReader, WindowsGroupSwitchKeepsFolderGroups)
     }
 }
 
+// The folder line's optional values run until a word beginning with "{", which still fills
+// its own slot (as 0).
+TEST(ConfigReader, BraceEndsTheOptionalFolderValuesInItsOwnSlot)
+{
+    const struct {
+        const char* values;
+        int noCopy, runAfter, disc, spare;
+    } cases[] = {
+        {"{", 0, 0, 1, 0},
+        {"1 1 0 {", 1, 1, 0, 0},
+        {"1 1 0 { 7", 1, 1, 0, 0},
+        {"0 1 0 4 {5 9", 0, 1, 4, 0},
+        {"1 0 0 4 6", 1, 0, 4, 6},
+        {"1 0 0 4 6 1 0 {", 1, 0, 4, 6},
+    };
+    for (const auto& c : cases) {
+        LoadFileParams p;
+        std::string text = Replace(Fixture("full-2.01.ini"), "Src\\Extra 1 0 0 1 10 0 {",
+                                   std::string("Src\\Extra 1 0 0 1 10 0 ") + c.values);
+        ASSERT_EQ(Load(text, p), 1) << c.values;
+        const Dossier& folder = *p.folders[1];
+        EXPECT_EQ(folder.noCopy, c.noCopy) << c.values;
+        EXPECT_EQ(folder.runAfter, c.runAfter) << c.values;
+        EXPECT_EQ(folder.disc, c.disc) << c.values;
+        EXPECT_EQ(folder.spare, c.spare) << c.values;
+        EXPECT_TRUE(folder.shortcuts.IsEmpty()) << c.values;
+    }
+}
+
 TEST(ConfigReader, OldFormatReadsPredecompAndShortcutLines)
 {
     LoadFileParams p;

@@ -160,6 +160,34 @@ TEST_F(CopyEngine, CopiesForksAndFinderInformationAndRecordsEachFile)
     EXPECT_EQ(recorded, (std::set<std::string>{"/Applications/Demo/Doc.qix", "/Applications/Demo/Plain"}));
 }
 
+// A folder copy over an earlier install replaces each file under the spelling already on
+// disk, the new file's forks replacing the old ones.
+TEST_F(CopyEngine, FolderCopyReplacesFilesWhateverTheirCase)
+{
+    wyntest::WriteFile("/Src/ReadMe", "new text");
+    wyntest::WriteFile("/Src/Tool", "new tool");
+    Decorate("/Src/Tool", "APPLWYNa", "new rsrc");
+    wyntest::WriteFile("/Dest/README", "old text");
+    Decorate("/Dest/README", "TEXTold ", "old rsrc");
+    wyntest::WriteFile("/Dest/tool", "old tool");
+    ASSERT_EQ(CopyFolder(nullptr, u"/Src", u"/Dest", nullptr, nullptr, &gCancel, &gPause, false), 1);
+    EXPECT_EQ(Entries("/Dest"), (std::set<std::string>{"README", "tool"}));
+    const struct {
+        const char* path;
+        const char* data;
+        std::string typeCreator;
+        const char* rsrc;
+    } expected[] = {
+        {"/Dest/README", "new text", std::string(8, '\0'), ""},
+        {"/Dest/tool", "new tool", "APPLWYNa", "new rsrc"},
+    };
+    for (const auto& e : expected) {
+        EXPECT_EQ(wyntest::ReadFile(e.path), e.data) << e.path;
+        EXPECT_EQ(TypeCreator(e.path), e.typeCreator) << e.path;
+        EXPECT_EQ(ResourceFork(e.path), e.rsrc) << e.path;
+    }
+}
+
 TEST_F(CopyEngine, NameListLeavesOutOrSelectsFiles)
 {
     for (const char* name : {"ReadMe", "readme", "App"})

@@ -1,3 +1,4 @@
+#include "MacPathResolver.h"
 #include "Posix.h"
 #include "TestRoot.h"
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -79,6 +81,92 @@ TEST(Posix, FindsNamesWithoutRegardToCase)
     EXPECT_EQ(entries, 1);
     EXPECT_EQ(macsim::unlink("/Applications/OTHER"), 0);
     EXPECT_EQ(macsim::rmdir("/Applications"), 0);
+}
+
+// Names found without regard to case follow whatever changes the folder, made through
+// macsim or straight on the host, each seen by the very next lookup.
+TEST(Posix, CaseBlindLookupSeesEveryChangeToTheFolder)
+{
+    ASSERT_EQ(macsim::mkdir("/Big"), 0);
+    for (int i = 0; i < 300; ++i) {
+        int fd = macsim::open(("/big/F" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL);
+        ASSERT_GE(fd, 0) << i;
+        ::close(fd);
+    }
+    auto host = [](const std::string& mac) { return wyntest::HostPath(mac); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* lookedUp;
+        const char* found;  // null: missing
+    } cases[] = {
+        {"made through macsim", [] {}, "/BIG/f299", "/Big/F299"},
+        {"created outside", [&] { wyntest::WriteFile("/Big/Outside.TXT", "o"); }, "/big/outside.txt",
+         "/Big/Outside.TXT"},
+        {"renamed outside", [&] { fs::rename(host("/Big/Outside.TXT"), host("/Big/Moved.txt")); },
+         "/big/OUTSIDE.txt", nullptr},
+        {"renamed outside, new name", [] {}, "/big/MOVED.TXT", "/Big/Moved.txt"},
+        {"an earlier name in byte order", [&] { wyntest::WriteFile("/Big/MOVED.txt", "m"); },
+         "/big/moved.TXT", "/Big/MOVED.txt"},
+        {"the earlier one deleted", [&] { fs::remove(host("/Big/MOVED.txt")); }, "/big/moved.TXT",
+         "/Big/Moved.txt"},
+        {"deleted through macsim", [] { ASSERT_EQ(macsim::unlink("/big/f7"), 0); }, "/big/f7", nullptr},
+        {"renamed through macsim", [] { ASSERT_EQ(macsim::rename("/big/f8", "/big/Eight"), 0); },
+         "/big/EIGHT", "/Big/Eight"},
+        {"folder replaced", [&] {
+             fs::rename(host("/Big"), host("/Old"));
+             wyntest::WriteFile("/Big/Fresh.txt", "f");
+         },
+         "/big/f1", nullptr},
+        {"folder replaced, new entry", [] {}, "/big/FRESH.txt", "/Big/Fresh.txt"},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        macsim::ResolvedPath resolved;
+        ASSERT_EQ(macsim::ResolveMacPath(c.lookedUp, macsim::LeafLink::Keep, resolved), 0) << c.what;
+        EXPECT_EQ(resolved.exists, c.found != nullptr) << c.what;
+        if (c.found) {
+            EXPECT_EQ(resolved.mac, c.found) << c.what;
+        }
+    }
+}
+
+// stat and lstat answer what the host's own calls answer for the item the path names.
+TEST(Posix, StatAndLstatMatchTheHostItem)
+{
+    wyntest::WriteFile("/S/file", "12345");
+    ASSERT_EQ(macsim::mkdir("/S/dir"), 0);
+    fs::create_symlink("file", wyntest::HostPath("/S/link"));
+    const struct {
+        const char* mac;
+        const char* host;  // the item stat reaches
+        const char* self;  // the item lstat reaches
+    } cases[] = {
+        {"/S/file", "/S/file", "/S/file"},
+        {"/s/FILE", "/S/file", "/S/file"},
+        {"/S/dir", "/S/dir", "/S/dir"},
+        {"/S/link", "/S/file", "/S/link"},
+        {"/S/dir/../file", "/S/file", "/S/file"},
+        {"/S/dir/..", "/S", "/S"},
+        {"/", "/", "/"},
+    };
+    for (const auto& c : cases) {
+        struct stat mine, host;
+        ASSERT_EQ(macsim::stat(c.mac, &mine), 0) << c.mac;
+        ASSERT_EQ(::stat(wyntest::HostPath(c.host).c_str(), &host), 0) << c.mac;
+        EXPECT_EQ(mine.st_ino, host.st_ino) << c.mac;
+        EXPECT_EQ(mine.st_mode, host.st_mode) << c.mac;
+        EXPECT_EQ(mine.st_size, host.st_size) << c.mac;
+        ASSERT_EQ(macsim::lstat(c.mac, &mine), 0) << c.mac;
+        ASSERT_EQ(::lstat(wyntest::HostPath(c.self).c_str(), &host), 0) << c.mac;
+        EXPECT_EQ(mine.st_ino, host.st_ino) << c.mac;
+        EXPECT_EQ(mine.st_mode, host.st_mode) << c.mac;
+    }
+    struct stat st;
+    EXPECT_EQ(macsim::stat("/S/missing", &st), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(macsim::lstat("/S/file/x", &st), -1);
+    EXPECT_EQ(errno, ENOTDIR);
 }
 
 // Everything these calls create must land under MACSIM_ROOT, whatever the path says.

@@ -98,6 +98,13 @@ TEST(Sidecar, ForksFollowTheirItemAndStayHidden)
     // A file that never had one has no resource fork and a blank type.
     wyntest::WriteFile("/D/plain", "x");
     EXPECT_EQ("-/-", Forks("/D/plain"));
+
+    // Renamed over a decorated file, a plain one does not take the replaced file's forks.
+    wyntest::WriteFile("/D/decorated", "old");
+    Decorate("/D/decorated", "APPL", "OLD");
+    ASSERT_EQ(0, macsim::rename("/D/plain", "/D/decorated"));
+    EXPECT_EQ("-/-", Forks("/D/decorated"));
+    EXPECT_EQ("decorated\n", wyntest::ListTree(wyntest::HostPath("/D")));
 }
 
 TEST(Sidecar, TreeCopyCarriesBothForksAndReplacesOnlyOnSuccess)

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -147,6 +149,46 @@ TEST_F(WindowsTest, WindowGroupGivesTheLevel)
     SelectWindow(later);
     EXPECT_EQ(TestApi::Windows()[0].window, raised);
     EXPECT_TRUE(IsWindowHilited(later));
+}
+
+// Order calls that name no place in the window's level leave the order as it was.
+TEST_F(WindowsTest, OrderCallsWithoutAPlaceChangeNothing)
+{
+    WindowRef back = MakeWindow(kDocumentWindowClass, 0, 0, 0, 50, 50);
+    WindowRef front = MakeWindow(kDocumentWindowClass, 0, 10, 10, 60, 60);
+    WindowRef floating = MakeWindow(kFloatingWindowClass, 0, 20, 20, 70, 70);
+    WindowRef gone = MakeWindow(kDocumentWindowClass, 0, 30, 30, 80, 80);
+    DisposeWindow(gone);
+    auto order = [] {
+        std::vector<WindowRef> windows;
+        for (const auto& w : TestApi::Windows())
+            windows.push_back(w.window);
+        return windows;
+    };
+    const std::vector<WindowRef> before = order();
+    ASSERT_EQ(before, (std::vector<WindowRef>{floating, front, back}));
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"behind itself", [&] { SendBehind(front, front); }},
+        {"behind itself at the back", [&] { SendBehind(back, back); }},
+        {"behind a disposed window", [&] { SendBehind(front, gone); }},
+        {"behind another level", [&] { SendBehind(front, floating); }},
+        {"floating behind a document", [&] { SendBehind(floating, back); }},
+        {"disposed behind a window", [&] { SendBehind(gone, back); }},
+        {"disposed to the front", [&] { BringToFront(gone); }},
+        {"disposed selected", [&] { SelectWindow(gone); }},
+        {"null to the front", [&] { BringToFront(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        c.call();
+        EXPECT_EQ(order(), before) << c.what;
+    }
+    SendBehind(front, back);
+    EXPECT_EQ(order(), (std::vector<WindowRef>{floating, back, front}));
+    SendBehind(back, nullptr);
+    EXPECT_EQ(order(), (std::vector<WindowRef>{floating, front, back}));
 }
 
 TEST_F(WindowsTest, UnhandledWindowEventGoesOnToTheApplication)
