@@ -3,6 +3,7 @@
 #include "MenuResourceFile.h"
 #include "WYNDialog.h"
 #include "WYNMenu.h"
+#include "WYNMenuCmdUI.h"
 
 namespace {
 
@@ -271,6 +272,29 @@ TEST_F(MenuTest, RightClickOpensTheWindowsMenuWhereTheMouseIs)
     EXPECT_EQ(window.selected, (std::vector<std::pair<UINT, UINT>>{{103, TMenuItem::kCreated}, {0, 0}}));
     EXPECT_EQ(app->m_aMenus.size(), 1u);
     window.DestroyWindow();
+}
+
+TEST_F(MenuTest, StateQueriesCheckAndRelabelTheItems)
+{
+    MakeFixtureApp();
+    WYNMenu menu(1, nullptr, true);
+    menu.CheckMenuItem(101, true);
+    CommandWnd window;
+    std::vector<int> stored;
+    for (int check : {1, 2, 0})
+        window.states[100 + check] = [check, &stored](WYNCmdUI* ui) {
+            ui->SetCheck(check);
+            stored.push_back(static_cast<WYNMenuCmdUI*>(ui)->m_bChecked);
+        };
+    window.states[103] = [](WYNCmdUI* ui) { ui->SetText(WYNString(u"&Insert\u0007Ctrl+I")); };
+    menu.UpdateMenuCommands(&window, &menu);
+    EXPECT_EQ(window.queried, (std::vector<int>{100, 101, 102, 103}));  // the separator is not asked
+    EXPECT_EQ(stored, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(menu.IsMenuItemChecked(101));
+    EXPECT_FALSE(menu.IsMenuItemChecked(102));  // 2 is not a check
+    EXPECT_FALSE(menu.IsMenuItemChecked(100));
+    EXPECT_EQ(menu.GetMenuItemText(103).ToString(), "Insert");
+    EXPECT_EQ(menu.GetMenuItemShortcut(103).ToString(), "Ctrl+I");
 }
 
 TEST_F(MenuTest, OpeningMenuOfTheFrameDisablesCommandsNobodyHandles)
