@@ -8,6 +8,7 @@
 #include "ResourceFileMapping.h"
 #include "WYNApplication.h"
 #include "WYNFrameWnd.h"
+#include "WYNMenu.h"
 #include "WYNStdio.h"
 #include "WYNSystemInfo.h"
 #include "WYNTrueColorDC.h"
@@ -280,8 +281,12 @@ int WYNDialog::DoModal(int style, int)
             ShowWindow(5);
             m_bActive = 0;
             Activate(true);
-            if (app)
+            if (app) {
                 app->m_nModalState = 1;
+                // The menu bar is off while the outermost modal dialog runs.
+                if (!savedState)
+                    DisableAllMenus();
+            }
             SetFocus();
             while (m_bModalLoopRunning && !(app && app->m_bQuitting)) {
                 EventRef event = nullptr;
@@ -322,6 +327,8 @@ int WYNDialog::DoModal(int style, int)
             app->m_pActiveWnd = nullptr;
         app->m_nModalState = savedState;
         app->m_nModalResult = result;
+        if (!savedState)
+            EnableAllMenus();
     }
     --modalCount;
     return result;
