@@ -2,6 +2,7 @@
 
 #include "ControlRecord.h"
 #include "WYNBumpFrameCtrl.h"
+#include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
 #include "WYNFrameCtrl.h"
 #include "WYNGaugeCtrl.h"
@@ -9,6 +10,8 @@
 #include "WYNLabelCtrl.h"
 #include "WYNPictureCtrl.h"
 #include "WYNProgressBarCtrl.h"
+#include "WYNRadioButtonCtrl.h"
+#include "WYNTextButtonCtrl.h"
 #include "WYNVSeparatorCtrl.h"
 
 WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& record)
@@ -21,6 +24,9 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 5: return new WYNVSeparatorCtrl(dialog, record);
     case 6: return new WYNHSeparatorCtrl(dialog, record);
     case 7: return new WYNPictureCtrl(dialog, record);
+    case 8: return new WYNTextButtonCtrl(dialog, record);
+    case 15: return new WYNCheckBoxCtrl(dialog, record);
+    case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 33: return new WYNProgressBarCtrl(dialog, record);
     case 35: return new WYNGaugeCtrl(dialog, record);
     default: return nullptr;
