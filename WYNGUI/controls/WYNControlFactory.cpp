@@ -6,12 +6,14 @@
 #include "WYNDialog.h"
 #include "WYNFrameCtrl.h"
 #include "WYNGaugeCtrl.h"
+#include "WYNHResizeBuddiesCtrl.h"
 #include "WYNHSeparatorCtrl.h"
 #include "WYNLabelCtrl.h"
 #include "WYNPictureCtrl.h"
 #include "WYNProgressBarCtrl.h"
 #include "WYNRadioButtonCtrl.h"
 #include "WYNTextButtonCtrl.h"
+#include "WYNUserDisplayCtrl.h"
 #include "WYNVSeparatorCtrl.h"
 
 WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& record)
@@ -27,7 +29,9 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 8: return new WYNTextButtonCtrl(dialog, record);
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);
+    case 18: return new WYNUserDisplayCtrl(dialog, record);
     case 33: return new WYNProgressBarCtrl(dialog, record);
+    case 34: return new WYNHResizeBuddiesCtrl(dialog, record);
     case 35: return new WYNGaugeCtrl(dialog, record);
     default: return nullptr;
     }
