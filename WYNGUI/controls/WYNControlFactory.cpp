@@ -1,6 +1,7 @@
 #include "WYNControlFactory.h"
 
 #include "ControlRecord.h"
+#include "WYNAutoRepeatButtonCtrl.h"
 #include "WYNBumpFrameCtrl.h"
 #include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
@@ -27,6 +28,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 6: return new WYNHSeparatorCtrl(dialog, record);
     case 7: return new WYNPictureCtrl(dialog, record);
     case 8: return new WYNTextButtonCtrl(dialog, record);
+    case 14: return new WYNAutoRepeatButtonCtrl(dialog, record);
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 18: return new WYNUserDisplayCtrl(dialog, record);
