@@ -7,6 +7,7 @@
 #include "WYNFrameCtrl.h"
 #include "WYNHSeparatorCtrl.h"
 #include "WYNLabelCtrl.h"
+#include "WYNMessageBox.h"
 #include "WYNPictureCtrl.h"
 #include "WYNRadioButtonCtrl.h"
 #include "WYNTextButtonCtrl.h"
@@ -29,4 +30,8 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     }
 }
 
-void InstallControlFactory() { WYNDialog::SetControlFactory(&CreateControlFromResource); }
+void InstallControlFactory()
+{
+    WYNDialog::SetControlFactory(&CreateControlFromResource);
+    InstallMessageBoxes();
+}
