@@ -7,6 +7,7 @@
 #include "WYNHScrollBarCtrl.h"
 #include "WYNHSeparatorCtrl.h"
 #include "WYNLabelCtrl.h"
+#include "WYNListBoxCtrl.h"
 #include "WYNPictureCtrl.h"
 #include "WYNVScrollBarCtrl.h"
 #include "WYNVSeparatorCtrl.h"
@@ -23,6 +24,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 7: return new WYNPictureCtrl(dialog, record);
     case 25: return new WYNVScrollBarCtrl(dialog, record);
     case 26: return new WYNHScrollBarCtrl(dialog, record);
+    case 27: return new WYNListBoxCtrl(dialog, record);
     default: return nullptr;
     }
 }
