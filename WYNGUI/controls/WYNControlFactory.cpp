@@ -5,12 +5,15 @@
 #include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
 #include "WYNFrameCtrl.h"
+#include "WYNHScrollBarCtrl.h"
 #include "WYNHSeparatorCtrl.h"
 #include "WYNLabelCtrl.h"
+#include "WYNListBoxCtrl.h"
 #include "WYNMessageBox.h"
 #include "WYNPictureCtrl.h"
 #include "WYNRadioButtonCtrl.h"
 #include "WYNTextButtonCtrl.h"
+#include "WYNVScrollBarCtrl.h"
 #include "WYNVSeparatorCtrl.h"
 
 WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& record)
@@ -26,6 +29,9 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 8: return new WYNTextButtonCtrl(dialog, record);
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);
+    case 25: return new WYNVScrollBarCtrl(dialog, record);
+    case 26: return new WYNHScrollBarCtrl(dialog, record);
+    case 27: return new WYNListBoxCtrl(dialog, record);
     default: return nullptr;
     }
 }
