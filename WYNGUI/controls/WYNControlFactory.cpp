@@ -5,14 +5,18 @@
 #include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
 #include "WYNFrameCtrl.h"
+#include "WYNGaugeCtrl.h"
+#include "WYNHResizeBuddiesCtrl.h"
 #include "WYNHScrollBarCtrl.h"
 #include "WYNHSeparatorCtrl.h"
 #include "WYNLabelCtrl.h"
 #include "WYNListBoxCtrl.h"
 #include "WYNMessageBox.h"
 #include "WYNPictureCtrl.h"
+#include "WYNProgressBarCtrl.h"
 #include "WYNRadioButtonCtrl.h"
 #include "WYNTextButtonCtrl.h"
+#include "WYNUserDisplayCtrl.h"
 #include "WYNVScrollBarCtrl.h"
 #include "WYNVSeparatorCtrl.h"
 
@@ -29,9 +33,13 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 8: return new WYNTextButtonCtrl(dialog, record);
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);
+    case 18: return new WYNUserDisplayCtrl(dialog, record);
     case 25: return new WYNVScrollBarCtrl(dialog, record);
     case 26: return new WYNHScrollBarCtrl(dialog, record);
     case 27: return new WYNListBoxCtrl(dialog, record);
+    case 33: return new WYNProgressBarCtrl(dialog, record);
+    case 34: return new WYNHResizeBuddiesCtrl(dialog, record);
+    case 35: return new WYNGaugeCtrl(dialog, record);
     default: return nullptr;
     }
 }
