@@ -8,13 +8,17 @@
 #include "WYNFrameCtrl.h"
 #include "WYNGaugeCtrl.h"
 #include "WYNHResizeBuddiesCtrl.h"
+#include "WYNHScrollBarCtrl.h"
 #include "WYNHSeparatorCtrl.h"
 #include "WYNLabelCtrl.h"
+#include "WYNListBoxCtrl.h"
+#include "WYNMessageBox.h"
 #include "WYNPictureCtrl.h"
 #include "WYNProgressBarCtrl.h"
 #include "WYNRadioButtonCtrl.h"
 #include "WYNTextButtonCtrl.h"
 #include "WYNUserDisplayCtrl.h"
+#include "WYNVScrollBarCtrl.h"
 #include "WYNVSeparatorCtrl.h"
 
 WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& record)
@@ -32,6 +36,9 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 18: return new WYNUserDisplayCtrl(dialog, record);
+    case 25: return new WYNVScrollBarCtrl(dialog, record);
+    case 26: return new WYNHScrollBarCtrl(dialog, record);
+    case 27: return new WYNListBoxCtrl(dialog, record);
     case 33: return new WYNProgressBarCtrl(dialog, record);
     case 34: return new WYNHResizeBuddiesCtrl(dialog, record);
     case 35: return new WYNGaugeCtrl(dialog, record);
@@ -39,4 +46,8 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     }
 }
 
-void InstallControlFactory() { WYNDialog::SetControlFactory(&CreateControlFromResource); }
+void InstallControlFactory()
+{
+    WYNDialog::SetControlFactory(&CreateControlFromResource);
+    InstallMessageBoxes();
+}
