@@ -3,6 +3,7 @@
 #include "ControlRecord.h"
 #include "WYNApplication.h"
 #include "WYNDialog.h"
+#include "WYNFont.h"
 #include "WYNTrueColorDC.h"
 
 #include <algorithm>
@@ -121,6 +122,22 @@ void WYNControl::SetControlPos(int x, int y, int width, int height, int flags)
 }
 
 void WYNControl::FlipControl() { SetControlPos(m_rect.top, m_rect.left, m_rect.Height(), m_rect.Width(), 0); }
+
+uint32_t WYNControl::WriteControl(ControlRecord& record) const
+{
+    record = ControlRecord::Make(1);
+    record.id = m_nID;
+    record.left = m_rect.left;
+    record.top = m_rect.top;
+    record.right = m_rect.right;
+    record.bottom = m_rect.bottom;
+    record.flags = uint32_t(m_nFlags);
+    record.style = uint32_t(m_nStyle);
+    record.font = m_pFont ? m_pFont->id : 0;
+    record.text = static_cast<const WCHAR*>(m_sText);
+    record.tooltip = static_cast<const WCHAR*>(m_sTooltip);
+    return record.kind;
+}
 
 void WYNControl::Show(bool show)
 {

@@ -4,9 +4,11 @@
 #include "WYNBumpFrameCtrl.h"
 #include "WYNDialog.h"
 #include "WYNFrameCtrl.h"
+#include "WYNGroupCtrl.h"
 #include "WYNHSeparatorCtrl.h"
 #include "WYNLabelCtrl.h"
 #include "WYNPictureCtrl.h"
+#include "WYNTabCtrl.h"
 #include "WYNVSeparatorCtrl.h"
 
 WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& record)
@@ -19,6 +21,8 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 5: return new WYNVSeparatorCtrl(dialog, record);
     case 6: return new WYNHSeparatorCtrl(dialog, record);
     case 7: return new WYNPictureCtrl(dialog, record);
+    case 28: return new WYNGroupCtrl(dialog, record);
+    case 29: return new WYNTabCtrl(dialog, record);
     default: return nullptr;
     }
 }
