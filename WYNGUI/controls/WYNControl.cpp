@@ -15,9 +15,21 @@ WYNControl::WYNControl(WYNDialog* dialog, int id, const WYNRect& rect, int fontI
     SetFont(fontId);
 }
 
+namespace {
+
+// Dialogs live in 16-bit window coordinates; a control rectangle past them comes from a
+// damaged record, and the arithmetic of painting it must not overflow.
+WYNRect RecordRect(const ControlRecord& r)
+{
+    auto c = [](int32_t v) { return std::max(-WYNDialog::kMaxCoordinate, std::min(WYNDialog::kMaxCoordinate, v)); };
+    return WYNRect(c(r.left), c(r.top), c(r.right), c(r.bottom));
+}
+
+}  // namespace
+
 WYNControl::WYNControl(WYNDialog* dialog, const ControlRecord& record)
-    : WYNControl(dialog, record.id, WYNRect(record.left, record.top, record.right, record.bottom), int(record.font),
-                 int(record.CompletedStyle()), int(record.flags))
+    : WYNControl(dialog, record.id, RecordRect(record), int(record.font), int(record.CompletedStyle()),
+                 int(record.flags))
 {
     m_sText = WYNString(record.text.c_str());
     m_sTooltip = WYNString(record.tooltip.c_str());

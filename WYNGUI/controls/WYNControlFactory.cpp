@@ -4,6 +4,7 @@
 #include "WYNBumpFrameCtrl.h"
 #include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
+#include "WYNFrameCheckBoxCtrl.h"
 #include "WYNFrameCtrl.h"
 #include "WYNGroupCtrl.h"
 #include "WYNHSeparatorCtrl.h"
@@ -29,6 +30,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 28: return new WYNGroupCtrl(dialog, record);
     case 29: return new WYNTabCtrl(dialog, record);
+    case 31: return new WYNFrameCheckBoxCtrl(dialog, record);
     default: return nullptr;
     }
 }

@@ -488,27 +488,19 @@ int WYNTabCtrl::OnLButtonDown(UINT, const WYNPoint& p)
     return 0;
 }
 
-// Without a hover helper of its own the strip follows the mouse by holding the capture
-// while it is over a tab, and lets it go when the mouse leaves.
-int WYNTabCtrl::OnMouseMove(UINT, const WYNPoint& p)
+int WYNTabCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
 {
-    const int tab = IsPointInControl(p) ? GetTabFromPoint(p) : -1;
+    const int tab = GetTabFromPoint(p);
     if (tab >= 0 && tab != m_nHovered) {
         m_nHovered = tab;
         MarkForRedraw();
         if (m_pDialog)
             m_pDialog->CloseTooltip();
     }
-    if (tab >= 0 && !IsCapture()) {
-        SetCapture();
-    } else if (tab < 0 && IsCapture()) {
-        ReleaseCapture();
-        OnMouseLeave(p);
-    }
-    return 1;
+    return OnHelperMouseMove(this, flags, p);
 }
 
-void WYNTabCtrl::OnMouseLeave(const WYNPoint&)
+void WYNTabCtrl::OnMouseLeave(WYNPoint)
 {
     if (m_nHovered != -1)
         MarkForRedraw();

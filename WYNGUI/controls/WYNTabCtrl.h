@@ -6,8 +6,9 @@
 
 #include "WYNArray.h"
 #include "WYNControl.h"
+#include "WYNMouseHoverHelper.h"
 
-class WYNTabCtrl : public WYNControl {
+class WYNTabCtrl : public WYNControl, public WYNMouseHoverHelper {
 public:
     // How ArrangeTabs sets the widths of the visible tabs: 0 the active area shared evenly;
     // 1 name + 40; 2 the fixed width; 3 name + 20 plus an even share of what is left over
@@ -57,7 +58,7 @@ public:
     virtual int GetTabWidth(int index) const;
     virtual bool AddControlToTab(int index, WYNControl* control);
     virtual bool RemoveControlFromTab(int index, WYNControl* control);
-    virtual void OnMouseLeave(const WYNPoint& p);
+    void OnMouseLeave(WYNPoint p) override;
 
     bool IsControlInVisibleTab(const WYNControl* control) const;
     int GetOwnerTabIndex(const WYNControl* control) const;
