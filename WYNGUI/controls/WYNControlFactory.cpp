@@ -4,11 +4,14 @@
 #include "WYNBumpFrameCtrl.h"
 #include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
+#include "WYNDoubleIconButtonCtrl.h"
 #include "WYNFrameCheckBoxCtrl.h"
 #include "WYNFrameCtrl.h"
 #include "WYNGroupCtrl.h"
 #include "WYNHSeparatorCtrl.h"
+#include "WYNIconButtonCtrl.h"
 #include "WYNLabelCtrl.h"
+#include "WYNMenuIconButtonCtrl.h"
 #include "WYNPictureCtrl.h"
 #include "WYNRadioButtonCtrl.h"
 #include "WYNTabCtrl.h"
@@ -26,6 +29,9 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 6: return new WYNHSeparatorCtrl(dialog, record);
     case 7: return new WYNPictureCtrl(dialog, record);
     case 8: return new WYNTextButtonCtrl(dialog, record);
+    case 10: return new WYNIconButtonCtrl(dialog, record);
+    case 11: return new WYNDoubleIconButtonCtrl(dialog, record);
+    case 13: return new WYNMenuIconButtonCtrl(dialog, record);
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 28: return new WYNGroupCtrl(dialog, record);

@@ -1,0 +1,305 @@
+// Icon buttons: the pictures a group position and a state choose, the record written and
+// read back, the menu button's long press and the double button's second command.
+#include "ButtonTestSupport.h"
+#include "ContainerSupport.h"
+#include "Menus.h"
+#include "PngFile.h"
+#include "TestApi.h"
+#include "WYNDoubleIconButtonCtrl.h"
+#include "WYNMenuIconButtonCtrl.h"
+#include "WYNMessageMapHelper.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+using namespace dlgtest;
+using namespace ctest;
+
+using EState = WYNButtonCtrl::EButtonState;
+constexpr int N = WYNTrueColorDC::kNormal, H = WYNTrueColorDC::kHighlight, D = WYNTrueColorDC::kDisabled;
+
+ControlRecord IconRec(uint32_t kind, int id, uint32_t flags, int picture = 190, int part = -1, int forced = -1)
+{
+    ControlRecord rec = Rec(kind, id, WYNRect(10, 20, 40, 50), flags);
+    rec.extra.Find("picture")->word = uint32_t(picture);
+    rec.extra.Find("partpicture")->word = uint32_t(part);
+    rec.extra.Find("iconpart")->word = uint32_t(forced);
+    return rec;
+}
+
+WYNIconButtonCtrl* Icon(WYNDialog& d, uint32_t flags, int part = -1, int forced = -1, int picture = 190)
+{
+    return static_cast<WYNIconButtonCtrl*>(CreateControlFromResource(&d, IconRec(10, 5, flags, picture, part, forced)));
+}
+
+TEST_F(DialogTest, GroupPositionChoosesPicturesAndOffsets)
+{
+    struct Case {
+        uint32_t flags;
+        int part, state;  // part picture and state picture
+        int bx, by, ix, iy;
+        bool ends;
+    } cases[] = {
+        {0, -1, -1, 0, 0, 0, 0, false},          {0x40000, 98, 90, 4, 2, 7, 3, false},
+        {0x80000, 99, 91, 0, 2, 1, 3, false},    {0xC0000, 100, 92, 0, 2, 1, 3, true},
+        {0x100000, 101, 93, 4, 2, 7, 3, true},   {0x140000, 102, 94, 2, 4, 4, 7, false},
+        {0x180000, 103, 95, 2, 0, 4, 1, false},  {0x1C0000, 104, 96, 2, 0, 4, 1, true},
+        {0x200000, 105, 97, 2, 4, 4, 7, true},   {0x3C0000, -1, -1, 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.flags);
+        TestDialog d(-1);
+        WYNIconButtonCtrl* b = Icon(d, c.flags);
+        EXPECT_EQ(b->GetPartPicture(), c.part);
+        WYNRect background, icon;
+        EXPECT_EQ(b->Layout(&background, &icon), c.state);
+        EXPECT_EQ(background, WYNRect(10 + c.bx, 20 + c.by, 40, 50));
+        EXPECT_EQ(WYNPoint(icon.left, icon.top), WYNPoint(10 + c.ix, 20 + c.iy));
+        EXPECT_EQ(b->FindeGroupe(), c.ends);
+    }
+    // A free-standing button with a part picture of its own draws that as its state picture.
+    TestDialog d(-1);
+    WYNRect background, icon;
+    EXPECT_EQ(Icon(d, 0, 99)->Layout(&background, &icon), 99);
+}
+
+TEST_F(DialogTest, StateAndPartCountChooseThePartDrawn)
+{
+    struct Case {
+        const char* name;
+        bool enabled, toggle, down, over;
+        EState state;
+        int n;
+        WYNIconButtonCtrl::SPart want;
+    } cases[] = {
+        {"normal", true, false, false, false, WYNButtonCtrl::eNormal, 4, {0, N, 1}},
+        {"over, one part: highlighted", true, false, false, true, WYNButtonCtrl::eOver, 1, {0, H, 1}},
+        {"over", true, false, false, true, WYNButtonCtrl::eOver, 4, {1, N, 1}},
+        {"pressed, two parts", true, false, false, true, WYNButtonCtrl::ePressed, 2, {0, N, 1}},
+        {"pressed", true, false, false, true, WYNButtonCtrl::ePressed, 3, {2, N, 1}},
+        {"state 3 of a plain button", true, false, false, false, WYNButtonCtrl::eToggled, 4, {3, N, 1}},
+        {"state 3 of a plain button, three parts", true, false, false, false, WYNButtonCtrl::eToggled, 3, {0, H, 1}},
+        {"toggled down, over", true, true, true, true, WYNButtonCtrl::eToggled, 4, {1, H, 1}},
+        {"toggled down, away", true, true, true, false, WYNButtonCtrl::eToggled, 4, {0, N, 1}},
+        {"disabled, five parts", false, false, false, false, WYNButtonCtrl::eNormal, 5, {4, N, 1}},
+        {"disabled toggled down", false, true, true, false, WYNButtonCtrl::eToggled, 4, {3, D, 1}},
+        {"disabled", false, false, false, false, WYNButtonCtrl::eNormal, 4, {0, D, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDialog d(-1);
+        d.InitialSetup();
+        WYNIconButtonCtrl* b = Icon(d, (c.toggle ? 0x4 : 0) | (c.enabled ? 0 : WYNControl::kDisabled), 99);
+        b->SetToggleDown(c.down);
+        if (c.over)
+            b->OnMouseMove(0, WYNPoint(20, 30));
+        d.UpdateWindow();  // the first paint measures the icon
+        EXPECT_EQ(b->StatePart(c.state, c.n), c.want);
+    }
+}
+
+TEST_F(DialogTest, IconPartFollowsStateForcedPartAndGroup)
+{
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        int part, forced, picture;
+        EState state;
+        WYNIconButtonCtrl::SPart want;
+    } cases[] = {
+        {"one part, over: highlighted", 0, -1, -1, 52, WYNButtonCtrl::eOver, {0, H, 1}},
+        {"one part, pressed", 0, -1, -1, 52, WYNButtonCtrl::ePressed, {0, N, 1}},
+        {"four parts, over", 0, -1, -1, 190, WYNButtonCtrl::eOver, {1, N, 1}},
+        {"forced part 2 in every state", 0, -1, 2, 190, WYNButtonCtrl::eOver, {2, N, 1}},
+        {"forced part 2, normal", 0, -1, 2, 190, WYNButtonCtrl::eNormal, {2, N, 1}},
+        {"in a group, at rest: 80 %", 0x80000, -1, -1, 190, WYNButtonCtrl::eNormal, {0, N, 0.8f}},
+        {"in a group, pressed", 0x80000, -1, -1, 190, WYNButtonCtrl::ePressed, {0, N, 1}},
+        {"disabled, many parts, no part picture", WYNControl::kDisabled, -1, -1, 191, WYNButtonCtrl::eNormal, {4, N, 1}},
+        {"disabled on a part picture", WYNControl::kDisabled, 99, -1, 191, WYNButtonCtrl::eNormal, {0, D, 0.4f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDialog d(-1);
+        d.InitialSetup();  // the first paint measures the icon
+        WYNIconButtonCtrl* b = Icon(d, c.flags, c.part, c.forced, c.picture);
+        d.UpdateWindow();
+        EXPECT_EQ(b->IconPart(c.state), c.want);
+    }
+}
+
+TEST_F(DialogTest, FlippingAButtonTurnsItsGroupPosition)
+{
+    TestDialog d(-1);
+    WYNIconButtonCtrl* b = Icon(d, 0x80000);
+    b->FlipControl();
+    EXPECT_EQ(b->GetGroupPosition(), 6);
+    EXPECT_EQ(b->GetPartPicture(), 103);
+    EXPECT_EQ(b->GetControlRect(), WYNRect(20, 10, 50, 40));
+    b->FlipControl();
+    EXPECT_EQ(b->GetGroupPosition(), 2);
+    EXPECT_EQ(b->GetPartPicture(), 99);
+}
+
+TEST_F(DialogTest, IconButtonRecordsReadBackAsTheSameButtons)
+{
+    ControlRecord menu = IconRec(13, 6, 0, 190, 98);
+    menu.extra.Find("menu")->word = 1;
+    ControlRecord twice = IconRec(11, 7, 0x80000, 190, 5);
+    twice.extra.Find("command2")->word = 77;
+    for (const ControlRecord& rec : {IconRec(10, 5, 0x4, 191, 98, 2), menu, twice}) {
+        SCOPED_TRACE(rec.kind);
+        TestDialog d(-1);
+        ControlRecord written;
+        EXPECT_EQ(CreateControlFromResource(&d, rec)->WriteControl(written), rec.kind);
+        ControlRecord want = rec;
+        if (rec.flags & 0x3C0000)
+            want.extra.Find("partpicture")->word = uint32_t(-1);  // the position chooses it
+        want.style = 2;
+        ResourceWriter a, b;
+        WriteControlRecord(a, written);
+        WriteControlRecord(b, want);
+        EXPECT_EQ(a.Bytes(), b.Bytes());
+    }
+}
+
+TEST_F(DialogTest, MenuButtonHeldOpensItsMenuAndAShortClickCommands)
+{
+    buttontest::CountingDialog d;
+    ASSERT_EQ(d.Create(0, 0), 1);  // queued clicks reach only a dialog with a window
+    d.SetWindowRect(WYNRect(100, 100, 300, 200));
+    ControlRecord rec = IconRec(13, 6, 0);
+    rec.extra.Find("menu")->word = 1;
+    auto* b = static_cast<WYNMenuIconButtonCtrl*>(CreateControlFromResource(&d, rec));
+    b->ShowMenuOnLeftClick(false);
+    auto timing = [&] {
+        return std::count_if(app->m_aTimers.begin(), app->m_aTimers.end(), [](auto* t) { return t->id == 6; });
+    };
+    d.OnWYNMouseMove(0, WYNPoint(20, 30));
+    d.OnWYNLButtonDown(1, WYNPoint(20, 30));
+    ASSERT_EQ(timing(), 1);
+    d.OnWYNLButtonUp(0, WYNPoint(20, 30));
+    EXPECT_EQ(timing(), 0);
+    EXPECT_TRUE(macsim::ShownPopUps().empty());
+    d.Serve();
+    EXPECT_EQ(d.commands[6], 1);
+
+    d.OnWYNLButtonDown(1, WYNPoint(20, 30));
+    d.OnTimer(6);  // 500 ms later
+    ASSERT_EQ(macsim::ShownPopUps().size(), 1u);
+    const WYNPoint corner = d.PointToScreen(WYNPoint(10, 20));
+    EXPECT_EQ(macsim::ShownPopUps()[0].where.h, corner.x + 20);  // two thirds of 30
+    EXPECT_EQ(macsim::ShownPopUps()[0].where.v, corner.y + 20);
+    d.OnWYNLButtonUp(0, WYNPoint(20, 30));
+    EXPECT_EQ(timing(), 0);
+    d.Serve();
+    EXPECT_EQ(d.commands[6], 1);  // the menu, and no click besides
+}
+
+class CommandDialog : public TestDialog {
+public:
+    using TestDialog::TestDialog;
+    int OnWYNCommand(int message, int id, void* param) override
+    {
+        if (message == eMsgCommand)
+            commands.push_back(id);
+        return TestDialog::OnWYNCommand(message, id, param);
+    }
+    std::vector<int> commands;
+};
+
+TEST_F(DialogTest, DoubleButtonChoosesItsCommandByModifierHoldOrRightClick)
+{
+    struct Case {
+        const char* name;
+        UINT flags;
+        bool held, right;
+        int command;
+    } cases[] = {
+        {"plain click", 1, false, false, 50},
+        {"with Shift", 1 | 0x4, false, false, 77},
+        {"with Command", 1 | 0x8, false, false, 77},
+        {"held 500 ms", 1, true, false, 77},
+        {"right click", 0, false, true, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandDialog d(-1);
+        ControlRecord rec = IconRec(11, 50, 0);
+        rec.extra.Find("command2")->word = 77;
+        auto* b = static_cast<WYNDoubleIconButtonCtrl*>(CreateControlFromResource(&d, rec));
+        const WYNPoint at(20, 30);
+        if (c.right) {
+            d.OnWYNRButtonDown(0, at);
+            d.OnWYNRButtonUp(0, at);
+        } else {
+            d.OnWYNLButtonDown(c.flags, at);
+            if (c.held)
+                d.OnTimer(50);
+            d.OnWYNLButtonUp(0, at);
+        }
+        EXPECT_EQ(d.commands, std::vector<int>{c.command});
+        EXPECT_EQ(b->GetMode(), 0);
+    }
+}
+
+macsim::PngImage ImageOf(TestDialog& dialog)
+{
+    WYNTrueColorDC dc(&dialog);
+    macsim::PngImage image;
+    image.width = dc.width;
+    image.height = dc.height;
+    for (int y = 0; y < dc.height; ++y)
+        for (int x = 0; x < dc.width; ++x) {
+            const BYTE* p = dc.Pixel(x, y);
+            image.argb.insert(image.argb.end(), {255, p[2], p[1], p[0]});
+        }
+    return image;
+}
+
+// A row of three joined buttons, a free-standing one, a disabled one, a menu button and a
+// double button. WYN_UPDATE_REFERENCE=1 rewrites the reference.
+TEST_F(DialogTest, IconButtonsMatchTheReferencePicture)
+{
+    DialogRecord record = FixtureDialog(103);
+    record.width = 300;
+    record.height = 80;
+    auto at = [](ControlRecord rec, int x, int w) {
+        rec.left = x;
+        rec.right = x + w;
+        rec.top = 30;
+        rec.bottom = 60;
+        return rec;
+    };
+    ControlRecord menu = IconRec(13, 15, 0, 190, 98);
+    menu.extra.Find("menu")->word = 1;
+    ControlRecord twice = IconRec(11, 16, 0, 191, 98);
+    twice.extra.Find("command2")->word = 99;
+    record.controls = {at(IconRec(10, 10, 0x40000), 10, 30),   at(IconRec(10, 11, 0x80000, 191), 40, 26),
+                       at(IconRec(10, 12, 0xC0000), 66, 30),   at(IconRec(10, 13, 0, 191, 98), 110, 26),
+                       at(IconRec(10, 14, WYNControl::kDisabled, 191, 98), 146, 26), at(menu, 182, 26),
+                       at(twice, 218, 26)};
+    const auto bytes = BuildDialogResourceFile(0, {{0, record}});
+    wyntest::WriteFile("/Applications/icons.erd", std::string(bytes.begin(), bytes.end()));
+    TestDialog dialog(0, nullptr, u"\\Applications\\icons.erd");
+    dialog.InitialSetup();
+    dialog.UpdateWindow();
+
+    const macsim::PngImage got = ImageOf(dialog);
+    const std::string reference = wyntest::FixturePath("controls/iconbuttons.png");
+    if (std::getenv("WYN_UPDATE_REFERENCE")) {
+        ASSERT_TRUE(macsim::WritePng(reference, got));
+        return;
+    }
+    macsim::PngImage want;
+    std::string error;
+    const bool read = macsim::ReadPng(reference, want, &error);
+    if (!read || want.width != got.width || want.height != got.height || want.argb != got.argb) {
+        macsim::WritePng("iconbuttons-got.png", got);
+        FAIL() << "the buttons differ from " << reference << (read ? "" : " (" + error + ")")
+               << "; what was drawn is in iconbuttons-got.png beside the test";
+    }
+}
+
+}  // namespace
