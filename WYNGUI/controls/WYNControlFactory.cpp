@@ -5,6 +5,7 @@
 #include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
 #include "WYNDoubleIconButtonCtrl.h"
+#include "WYNExpandableMenuIconButtonCtrl.h"
 #include "WYNFrameCheckBoxCtrl.h"
 #include "WYNFrameCtrl.h"
 #include "WYNGroupCtrl.h"
@@ -36,6 +37,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 28: return new WYNGroupCtrl(dialog, record);
     case 29: return new WYNTabCtrl(dialog, record);
+    case 30: return new WYNExpandableMenuIconButtonCtrl(dialog, record);
     case 31: return new WYNFrameCheckBoxCtrl(dialog, record);
     default: return nullptr;
     }

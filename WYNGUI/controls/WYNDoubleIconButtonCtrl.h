@@ -30,7 +30,7 @@ public:
     void ButtonAction() override;
     uint32_t WriteControl(ControlRecord& record) const override;
 
-private:
+protected:
     int m_nCommand2 = 0;
     int m_nMode = eIdle;
 };

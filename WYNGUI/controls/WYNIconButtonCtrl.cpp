@@ -134,7 +134,8 @@ WYNIconButtonCtrl::SPart WYNIconButtonCtrl::IconPart(EButtonState state) const
         return {part, disabled, m_nPartPicture != -1 ? 0.4f : 1.0f};
     }
     auto x = [&](int part) { return m_nForcedIconPart != -1 ? m_nForcedIconPart : part; };
-    if (GetGroupPosition() != 0) {
+    // Any group bits, also those a bar button sets while it paints its icon.
+    if (m_nFlags & kGroupMask) {
         const int part = n > 1 && (m_bToggleDown || state == eToggled) ? x(1) : x(0);
         const bool full = state == eOver || state == ePressed || (m_bToggleDown && m_bHovering);
         return {part, normal, full ? 1.0f : 0.8f};

@@ -5,7 +5,10 @@
 #include "Menus.h"
 #include "PngFile.h"
 #include "TestApi.h"
+#include "WYNBarButtonCtrl.h"
+#include "WYNCursor.h"
 #include "WYNDoubleIconButtonCtrl.h"
+#include "WYNExpandableMenuIconButtonCtrl.h"
 #include "WYNMenuIconButtonCtrl.h"
 #include "WYNMessageMapHelper.h"
 
@@ -242,6 +245,50 @@ TEST_F(DialogTest, DoubleButtonChoosesItsCommandByModifierHoldOrRightClick)
         EXPECT_EQ(d.commands, std::vector<int>{c.command});
         EXPECT_EQ(b->GetMode(), 0);
     }
+}
+
+TEST_F(DialogTest, ExpandableMenuButtonOpensItsMenuInsteadOfASecondCommand)
+{
+    CommandDialog d(-1);
+    ControlRecord rec = IconRec(30, 60, 0);
+    rec.extra.Find("menu")->word = 1;
+    auto* b = static_cast<WYNExpandableMenuIconButtonCtrl*>(CreateControlFromResource(&d, rec));
+    EXPECT_EQ(b->GetMenuID(), 1);
+    const WYNPoint at(20, 30);
+    d.OnWYNLButtonDown(1, at);
+    d.OnWYNLButtonUp(0, at);
+    EXPECT_EQ(d.commands, std::vector<int>{60});
+    d.OnWYNRButtonDown(0, at);
+    d.OnWYNRButtonUp(0, at);
+    ASSERT_EQ(macsim::ShownPopUps().size(), 1u);
+    EXPECT_EQ(d.commands, std::vector<int>{60});
+    EXPECT_EQ(b->GetMode(), 0);
+    ControlRecord written;
+    EXPECT_EQ(b->WriteControl(written), 30u);
+    EXPECT_EQ(written.extra.Int("menu"), 1);
+}
+
+// The bar button's icon is drawn as a group member's whatever its own position, and the
+// button with id 13 has its own cursor.
+TEST_F(DialogTest, BarButtonDrawsItsIconAsAGroupMember)
+{
+    TestDialog d(-1);
+    d.InitialSetup();
+    auto* b = new WYNBarButtonCtrl(&d, 13, WYNRect(10, 20, 40, 50), 190, 0, false, -1, -1);
+    d.AddControl(b);
+    d.UpdateWindow();
+    // At rest a group member's icon is drawn at 80 %: the icon's colour is lighter than
+    // a free-standing button's full copy.
+    auto* plain = new WYNIconButtonCtrl(&d, 14, WYNRect(50, 20, 80, 50), 190, 0, false, -1, -1);
+    d.AddControl(plain);
+    d.UpdateWindow();
+    EXPECT_NE(d.Rgb(20, 30), d.Rgb(60, 30));
+    EXPECT_EQ(b->GetGroupPosition(), 0);  // the bits are its own again after painting
+    WYNResetCursorState();
+    d.OnWYNMouseMove(0, WYNPoint(20, 30));
+    EXPECT_EQ(WYNSetCursor(0), 8);
+    d.OnWYNMouseMove(0, WYNPoint(200, 200));
+    EXPECT_EQ(WYNSetCursor(0), 1);
 }
 
 macsim::PngImage ImageOf(TestDialog& dialog)
