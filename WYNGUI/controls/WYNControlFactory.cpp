@@ -5,6 +5,7 @@
 #include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
 #include "WYNDoubleIconButtonCtrl.h"
+#include "WYNExpandableIconButtonCtrl.h"
 #include "WYNExpandableMenuIconButtonCtrl.h"
 #include "WYNFrameCheckBoxCtrl.h"
 #include "WYNFrameCtrl.h"
@@ -32,6 +33,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 8: return new WYNTextButtonCtrl(dialog, record);
     case 10: return new WYNIconButtonCtrl(dialog, record);
     case 11: return new WYNDoubleIconButtonCtrl(dialog, record);
+    case 12: return new WYNExpandableIconButtonCtrl(dialog, record);
     case 13: return new WYNMenuIconButtonCtrl(dialog, record);
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);

@@ -8,7 +8,10 @@
 #include "WYNBarButtonCtrl.h"
 #include "WYNCursor.h"
 #include "WYNDoubleIconButtonCtrl.h"
+#include "TDialogExpandedButton.h"
+#include "WYNExpandableIconButtonCtrl.h"
 #include "WYNExpandableMenuIconButtonCtrl.h"
+#include "WYNPicture.h"
 #include "WYNMenuIconButtonCtrl.h"
 #include "WYNMessageMapHelper.h"
 
@@ -291,7 +294,7 @@ TEST_F(DialogTest, BarButtonDrawsItsIconAsAGroupMember)
     EXPECT_EQ(WYNSetCursor(0), 1);
 }
 
-macsim::PngImage ImageOf(TestDialog& dialog)
+macsim::PngImage ImageOf(WYNDialog& dialog)
 {
     WYNTrueColorDC dc(&dialog);
     macsim::PngImage image;
@@ -347,6 +350,153 @@ TEST_F(DialogTest, IconButtonsMatchTheReferencePicture)
         FAIL() << "the buttons differ from " << reference << (read ? "" : " (" + error + ")")
                << "; what was drawn is in iconbuttons-got.png beside the test";
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dlgtest;
+using namespace ctest;
+
+// Expandable button 70 over picture 191 (three items of four looks each) with the
+// commands 340, 341 and 342, in a dialog with a window.
+struct Expandable {
+    explicit Expandable(CommandDialog& d, int picture = 191)
+    {
+        EXPECT_EQ(d.Create(0, 0), 1);
+        d.SetWindowRect(WYNRect(100, 100, 300, 200));
+        ControlRecord rec = IconRec(12, 70, 0, picture);
+        const ControlEntryLayout* layout = rec.Spec()->fields.back().entry;
+        for (int i = 0; i < 3; ++i) {
+            ControlFields item = ControlFields::For(layout->fields);
+            item.Find("command")->word = uint32_t(340 + i);
+            item.Find("tooltip")->text = i == 1 ? u"Square" : u"";
+            rec.extra.Find("items")->entries.push_back(item);
+        }
+        button = static_cast<WYNExpandableIconButtonCtrl*>(CreateControlFromResource(&d, rec));
+    }
+    WYNExpandableIconButtonCtrl* button;
+};
+
+TEST_F(DialogTest, PaletteOpensOnAHoldAndChoosesTheCurrentCommand)
+{
+    CommandDialog d(-1);
+    Expandable e(d);
+    const WYNPoint at(20, 30);
+    d.OnWYNLButtonDown(1, at);
+    d.OnWYNLButtonUp(0, at);
+    EXPECT_EQ(d.commands, std::vector<int>{340});  // a plain click: the first item
+
+    d.OnWYNLButtonDown(1, at);
+    d.OnTimer(70);  // held 500 ms
+    TDialogExpandedButton* palette = e.button->GetPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->HasSnapshot());
+    WYNRect r;
+    palette->GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), d.PointToScreen(WYNPoint(10 + 20 + 2, 20 + 9)));
+    // Released over the third cell: it becomes the current item and is sent.
+    const WYNRect third = palette->CellRect(2);
+    palette->OnWYNMouseMove(1, WYNPoint(third.left + 2, 5));
+    EXPECT_EQ(palette->GetHoveredItem(), 2);
+    palette->OnWYNLButtonUp(0, WYNPoint(third.left + 2, 5));
+    EXPECT_EQ(d.commands, (std::vector<int>{340, 342}));
+    EXPECT_EQ(e.button->GetCurrentButton(), 2);
+    EXPECT_FALSE(palette->HasSnapshot());
+    d.OnWYNLButtonDown(1, at);
+    d.OnWYNLButtonUp(0, at);
+    EXPECT_EQ(d.commands, (std::vector<int>{340, 342, 342}));
+
+    // Released outside the palette: closed, nothing changes.
+    d.OnWYNRButtonDown(0, at);
+    EXPECT_TRUE(palette->HasSnapshot());
+    palette->OnWYNRButtonUp(0, WYNPoint(-20, 5));
+    EXPECT_FALSE(palette->HasSnapshot());
+    EXPECT_EQ(e.button->GetCurrentButton(), 2);
+    EXPECT_EQ(d.commands.size(), 3u);
+}
+
+TEST_F(DialogTest, PaletteShowsTheScreenUnderItAroundItsCells)
+{
+    CommandDialog d(-1);
+    Expandable e(d);
+    d.InitialSetup();
+    d.OnWYNRButtonDown(0, WYNPoint(20, 30));
+    TDialogExpandedButton* palette = e.button->GetPalette();
+    ASSERT_NE(palette, nullptr);
+    const WYNPicture first(110, 0), last(111, 0), middle(109, 0);
+    WYNRect client;
+    palette->GetClientRect(&client);
+    EXPECT_EQ(palette->ComputeDialogSize(), WYNSize(first.width + last.width + WYNPicture(112, 0).width + 9, middle.height));
+    // Right of the last cell the palette shows its frame over the snapshot, not black.
+    WYNTrueColorDC dc(palette);
+    const BYTE* p = dc.Pixel(client.Width() - 3, middle.height / 2);
+    EXPECT_NE(p[0] | p[1] | p[2], 0);
+    palette->OnWYNMouseMove(0, WYNPoint(palette->CellRect(1).left + 4, 8));
+
+    // The palette over the dialog's caption, its middle item under the mouse.
+    // WYN_UPDATE_REFERENCE=1 rewrites the reference.
+    const macsim::PngImage got = ImageOf(*palette);
+    const std::string reference = wyntest::FixturePath("controls/palette.png");
+    if (std::getenv("WYN_UPDATE_REFERENCE")) {
+        ASSERT_TRUE(macsim::WritePng(reference, got));
+    } else {
+        macsim::PngImage want;
+        std::string error;
+        const bool read = macsim::ReadPng(reference, want, &error);
+        if (!read || want.width != got.width || want.height != got.height || want.argb != got.argb) {
+            macsim::WritePng("palette-got.png", got);
+            ADD_FAILURE() << "the palette differs from " << reference << (read ? "" : " (" + error + ")")
+                          << "; what was drawn is in palette-got.png beside the test";
+        }
+    }
+    e.button->HideExpandedButtons();
+}
+
+TEST_F(DialogTest, ExpandableIconPartsFollowTheCurrentItem)
+{
+    struct Case {
+        int picture, current;
+        bool enabled;
+        WYNButtonCtrl::EButtonState state;
+        int part;
+    } cases[] = {
+        {191, 1, true, WYNButtonCtrl::eNormal, 1},  {191, 1, true, WYNButtonCtrl::eOver, 4},
+        {191, 1, true, WYNButtonCtrl::ePressed, 7}, {191, 1, false, WYNButtonCtrl::eNormal, 10},
+        {191, 2, true, WYNButtonCtrl::eOver, 5},    {190, 2, true, WYNButtonCtrl::eOver, 2},
+        {190, 1, false, WYNButtonCtrl::eNormal, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture << " item " << c.current << " state " << c.state);
+        CommandDialog d(-1);
+        Expandable e(d, c.picture);
+        e.button->SetCurrentButton(c.current);
+        e.button->SetCurrentButton(7);  // not an item: ignored
+        e.button->Enable(c.enabled);
+        EXPECT_EQ(e.button->FindPicButton(c.state), c.part);
+    }
+}
+
+// One item: its cell alone, and the palette is the owner's to free.
+TEST_F(DialogTest, PaletteOfOneItemLaysOutItsCellAlone)
+{
+    CommandDialog d(-1);
+    ASSERT_EQ(d.Create(0, 0), 1);
+    const int command = 5;
+    auto* b = new WYNExpandableIconButtonCtrl(&d, 71, WYNRect(10, 20, 40, 50), 190, 1, &command, 0);
+    d.AddControl(b);
+    b->ShowExpandedButtons();
+    TDialogExpandedButton* palette = b->GetPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->ComputeDialogSize().cx, WYNPicture(110, 0).width + 9);
+    EXPECT_EQ(palette->FindIconOver(WYNPoint(3, 3)), 0);
+    EXPECT_EQ(palette->FindIconOver(WYNPoint(WYNPicture(110, 0).width + 1, 3)), -1);
+    palette->OnWYNLButtonUp(0, WYNPoint(3, 3));
+    EXPECT_EQ(d.commands, std::vector<int>{5});
+    ControlRecord written;
+    EXPECT_EQ(b->WriteControl(written), 12u);
+    EXPECT_EQ(written.extra.Entries("items").size(), 1u);
 }
 
 }  // namespace
