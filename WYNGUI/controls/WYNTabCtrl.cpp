@@ -6,6 +6,7 @@
 #include "WYNControlFactory.h"
 #include "WYNDialog.h"
 #include "WYNFont.h"
+#include "WYNMessageMapHelper.h"
 #include "WYNPicture.h"
 #include "WYNTrueColorDC.h"
 
@@ -496,6 +497,17 @@ int WYNTabCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
         MarkForRedraw();
         if (m_pDialog)
             m_pDialog->CloseTooltip();
+    }
+    // Right of the last tab lies what is below the strip: the strip lets the mouse go there.
+    if (!IsPointInControl(p)) {
+        if (IsCapture()) {
+            m_bHovering = 0;
+            ReleaseCapture();
+            Invalidate();
+            Notify(eMsgHover, nullptr);
+            OnMouseLeave(p);
+        }
+        return 1;
     }
     return OnHelperMouseMove(this, flags, p);
 }

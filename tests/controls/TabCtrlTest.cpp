@@ -69,6 +69,14 @@ TEST_F(DialogTest, TabsSwitchByClickAndShowOnlyTheirControls)
     tab->GetTabRect(3, &last);
     EXPECT_FALSE(tab->IsPointInControl(WYNPoint(last.right, 30)));
     EXPECT_TRUE(tab->IsPointInControl(WYNPoint(last.right - 1, 30)));
+    // Hovering a tab holds the mouse; moving on past the last tab lets it go, so a click
+    // there reaches what lies below.
+    d.OnWYNMouseMove(0, CentreOfTab(tab, 3));
+    EXPECT_EQ(tab->GetHoveredTab(), 3);
+    EXPECT_TRUE(tab->IsCapture());
+    d.OnWYNMouseMove(0, WYNPoint(last.right + 2, 30));
+    EXPECT_FALSE(tab->IsCapture());
+    EXPECT_EQ(tab->GetHoveredTab(), -1);
 }
 
 TEST_F(DialogTest, KeysMoveTheSelectionAmongVisibleTabsWithoutWrapping)
