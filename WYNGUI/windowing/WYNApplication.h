@@ -18,6 +18,7 @@
 #include "WYNMsgArray.h"
 #include "WYNString.h"
 #include "WYNTooltip.h"
+#include "WYNWndResizer.h"
 
 #include <atomic>
 #include <functional>
@@ -28,6 +29,7 @@ class WYNDialog;
 class WYNFont;
 class WYNFrameWnd;
 class WYNMenu;
+class WYNMRUFiles;
 class WYNStatusBar;
 class WYNThread;
 class WYNWnd;
@@ -48,6 +50,8 @@ public:
     static constexpr int kNameSize = 50;
     // String buffers of the framework hold at most this many units.
     static constexpr int kStringUnits = 10000;
+    // The label of the check box of the remembering message boxes.
+    static constexpr UINT kCheckTextString = 70;
 
     // Names and version are UTF-8 (49 bytes kept); the resource base is a path fragment;
     // a null registry file selects the default one. With languageFromFolder the language
@@ -108,6 +112,21 @@ public:
     void ShowHelp(int topic);
     bool OpenURL(const WCHAR* address);
     void ShowHint(UINT id);
+    // Message boxes captioned with the application name over WndForMessage. The check
+    // forms remember the answer under key (UTF-8) once the user ticks the box (string 70);
+    // extra is the answer to remember, -1 for the one chosen.
+    int Message(const WCHAR* text, UINT flags, int helpId);
+    int Message(UINT stringId, UINT flags, int helpId);
+    int Message(UINT stringId, const WCHAR* argument, UINT flags, int helpId);
+    int Message(UINT stringId, const WCHAR* first, const WCHAR* second, UINT flags, int helpId);
+    int MessageCheck(const char* key, const WCHAR* text, UINT flags, int helpId, int extra);
+    int MessageCheck(const char* key, UINT stringId, UINT flags, int helpId, int extra);
+    int MessageCheck(const char* key, UINT stringId, const WCHAR* argument, UINT flags, int helpId, int extra);
+    int MessageCheck(const char* key, UINT stringId, const WCHAR* first, const WCHAR* second, UINT flags, int helpId,
+                     int extra);
+    // The running modal dialog, else the frame window, else none.
+    WYNWnd* WndForMessage() const;
+    WYNString GetAppName() const { return WYNString(m_szAppName); }
     // The frame window's status bar; null while the frame holds no control bars.
     WYNStatusBar* GetStatusBar() const { return nullptr; }
 
@@ -128,6 +147,27 @@ public:
     int QuitApplication();
     // Records a document for the idle loop to load.
     void DelayedLoadFile(const WCHAR* path);
+
+    // ---- Documents and recent files (WYNApplication_Documents.cpp) ----
+    // The close-file command and the commands of the recent-files lists.
+    static constexpr int kCloseFileCommand = 79;
+    int OnWYNCommand(int message, int id, void* param) override;
+    void OnCloseFile();
+    void SetFrameWnd(WYNFrameWnd* frame);
+    void SetTitle(const WCHAR* text) const;
+    // Registered lists are the program's; the application never deletes them.
+    void AddMRU(WYNMRUFiles* list);
+    void UpdateMRUMenu();
+    void AddToMRUFiles(int firstCommand, const WCHAR* path);
+    void RemoveFromMRUFiles(int firstCommand, int index);
+    void SetMaxMRUFileNumber(int firstCommand, int count);
+    void LoadMRUFile(int command);
+    // Calls the loader with every file matching the pattern; how many answered true.
+    int LoadWYNModules(const WCHAR* pattern, bool (*loader)(const WCHAR* path));
+    std::vector<WYNMRUFiles*> m_aMRUFiles;
+    // The splitters on the windows' edges; the mouse handlers consult them first.
+    WYNWndResizerList m_Resizers;
+    const char* GetMenuFile() const { return m_szMenuFile; }
     static void WindowTimerFired(sMacTimer* timer);
     // The notification queue, for inspection; read under the queue lock.
     const WYNMsgArray& Notifications() const { return m_aMessages; }

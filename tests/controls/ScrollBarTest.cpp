@@ -102,7 +102,8 @@ TEST_F(DialogTest, ScrollBarArrowRepeatsOnTheClockUntilThePointerLeaves)
     d.Move(236, 60);  // out of the bar: the next tick ends the repeat for good
     const float left = bar->GetPosition();
     d.Wait(0.04);
-    EXPECT_TRUE(app->m_aTimers.empty());
+    for (auto* t : app->m_aTimers)  // the dialog's own tooltip timer may run
+        EXPECT_GE(t->id, 60000) << "a control timer is left: " << t->id;
     d.Wait(0.5);
     EXPECT_FLOAT_EQ(bar->GetPosition(), left);
     d.Up(236, 60);
