@@ -1,6 +1,7 @@
 #include "WYNAutoRepeatButtonCtrl.h"
 
 #include "CLR.h"
+#include "ControlRecord.h"
 #include "WYNDialog.h"
 #include "WYNMessageMapHelper.h"
 #include "WYNPicture.h"
@@ -108,4 +109,12 @@ void WYNAutoRepeatButtonCtrl::PaintButtonState(WYNTrueColorDC* dc, EButtonState 
     const float opacity = look == eOver && !m_bFlash ? 1.0f : 0.7f;
     if (m_pFont && !m_sText.IsEmpty())
         dc->TextOut(m_pFont, &text, m_sText, flags, red ? CLR(255, 0, 0) : CLR(0, 0, 0), opacity);
+}
+
+uint32_t WYNAutoRepeatButtonCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 14;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

@@ -11,6 +11,7 @@ public:
     static constexpr int kRepeatMilliseconds = 100;
 
     WYNAutoRepeatButtonCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
     // Caption "...".
     WYNAutoRepeatButtonCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style);
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 WYNBaseScrollCtrl::WYNBaseScrollCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId)
     : WYNControl(dialog, id, rect, fontId, 1, 0)
@@ -126,4 +128,12 @@ void WYNBaseScrollCtrl::GrabSpan(int trackStart, int trackLength, int grabLength
     }
     *nearEdge = int(std::clamp<int64_t>(nearAt, INT32_MIN, INT32_MAX));
     *farEdge = int(std::clamp<int64_t>(farAt, INT32_MIN, INT32_MAX));
+}
+
+void WYNBaseScrollCtrl::WriteRange(ControlFields& fields) const
+{
+    const std::pair<const char*, float> range[] = {
+        {"minimum", m_fMin}, {"maximum", m_fMax}, {"line", m_fLineMagnitude}, {"page", m_fPageMagnitude}};
+    for (const auto& [name, value] : range)
+        std::memcpy(&fields.Find(name)->word, &value, sizeof value);
 }

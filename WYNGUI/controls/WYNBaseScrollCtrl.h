@@ -6,6 +6,8 @@
 #include "WYNKbdUpDownHelper.h"
 #include "WYNMouseHoverHelper.h"
 
+struct ControlFields;
+
 class WYNBaseScrollCtrl : public WYNControl, public WYNMouseHoverHelper, public WYNKbdUpDownHelper {
 public:
     WYNBaseScrollCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId);
@@ -38,6 +40,8 @@ protected:
     // and its near and far edges for the position.
     int GrabLength(int trackLength, int minGrab) const;
     void GrabSpan(int trackStart, int trackLength, int grabLength, int* nearEdge, int* farEdge) const;
+    // The range as a record stores it: minimum, maximum, line and page.
+    void WriteRange(ControlFields& fields) const;
 
     int m_bTracking = 0;
     float m_fPressPosition = 0;

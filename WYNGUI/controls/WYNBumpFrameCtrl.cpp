@@ -1,5 +1,6 @@
 #include "WYNBumpFrameCtrl.h"
 
+#include "ControlRecord.h"
 #include "WYNDialog.h"
 #include "WYNPicture.h"
 #include "WYNTrueColorDC.h"
@@ -57,4 +58,12 @@ void WYNBumpFrameCtrl::PaintControl(WYNTrueColorDC* dc, const WYNRect& clip)
         const WYNRect whole(0, 0, piece.picture->width, piece.picture->height);
         dc->DrawPicture(*piece.picture, piece.at, whole, c, WYNTrueColorDC::kNormal, 1.0f);
     }
+}
+
+uint32_t WYNBumpFrameCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 4;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

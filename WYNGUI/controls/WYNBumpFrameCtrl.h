@@ -7,6 +7,7 @@
 class WYNBumpFrameCtrl : public WYNControl {
 public:
     WYNBumpFrameCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
     WYNBumpFrameCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style);
 
     void FlipControl() override;

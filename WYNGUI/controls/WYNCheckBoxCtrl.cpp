@@ -1,6 +1,7 @@
 #include "WYNCheckBoxCtrl.h"
 
 #include "CLR.h"
+#include "ControlRecord.h"
 #include "WYNDialog.h"
 #include "WYNMessageMapHelper.h"
 #include "WYNPicture.h"
@@ -71,4 +72,12 @@ void WYNCheckBoxCtrl::PaintButtonState(WYNTrueColorDC* dc, EButtonState state)
         dc->CopyPicture(&tick, &mark, m_bHovering ? WYNTrueColorDC::kHighlight : WYNTrueColorDC::kNormal);
     else if (checkLook == 3)
         dc->CopyPicture(&tick, &mark, WYNTrueColorDC::kHighlight);
+}
+
+uint32_t WYNCheckBoxCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 15;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

@@ -10,6 +10,7 @@ public:
 
     WYNCheckBoxCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style);
     WYNCheckBoxCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
 
     void FlipControl() override;
     int VirtualGetDefaultTextAlign() const override { return 1; }

@@ -1,6 +1,7 @@
 #include "WYNFrameCtrl.h"
 
 #include "CLR.h"
+#include "ControlRecord.h"
 #include "WYNDialog.h"
 #include "WYNFont.h"
 #include "WYNPicture.h"
@@ -93,4 +94,12 @@ void WYNFrameCtrl::DrawFrameCtrl(WYNTrueColorDC* dc)
     const WYNRect leftSpan(r.left, top + tl.height, r.left + left.width, r.bottom - bl.height);
     if (!leftSpan.IsEmpty())
         dc->ExtrudePictureVerticallyAlpha(&left, &leftSpan, opacity);
+}
+
+uint32_t WYNFrameCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 3;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

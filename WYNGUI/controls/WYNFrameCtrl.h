@@ -8,6 +8,7 @@
 class WYNFrameCtrl : public WYNControl {
 public:
     using WYNControl::WYNControl;
+    uint32_t WriteControl(ControlRecord& record) const override;
 
     void FlipControl() override;
     void PaintControl(WYNTrueColorDC* dc) override;

@@ -1,5 +1,6 @@
 #include "WYNGaugeCtrl.h"
 
+#include "ControlRecord.h"
 #include "WYNApplication.h"
 #include "WYNDialog.h"
 #include "WYNPicture.h"
@@ -147,4 +148,12 @@ void WYNGaugeCtrl::PaintFullControl(WYNTrueColorDC* dc)
     m_nColumnsDrawn = 0;
     if (m_fLow != 0.0f)
         PaintControl(dc);
+}
+
+uint32_t WYNGaugeCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 35;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

@@ -10,6 +10,7 @@
 class WYNGaugeCtrl : public WYNControl {
 public:
     WYNGaugeCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
     WYNGaugeCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style, int flags);
     ~WYNGaugeCtrl() override;
 

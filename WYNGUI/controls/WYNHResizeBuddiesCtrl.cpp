@@ -68,3 +68,13 @@ int WYNHResizeBuddiesCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
         lower->SetControlPos(low.left, low.top + dy, low.Width(), low.Height() - dy, 0);
     return 0;
 }
+
+uint32_t WYNHResizeBuddiesCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 34;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    record.extra.Find("upper")->word = uint32_t(m_nUpper);
+    record.extra.Find("lower")->word = uint32_t(m_nLower);
+    return record.kind;
+}

@@ -11,6 +11,7 @@ public:
     static constexpr int kMinimumHeight = 20;
 
     WYNHResizeBuddiesCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
     WYNHResizeBuddiesCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int upper, int lower);
 
     void FlipControl() override;

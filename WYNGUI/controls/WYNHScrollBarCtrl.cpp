@@ -1,5 +1,6 @@
 #include "WYNHScrollBarCtrl.h"
 
+#include "ControlRecord.h"
 #include "WYNDialog.h"
 #include "WYNMessageMapHelper.h"
 #include "WYNPicture.h"
@@ -175,4 +176,13 @@ void WYNHScrollBarCtrl::PaintControl(WYNTrueColorDC* dc)
     r = WYNRect(grab.left + grabStart.width, grab.top, grab.right - grabEnd.width, grab.bottom);
     dc->ExtrudePictureHorizontally(&grabMiddle, &r, copy);
     m_pDialog->InvalidateRect(&m_rect);
+}
+
+uint32_t WYNHScrollBarCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 26;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    WriteRange(record.extra);
+    return record.kind;
 }

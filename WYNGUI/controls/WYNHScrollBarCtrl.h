@@ -12,6 +12,7 @@ public:
 
     WYNHScrollBarCtrl(WYNDialog* dialog, int id, const WYNRect& rect, PositionCallback callback, int fontId);
     WYNHScrollBarCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
 
     virtual void SetLineMagnitude(float v) override;
     void FlipControl() override {}

@@ -1,5 +1,6 @@
 #include "WYNHSeparatorCtrl.h"
 
+#include "ControlRecord.h"
 #include "WYNDialog.h"
 #include "WYNFont.h"
 #include "WYNFrameCtrl.h"
@@ -40,4 +41,12 @@ void WYNHSeparatorCtrl::DrawHLineCtrl(WYNTrueColorDC* dc)
     const WYNRect rest(after.right, y, r.right, y + line.height);
     if (!rest.IsEmpty())
         dc->ExtrudePictureHorizontallyAlpha(&line, &rest, opacity);
+}
+
+uint32_t WYNHSeparatorCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 6;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

@@ -6,6 +6,7 @@
 #include "WYNTrueColorDC.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -88,4 +89,16 @@ void WYNLabelCtrl::PaintControl(WYNTrueColorDC* dc)
         dc->TextOut(m_pFont, &line, text.c_str(), m_nStyle, m_clr, opacity);
         line.Offset(0, h);
     }
+}
+
+uint32_t WYNLabelCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 2;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    std::memcpy(&record.extra.Find("opacity")->word, &m_fOpacity, sizeof m_fOpacity);
+    record.extra.Find("red")->word = m_clr.r;
+    record.extra.Find("green")->word = m_clr.g;
+    record.extra.Find("blue")->word = m_clr.b;
+    return record.kind;
 }

@@ -14,6 +14,7 @@ public:
     static constexpr int kLineUnits = 5000;
 
     WYNLabelCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
     // A label in the place of a template control, with the default look.
     explicit WYNLabelCtrl(WYNControl* templateControl);
 

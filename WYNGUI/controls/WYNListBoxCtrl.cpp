@@ -421,3 +421,11 @@ int WYNListBoxCtrl::GetSelItems(std::vector<WYNString>& out)
         out.push_back(m_aLines[size_t(m_aSelection[size_t(k)])]->m_sText);
     return n;
 }
+
+uint32_t WYNListBoxCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 27;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
+}

@@ -47,6 +47,7 @@ public:
 
     WYNListBoxCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style, int flags);
     WYNListBoxCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
     explicit WYNListBoxCtrl(WYNControl* templateControl);
     ~WYNListBoxCtrl() override;
 

@@ -64,3 +64,12 @@ void WYNPictureCtrl::PaintControl(WYNTrueColorDC* dc, const WYNRect& clip)
     else
         dc->DrawPicture(*picture, at, whole, clip, WYNTrueColorDC::kDisabled, 0.4f);
 }
+
+uint32_t WYNPictureCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 7;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    record.extra.Find("picture")->word = uint32_t(m_nPictureID);
+    return record.kind;
+}

@@ -10,6 +10,7 @@ class WYNPicture;
 class WYNPictureCtrl : public WYNControl {
 public:
     WYNPictureCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
     WYNPictureCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int pictureId);
     // The picture stays its creator's.
     WYNPictureCtrl(WYNDialog* dialog, int id, const WYNRect& rect, WYNPicture* picture);

@@ -1,5 +1,6 @@
 #include "WYNProgressBarCtrl.h"
 
+#include "ControlRecord.h"
 #include "WYNApplication.h"
 #include "WYNDialog.h"
 #include "WYNPicture.h"
@@ -244,4 +245,12 @@ void WYNProgressBarCtrl::PaintFullControl(WYNTrueColorDC* dc)
     // After the slots, so that no slot covers the leading edge of the segment before it.
     for (int i = 0; i < n && i < m_nSegments; ++i)
         DrawSegment(dc, i);
+}
+
+uint32_t WYNProgressBarCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 33;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

@@ -14,6 +14,7 @@
 class WYNProgressBarCtrl : public WYNControl {
 public:
     WYNProgressBarCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
     // The height becomes that of picture 129.
     WYNProgressBarCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style, int flags);
     ~WYNProgressBarCtrl() override;

@@ -1,6 +1,7 @@
 #include "WYNRadioButtonCtrl.h"
 
 #include "CLR.h"
+#include "ControlRecord.h"
 #include "WYNDialog.h"
 #include "WYNPicture.h"
 #include "WYNTrueColorDC.h"
@@ -114,4 +115,12 @@ void WYNRadioButtonCtrl::PaintButtonState(WYNTrueColorDC* dc, EButtonState state
         dc->TextOut(m_pFont, &text, m_sText, m_nStyle, state == eNormal ? kLightText : kDarkText, 0.0f);
     if (marked)
         dc->CopyPicture(&dot, &mark);
+}
+
+uint32_t WYNRadioButtonCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 17;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

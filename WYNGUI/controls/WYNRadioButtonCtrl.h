@@ -12,6 +12,7 @@ public:
 
     WYNRadioButtonCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style);
     WYNRadioButtonCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
 
     // The arrows select the previous or next active control when it is a radio button;
     // every other key, the space bar included, is left to the dialog.

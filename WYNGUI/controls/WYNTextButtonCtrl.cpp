@@ -1,6 +1,7 @@
 #include "WYNTextButtonCtrl.h"
 
 #include "CLR.h"
+#include "ControlRecord.h"
 #include "WYNDialog.h"
 #include "WYNPicture.h"
 #include "WYNTrueColorDC.h"
@@ -58,4 +59,12 @@ void WYNTextButtonCtrl::PaintPushButton(WYNTrueColorDC* dc, EButtonState state)
     DrawThreePieces(dc, m_rect, 1, 2, 3, unsigned(state), WYNTrueColorDC::kNormal);
     if (m_pFont && !m_sText.IsEmpty())
         dc->TextOut(m_pFont, &text, m_sText, flags, CLR(0, 0, 0), state == eOver ? 0.7f : 1.0f);
+}
+
+uint32_t WYNTextButtonCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 8;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

@@ -8,6 +8,7 @@ class WYNTextButtonCtrl : public WYNButtonCtrl {
 public:
     WYNTextButtonCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style);
     WYNTextButtonCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
 
     void FlipControl() override;
     void PaintButtonState(WYNTrueColorDC* dc, EButtonState state) override;

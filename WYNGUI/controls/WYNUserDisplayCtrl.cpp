@@ -135,3 +135,11 @@ void WYNUserDisplayCtrl::PaintControl(WYNTrueColorDC* dc)
     const WYNRect from(0, 0, display.Width(), display.Height());
     m_pSurface->BlitToTrueColor(dc, &display, &from, type);
 }
+
+uint32_t WYNUserDisplayCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 18;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
+}

@@ -11,6 +11,7 @@ public:
     enum : int { kNoHighlight = 0x1000 };
 
     WYNUserDisplayCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
     WYNUserDisplayCtrl(WYNDialog* dialog, int id, const WYNRect& rect, bool highlightOnHover, int fontId, int style);
     ~WYNUserDisplayCtrl() override;
 

@@ -1,5 +1,6 @@
 #include "WYNVScrollBarCtrl.h"
 
+#include "ControlRecord.h"
 #include "WYNDialog.h"
 #include "WYNMessageMapHelper.h"
 #include "WYNPicture.h"
@@ -192,4 +193,13 @@ void WYNVScrollBarCtrl::PaintControl(WYNTrueColorDC* dc)
     r = WYNRect(grab.left, grab.top + grabStart.height, grab.right, grab.bottom - grabEnd.height);
     dc->ExtrudePictureVertically(&grabMiddle, &r, copy);
     m_pDialog->InvalidateRect(&m_rect);
+}
+
+uint32_t WYNVScrollBarCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 25;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    WriteRange(record.extra);
+    return record.kind;
 }

@@ -11,6 +11,7 @@ public:
 
     WYNVScrollBarCtrl(WYNDialog* dialog, int id, const WYNRect& rect, PositionCallback callback, int fontId);
     WYNVScrollBarCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
 
     virtual void SetLineMagnitude(float v) override;
     int OnHelperKeyDown(UINT key, UINT repeat, UINT flags) override;

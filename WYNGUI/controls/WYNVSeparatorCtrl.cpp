@@ -1,5 +1,6 @@
 #include "WYNVSeparatorCtrl.h"
 
+#include "ControlRecord.h"
 #include "WYNDialog.h"
 #include "WYNPicture.h"
 #include "WYNTrueColorDC.h"
@@ -17,4 +18,12 @@ void WYNVSeparatorCtrl::DrawVLineCtrl(WYNTrueColorDC* dc)
     const WYNRect inner(m_rect.left, m_rect.top + 6, m_rect.right, m_rect.bottom - 6);
     m_pDialog->EraseBackground(dc, &inner);
     dc->ExtrudePictureVertically(&line, &m_rect);
+}
+
+uint32_t WYNVSeparatorCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 5;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

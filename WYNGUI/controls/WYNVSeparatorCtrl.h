@@ -6,6 +6,7 @@
 class WYNVSeparatorCtrl : public WYNControl {
 public:
     using WYNControl::WYNControl;
+    uint32_t WriteControl(ControlRecord& record) const override;
 
     void FlipControl() override {}
     void PaintControl(WYNTrueColorDC* dc) override;
