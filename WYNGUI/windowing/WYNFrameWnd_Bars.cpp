@@ -1,0 +1,101 @@
+// The frame's control bars: the list, their docking around the child window, their files.
+#include "WYNApplication.h"
+#include "WYNControlBar.h"
+#include "WYNFile.h"
+#include "WYNFindFile.h"
+#include "WYNFrameWnd.h"
+#include "WYNStdio.h"
+
+#include <algorithm>
+#include <string>
+
+int WYNFrameWnd::AddControlBar(WYNControlBar* bar)
+{
+    m_aControlBars.push_back(bar);
+    bar->Create(kStyleChild, 0);
+    return bar->GetBarID();
+}
+
+void WYNFrameWnd::AddPopupControlBar(WYNControlBar* bar)
+{
+    m_aControlBars.push_back(bar);
+    bar->Create(int(0x80000004u), 0);
+}
+
+void WYNFrameWnd::RemoveControlBar(WYNControlBar* bar)
+{
+    m_aControlBars.erase(std::remove(m_aControlBars.begin(), m_aControlBars.end(), bar), m_aControlBars.end());
+}
+
+WYNControlBar* WYNFrameWnd::GetControlBarFromRank(int index) const
+{
+    return index >= 0 && index < int(m_aControlBars.size()) ? m_aControlBars[size_t(index)] : nullptr;
+}
+
+WYNControlBar* WYNFrameWnd::GetControlBarFromID(int id) const
+{
+    for (WYNControlBar* bar : m_aControlBars)
+        if (bar->GetBarID() == id)
+            return bar;
+    return nullptr;
+}
+
+WYNRect WYNFrameWnd::LayOutBars(bool dockedOnly,
+                                const std::function<void(WYNControlBar*, const WYNRect&)>& place) const
+{
+    WYNRect area;
+    GetClientRect(&area);
+    for (WYNControlBar* bar : m_aControlBars) {
+        if (!bar->IsDisplayed() || (dockedOnly && bar->IsPopup()))
+            continue;
+        const WYNRect r = bar->GetDesiredRect(area);
+        if (r.IsEmpty())
+            continue;
+        if (r.left > area.left)
+            area.right = r.left;
+        if (r.top > area.top)
+            area.bottom = r.top;
+        if (r.right < area.right)
+            area.left = r.right;
+        if (r.bottom < area.bottom)
+            area.top = r.bottom;
+        if (place)
+            place(bar, r);
+    }
+    return area;
+}
+
+bool WYNFrameWnd::WriteResource()
+{
+    if (!pWYNApplication)
+        return false;
+    WYNString folder = pWYNApplication->GetModuleFolder();
+    folder += u"ControlBar\\";
+    WYNCreateDirectory(folder);
+    {
+        WYNString pattern = folder;
+        pattern += u"*.bar";
+        WYNFindFile saved(pattern);
+        WYNString name;
+        int isFolder = 0;
+        while (saved.GetNextFile(&name, &isFolder))
+            if (!isFolder)
+                WYNDeleteFile(name);
+    }
+    bool all = true;
+    for (size_t i = 0; i < m_aControlBars.size(); ++i) {
+        WYNString path = folder;
+        path += u"persobar";
+        for (char digit : std::to_string(i))
+            path += WCHAR(digit);
+        path += u".bar";
+        FILE* file = WYNfopen(path, "wb");
+        if (!file) {
+            all = false;
+            continue;
+        }
+        all = m_aControlBars[i]->WriteBarFile(file) && all;
+        all = std::fclose(file) == 0 && all;
+    }
+    return all;
+}

@@ -1,0 +1,181 @@
+// Tool and status bars docked in the frame window, their hints and their saved layout.
+#include "../controls/DialogTestSupport.h"
+#include "EcritLit.h"
+#include "WYNFile.h"
+#include "WYNControlBar.h"
+#include "WYNStatusBar.h"
+#include "WYNStdio.h"
+
+namespace {
+
+class ControlBarTest : public dlgtest::DialogTest {
+protected:
+    void SetUp() override
+    {
+        dlgtest::DialogTest::SetUp();
+        app->SetFrameWnd(&frame);
+        frame.ShowWindow(5);
+        frame.GetClientRect(&client);
+    }
+    void TearDown() override
+    {
+        app->SetFrameWnd(nullptr);
+        dlgtest::DialogTest::TearDown();
+    }
+    // A bar of the given client size, added to the frame.
+    template <typename Bar, typename... Args>
+    Bar* Add(int width, int height, Args... args)
+    {
+        Bar* bar = new Bar(&frame, -1, args...);
+        frame.AddControlBar(bar);
+        bar->SetWindowPos(nullptr, 0, 0, width, height, WYNWnd::kNoMove | WYNWnd::kNoZOrder);
+        return bar;
+    }
+    static WYNRect ClientRectIn(const WYNWnd& bar, const WYNWnd& frame)
+    {
+        WYNRect r;
+        bar.GetWindowRect(&r);
+        frame.ScreenToClient(&r);
+        return r;
+    }
+    WYNString Folder() { return app->GetModuleFolder() + WYNString(u"ControlBar\\"); }
+
+    WYNFrameWnd frame{WYNSize(640, 480)};
+    WYNRect client;
+};
+
+// A status bar with three panes (the others 100 and 80 wide).
+WYNStatusBar* WithPanes(WYNStatusBar* bar)
+{
+    const WYNRect panes[] = {{4, 2, 54, 18}, {60, 2, 160, 18}, {170, 2, 250, 18}};
+    for (const WYNRect& r : panes)
+        bar->AddControl(new dlgtest::ProbeCtrl(bar, 20 + int(&r - panes), r, false));
+    bar->InitDone();
+    return bar;
+}
+
+TEST_F(ControlBarTest, BarsDockInListOrderAndLeaveTheRestToTheChild)
+{
+    WYNStatusBar* status = WithPanes(Add<WYNStatusBar>(100, 22));
+    WYNControlBar* tools = Add<WYNControlBar>(100, 30, eBarTop);
+    WYNControlBar* side = Add<WYNControlBar>(40, 100, eBarLeft);
+    WYNControlBar* hidden = Add<WYNControlBar>(50, 100, eBarRight);
+    hidden->DisplayBar(false);
+    frame.PlaceElements();
+
+    const int w = client.Width(), h = client.Height();
+    EXPECT_EQ(ClientRectIn(*status, frame), WYNRect(0, h - 22, w, h));
+    EXPECT_EQ(ClientRectIn(*tools, frame), WYNRect(0, 0, w, 30));
+    EXPECT_EQ(ClientRectIn(*side, frame), WYNRect(0, 30, 40, h - 22));
+    WYNRect rest;
+    frame.GetChildRect(&rest);
+    EXPECT_EQ(rest, WYNRect(40, 30, w, h - 22));
+    EXPECT_FALSE(hidden->IsWindowVisible());
+
+    // The first pane takes what the others leave: width - 21 - (100 + 2) - (80 + 2).
+    status->SetWindowPos(nullptr, 0, 0, 500, 22, WYNWnd::kNoMove | WYNWnd::kNoZOrder);
+    EXPECT_EQ(status->GetControlAt(0)->GetControlRect(), WYNRect(4, 2, 4 + 295, 18));
+    EXPECT_EQ(status->GetControlAt(1)->GetControlRect(), WYNRect(4 + 295 + 2, 2, 4 + 295 + 102, 18));
+    EXPECT_EQ(status->GetControlAt(2)->GetControlRect().Width(), 80);
+    status->SetWindowPos(nullptr, 0, 0, 150, 22, WYNWnd::kNoMove | WYNWnd::kNoZOrder);
+    EXPECT_EQ(status->GetControlAt(0)->GetControlRect().Width(), 20);  // never narrower
+
+    // Showing the hidden bar lays the frame out again.
+    hidden->DisplayBar(true);
+    EXPECT_TRUE(hidden->IsWindowVisible());
+    frame.GetChildRect(&rest);
+    EXPECT_EQ(rest, WYNRect(40, 30, w - 50, h - 22));
+}
+
+TEST_F(ControlBarTest, HintsShowInTheFirstBarWhenItIsAStatusBar)
+{
+    WYNControlBar* first = Add<WYNControlBar>(100, 30, eBarTop);
+    EXPECT_EQ(app->GetStatusBar(), nullptr);
+    app->ShowHint(16);  // nowhere to show it: nothing happens
+    frame.RemoveControlBar(first);  // the bar is the caller's again
+    delete first;
+
+    WYNStatusBar* status = WithPanes(Add<WYNStatusBar>(300, 22));
+    WYNControlBar* tools = Add<WYNControlBar>(100, 30, eBarTop);
+    ASSERT_EQ(app->GetStatusBar(), status);
+    status->SetPaneText(0, u"Ready");
+    const WYNString hint = app->GetString(16);
+    ASSERT_GT(hint.GetLength(), 0);
+
+    struct Step {
+        std::function<void()> act;
+        WYNString shown;
+    } steps[] = {
+        {[&] { tools->OnWYNHover(16, true); }, hint},
+        {[&] { tools->OnWYNHover(16, false); }, WYNString(u"Ready")},
+        {[&] { app->ShowHint(16); }, hint},
+        {[&] { status->SetHintText(nullptr); }, WYNString(u"Ready")},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_TRUE(status->GetControlAt(0)->GetText() == s.shown);
+    }
+    WCHAR text[8];
+    status->GetPaneText(0, text, 8);
+    EXPECT_TRUE(WYNString(text) == WYNString(u"Ready"));
+}
+
+TEST_F(ControlBarTest, LayoutIsSavedAndReadBack)
+{
+    WithPanes(Add<WYNStatusBar>(300, 22));
+    WYNControlBar* tools = Add<WYNControlBar>(320, 30, eBarTop);
+    tools->SetWindowText(u"Tools");
+    WYNControlBar* side = Add<WYNControlBar>(40, 90, eBarRight);
+    side->DisplayBar(false);
+    frame.PlaceElements();
+
+    // A bar file left from before goes; every bar is written anew.
+    WYNCreateDirectory(Folder());
+    FILE* stale = WYNfopen(Folder() + WYNString(u"persobar7.bar"), "wb");
+    ASSERT_NE(stale, nullptr);
+    std::fclose(stale);
+    ASSERT_TRUE(frame.WriteResource());
+    EXPECT_EQ(WYNfopen(Folder() + WYNString(u"persobar7.bar"), "rb"), nullptr);
+
+    struct Header {
+        int placement, format;
+        BYTE displayed, popup, horizontal;
+    } expected[] = {{eBarBottom, 2, 1, 0, 1}, {eBarTop, 0, 1, 0, 1}, {eBarRight, 0, 0, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        WYNString path = Folder() + WYNString(u"persobar");
+        path += WCHAR(u'0' + i);
+        path += u".bar";
+        FILE* f = WYNfopen(path, "rb");
+        ASSERT_NE(f, nullptr);
+        Header h{};
+        LitInt(f, h.placement, 0);
+        LitInt(f, h.format, 0);
+        LitBYTE(f, h.displayed, 0);
+        LitBYTE(f, h.popup, 0);
+        LitBYTE(f, h.horizontal, 0);
+        EXPECT_EQ(h.placement, expected[i].placement);
+        EXPECT_EQ(h.format, expected[i].format);
+        EXPECT_EQ(h.displayed, expected[i].displayed);
+        EXPECT_EQ(h.popup, expected[i].popup);
+        EXPECT_EQ(h.horizontal, expected[i].horizontal);
+        std::fseek(f, 0x100, SEEK_SET);
+        int table = 0;
+        LitInt(f, table, 0);
+        EXPECT_EQ(table, 0x104);
+        std::fclose(f);
+    }
+
+    // The tool bar read back from its file keeps its size and caption and docks the same.
+    WYNFrameWnd again{WYNSize(640, 480)};
+    ASSERT_TRUE(again.Create("Again", 0, WYNFrameWnd::rectDefault));
+    auto* restored = new WYNControlBar(&again, -1, eBarTop, Folder() + WYNString(u"persobar1.bar"));
+    again.AddControlBar(restored);
+    again.PlaceElements();
+    WYNRect r = ClientRectIn(*restored, again);
+    EXPECT_EQ(r, WYNRect(0, 0, client.Width(), 30));
+    EXPECT_TRUE(restored->GetWindowText() == WYNString(u"Tools"));
+    EXPECT_EQ(tools->GetFormat(), 0);
+}
+
+}  // namespace
