@@ -3,6 +3,7 @@
 #include "../controls/WYNControl.h"
 #include "EcritLit.h"
 #include "WYNApplication.h"
+#include "WYNControlBarUI.h"
 #include "WYNFrameWnd.h"
 #include "WYNStatusBar.h"
 
@@ -74,6 +75,24 @@ WYNRect WYNControlBar::GetDesiredRect(const WYNRect& area) const
     case eBarLeft: return WYNRect(area.left, area.top, area.left + w, area.bottom);
     default: return WYNRect(area.right - w, area.top, area.right, area.bottom);
     }
+}
+
+void WYNControlBar::OnWYNUpdateCmdUI(WYNMessageMapHelper* target, bool disableIfUnhandled)
+{
+    if (!target)
+        return;
+    for (WYNControl* c : std::vector<WYNControl*>(m_aControls)) {
+        if (!c->IsCommandControl())
+            continue;
+        WYNControlBarUI ui(c->GetControlID(), this, c);
+        ui.DoUpdate(target, disableIfUnhandled);
+    }
+}
+
+void WYNControlBar::SetupWindow()
+{
+    WYNDialog::SetupWindow();
+    OnWYNUpdateCmdUI(m_pParent, true);
 }
 
 int WYNControlBar::OnWYNHover(int id, bool entered)

@@ -30,6 +30,11 @@ public:
     // shown or has no side.
     virtual WYNRect GetDesiredRect(const WYNRect& area) const;
 
+    // Asks the target about every command control's command; with the flag, a command
+    // nobody handles disables its control.
+    virtual void OnWYNUpdateCmdUI(WYNMessageMapHelper* target, bool disableIfUnhandled);
+
+    void SetupWindow() override;
     int OnWYNHover(int id, bool entered) override;
     int OnWYNCommand(int message, int id, void* param) override;
     int OnWYNLButtonDown(UINT flags, WYNPoint point) override;

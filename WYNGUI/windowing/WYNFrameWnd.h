@@ -57,6 +57,8 @@ public:
     WYNControlBar* GetControlBarFromRank(int index) const;
     WYNControlBar* GetControlBarFromID(int id) const;
     int GetControlBarCount() const { return int(m_aControlBars.size()); }
+    // Each bar asks the frame about its commands (every idle pass).
+    void UpdateControlBars();
     // Saves every bar as "persobar<rank>.bar" in the module folder's ControlBar folder,
     // after removing the bar files saved before. False when the folder is not there.
     bool WriteResource();

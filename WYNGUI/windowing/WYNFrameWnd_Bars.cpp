@@ -40,6 +40,12 @@ WYNControlBar* WYNFrameWnd::GetControlBarFromID(int id) const
     return nullptr;
 }
 
+void WYNFrameWnd::UpdateControlBars()
+{
+    for (WYNControlBar* bar : std::vector<WYNControlBar*>(m_aControlBars))
+        bar->OnWYNUpdateCmdUI(this, true);
+}
+
 WYNRect WYNFrameWnd::LayOutBars(bool dockedOnly,
                                 const std::function<void(WYNControlBar*, const WYNRect&)>& place) const
 {

@@ -2,11 +2,35 @@
 #include "../controls/DialogTestSupport.h"
 #include "EcritLit.h"
 #include "WYNFile.h"
+#include "WYNCmdUI.h"
 #include "WYNControlBar.h"
 #include "WYNStatusBar.h"
 #include "WYNStdio.h"
 
 namespace {
+
+// Answers the state of command 500 (enabled) and handles command 501 without answering
+// its state; 502 has no handler at all.
+class CommandFrame : public WYNFrameWnd {
+public:
+    using WYNFrameWnd::WYNFrameWnd;
+    int ProcessWYNMessage(int message, int id, void* param, bool execute) override
+    {
+        if (message == eMsgUpdateCmdUI && id == 500) {
+            static_cast<WYNCmdUI*>(param)->Enable(true);
+            return 1;
+        }
+        if (message == eMsgCommand && id == 501)
+            return 1;
+        return WYNFrameWnd::ProcessWYNMessage(message, id, param, execute);
+    }
+};
+
+class CommandCtrl : public dlgtest::ProbeCtrl {
+public:
+    using ProbeCtrl::ProbeCtrl;
+    bool IsCommandControl() const override { return true; }
+};
 
 class ControlBarTest : public dlgtest::DialogTest {
 protected:
@@ -40,7 +64,7 @@ protected:
     }
     WYNString Folder() { return app->GetModuleFolder() + WYNString(u"ControlBar\\"); }
 
-    WYNFrameWnd frame{WYNSize(640, 480)};
+    CommandFrame frame{WYNSize(640, 480)};
     WYNRect client;
 };
 
@@ -118,6 +142,28 @@ TEST_F(ControlBarTest, HintsShowInTheFirstBarWhenItIsAStatusBar)
     WCHAR text[8];
     status->GetPaneText(0, text, 8);
     EXPECT_TRUE(WYNString(text) == WYNString(u"Ready"));
+}
+
+TEST_F(ControlBarTest, IdlePassesEnableTheCommandsTheFrameOffers)
+{
+    WYNControlBar* tools = Add<WYNControlBar>(200, 30, eBarTop);
+    struct Case {
+        int command;
+        bool enabledBefore;
+        bool expected;
+    } cases[] = {{500, false, true}, {501, true, true}, {502, true, false}};
+    std::vector<WYNControl*> controls;
+    for (const Case& k : cases) {
+        auto* c = new CommandCtrl(tools, k.command, WYNRect(10, 4, 30, 24), false);
+        tools->AddControl(c);
+        c->Enable(k.enabledBefore);
+        controls.push_back(c);
+    }
+    tools->AddControl(new dlgtest::ProbeCtrl(tools, 503, WYNRect(40, 4, 60, 24), false));  // no command
+    app->OnIdle(0);
+    for (size_t i = 0; i < controls.size(); ++i)
+        EXPECT_EQ(controls[i]->IsEnabled() != 0, cases[i].expected) << cases[i].command;
+    EXPECT_TRUE(tools->GetControlAt(3)->IsEnabled());
 }
 
 TEST_F(ControlBarTest, LayoutIsSavedAndReadBack)
