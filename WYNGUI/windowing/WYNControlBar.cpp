@@ -5,6 +5,7 @@
 #include "WYNApplication.h"
 #include "WYNControlBarUI.h"
 #include "WYNFrameWnd.h"
+#include "WYNMenu.h"
 #include "WYNStatusBar.h"
 
 #include <algorithm>
@@ -93,6 +94,37 @@ void WYNControlBar::SetupWindow()
 {
     WYNDialog::SetupWindow();
     OnWYNUpdateCmdUI(m_pParent, true);
+}
+
+bool WYNControlBar::GetMenuTooltip(int command, WCHAR* buffer, int size) const
+{
+    WYNMenu* menu = m_pParent ? m_pParent->GetMenu() : nullptr;
+    TMenuItem* item = menu ? menu->GetMenuItem(command) : nullptr;
+    if (!item || !buffer || size <= 0)
+        return false;
+    const int n = std::min(item->m_sLabel.GetLength(), size - 1);
+    const WCHAR* label = item->m_sLabel;
+    std::copy_n(label, n, buffer);
+    buffer[n] = 0;
+    return true;
+}
+
+int WYNControlBar::GetTooltipFromPoint(WYNPoint p, int* index, WCHAR* text, int size) const
+{
+    *index = kNoControl;
+    for (int i = int(m_aControls.size()) - 1; i >= 0; --i) {
+        WYNControl* c = m_aControls[size_t(i)];
+        if (!c->IsPointInControl(p))
+            continue;
+        int got = c->GetTooltip(text, size, p);
+        if (!got)
+            got = GetMenuTooltip(c->GetControlID(), text, size) ? 1 : 0;
+        if (got) {
+            *index = i;
+            return got;
+        }
+    }
+    return 0;
 }
 
 int WYNControlBar::OnWYNHover(int id, bool entered)

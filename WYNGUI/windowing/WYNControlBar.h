@@ -35,6 +35,11 @@ public:
     virtual void OnWYNUpdateCmdUI(WYNMessageMapHelper* target, bool disableIfUnhandled);
 
     void SetupWindow() override;
+    // A control without a tooltip of its own shows the label of the frame menu's item
+    // with its command.
+    int GetTooltipFromPoint(WYNPoint p, int* index, WCHAR* text, int size) const override;
+    // The label of the frame menu's item with the command; false when there is none.
+    bool GetMenuTooltip(int command, WCHAR* buffer, int size) const;
     int OnWYNHover(int id, bool entered) override;
     int OnWYNCommand(int message, int id, void* param) override;
     int OnWYNLButtonDown(UINT flags, WYNPoint point) override;

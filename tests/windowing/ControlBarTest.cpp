@@ -2,6 +2,7 @@
 #include "../controls/DialogTestSupport.h"
 #include "EcritLit.h"
 #include "WYNFile.h"
+#include "WYNMenu.h"
 #include "WYNCmdUI.h"
 #include "WYNControlBar.h"
 #include "WYNStatusBar.h"
@@ -164,6 +165,34 @@ TEST_F(ControlBarTest, IdlePassesEnableTheCommandsTheFrameOffers)
     for (size_t i = 0; i < controls.size(); ++i)
         EXPECT_EQ(controls[i]->IsEnabled() != 0, cases[i].expected) << cases[i].command;
     EXPECT_TRUE(tools->GetControlAt(3)->IsEnabled());
+}
+
+TEST_F(ControlBarTest, ButtonsWithoutTooltipsShowTheirMenuLabel)
+{
+    auto* menu = new WYNMenu(nullptr, false);
+    menu->AddItem(600, u"Open", 0);
+    frame.SetMenu(menu);
+    WYNControlBar* tools = Add<WYNControlBar>(200, 30, eBarTop);
+    auto* open = new dlgtest::ProbeCtrl(tools, 600, WYNRect(10, 4, 30, 24), false);
+    auto* own = new dlgtest::ProbeCtrl(tools, 600, WYNRect(40, 4, 60, 24), false);
+    own->SetTooltip(u"Mine");
+    auto* none = new dlgtest::ProbeCtrl(tools, 601, WYNRect(70, 4, 90, 24), false);
+    for (WYNControl* c : {open, own, none})
+        tools->AddControl(c);
+
+    struct Case {
+        WYNPoint at;
+        int index;
+        const char16_t* text;
+    } cases[] = {{{20, 14}, 0, u"Open"}, {{50, 14}, 1, u"Mine"}, {{80, 14}, -1, u""}, {{150, 14}, -1, u""}};
+    for (const Case& k : cases) {
+        WCHAR text[3] = {};  // cut short, always terminated
+        int index = 99;
+        const int got = tools->GetTooltipFromPoint(k.at, &index, text, 3);
+        EXPECT_EQ(index, k.index);
+        EXPECT_EQ(got != 0, k.index >= 0);
+        EXPECT_EQ(std::u16string(text), std::u16string(k.text).substr(0, 2));
+    }
 }
 
 TEST_F(ControlBarTest, LayoutIsSavedAndReadBack)
