@@ -57,6 +57,9 @@ public:
     WYNControlBar* GetControlBarFromRank(int index) const;
     WYNControlBar* GetControlBarFromID(int id) const;
     int GetControlBarCount() const { return int(m_aControlBars.size()); }
+    // The status bar's hint for the menu item under the pointer: a recent file's path
+    // after its list's text, a command's own string, none over a pop-up item.
+    void OnWYNMenuSelect(UINT item, UINT flags) override;
     // Each bar asks the frame about its commands (every idle pass).
     void UpdateControlBars();
     // Saves every bar as "persobar<rank>.bar" in the module folder's ControlBar folder,

@@ -4,6 +4,8 @@
 #include "WYNFile.h"
 #include "WYNFindFile.h"
 #include "WYNFrameWnd.h"
+#include "WYNMRUFiles.h"
+#include "WYNStatusBar.h"
 #include "WYNStdio.h"
 
 #include <algorithm>
@@ -44,6 +46,31 @@ void WYNFrameWnd::UpdateControlBars()
 {
     for (WYNControlBar* bar : std::vector<WYNControlBar*>(m_aControlBars))
         bar->OnWYNUpdateCmdUI(this, true);
+}
+
+void WYNFrameWnd::OnWYNMenuSelect(UINT item, UINT flags)
+{
+    constexpr UINT kPopupItem = 0x10, kSeparator = 0x800, kNoItem = 0xFFFFFFFFu;
+    constexpr int kHintUnits = 500;
+    WYNStatusBar* status = pWYNApplication ? pWYNApplication->GetStatusBar() : nullptr;
+    if (item >= 5000 || !status || flags == kNoItem || !GetMenu() || (flags & kSeparator))
+        return;
+    if (flags & kPopupItem) {
+        status->SetHintText(nullptr);
+        return;
+    }
+    WYNString hint;
+    const auto& lists = pWYNApplication->m_aMRUFiles;
+    auto list = std::find_if(lists.begin(), lists.end(), [&](WYNMRUFiles* l) { return l->HoldsCommand(int(item)); });
+    if (list != lists.end()) {
+        hint = pWYNApplication->GetString(UINT((*list)->GetFirstCommandID()));
+        hint += (*list)->GetMRUItemFilename(int(item) - (*list)->GetFirstCommandID());
+    } else if (item != 0) {
+        hint = pWYNApplication->GetString(item);
+    }
+    if (hint.GetLength() >= kHintUnits)
+        hint = WYNString(static_cast<const WCHAR*>(hint), kHintUnits - 1);
+    status->SetHintText(hint);
 }
 
 WYNRect WYNFrameWnd::LayOutBars(bool dockedOnly,

@@ -145,6 +145,34 @@ TEST_F(ControlBarTest, HintsShowInTheFirstBarWhenItIsAStatusBar)
     EXPECT_TRUE(WYNString(text) == WYNString(u"Ready"));
 }
 
+TEST_F(ControlBarTest, MenuItemsUnderThePointerShowTheirHint)
+{
+    WYNStatusBar* status = WithPanes(Add<WYNStatusBar>(300, 22));
+    status->SetPaneText(0, u"Ready");
+    const WYNString hint = app->GetString(16);
+    status->SetHintText(u"before");
+    frame.OnWYNMenuSelect(16, 0);  // the frame has no menu yet
+    EXPECT_TRUE(status->GetControlAt(0)->GetText() == WYNString(u"before"));
+
+    frame.SetMenu(new WYNMenu(nullptr, false));
+    struct Case {
+        UINT item, flags;
+        WYNString shown;
+    } cases[] = {
+        {16, 0, hint},
+        {0, 0, WYNString(u"")},
+        {16, 0x10, WYNString(u"Ready")},        // a pop-up item: pane 0's own text
+        {16, 0x800, WYNString(u"before")},      // separators leave the hint
+        {16, 0xFFFFFFFFu, WYNString(u"before")},
+        {5016, 0, WYNString(u"before")},        // beyond the menu commands
+    };
+    for (const Case& k : cases) {
+        status->SetHintText(u"before");
+        frame.OnWYNMenuSelect(k.item, k.flags);
+        EXPECT_TRUE(status->GetControlAt(0)->GetText() == k.shown) << k.item << " " << k.flags;
+    }
+}
+
 TEST_F(ControlBarTest, IdlePassesEnableTheCommandsTheFrameOffers)
 {
     WYNControlBar* tools = Add<WYNControlBar>(200, 30, eBarTop);
