@@ -60,6 +60,10 @@ public:
     // The status bar's hint for the menu item under the pointer: a recent file's path
     // after its list's text, a command's own string, none over a pop-up item.
     void OnWYNMenuSelect(UINT item, UINT flags) override;
+    // A bar dropped at the screen point goes next to the docked bar of the placement under
+    // it (from rank 2 on): before it when that one came first, else after it. True when
+    // the bar moved in the list.
+    bool FindMeAPlace(WYNControlBar* bar, const WYNPoint& point, int placement);
     // Each bar asks the frame about its commands (every idle pass).
     void UpdateControlBars();
     // Saves every bar as "persobar<rank>.bar" in the module folder's ControlBar folder,

@@ -42,6 +42,26 @@ WYNControlBar* WYNFrameWnd::GetControlBarFromID(int id) const
     return nullptr;
 }
 
+bool WYNFrameWnd::FindMeAPlace(WYNControlBar* bar, const WYNPoint& point, int placement)
+{
+    const auto old = std::find(m_aControlBars.begin(), m_aControlBars.end(), bar);
+    if (old == m_aControlBars.end())
+        return false;
+    const size_t from = size_t(old - m_aControlBars.begin());
+    for (size_t i = 2; i < m_aControlBars.size(); ++i) {
+        WYNControlBar* other = m_aControlBars[i];
+        WYNRect r;
+        other->GetWindowRect(&r);
+        if (other == bar || other->IsPopup() || other->GetPlacement() != placement || !r.PtInRect(point))
+            continue;
+        m_aControlBars.erase(m_aControlBars.begin() + long(from));
+        // Before a bar that came first; after one that came later, which moved up by one.
+        m_aControlBars.insert(m_aControlBars.begin() + long(i), bar);
+        return true;
+    }
+    return false;
+}
+
 void WYNFrameWnd::UpdateControlBars()
 {
     for (WYNControlBar* bar : std::vector<WYNControlBar*>(m_aControlBars))

@@ -173,6 +173,48 @@ TEST_F(ControlBarTest, MenuItemsUnderThePointerShowTheirHint)
     }
 }
 
+TEST_F(ControlBarTest, DroppedBarsTakeTheirPlaceNextToTheBarUnderThePointer)
+{
+    // Ranks 0 and 1 never move; the top bars a, b, c follow, d sits at the bottom.
+    Add<WYNStatusBar>(300, 22);
+    Add<WYNControlBar>(300, 20, eBarTop);
+    WYNControlBar* a = Add<WYNControlBar>(300, 20, eBarTop);
+    WYNControlBar* b = Add<WYNControlBar>(300, 20, eBarTop);
+    WYNControlBar* c = Add<WYNControlBar>(300, 20, eBarTop);
+    WYNControlBar* d = Add<WYNControlBar>(300, 20, eBarBottom);
+    frame.PlaceElements();
+    auto centre = [](WYNControlBar* bar) {
+        WYNRect r;
+        bar->GetWindowRect(&r);
+        return WYNPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    auto order = [&] {
+        std::string s;
+        for (int i = 2; i < frame.GetControlBarCount(); ++i)
+            s += char('a' + (frame.GetControlBarFromRank(i) == a ? 0 : frame.GetControlBarFromRank(i) == b ? 1
+                                                                      : frame.GetControlBarFromRank(i) == c ? 2 : 3));
+        return s;
+    };
+    struct Case {
+        WYNControlBar* dragged;
+        WYNControlBar* under;
+        int placement;
+        bool moves;
+        const char* after;
+    } cases[] = {
+        {c, a, eBarTop, true, "cabd"},     // a came first: c goes before it
+        {c, b, eBarTop, true, "abcd"},     // b came later: after it
+        {a, d, eBarTop, false, "abcd"},    // another placement
+        {a, a, eBarTop, false, "abcd"},    // over itself
+    };
+    const WYNPoint places[] = {centre(a), centre(b), centre(c), centre(d)};
+    for (const Case& k : cases) {
+        const WYNPoint at = places[k.under == a ? 0 : k.under == b ? 1 : k.under == c ? 2 : 3];
+        EXPECT_EQ(frame.FindMeAPlace(k.dragged, at, k.placement), k.moves);
+        EXPECT_EQ(order(), k.after);
+    }
+}
+
 TEST_F(ControlBarTest, IdlePassesEnableTheCommandsTheFrameOffers)
 {
     WYNControlBar* tools = Add<WYNControlBar>(200, 30, eBarTop);
