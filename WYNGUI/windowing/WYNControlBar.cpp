@@ -7,6 +7,7 @@
 #include "WYNFrameWnd.h"
 #include "WYNMenu.h"
 #include "WYNStatusBar.h"
+#include "WYNTrueColorDC.h"
 
 #include <algorithm>
 
@@ -125,6 +126,23 @@ int WYNControlBar::GetTooltipFromPoint(WYNPoint p, int* index, WCHAR* text, int 
         }
     }
     return 0;
+}
+
+void WYNControlBar::DoEraseBackground(WYNTrueColorDC* dc, const WYNRect* rect)
+{
+    WYNRect gradient;
+    GetGradationRect(&gradient);
+    const WYNRect clip = WYNRect::Intersection(*rect, gradient);
+    if (clip.IsEmpty())
+        return;
+    if (m_bIsChild && m_pParent) {
+        WYNRect outer;
+        m_pParent->GetClientRect(&outer);
+        m_pParent->ClientToScreen(&outer);
+        ScreenToClient(&outer);
+        gradient = outer;
+    }
+    dc->FillRectTopLeftToBottomRightGradation(&gradient, &clip, CLR(212, 214, 229), CLR(247, 248, 252));
 }
 
 int WYNControlBar::OnWYNHover(int id, bool entered)

@@ -40,6 +40,8 @@ public:
     int GetTooltipFromPoint(WYNPoint p, int* index, WCHAR* text, int size) const override;
     // The label of the frame menu's item with the command; false when there is none.
     bool GetMenuTooltip(int command, WCHAR* buffer, int size) const;
+    // One gradient runs under all the bars of the frame, so docked bars continue it.
+    void DoEraseBackground(WYNTrueColorDC* dc, const WYNRect* rect) override;
     int OnWYNHover(int id, bool entered) override;
     int OnWYNCommand(int message, int id, void* param) override;
     int OnWYNLButtonDown(UINT flags, WYNPoint point) override;

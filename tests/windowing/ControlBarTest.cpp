@@ -7,6 +7,7 @@
 #include "WYNControlBar.h"
 #include "WYNStatusBar.h"
 #include "WYNStdio.h"
+#include "WYNTrueColorDC.h"
 
 namespace {
 
@@ -213,6 +214,45 @@ TEST_F(ControlBarTest, DroppedBarsTakeTheirPlaceNextToTheBarUnderThePointer)
         EXPECT_EQ(frame.FindMeAPlace(k.dragged, at, k.placement), k.moves);
         EXPECT_EQ(order(), k.after);
     }
+}
+
+// The colour of a bar's back-buffer pixel as 0xRRGGBB.
+uint32_t Rgb(WYNControlBar* bar, int x, int y)
+{
+    WYNTrueColorDC dc(bar);
+    const BYTE* p = dc.Pixel(x, y);
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+// Every channel within a step of the other's: a gradient's last pixel stops just short.
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
+TEST_F(ControlBarTest, DockedBarsShareOneGradientOverTheFrame)
+{
+    WYNControlBar* top = Add<WYNControlBar>(300, 20, eBarTop);
+    WYNControlBar* bottom = Add<WYNControlBar>(300, 20, eBarBottom);
+    frame.PlaceElements();
+    for (WYNControlBar* bar : {top, bottom}) {
+        WYNRect all;
+        bar->GetClientRect(&all);
+        WYNTrueColorDC dc(bar);
+        bar->DoEraseBackground(&dc, &all);
+    }
+    const int w = client.Width();
+    EXPECT_TRUE(Near(Rgb(top, 0, 0), 0xD4D6E5u));          // the frame's top-left corner
+    EXPECT_TRUE(Near(Rgb(bottom, w - 1, 19), 0xF7F8FCu));  // its bottom-right corner
+    // Where the top bar ends, the bottom bar has not begun: the middle lies between.
+    const uint32_t topEnd = Rgb(top, w - 1, 19), bottomStart = Rgb(bottom, 0, 0);
+    EXPECT_GT(topEnd & 0xFF, 0xE5u);
+    EXPECT_LT(topEnd & 0xFF, 0xF8u);
+    EXPECT_GT(bottomStart & 0xFF, 0xE5u);
+    EXPECT_LT(bottomStart & 0xFF, 0xFCu);
 }
 
 TEST_F(ControlBarTest, IdlePassesEnableTheCommandsTheFrameOffers)
