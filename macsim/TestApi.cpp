@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "AppleEvents.h"
+#include "Drag.h"
 #include "EventClock.h"
 #include "EventLoop.h"
 #include "EventRouting.h"
@@ -137,6 +138,7 @@ void TestApi::Reset()
     ResetAppServices();
     ForgetFileDialogs();
     ResetControls();
+    ResetDrags();
     ResetRouting();
     InputEvents::Reset();
     TextServices::Reset();
