@@ -3,6 +3,7 @@
 #include "ControlRecord.h"
 #include "WYNBumpFrameCtrl.h"
 #include "WYNDialog.h"
+#include "WYNEditCtrl.h"
 #include "WYNFrameCtrl.h"
 #include "WYNHSeparatorCtrl.h"
 #include "WYNLabelCtrl.h"
@@ -19,6 +20,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 5: return new WYNVSeparatorCtrl(dialog, record);
     case 6: return new WYNHSeparatorCtrl(dialog, record);
     case 7: return new WYNPictureCtrl(dialog, record);
+    case 19: return new WYNEditCtrl(dialog, record);
     default: return nullptr;
     }
 }

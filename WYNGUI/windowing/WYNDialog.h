@@ -220,6 +220,7 @@ public:
     // with a focus control; this one when none has.
     WYNDialog* GetFocusDialog();
     int OnWYNChar(UINT key, UINT repeat, UINT flags) override;
+    bool GetInlineInputArea(WYNRect* screenRect, int* fontHeight) override;
     // A press on no control: a confirmed drag moves or resizes the dialog.
     virtual void OnWYNLButtonDownPassThrough(const WYNPoint& p);
     virtual void OnWYNKeyUpPassThrough(UINT, UINT, UINT) {}

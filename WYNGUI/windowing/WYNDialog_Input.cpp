@@ -7,6 +7,7 @@
 #include "InputEvents.h"
 #include "WYNApplication.h"
 #include "WYNCursor.h"
+#include "WYNFont.h"
 #include "WYNGdi.h"
 #include "WYNSystemInfo.h"
 
@@ -274,6 +275,18 @@ int WYNDialog::OnWYNChar(UINT key, UINT repeat, UINT flags)
 {
     WYNControl* c = GetFocusDialog()->GetFocusControl();
     return c ? c->OnChar(key, repeat, flags) : 1;
+}
+
+bool WYNDialog::GetInlineInputArea(WYNRect* screenRect, int* fontHeight)
+{
+    WYNControl* c = GetFocusDialog()->GetFocusControl();
+    if (!c || !c->TakesTypedText())
+        return false;
+    const WYNRect r = c->GetControlRect();
+    const WYNPoint topLeft = GetFocusDialog()->PointToScreen(WYNPoint(r.left, r.top));
+    *screenRect = WYNRect(topLeft.x, topLeft.y, topLeft.x + r.Width(), topLeft.y + r.Height());
+    *fontHeight = c->GetFont() ? c->GetFont()->height : 0;
+    return true;
 }
 
 // ---- Focus ----
