@@ -1,5 +1,7 @@
 #include "TestApi.h"
 
+#include "PointerAssociation.h"
+
 #include "AppServices.h"
 #include "AppleEvents.h"
 #include "EventClock.h"
@@ -10,6 +12,7 @@
 #include "MacKeys.h"
 #include "MacText.h"
 #include "Navigation.h"
+#include "PointerAssociation.h"
 #include "Processes.h"
 #include "TextServices.h"
 #include "Timers.h"
@@ -74,6 +77,7 @@ void TestApi::Reset()
     ResetControls();
     ResetRouting();
     InputEvents::Reset();
+    PointerAssociation::Reset();
     TextServices::Reset();
     ClearAlerts();
     SetAlertHandler({});
