@@ -5,22 +5,23 @@
 #include "InputEvents.h"
 #include "Menus.h"
 #include "PngFile.h"
+#include "ScreenChrome.h"
 #include "WindowServer.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <map>
 #include <sys/stat.h>
 
 namespace macsim {
 namespace {
 
 constexpr UInt32 kDesktop = 0xFF3A6EA5;
-constexpr UInt32 kMenuBar = 0xFFF2F2F2;
-constexpr UInt32 kTitleActive = 0xFFC8C8C8;
-constexpr UInt32 kTitleInactive = 0xFFE8E8E8;
-constexpr UInt32 kEdge = 0xFF808080;
+constexpr WindowAttributes kBoxAttributes =
+    kWindowCloseBoxAttribute | kWindowCollapseBoxAttribute | kWindowFullZoomAttribute;
 
 bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -42,16 +43,10 @@ Rect Intersect(const Rect& a, const Rect& b)
     return r;
 }
 
-// Raw fill of the screen's pixel map; the caller holds PixelMutex.
-void Fill(PixMap& screen, const Rect& area, UInt32 argb)
+Rect TitleBar(const WindowServer& server, WindowRef window)
 {
-    Rect r = Intersect(area, screen.bounds);
-    UInt8 bytes[4] = {UInt8(argb >> 24), UInt8(argb >> 16), UInt8(argb >> 8), UInt8(argb)};
-    for (int v = r.top; v < r.bottom; ++v) {
-        UInt8* row = static_cast<UInt8*>(screen.baseAddr) + size_t(v - screen.bounds.top) * size_t(screen.rowBytes);
-        for (int h = r.left; h < r.right; ++h)
-            std::memcpy(row + size_t(h - screen.bounds.left) * 4, bytes, 4);
-    }
+    Rect structure = server.Structure(window);
+    return Rect{structure.top, structure.left, window->content.top, structure.right};
 }
 
 // Screen changes drawn into a window's port, from any thread.
@@ -188,34 +183,42 @@ void Display::Compose()
     if (hold_ > 0)
         return;
     std::lock_guard<std::mutex> composing(composeMutex_);
+    WindowServer& server = WindowServer::Get();
+    std::lock_guard<std::recursive_mutex> windows(server.Mutex());
     Rect area;
+    MenuBarText menuBar;
     {
         std::lock_guard<std::mutex> lock(dirtyMutex_);
         area = dirty_;
         dirty_ = Rect{};
+        menuBar = menuBar_;
     }
-    if (IsEmpty(area))
-        return;
-    WindowServer& server = WindowServer::Get();
-    std::lock_guard<std::recursive_mutex> windows(server.Mutex());
+    const auto& order = server.Order();
+    // Titles are set without telling the screen; a changed one redraws its bar.
+    std::map<WindowRef, std::string> titles;
+    for (WindowRef window : order) {
+        if (!server.Shown(window) || server.TitleBarHeight(window) == 0)
+            continue;
+        auto drawn = drawnTitles_.find(window);
+        if (drawn == drawnTitles_.end() || drawn->second != window->title)
+            area = Unite(area, TitleBar(server, window));
+        titles[window] = window->title;
+    }
     std::lock_guard<std::recursive_mutex> pixels(PixelMutex());
     PixMap& screen = **(*GetMainDevice())->gdPMap;
     area = Intersect(area, screen.bounds);
     if (IsEmpty(area))
         return;
-    Fill(screen, area, kDesktop);
-    const auto& order = server.Order();
+    drawnTitles_ = std::move(titles);
+    FillScreen(screen, area, kDesktop);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         WindowRef window = *it;
         if (!server.Shown(window))
             continue;
-        Rect structure = server.Structure(window);
-        Rect title{structure.top, structure.left, window->content.top, structure.right};
-        if (!IsEmpty(title)) {
-            Fill(screen, Intersect(area, title), window->hilited ? kTitleActive : kTitleInactive);
-            Fill(screen, Intersect(area, Rect{SInt16(title.bottom - 1), title.left, title.bottom, title.right}),
-                 kEdge);
-        }
+        Rect title = TitleBar(server, window);
+        if (!IsEmpty(title))
+            DrawTitleBarOnScreen(screen, area, title, window->title, window->hilited,
+                                 (window->attributes & kBoxAttributes) != 0);
         if (window->collapsed)
             continue;
         Rect target = Intersect(area, window->content);
@@ -228,10 +231,29 @@ void Display::Compose()
     if (IsMenuBarVisible()) {
         Rect bar{screen.bounds.top, screen.bounds.left, SInt16(screen.bounds.top + GetMBarHeight()),
                  screen.bounds.right};
-        Fill(screen, Intersect(area, bar), kMenuBar);
-        Fill(screen, Intersect(area, Rect{SInt16(bar.bottom - 1), bar.left, bar.bottom, bar.right}), kEdge);
+        DrawMenuBarOnScreen(screen, area, bar, menuBar);
     }
     MarkScreenChanged(area);
+}
+
+void Display::NoteMenuBar()
+{
+    MenuBarText now = CurrentMenuBarText();
+    SInt16 height = now.height;
+    {
+        std::lock_guard<std::mutex> lock(dirtyMutex_);
+        if (now == menuBar_)
+            return;
+        height = std::max(height, menuBar_.height);
+        menuBar_ = std::move(now);
+    }
+    // Shown or hidden, the bar's band changes either way.
+    Rect screen;
+    {
+        std::lock_guard<std::recursive_mutex> lock(PixelMutex());
+        screen = (*GetMainDevice())->gdRect;
+    }
+    Invalidate(Rect{screen.top, screen.left, SInt16(screen.top + height), screen.right});
 }
 
 ScreenImage Display::Screen()
@@ -264,6 +286,7 @@ void Display::WindowShownFirstTime()
 
 void Display::Idle()
 {
+    NoteMenuBar();
     int pending = pendingShots_.exchange(0);
     if (pending == 0)
         return;
@@ -300,6 +323,14 @@ void Display::Reset()
         UseHeadless();
     hold_ = 0;
     pendingShots_ = 0;
+    {
+        std::lock_guard<std::mutex> lock(dirtyMutex_);
+        menuBar_ = MenuBarText{};
+    }
+    {
+        std::lock_guard<std::mutex> lock(composeMutex_);
+        drawnTitles_.clear();
+    }
     Invalidate(Rect{-32768, -32768, 32767, 32767});
 }
 

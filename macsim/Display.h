@@ -5,9 +5,11 @@
 // (DisplayX11.h); MACSIM_DISPLAY=headless keeps the screen headless in any case.
 #pragma once
 
+#include "ScreenChrome.h"
 #include "Windows.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,7 +58,8 @@ public:
     // MACSIM_SHOTS: a window was shown for the first time; its screenshot is written once
     // the event loop has nothing to do (or quits), so that it shows what the window painted.
     void WindowShownFirstTime();
-    // Called by the event loop before it waits and when it quits: writes pending screenshots.
+    // Called by the event loop before it waits and when it quits: takes what the menu bar
+    // shows (the menus are the main thread's) and writes pending screenshots.
     void Idle();
     // Writes the composed screen as a PNG file; false on failure.
     bool WriteScreenshot(const std::string& hostPath);
@@ -68,11 +71,15 @@ private:
     Display();
     ~Display();
     void MarkScreenChanged(const Rect& global);
+    // On the main thread: takes what the menu bar shows, redrawing it when that changed.
+    void NoteMenuBar();
 
     std::mutex composeMutex_;   // one composer at a time
     std::mutex dirtyMutex_;     // a leaf lock: nothing else is taken under it
     Rect dirty_{};              // to compose
     Rect changed_{};            // composed, not yet shown by X11
+    MenuBarText menuBar_;       // under dirtyMutex_
+    std::map<WindowRef, std::string> drawnTitles_;  // under composeMutex_
     std::atomic<int> hold_{0};
     std::atomic<int> pendingShots_{0};
     int shotNumber_ = 0;

@@ -1,10 +1,15 @@
 #include "Menus.h"
 
+#include "Display.h"
+#include "EventLoop.h"
 #include "EventTarget.h"
 #include "MacText.h"
+#include "QuickDraw.h"
+#include "Windows.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -128,6 +133,64 @@ void SendTargetItem(MenuRef menu, MenuItemIndex item)
     ReleaseEvent(event);
 }
 
+// With the X11 display and nobody answering for the user, the pop-up is drawn as a window
+// at the point, one row per item, and the next mouse release answers it: on an enabled
+// item that item, anywhere else nothing. Items show as bars (the screen has no text).
+constexpr SInt16 kRowHeight = 18, kPopUpWidth = 160;
+constexpr double kPopUpPatienceSeconds = 60;
+
+void DrawPopUp(MenuRef menu, WindowRef window)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    RGBColor white{0xFFFF, 0xFFFF, 0xFFFF}, ink{0x2000, 0x2000, 0x2000}, grey{0xA000, 0xA000, 0xA000};
+    RGBForeColor(&white);
+    Rect all{0, 0, SInt16(kRowHeight * SInt16(menu->items.size())), kPopUpWidth};
+    PaintRect(&all);
+    for (size_t i = 0; i < menu->items.size(); ++i) {
+        const MenuItemInfo& item = menu->items[i];
+        SInt16 top = SInt16(kRowHeight * SInt16(i));
+        bool separator = item.text == "-";
+        RGBForeColor(separator || !item.enabled || !menu->enabled ? &grey : &ink);
+        SInt16 length = SInt16(std::min<size_t>(item.text.size() * 7, kPopUpWidth - 16));
+        Rect bar = separator ? Rect{SInt16(top + 8), 4, SInt16(top + 9), SInt16(kPopUpWidth - 4)}
+                             : Rect{SInt16(top + 5), 8, SInt16(top + 13), SInt16(8 + length)};
+        PaintRect(&bar);
+    }
+    SetPort(saved);
+}
+
+PopUpAnswer TrackOnScreen(MenuRef menu, Point where)
+{
+    Rect bounds{where.v, where.h, SInt16(where.v + kRowHeight * SInt16(menu->items.size())),
+                SInt16(where.h + kPopUpWidth)};
+    WindowRef window = nullptr;
+    if (menu->items.empty() || CreateNewWindow(kOverlayWindowClass, 0, &bounds, &window) != noErr)
+        return {};
+    ShowWindow(window);
+    DrawPopUp(menu, window);
+    const EventTypeSpec mouse[] = {{kEventClassMouse, kEventMouseDown}, {kEventClassMouse, kEventMouseUp}};
+    PopUpAnswer answer;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPopUpPatienceSeconds);
+    for (bool released = false; !released && std::chrono::steady_clock::now() < deadline;) {
+        EventRef event = nullptr;
+        if (ReceiveNextEvent(2, mouse, 0.05, true, &event) != noErr)
+            continue;
+        Point at{0, 0};
+        GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof at, nullptr, &at);
+        released = GetEventKind(event) == kEventMouseUp;
+        ReleaseEvent(event);
+        if (!released || at.v < bounds.top || at.v >= bounds.bottom || at.h < bounds.left || at.h >= bounds.right)
+            continue;
+        const MenuItemInfo& item = menu->items[size_t((at.v - bounds.top) / kRowHeight)];
+        if (item.enabled && !item.subMenu && item.text != "-")
+            answer = item.command ? PopUpAnswer{"", item.command} : PopUpAnswer{item.text, 0};
+    }
+    DisposeWindow(window);
+    return answer;
+}
+
 PopUpAnswer NextAnswer(MenuRef menu, Point where)
 {
     MenuState& state = State();
@@ -141,7 +204,9 @@ PopUpAnswer NextAnswer(MenuRef menu, Point where)
         }
         handler = state.handler;
     }
-    return handler ? handler(menu, where) : PopUpAnswer{};
+    if (handler)
+        return handler(menu, where);
+    return Display::Get().IsX11() ? TrackOnScreen(menu, where) : PopUpAnswer{};
 }
 
 }  // namespace
@@ -509,3 +574,41 @@ SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16)
     }
     return result;
 }
+
+struct OpaqueIBNibRef {
+    std::string name;
+};
+
+OSStatus CreateNibReference(CFStringRef nibName, IBNibRef* outNibRef)
+{
+    if (!outNibRef)
+        return paramErr;
+    *outNibRef = nullptr;
+    std::string name = macsim::TextOfCFString(nibName);
+    if (name != "Menu")
+        return kIBCarbonRuntimeCantFindNibFile;
+    *outNibRef = new OpaqueIBNibRef{name};
+    return noErr;
+}
+
+OSStatus SetMenuBarFromNib(IBNibRef nib, CFStringRef name)
+{
+    if (!nib || macsim::TextOfCFString(name) != "MainMenu")
+        return kIBCarbonRuntimeCantFindObject;
+    ClearMenuBar();
+    if (MenuRef old = macsim::Listed(kApplicationMenuID))
+        DisposeMenu(old);
+    MenuRef application = nullptr;
+    CreateNewMenu(kApplicationMenuID, 0, &application);
+    const struct {
+        const char16_t* text;
+        MenuCommand command;
+    } items[] = {{u"About", MacFourCC("abou")}, {u"Preferences", MacFourCC("pref")}, {u"-", 0}, {u"Quit", MacFourCC("quit")}};
+    for (const auto& item : items)
+        AppendMenuItemTextWithUnicode(application, reinterpret_cast<const UniChar*>(item.text),
+                                      std::char_traits<char16_t>::length(item.text), 0, item.command, nullptr);
+    InsertMenu(application, 0);
+    return noErr;
+}
+
+void DisposeNibReference(IBNibRef nib) { delete nib; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Alerts.h"
+#include "CFObjects.h"
 #include "CarbonEvents.h"
 
 #include <functional>
@@ -83,6 +84,16 @@ OSErr GetMenuItemHierarchicalID(MenuRef menu, MenuItemIndex item, MenuID* outHie
 // for the choice, sends "closed" and, for a chosen enabled item, a command-process event
 // to the menu's target. Answers (menu id << 16) | item, 0 when nothing was chosen.
 SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem);
+
+// Interface files: only the menu bar "MainMenu" of the file "Menu" is known. It holds the
+// application menu (id kApplicationMenuID) with the standard commands 'abou', 'pref' and
+// 'quit'; setting it replaces the whole menu bar.
+typedef struct OpaqueIBNibRef* IBNibRef;
+enum : MenuID { kApplicationMenuID = 0 };
+enum : OSStatus { kIBCarbonRuntimeCantFindNibFile = -10960, kIBCarbonRuntimeCantFindObject = -10961 };
+OSStatus CreateNibReference(CFStringRef nibName, IBNibRef* outNibRef);
+OSStatus SetMenuBarFromNib(IBNibRef nib, CFStringRef name);
+void DisposeNibReference(IBNibRef nib);
 
 namespace macsim {
 

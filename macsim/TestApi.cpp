@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <mutex>
 
 namespace macsim {
@@ -58,6 +59,70 @@ void KeyStroke(UInt32 keyCode, UInt8 charCode, UInt32 modifiers, char16_t unicod
     InputEvents::Key(kEventRawKeyDown, keyCode, charCode, modifiers, unicode);
     InputEvents::Key(kEventRawKeyUp, keyCode, charCode, modifiers, unicode);
     ChangeModifiers(modifiers, before);
+}
+
+// The update region of each window as it was when its update event was last dispatched. A
+// window whose region is still the same was not validated by its handlers: sending its
+// update again would change nothing and never end.
+class DispatchedUpdates {
+public:
+    DispatchedUpdates() = default;
+    DispatchedUpdates(const DispatchedUpdates&) = delete;
+    DispatchedUpdates& operator=(const DispatchedUpdates&) = delete;
+    ~DispatchedUpdates()
+    {
+        for (auto& entry : regions_)
+            DisposeRgn(entry.second);
+    }
+
+    // The caller holds the window server's lock.
+    bool Unchanged(WindowRef window) const
+    {
+        auto found = regions_.find(window);
+        return found != regions_.end() && EqualRgn(found->second, window->update);
+    }
+
+    // Sends the window's update event, noting its region first.
+    void Dispatch(WindowRef window, EventRef event)
+    {
+        {
+            WindowServer& server = WindowServer::Get();
+            std::lock_guard<std::recursive_mutex> lock(server.Mutex());
+            if (server.IsLive(window)) {
+                RgnHandle& region = regions_[window];
+                if (!region)
+                    region = NewRgn();
+                CopyRgn(window->update, region);
+            }
+        }
+        SendEventToEventTarget(event, GetEventDispatcherTarget());
+    }
+
+private:
+    std::map<WindowRef, RgnHandle> regions_;
+};
+
+// The window of an update event; null for any other event.
+WindowRef UpdatedWindow(EventRef event)
+{
+    WindowRef window = nullptr;
+    if (GetEventClass(event) != kEventClassWindow || GetEventKind(event) != kEventWindowUpdate ||
+        GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof window, nullptr, &window) !=
+            noErr)
+        return nullptr;
+    return window;
+}
+
+// The front window that needs an update whose region changed since its last dispatch.
+WindowRef NextChangedUpdate(const DispatchedUpdates& dispatched)
+{
+    WindowServer& server = WindowServer::Get();
+    std::lock_guard<std::recursive_mutex> lock(server.Mutex());
+    for (WindowRef window : server.Order())
+        if (server.Shown(window) && !window->collapsed && !(window->attributes & kWindowNoUpdatesAttribute) &&
+            !EmptyRgn(window->update) && !dispatched.Unchanged(window))
+            return window;
+    return nullptr;
 }
 
 }  // namespace
@@ -239,9 +304,32 @@ bool TestApi::WriteScreenshot(const std::string& hostPath) { return Display::Get
 int TestApi::DispatchPending()
 {
     int count = 0;
+    DispatchedUpdates dispatched;
     EventRef event = nullptr;
     while (ReceiveNextEvent(0, nullptr, kEventDurationNoWait, true, &event) == noErr) {
-        SendEventToEventTarget(event, GetEventDispatcherTarget());
+        WindowRef window = UpdatedWindow(event);
+        if (!window) {
+            SendEventToEventTarget(event, GetEventDispatcherTarget());
+            ReleaseEvent(event);
+            ++count;
+            continue;
+        }
+        bool unchanged;
+        {
+            std::lock_guard<std::recursive_mutex> lock(WindowServer::Get().Mutex());
+            unchanged = dispatched.Unchanged(window);
+        }
+        if (unchanged) {
+            // Updates come only once the queue is empty, the front window's first: the
+            // windows behind an unhandled one still get theirs.
+            ReleaseEvent(event);
+            window = NextChangedUpdate(dispatched);
+            if (!window)
+                break;
+            CreateEvent(nullptr, kEventClassWindow, kEventWindowUpdate, 0, 0, &event);
+            SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof window, &window);
+        }
+        dispatched.Dispatch(window, event);
         ReleaseEvent(event);
         ++count;
     }

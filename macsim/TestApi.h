@@ -73,7 +73,8 @@ public:
     static bool WriteScreenshot(const std::string& hostPath);
 
     // On the main thread: receives and dispatches events until none is waiting; answers how
-    // many were dispatched.
+    // many were dispatched. A window's update is dispatched again only once its update
+    // region changed, so a window nobody validates does not keep the call going.
     static int DispatchPending();
 };
 

@@ -2,12 +2,15 @@
 
 #include "ControlRecord.h"
 #include "WYNBumpFrameCtrl.h"
+#include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
 #include "WYNEditCtrl.h"
 #include "WYNFrameCtrl.h"
 #include "WYNHSeparatorCtrl.h"
 #include "WYNLabelCtrl.h"
 #include "WYNPictureCtrl.h"
+#include "WYNRadioButtonCtrl.h"
+#include "WYNTextButtonCtrl.h"
 #include "WYNVSeparatorCtrl.h"
 
 WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& record)
@@ -20,6 +23,9 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 5: return new WYNVSeparatorCtrl(dialog, record);
     case 6: return new WYNHSeparatorCtrl(dialog, record);
     case 7: return new WYNPictureCtrl(dialog, record);
+    case 8: return new WYNTextButtonCtrl(dialog, record);
+    case 15: return new WYNCheckBoxCtrl(dialog, record);
+    case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 19: return new WYNEditCtrl(dialog, record);
     default: return nullptr;
     }

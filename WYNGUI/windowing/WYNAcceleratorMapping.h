@@ -1,4 +1,5 @@
-// The application's table of keyboard shortcuts, searched in order.
+// The application's table of keyboard shortcuts, searched in order: the user's file when
+// one is named and readable, else the accelerator resource file of the resource set.
 #pragma once
 
 #include "WYNAccelerator.h"
@@ -9,17 +10,32 @@
 
 class WYNAcceleratorMapping {
 public:
-    // The table of the accelerator resource file, or of the user's file when one is named.
     WYNAcceleratorMapping(const char* resourceFile, const WYNString& userFile);
+    WYNAcceleratorMapping(const WYNAcceleratorMapping& other) = default;
+    WYNAcceleratorMapping& operator=(const WYNAcceleratorMapping& other);
+    void Swap(WYNAcceleratorMapping& other);
 
-    // The command of the first shortcut with this key and these modifiers (the
-    // WYNAccelerator bits); 0 when none has them.
-    int FindCommand(int key, int modifiers) const;
-    // The first shortcut that runs the command; null when none does.
-    const WYNAccelerator* FindAccelerator(int commandID) const;
+    // The user file; false, with an empty table, when it is missing, empty or damaged.
+    bool Load();
+    // The resource file; a missing one leaves the table empty, a damaged one the records
+    // that lie wholly inside it.
+    void LoadFromResources();
+    // Writes the table to the user file; false when it cannot be written.
+    bool Save() const;
+    void SaveFile(const WYNString& path) { userFile_ = path; }
+    const WYNString& SaveFile() const { return userFile_; }
 
-    int GetSize() const { return static_cast<int>(accelerators_.size()); }
+    // The command of the first shortcut with this key and exactly these modifiers; -1 when
+    // none has them.
+    int FindCommand(int key, bool shift, bool control, bool alt) const;
+    int FindCommand(const WYNAccelerator& accelerator) const;
+    // The index of the first shortcut that runs the command; -1 when none does.
+    int FindAccelerator(int commandID) const;
+
+    int CountAccelerators() const { return static_cast<int>(accelerators_.size()); }
+    const WYNAccelerator& AcceleratorAt(int index) const { return accelerators_[size_t(index)]; }
     void Add(const WYNAccelerator& accelerator) { accelerators_.push_back(accelerator); }
+    void RemoveAt(int index) { accelerators_.erase(accelerators_.begin() + index); }
 
 private:
     std::vector<WYNAccelerator> accelerators_;

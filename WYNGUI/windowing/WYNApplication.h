@@ -18,6 +18,7 @@
 #include "WYNMsgArray.h"
 #include "WYNString.h"
 #include "WYNTooltip.h"
+#include "WYNWndResizer.h"
 
 #include <atomic>
 #include <functional>
@@ -28,6 +29,7 @@ class WYNDialog;
 class WYNFont;
 class WYNFrameWnd;
 class WYNMenu;
+class WYNMRUFiles;
 class WYNStatusBar;
 class WYNThread;
 class WYNWnd;
@@ -128,6 +130,27 @@ public:
     int QuitApplication();
     // Records a document for the idle loop to load.
     void DelayedLoadFile(const WCHAR* path);
+
+    // ---- Documents and recent files (WYNApplication_Documents.cpp) ----
+    // The close-file command and the commands of the recent-files lists.
+    static constexpr int kCloseFileCommand = 79;
+    int OnWYNCommand(int message, int id, void* param) override;
+    void OnCloseFile();
+    void SetFrameWnd(WYNFrameWnd* frame);
+    void SetTitle(const WCHAR* text) const;
+    // Registered lists are the program's; the application never deletes them.
+    void AddMRU(WYNMRUFiles* list);
+    void UpdateMRUMenu();
+    void AddToMRUFiles(int firstCommand, const WCHAR* path);
+    void RemoveFromMRUFiles(int firstCommand, int index);
+    void SetMaxMRUFileNumber(int firstCommand, int count);
+    void LoadMRUFile(int command);
+    // Calls the loader with every file matching the pattern; how many answered true.
+    int LoadWYNModules(const WCHAR* pattern, bool (*loader)(const WCHAR* path));
+    std::vector<WYNMRUFiles*> m_aMRUFiles;
+    // The splitters on the windows' edges; the mouse handlers consult them first.
+    WYNWndResizerList m_Resizers;
+    const char* GetMenuFile() const { return m_szMenuFile; }
     static void WindowTimerFired(sMacTimer* timer);
     // The notification queue, for inspection; read under the queue lock.
     const WYNMsgArray& Notifications() const { return m_aMessages; }

@@ -338,12 +338,12 @@ OSErr WYNApplication::AEQuitHandler(const AppleEvent*, AppleEvent*, SRefCon)
 bool WYNApplication::ProcessAccelerators(UINT key, UINT)
 {
     UInt32 held = GetCurrentKeyModifiers();
-    int modifiers = (held & shiftKey ? WYNAccelerator::kShift : 0) |
-                    (held & (cmdKey | controlKey) ? WYNAccelerator::kControl : 0) |
-                    (held & optionKey ? WYNAccelerator::kAlt : 0);
-    int command = m_pAccelerators ? m_pAccelerators->FindCommand(int(key), modifiers) : 0;
+    int command = m_pAccelerators ? m_pAccelerators->FindCommand(int(key), (held & shiftKey) != 0,
+                                                                 (held & (cmdKey | controlKey)) != 0,
+                                                                 (held & optionKey) != 0)
+                                  : -1;
     // Commands go to the frame window; a program without one has no accelerators.
-    if (!command || !m_pFrameWnd)
+    if (command < 0 || !m_pFrameWnd)
         return false;
     WYNAcceleratorCmdUI state(command, m_pFrameWnd);
     if (!m_pFrameWnd->ProcessWYNMessage(eMsgUpdateCmdUI, command, &state, true) &&
@@ -365,13 +365,14 @@ bool WYNApplication::ProcessAccelerators(UINT key, UINT)
 
 bool WYNApplication::GetAcceleratorFromCommandID(int command, int* key, int* modifiers)
 {
-    const WYNAccelerator* accelerator = m_pAccelerators ? m_pAccelerators->FindAccelerator(command) : nullptr;
-    if (!accelerator)
+    int index = m_pAccelerators ? m_pAccelerators->FindAccelerator(command) : -1;
+    if (index < 0)
         return false;
+    const WYNAccelerator& accelerator = m_pAccelerators->AcceleratorAt(index);
     if (key)
-        *key = accelerator->Key();
+        *key = accelerator.Key();
     if (modifiers)
-        *modifiers = accelerator->Modifiers();
+        *modifiers = accelerator.Modifiers();
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "InputEvents.h"
 #include "ResourceFileMapping.h"
 #include "WYNApplication.h"
+#include "WYNFrameWnd.h"
+#include "WYNMenu.h"
 #include "WYNStdio.h"
 #include "WYNSystemInfo.h"
 #include "WYNTrueColorDC.h"
@@ -73,7 +75,7 @@ WYNDialog::~WYNDialog()
         for (int id : ids)
             KillTimer(id);
     }
-    OnWYNDestroyWindow();
+    DestroyWindow();  // while the dialog's own handlers still run
     while (!m_aControls.empty()) {
         WYNControl* c = m_aControls.back();
         m_aControls.pop_back();
@@ -81,40 +83,10 @@ WYNDialog::~WYNDialog()
     }
     m_aBackground.clear();
     delete[] m_pBackBuffer;
-    if (m_hWnd) {
-        DisposeWindow(m_hWnd);
-        m_hWnd = nullptr;
-    }
     if (pWYNApplication && pWYNApplication->m_pModalDialog == this)
         pWYNApplication->m_pModalDialog = nullptr;
 }
 
-void WYNDialog::SetWindowText(const WCHAR* text)
-{
-    m_sTitle = text ? text : u"";
-    if (m_hWnd)
-        SetWindowTitleWithUnicode(m_hWnd, reinterpret_cast<const UniChar*>(static_cast<const WCHAR*>(m_sTitle)),
-                                  UniCharCount(m_sTitle.GetLength()));
-}
-
-void WYNDialog::SetWindowRect(const WYNRect& rect)
-{
-    m_rectWindow = rect;
-    if (m_hWnd) {
-        Rect bounds{SInt16(rect.top), SInt16(rect.left), SInt16(rect.bottom), SInt16(rect.right)};
-        SetWindowBounds(m_hWnd, kWindowContentRgn, &bounds);
-    }
-}
-
-WYNPoint WYNDialog::PointToScreen(const WYNPoint& p) const
-{
-    return WYNPoint(p.x + m_rectWindow.left, p.y + m_rectWindow.top);
-}
-
-WYNPoint WYNDialog::PointToClient(const WYNPoint& p) const
-{
-    return WYNPoint(p.x - m_rectWindow.left, p.y - m_rectWindow.top);
-}
 
 void WYNDialog::AllocateBackBuffer()
 {
@@ -212,7 +184,8 @@ bool WYNDialog::LoadFromRecord(const DialogRecord& record)
         x = (W - width) >> 1;
         y = (H - height) >> 1;
     }
-    SetWindowRect(WYNRect(x, y, x + width, y + height));
+    // The record's size as it stands: no rounding or minimum here.
+    WYNWnd::SetWindowPos(nullptr, x, y, width, height, kNoZOrder | kNoActivate, false);
     m_rectRepaint = WYNRect(0, 0, width, height);
     AllocateBackBuffer();
     for (const ControlRecord& c : record.controls)
@@ -225,7 +198,7 @@ void WYNDialog::InitialSetup()
 {
     if (m_nDialogResourceID == -1 && !m_szOwnFile[0]) {
         m_sizeMin = WYNSize(12, 20);
-        SetWindowRect(WYNRect(20, 20, 120, 120));
+        SetWindowPos(nullptr, 20, 20, 100, 100, kNoZOrder, false);
         AllocateBackBuffer();
     } else {
         LoadDialogResources();
@@ -253,15 +226,9 @@ int WYNDialog::ShowWindow(int command)
         RemoveFocusControl();
         if (pWYNApplication && pWYNApplication->m_pFocusWnd == this)
             pWYNApplication->m_pFocusWnd = nullptr;
-        m_bVisible = 0;
-        if (m_hWnd)
-            HideWindow(m_hWnd);
-        return wasVisible;
+        return WYNWnd::ShowWindow(0) | wasVisible;
     }
-    m_bVisible = 1;
-    if (m_hWnd)
-        ::ShowWindow(m_hWnd);
-    return wasVisible;
+    return WYNWnd::ShowWindow(command) | wasVisible;
 }
 
 int WYNDialog::OnWYNInitDialog()
@@ -273,26 +240,15 @@ int WYNDialog::OnWYNInitDialog()
 int WYNDialog::Create(int style, int)
 {
     m_bModal = 0;
-    m_rectWindow = WYNRect(20, 20, 120, 120);
-    const bool child = (style & 0x40000000) != 0;
-    Rect bounds{20, 20, 120, 120};
-    const WindowAttributes attributes = (child || (style & 0x1)) ? 0x220000 : 0;
-    if (CreateNewWindow(kSheetWindowClass, attributes, &bounds, &m_hWnd) != noErr) {
-        m_hWnd = nullptr;
+    // The window and its links to parent and modal owner come first; a failure leaves none.
+    if (!DoCreate(m_pParent, nullptr, style & ~kStyleVisible, WYNRect(20, 20, 120, 120)))
         return 0;
-    }
-    // Only a dialog whose window exists counts as its parent's child.
-    m_bIsChild = child;
-    if (style < 0)
-        SetWindowGroup(m_hWnd, GetWindowGroupOfClass(pWYNApplication && pWYNApplication->m_nModalState
-                                                         ? kMovableModalWindowClass
-                                                         : kFloatingWindowClass));
-    SetWRefCon(m_hWnd, this);
     OnWYNInitDialog();
+    SetFocus();
     if (!(m_nDialogResourceID == -1 && !m_szOwnFile[0]) && !(m_nFlags & kNotShown))
         ShowWindow(5);
-    m_bActive = 1;
-    Activated();
+    m_bActive = 0;
+    Activate(true);
     return 1;
 }
 
@@ -305,24 +261,33 @@ int WYNDialog::DoModal(int style, int)
     m_nResult = eCmdCancel;
     WYNApplication* app = pWYNApplication;
     WYNDialog* savedModal = app ? app->m_pModalDialog : nullptr;
+    WYNWnd* savedModalWnd = app ? app->m_pModalWnd : nullptr;
     const int savedState = app ? app->m_nModalState : 0;
-    if (app)
+    if (app) {
         app->m_pModalDialog = this;
+        app->m_pModalWnd = this;
+    }
     Rect bounds{20, 20, 120, 120};
     int result = eCmdCancel;
     if (CreateNewWindow(kModalWindowClass, 0, &bounds, &m_hWnd) == noErr) {
         if (style < 0)
             SetWindowGroup(m_hWnd, GetWindowGroupOfClass(kMovableModalWindowClass));
-        SetWRefCon(m_hWnd, this);
+        InstallEventsHandlers();
         try {
             m_bModalLoopRunning = 1;
             if (app)
                 app->m_pCaptureWnd = nullptr;
             OnWYNInitDialog();
             ShowWindow(5);
-            Activated();
-            if (app)
+            m_bActive = 0;
+            Activate(true);
+            if (app) {
                 app->m_nModalState = 1;
+                // The menu bar is off while the outermost modal dialog runs.
+                if (!savedState)
+                    DisableAllMenus();
+            }
+            SetFocus();
             while (m_bModalLoopRunning && !(app && app->m_bQuitting)) {
                 EventRef event = nullptr;
                 if (ReceiveNextEvent(0, nullptr, 0.1, true, &event) == noErr && event) {
@@ -350,8 +315,10 @@ int WYNDialog::DoModal(int style, int)
             }
         }
         app->m_pModalDialog = savedModal;
+        app->m_pModalWnd = savedModalWnd;
     }
     if (m_hWnd) {
+        m_hHandler = nullptr;  // goes with the window's event target
         DisposeWindow(m_hWnd);
         m_hWnd = nullptr;
     }
@@ -360,6 +327,8 @@ int WYNDialog::DoModal(int style, int)
             app->m_pActiveWnd = nullptr;
         app->m_nModalState = savedState;
         app->m_nModalResult = result;
+        if (!savedState)
+            EnableAllMenus();
     }
     --modalCount;
     return result;
@@ -396,17 +365,15 @@ void WYNDialog::EndDialog(int result)
         if (m_hWnd)
             HideWindow(m_hWnd);
     }
-    // The capture goes back to the parent as a plain hand-over: no press or release is
-    // sent, so nothing under the parent's origin is clicked.
-    if (pWYNApplication && pWYNApplication->m_pCaptureWnd == this) {
-        WYNDialog* parent = dynamic_cast<WYNDialog*>(m_pParent);
-        if (parent && parent->GetHWND())
-            pWYNApplication->m_pCaptureWnd = parent;
-        else
-            ReleaseCapture();
-    }
-    if (pWYNApplication && pWYNApplication->m_pFocusWnd == this)
-        pWYNApplication->m_pFocusWnd = (m_pParent && m_pParent->GetHWND()) ? m_pParent : nullptr;
+    // Capture and focus go back to the owner as a plain hand-over: no press or release is
+    // sent, so nothing under the owner's origin is clicked.
+    WYNWnd* parentOfTop = GetTopLevel()->GetParent();
+    HandCaptureAndFocusBack(parentOfTop);
+    WYNApplication* app = pWYNApplication;
+    if (parentOfTop && parentOfTop->GetTopLevel()->GetHWND() && parentOfTop->GetTopLevel() != this)
+        parentOfTop->GetTopLevel()->Activate(true);
+    else if (app && app->m_pFrameWnd && app->m_pFrameWnd->GetHWND())
+        HiliteWindow(app->m_pFrameWnd->GetHWND(), true);
     if (!m_bModal)
         OnWYNDestroyWindow();
 }

@@ -116,30 +116,23 @@ public:
     // The result EndDialog gave this dialog; 2 while it has not ended.
     int GetResult() const { return m_nResult; }
 
-    // ---- Window rectangle (screen) and client geometry ----
-    void GetWindowRect(WYNRect* rect) const { *rect = m_rectWindow; }
-    void SetWindowRect(const WYNRect& rect);
-    virtual void GetClientRect(WYNRect* rect) const;
+    // ---- Client geometry ----
+    void GetClientRect(WYNRect* rect) const override;
     virtual void GetGradationRect(WYNRect* rect) const;
-    const WYNSize& GetMinWindowSize() const { return m_sizeMin; }
-    bool IsChildWindow() const { return m_bIsChild != 0; }
-    void SetWindowText(const WCHAR* text);
-    const WYNString& GetWindowText() const { return m_sTitle; }
-    void ClientToScreen(WYNPoint* p) const { *p = PointToScreen(*p); }
-    void ScreenToClient(WYNPoint* p) const { *p = PointToClient(*p); }
-    WYNPoint PointToScreen(const WYNPoint& p) const;
-    WYNPoint PointToClient(const WYNPoint& p) const;
-    bool IsActive() const { return m_bActive != 0; }
+    WYNPoint PointToScreen(WYNPoint p) const { return ClientToScreen(&p), p; }
+    WYNPoint PointToClient(WYNPoint p) const { return ScreenToClient(&p), p; }
     // Hiding (command 0) also takes the focus from the dialog's controls and the window.
-    int ShowWindow(int command);
-    void SetActive(bool active) { m_bActive = active; }
+    int ShowWindow(int command) override;
+    WYNDialog* AsDialog() override { return this; }
 
     // ---- Painting ----
     bool HasBackBuffer() const { return m_pBackBuffer != nullptr; }
     BYTE* GetBackBuffer() const { return m_pBackBuffer; }
     const WYNRect& GetRepaintRect() const { return m_rectRepaint; }
-    void InvalidateRect(const WYNRect* rect);
+    using WYNWnd::InvalidateRect;
+    void InvalidateRect(const WYNRect* rect) override;
     virtual void InvalidateRect(WYNRect* rect, bool) { InvalidateRect(static_cast<const WYNRect*>(rect)); }
+    void SetPendingRepaint(const WYNRect& rect) override { InvalidateRect(&rect); }
     void UpdateWindow() override;
     virtual void PaintDialog();
     virtual void RedrawCompleteDialog();
@@ -153,7 +146,7 @@ public:
     virtual void DrawFrame(WYNTrueColorDC* dc, WYNRect clip);
     virtual void DrawDialogBar(WYNTrueColorDC* dc);
     void RedrawOverlappingControls(const WYNRect* rect);
-    virtual void Activated();
+    void Activated() override;
 
     // ---- Control list ----
     virtual void AddControl(WYNControl* control);
@@ -192,33 +185,37 @@ public:
     WYNControl* GetFocusControl() const { return GetControlAt(m_nFocusControl); }
     int GetFocusIndex() const { return m_nFocusControl; }
     virtual int SetFocusControlID(int id);
-    virtual void RemoveFocusControl();
+    void RemoveFocusControl() override;
+    bool HasFocusControl() const override { return GetFocusControl() != nullptr; }
+    WYNDialog* DoGetFocusDialog() const override;
+    void OnWYNKillFocus(WYNWnd* newFocus) override;
     virtual void SwitchFocusToNextControl();
     virtual void SwitchFocusToPreviousControl();
     WYNControl* GetNextActiveControl(const WYNControl* control) const;
     WYNControl* GetPreviousActiveControl(const WYNControl* control) const;
     virtual int GetCapture() const { return m_nCaptureControlID; }
+    using WYNWnd::SetCapture;
     virtual bool SetCapture(int id);
-    virtual bool ReleaseCapture();
+    bool ReleaseCapture() override;
     virtual int GetTooltipFromPoint(WYNPoint p, int* index, WCHAR* text, int size) const;
     virtual void UnsetForbidenTooltip() { m_nTooltipSuppressed = -1; }
+    void DisplayTooltip(const WCHAR* unused) override;
+    void CloseTooltip() override;
+    int GetTooltipControl() const { return m_nTooltipControl; }
 
     // ---- Input (client coordinates; 0 when used) ----
-    virtual int OnWYNLButtonDown(UINT flags, WYNPoint p);
-    virtual int OnWYNLButtonUp(UINT flags, WYNPoint p);
-    virtual int OnWYNLButtonDblClk(UINT flags, WYNPoint p);
-    virtual int OnWYNRButtonDown(UINT flags, WYNPoint p);
-    virtual int OnWYNRButtonUp(UINT flags, WYNPoint p);
-    virtual int OnWYNMouseMove(UINT flags, WYNPoint p);
-    virtual int OnWYNMouseWheel(UINT flags, short delta, WYNPoint p);
-    virtual int OnWYNKeyDown(UINT key, UINT repeat, UINT flags);
-    virtual int OnWYNKeyUp(UINT key, UINT repeat, UINT flags);
+    int OnWYNLButtonDown(UINT flags, WYNPoint p) override;
+    int OnWYNLButtonUp(UINT flags, WYNPoint p) override;
+    int OnWYNLButtonDblClk(UINT flags, WYNPoint p) override;
+    int OnWYNRButtonDown(UINT flags, WYNPoint p) override;
+    int OnWYNRButtonUp(UINT flags, WYNPoint p) override;
+    int OnWYNMouseMove(UINT flags, WYNPoint p) override;
+    int OnWYNMouseWheel(UINT flags, short delta, WYNPoint p) override;
+    int OnWYNKeyDown(UINT key, UINT repeat, UINT flags) override;
+    int OnWYNKeyUp(UINT key, UINT repeat, UINT flags) override;
     // Modal dialogs beep and take only F1 (help); others hand keys to the application's
     // accelerators, a child through its parent. Non-zero when a key was used.
-    virtual int ProcessAccelerators(UINT key, UINT repeat, UINT flags);
-    // The dialog whose focus control takes keys: this one or the nearest ancestor dialog
-    // with a focus control; this one when none has.
-    WYNDialog* GetFocusDialog();
+    int ProcessAccelerators(UINT key, UINT repeat, UINT flags) override;
     int OnWYNChar(UINT key, UINT repeat, UINT flags) override;
     bool GetInlineInputArea(WYNRect* screenRect, int* fontHeight) override;
     // A press on no control: a confirmed drag moves or resizes the dialog.
@@ -228,14 +225,14 @@ public:
     void OnWYNTimer(UINT id) override;
 
     // ---- Size and placement ----
-    virtual int SetWindowPos(const WYNWnd* after, int x, int y, int cx, int cy, int flags, bool repaint);
-    virtual void Resized(const WYNRect* previous);
+    int SetWindowPos(const WYNWnd* after, int x, int y, int cx, int cy, int flags, bool noPrevious = false) override;
+    void Resized(const WYNRect* previous) override;
     void SetWindowRectIgnoreConstraints(const WYNRect& r) { SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), 0x4, true); }
-    virtual void OnWYNSize(UINT type, int cx, int cy);
+    void OnWYNSize(UINT type, int cx, int cy) override;
     // The resize cursor over the frame's edges; over no control, the arrow. 1 when set.
-    virtual int OnWYNSetCursor();
+    int OnWYNSetCursor() override;
     virtual int GetResizeType(WYNPoint screen) const;
-    virtual void SetupWindow();
+    void SetupWindow() override;
     virtual bool ComputeIdealPosition(WYNPoint* p, const WYNSize& size);
     // Starts moving (resize type 0) or resizing the dialog from a screen point, with the
     // window taking the mouse; the moves that follow carry it on until the release.
@@ -283,18 +280,9 @@ protected:
     WCHAR m_szOwnFile[260] = {};
     int m_bModalLoopRunning = 0;
 
-    // Window state this dialog keeps for itself.
-    WYNRect m_rectWindow{20, 20, 120, 120};
-    WYNSize m_sizeMin;
-    int m_bActive = 0;
-    int m_bIsChild = 0;
     // The result of this dialog's EndDialog; a loop that ends without it answers 2.
     int m_nResult = eCmdCancel;
     int m_bEnded = 0;
-    int m_bButtonDown = 0;
-    int m_bDragging = 0;
-    WYNPoint m_ptDragAnchor;
-    int m_nResizeType = 0;
     // SetupWindow counted this instance open, so only it may count it closed.
     int m_bCountedOpen = 0;
 

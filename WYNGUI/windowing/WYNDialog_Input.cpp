@@ -44,7 +44,7 @@ int WYNDialog::DispatchMouse(const WYNPoint& p, Handler handler)
 
 int WYNDialog::OnWYNLButtonDown(UINT flags, WYNPoint p)
 {
-    m_bButtonDown = 1;
+    WYNWnd::OnWYNLButtonDown(flags, p);
     if (m_nCaptureControlID != kNoControl && m_nCaptureControlID != kSizeGripID)
         m_nTooltipSuppressed = GetControlIndex(GetControlFromID(m_nCaptureControlID));
     const int saved = m_nCaptureControlID;
@@ -65,7 +65,7 @@ int WYNDialog::OnWYNLButtonUp(UINT flags, WYNPoint p)
 {
     m_bDragging = 0;
     m_nResizeType = 0;
-    m_bButtonDown = 0;
+    WYNWnd::OnWYNLButtonUp(flags, p);
     const int used = DispatchMouse(p, [&](WYNControl* c) { return c->OnLButtonUp(flags, p); });
     if (used != 0)
         ReleaseCapture();
@@ -79,14 +79,22 @@ int WYNDialog::OnWYNLButtonDblClk(UINT flags, WYNPoint p)
 
 int WYNDialog::OnWYNRButtonDown(UINT flags, WYNPoint p)
 {
-    return DispatchMouse(p, [&](WYNControl* c) {
+    CloseTooltip();
+    PreventFastTooltipPopup();
+    m_bButtonDown = 1;
+    const int used = DispatchMouse(p, [&](WYNControl* c) {
         m_nTooltipSuppressed = GetControlIndex(c);
         return c->OnRButtonDown(flags, p);
     });
+    if (used != 0 && !DragDetect(this, PointToScreen(p)))
+        DisplayPopupMenu(PointToScreen(p));
+    return used;
 }
 
 int WYNDialog::OnWYNRButtonUp(UINT flags, WYNPoint p)
 {
+    PreventFastTooltipPopup();
+    m_bButtonDown = 0;
     return DispatchMouse(p, [&](WYNControl* c) { return c->OnRButtonUp(flags, p); });
 }
 
@@ -98,8 +106,10 @@ int WYNDialog::OnWYNMouseMove(UINT flags, WYNPoint p)
             return 0;
         }
         m_nTooltipSuppressed = kNoControl;
-        m_nTooltipControl = kNoControl;
+        CloseTooltip();
     }
+    if (m_nTooltipControl == kNoControl)
+        WYNWnd::OnWYNMouseMove(flags, p);  // the rest before a tooltip shows starts again
     const int used = DispatchMouse(p, [&](WYNControl* c) { return c->OnMouseMove(flags, p); });
     if (used != 0 && m_bDragging)
         return DragStep(PointToScreen(p));
@@ -201,19 +211,49 @@ int WYNDialog::GetTooltipFromPoint(WYNPoint p, int* index, WCHAR* text, int size
     return 0;
 }
 
+void WYNDialog::DisplayTooltip(const WCHAR*)
+{
+    KillTimer(0);
+    WCHAR text[500];
+    text[0] = 0;
+    if (GetTooltipFromPoint(m_ptTooltip, &m_nTooltipControl, text, 500) && m_nTooltipControl != m_nTooltipSuppressed)
+        WYNWnd::DisplayTooltip(text);
+}
+
+void WYNDialog::CloseTooltip()
+{
+    WYNWnd::CloseTooltip();
+    m_nTooltipControl = kNoControl;
+}
+
 // ---- Keys ----
 
-WYNDialog* WYNDialog::GetFocusDialog()
+WYNDialog* WYNDialog::DoGetFocusDialog() const
 {
-    for (WYNDialog* d = this; d; d = d->m_bIsChild ? dynamic_cast<WYNDialog*>(d->m_pParent) : nullptr)
+    auto* self = const_cast<WYNDialog*>(this);
+    for (WYNDialog* d = self; d; d = d->m_bIsChild && d->m_pParent ? d->m_pParent->AsDialog() : nullptr)
         if (d->GetFocusControl())
             return d;
-    return this;
+    if (WYNDialog* below = WYNWnd::DoGetFocusDialog())
+        return below;
+    return self;
+}
+
+void WYNDialog::OnWYNKillFocus(WYNWnd* newFocus)
+{
+    WYNDialog* focus = DoGetFocusDialog();
+    if (focus && focus != this)
+        focus->OnWYNKillFocus(newFocus);
+    if (newFocus != this && !m_aControls.empty()) {
+        if (WYNControl* c = GetFocusControl())
+            c->OnKillFocus();
+        m_nFocusControl = kNoControl;
+    }
 }
 
 int WYNDialog::OnWYNKeyDown(UINT key, UINT repeat, UINT flags)
 {
-    if (WYNControl* c = GetFocusDialog()->GetFocusControl())
+    if (WYNControl* c = DoGetFocusDialog()->GetFocusControl())
         if (c->OnKeyDown(key, repeat, flags) == 0)
             return 0;
     if (key == kKeyReturn || key == kKeyEscape) {
@@ -250,21 +290,12 @@ int WYNDialog::ProcessAccelerators(UINT key, UINT repeat, UINT flags)
         if (key != kKeyF1)
             return 0;
     }
-    if (key == kKeyF1 && m_nID != -1 && GetAsyncKeyState(0x10) >= 0 && GetAsyncKeyState(0x11) >= 0 &&
-        GetAsyncKeyState(0x12) >= 0) {
-        if (pWYNApplication)
-            pWYNApplication->ShowHelp(m_nID);
-        return 1;
-    }
-    if (m_bIsChild)
-        if (auto* parent = dynamic_cast<WYNDialog*>(m_pParent))
-            return parent->ProcessAccelerators(key, repeat, flags);
-    return pWYNApplication && pWYNApplication->ProcessAccelerators(key, flags) ? 1 : 0;
+    return WYNWnd::ProcessAccelerators(key, repeat, flags);
 }
 
 int WYNDialog::OnWYNKeyUp(UINT key, UINT repeat, UINT flags)
 {
-    if (WYNControl* c = GetFocusDialog()->GetFocusControl())
+    if (WYNControl* c = DoGetFocusDialog()->GetFocusControl())
         if (c->OnKeyUp(key, repeat, flags) == 0)
             return 0;
     OnWYNKeyUpPassThrough(key, repeat, flags);
@@ -273,7 +304,7 @@ int WYNDialog::OnWYNKeyUp(UINT key, UINT repeat, UINT flags)
 
 int WYNDialog::OnWYNChar(UINT key, UINT repeat, UINT flags)
 {
-    WYNControl* c = GetFocusDialog()->GetFocusControl();
+    WYNControl* c = DoGetFocusDialog()->GetFocusControl();
     return c ? c->OnChar(key, repeat, flags) : 1;
 }
 
@@ -395,18 +426,14 @@ void WYNDialog::SwitchFocusToPreviousControl()
 bool WYNDialog::SetCapture(int id)
 {
     m_nCaptureControlID = id;
-    if (!pWYNApplication)
-        return false;
-    const bool held = pWYNApplication->m_pCaptureWnd != nullptr;
-    pWYNApplication->m_pCaptureWnd = this;
-    return held;
+    return WYNWnd::SetCapture() != nullptr;
 }
 
 bool WYNDialog::ReleaseCapture()
 {
     bool released = true;
-    if (pWYNApplication && pWYNApplication->m_pCaptureWnd)
-        released = ::ReleaseCapture();
+    if (WYNWnd::GetCapture())
+        released = WYNWnd::ReleaseCapture();
     if (m_nCaptureControlID == kNoControl)
         return false;
     m_nCaptureControlID = kNoControl;
@@ -428,9 +455,9 @@ void WYNDialog::OnTimer(UINT storedId)
 void WYNDialog::OnWYNTimer(UINT id)
 {
     if (id == 1) {
+        // The tooltip that timed out does not come back while the mouse stays on it.
         m_nTooltipSuppressed = m_nTooltipControl;
-        m_nTooltipControl = kNoControl;
-        KillTimer(1);
+        WYNWnd::OnWYNTimer(id);
     } else if (id == 2) {
         if (m_bVisible)
             ModalDialogIdleProcessing();
@@ -441,22 +468,12 @@ void WYNDialog::OnWYNTimer(UINT id)
 
 // ---- Size ----
 
-int WYNDialog::SetWindowPos(const WYNWnd*, int x, int y, int cx, int cy, int flags, bool)
+// Every size given after loading is even and at least the minimum.
+int WYNDialog::SetWindowPos(const WYNWnd* after, int x, int y, int cx, int cy, int flags, bool noPrevious)
 {
     cx = std::max((cx + 1) & ~1, m_sizeMin.cx);
     cy = std::max((cy + 1) & ~1, m_sizeMin.cy);
-    const WYNRect previous = m_rectWindow;
-    WYNRect r = m_rectWindow;
-    if (!(flags & 0x2))
-        r = WYNRect(x, y, x + r.Width(), y + r.Height());
-    if (!(flags & 0x1)) {
-        r.right = r.left + cx;
-        r.bottom = r.top + cy;
-    }
-    SetWindowRect(r);
-    if (r.Size() != previous.Size())
-        Resized(&previous);
-    return 1;
+    return WYNWnd::SetWindowPos(after, x, y, cx, cy, flags, noPrevious);
 }
 
 void WYNDialog::OnWYNSize(UINT, int cx, int cy)

@@ -5,6 +5,7 @@
 #include "Timers.h"
 #include "WYNApplication.h"
 #include "WYNFrameWnd.h"
+#include "WYNMenu.h"
 
 #include <algorithm>
 
@@ -64,6 +65,10 @@ WYNWnd::~WYNWnd()
     for (WYNWnd* child : std::vector<WYNWnd*>(m_aChildren))
         delete child;
     m_aChildren.clear();
+    delete m_pMenu;
+    m_pMenu = nullptr;
+    if (pWYNApplication)
+        pWYNApplication->m_Resizers.Remove(this);
     ForgetDeletedRelative();
     if (spActiveWindow_ == this)
         spActiveWindow_ = nullptr;

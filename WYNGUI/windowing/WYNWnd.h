@@ -184,6 +184,11 @@ public:
     const WYNPoint& TooltipPoint() const { return m_ptTooltip; }
 
     // ---- Menu and keys ----
+    // The window owns the menu given; it becomes the menu bar (WYNWnd_Menu.cpp).
+    int SetMenu(WYNMenu* menu);
+    int SetMenu(int menuID);
+    WYNMenu* GetMenu() const { return m_pMenu; }
+    // The window's menu as a context menu at a screen point.
     virtual void DisplayPopupMenu(const WYNPoint& point);
     // A highlighted menu item shows its hint (the string numbered like its command).
     virtual void OnWYNMenuSelect(UINT item, UINT flags);

@@ -53,6 +53,35 @@ struct ModifierKey {
 // Command acts as Control.
 const ModifierKey kModifierKeys[] = {{shiftKey, 0x10}, {cmdKey, 0x11}, {optionKey, 0x12}};
 
+// The splitters on the window's edges see a left press, release or move first; the event
+// is theirs when one of them used it.
+bool SplittersTake(WYNApplication* app, WYNWnd* window, UInt32 kind, UINT flags, const WYNPoint& client)
+{
+    const std::vector<WYNWndResizer*>& resizers = app->m_Resizers.GetWndResizers(window);
+    if (resizers.empty())
+        return false;
+    std::vector<WYNWndResizer*> used;
+    for (WYNWndResizer* resizer : std::vector<WYNWndResizer*>(resizers)) {
+        int result = 1;
+        if (kind == kEventMouseDown)
+            result = resizer->OnLButtonDown(window, flags, client);
+        else if (kind == kEventMouseUp)
+            result = resizer->OnLButtonUp(window, flags, client);
+        else if (kind == kEventMouseMoved || kind == kEventMouseDragged)
+            result = resizer->OnMouseMove(window, flags, client);
+        if (result == 0)
+            used.push_back(resizer);
+    }
+    if (used.empty())
+        return false;
+    if (kind == kEventMouseMoved || kind == kEventMouseDragged) {
+        WYNWndResizer::UpdateCursor(used);
+        if (kind == kEventMouseDragged)
+            used[0]->DisplayRatio(used);
+    }
+    return true;
+}
+
 }  // namespace
 
 OSStatus WYNWnd::WindowMessage(EventHandlerCallRef call, EventRef event, void* data)
@@ -181,6 +210,10 @@ OSStatus WYNWnd::DispatchMouse(EventHandlerCallRef call, EventRef event)
     target->ScreenToClient(&client);
     bool right = (modifiers & controlKey) || button == kEventMouseButtonSecondary;
 
+    if (kind != kEventMouseWheelMoved && !right && SplittersTake(app, target, kind, flags, client)) {
+        app->RunApplication();
+        return noErr;
+    }
     switch (kind) {
     case kEventMouseDown:
         if (app->m_pInlineInputWnd) {
@@ -338,7 +371,9 @@ int WYNWnd::OnWYNRButtonDown(UINT, WYNPoint point)
     CloseTooltip();
     PreventFastTooltipPopup();
     m_bButtonDown = 1;
-    DisplayPopupMenu(point);
+    WYNPoint screen = point;
+    ClientToScreen(&screen);
+    DisplayPopupMenu(screen);
     return 1;
 }
 

@@ -447,13 +447,6 @@ void WYNWnd::PreventFastTooltipPopup()
 
 // ---- Menu and keys ----
 
-void WYNWnd::DisplayPopupMenu(const WYNPoint&)
-{
-    // A window shows a context menu only once it has one; none is installed yet.
-    if (!m_pMenu || IsFrameWnd())
-        return;
-}
-
 void WYNWnd::OnWYNMenuSelect(UINT item, UINT flags)
 {
     // A pop-up item clears the status bar's hint; none is kept while the frame has no bars.

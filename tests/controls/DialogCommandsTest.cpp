@@ -1,5 +1,6 @@
 // Standard commands, the hand-over of the capture at the end, and the remembered tabs.
 #include "DialogTestSupport.h"
+#include "InputEvents.h"
 #include "WYNApplication.h"
 
 #include <set>
@@ -48,6 +49,12 @@ TEST_F(DialogTest, StandardCommandsNeverReachTheMessageMap)
 // The parent gets the capture back as it is: no press lands on whatever lies at its origin.
 TEST_F(DialogTest, EndingHandsTheCaptureToTheParentWithoutAClick)
 {
+    apptest::TestFrame frame;  // the capture goes to an ordinary owner, not to the frame
+    app->m_pFrameWnd = &frame;
+    struct Unset {
+        WYNApplication* app;
+        ~Unset() { app->m_pFrameWnd = nullptr; }
+    } unset{app.get()};
     CommandDialog parent;
     ASSERT_EQ(parent.Create(0, 0), 1);
     auto* atOrigin = new ProbeCtrl(&parent, 300, WYNRect(0, 0, 40, 40));
@@ -108,6 +115,48 @@ TEST_F(DialogTest, TabSelectionsAreRememberedPerControl)
     EXPECT_EQ(b->selected, 0);
     EXPECT_EQ(b->hidden, std::set<int>{1});
     EXPECT_EQ(c->selected, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dlgtest;
+
+// A rest over a control with a tooltip shows it; a press on the control keeps it from
+// coming back while the mouse stays there.
+TEST_F(DialogTest, ControlTooltipsShowAfterARestAndStayAwayAfterAPress)
+{
+    TestDialog dialog(101);
+    ASSERT_EQ(dialog.Create(0, 0), 1);
+    auto* probe = new ProbeCtrl(&dialog, 400, WYNRect(300, 170, 340, 200), false);
+    probe->SetTooltip(u"Tip");
+    probe->consume = true;
+    dialog.AddControl(probe);
+    dialog.UpdateWindow();
+    const WYNPoint inProbe(320, 180);
+    const WYNPoint screen = dialog.PointToScreen(inProbe);
+    Point at;
+    at.h = SInt16(screen.x);
+    at.v = SInt16(screen.y);
+    macsim::InputEvents::Warp(at);
+    const int probeIndex = dialog.GetControlIndex(probe);
+
+    dialog.OnWYNMouseMove(0, inProbe);
+    dialog.OnWYNTimer(0);
+    EXPECT_EQ(dialog.GetTooltipControl(), probeIndex);
+    const auto shown = [&] {
+        WindowRef tip = app->m_Tooltip.GetHWND();
+        return tip && IsWindowVisible(tip);
+    };
+    EXPECT_TRUE(shown());
+
+    dialog.OnWYNLButtonDown(1, inProbe);  // closes it and marks the control
+    dialog.OnWYNLButtonUp(1, inProbe);
+    EXPECT_EQ(dialog.GetTooltipControl(), -1);
+    dialog.OnWYNMouseMove(0, inProbe);
+    dialog.OnWYNTimer(0);
+    EXPECT_FALSE(shown());
 }
 
 }  // namespace

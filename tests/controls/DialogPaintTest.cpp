@@ -141,7 +141,7 @@ TEST_F(DialogTest, ChildDialogComposesIntoItsParent)
 
     TestDialog child(-1, &parent);
     ASSERT_EQ(child.Create(0x40000000, 0), 1);
-    child.SetWindowPos(nullptr, pr.left + 250, pr.top + 170, 100, 40, 0x4, false);
+    child.SetWindowPos(nullptr, 250, 170, 100, 40, 0x4, false);  // relative to the parent
     parent.blits.clear();
     child.blits.clear();
     child.RedrawCompleteDialog();
