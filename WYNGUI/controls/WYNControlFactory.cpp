@@ -11,6 +11,7 @@
 #include "WYNPictureCtrl.h"
 #include "WYNRadioButtonCtrl.h"
 #include "WYNTextButtonCtrl.h"
+#include "WYNUpDownEditCtrl.h"
 #include "WYNVSeparatorCtrl.h"
 
 WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& record)
@@ -27,6 +28,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 19: return new WYNEditCtrl(dialog, record);
+    case 21: return new WYNUpDownEditCtrl(dialog, record);
     default: return nullptr;
     }
 }

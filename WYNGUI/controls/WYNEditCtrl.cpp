@@ -26,14 +26,21 @@ enum : UINT {
 }  // namespace
 
 WYNEditCtrl::WYNEditCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style)
-    : WYNControl(dialog, id, rect, fontId, style, 0)
+    : WYNControl(dialog, id, rect, fontId, style, 0), WYNCursorHelper(kCursorIBeam)
 {
     ResetFields();
 }
 
-WYNEditCtrl::WYNEditCtrl(WYNDialog* dialog, const ControlRecord& record) : WYNControl(dialog, record) { ResetFields(); }
+WYNEditCtrl::WYNEditCtrl(WYNDialog* dialog, const ControlRecord& record)
+    : WYNControl(dialog, record), WYNCursorHelper(kCursorIBeam)
+{
+    ResetFields();
+}
 
-WYNEditCtrl::WYNEditCtrl(WYNControl* templateControl) : WYNControl(templateControl) { ResetFields(); }
+WYNEditCtrl::WYNEditCtrl(WYNControl* templateControl) : WYNControl(templateControl), WYNCursorHelper(kCursorIBeam)
+{
+    ResetFields();
+}
 
 WYNEditCtrl::~WYNEditCtrl() { KillTimer(); }
 

@@ -6,12 +6,14 @@
 #pragma once
 
 #include "WYNControl.h"
+#include "WYNCursorHelper.h"
 
 #include <algorithm>
 
-class WYNEditCtrl : public WYNControl {
+class WYNEditCtrl : public WYNControl, public WYNCursorHelper {
 public:
     enum : int { kReadOnly = 0x800 };
+    enum : int { kCursorArrow = 1, kCursorIBeam = 2 };
     // Blink period of the caret, in milliseconds.
     static constexpr int kBlinkMs = 500;
     // A paste never brings more units than this into a single-line edit.
@@ -68,8 +70,6 @@ public:
     int GetAnchor() const { return m_nAnchor; }
     int GetFirstVisible() const { return m_nFirstVisible; }
     bool IsCaretShown() const { return m_bCaretShown != 0; }
-    // The pointer's shape over the edit: 1 arrow, 2 I-beam.
-    int GetCursorId() const { return m_nCursorId; }
 
 protected:
     // The width of text[from, to) drawn from a tab origin at its first unit.
@@ -107,5 +107,4 @@ protected:
     int m_bFocusClickPending = 0;
     int m_nAlignOffset = 0;
     int m_bCaretShown = 0;
-    int m_nCursorId = 2;
 };

@@ -24,7 +24,7 @@ int WYNEditCtrl::OnLButtonDown(UINT, const WYNPoint& p)
 int WYNEditCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
 {
     if (!(flags & 0x1))
-        return 1;
+        return OnHelperMouseMove(this, flags, p);
     FindFirstMatchingLetter(p);
     if (m_bFocusClickPending) {
         // The press that gave the focus selected everything; dragging on keeps that.

@@ -63,7 +63,9 @@ void WYNEditCtrl::PaintControl(WYNTrueColorDC* dc)
 void WYNEditCtrl::DoPaintControl(WYNTrueColorDC* dc, WYNRect r)
 {
     const bool readOnly = IsReadOnly();
-    m_nCursorId = readOnly || !IsEnabled() ? 1 : 2;
+    const int cursor = readOnly || !IsEnabled() ? kCursorArrow : kCursorIBeam;
+    if (GetControlCursor() != cursor)
+        SetControlCursor(cursor);
     if (readOnly)
         m_nCursor = 0;
     dc->FillRect(&r, !readOnly && HasFocus() ? kFocusFill : kFill);
@@ -118,7 +120,7 @@ void WYNEditCtrl::DoPaintControl(WYNTrueColorDC* dc, WYNRect r)
             dc->TextOut(m_pFont, &x, text.Mid(from, n - from), kTextFlags, kTextColour, 0.0f);
         }
     } else {
-        const bool dark = readOnly || HasFocus();
+        const bool dark = readOnly || HasFocus() || (IsHovering() && IsEnabled());
         dc->TextOut(m_pFont, &x, text.Mid(m_nFirstVisible, n - m_nFirstVisible), kTextFlags,
                     dark ? kTextColour : kDimTextColour, IsEnabled() ? 1.0f : 0.4f);
     }

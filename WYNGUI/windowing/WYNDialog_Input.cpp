@@ -310,11 +310,12 @@ int WYNDialog::OnWYNChar(UINT key, UINT repeat, UINT flags)
 
 bool WYNDialog::GetInlineInputArea(WYNRect* screenRect, int* fontHeight)
 {
-    WYNControl* c = GetFocusDialog()->GetFocusControl();
+    WYNDialog* dialog = DoGetFocusDialog();
+    WYNControl* c = dialog->GetFocusControl();
     if (!c || !c->TakesTypedText())
         return false;
     const WYNRect r = c->GetControlRect();
-    const WYNPoint topLeft = GetFocusDialog()->PointToScreen(WYNPoint(r.left, r.top));
+    const WYNPoint topLeft = dialog->PointToScreen(WYNPoint(r.left, r.top));
     *screenRect = WYNRect(topLeft.x, topLeft.y, topLeft.x + r.Width(), topLeft.y + r.Height());
     *fontHeight = c->GetFont() ? c->GetFont()->height : 0;
     return true;

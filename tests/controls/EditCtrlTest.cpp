@@ -254,7 +254,7 @@ TEST_F(EditTest, ReadOnlyShowsButNeverEdits)
     EXPECT_EQ(Clipboard(), u"pasted");
     EXPECT_FALSE(edit->IsCaretShown());
     dialog->UpdateWindow();
-    EXPECT_EQ(edit->GetCursorId(), 1);
+    EXPECT_EQ(edit->GetControlCursor(), 1);
     EXPECT_EQ(edit->GetCaret(), 0);
     EXPECT_EQ(edit->GetFirstVisible(), 0);
 }
