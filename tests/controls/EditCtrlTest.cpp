@@ -337,6 +337,15 @@ TEST_F(EditTest, TypingFromTheKeyboardAndFromInlineInput)
     macsim::TextServices::Compose(u"にほん", 0, {});
     macsim::TestApi::DispatchPending();
     EXPECT_EQ(Text(), u"Hi ");  // composing text stays out of the edit
+    // It shows in a window over the edit, 3 pixels in and 2 down.
+    WindowRef composing = macsim::TextServices::InlineInputWindow(macsim::TextServices::ActiveDocument());
+    ASSERT_NE(composing, nullptr);
+    Rect bounds;
+    GetWindowBounds(composing, kWindowContentRgn, &bounds);
+    WYNPoint corner(edit->GetControlRect().left, edit->GetControlRect().top);
+    dialog->ClientToScreen(&corner);
+    EXPECT_EQ(bounds.left, corner.x + 3);
+    EXPECT_EQ(bounds.top, corner.y + 2);
     macsim::TextServices::Compose(u"日本", 2, {});
     macsim::TestApi::DispatchPending();
     EXPECT_EQ(Text(), u"Hi 日本");
@@ -367,6 +376,40 @@ TEST_F(EditTest, LongTextScrollsByCharactersAndShortTextAligns)
     Play("BS BS BS BS BS BS BS BS BS BS BS BS BS BS BS BS BS BS BS BS BS BS BS BS");
     dialog->UpdateWindow();
     EXPECT_EQ(edit->GetFirstVisible(), 0);  // fits again: centred from its first unit
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditTest, PaintsTheSelectionInvertedAndTheCaretOnlyWhileActive)
+{
+    ASSERT_EQ(dialog->Create(0, 0), 1);
+    app->m_bActive = 1;
+    Focus(u"abc");
+    dialog->PaintDialog();
+    const int y = 20;
+    // Pixels of the selection colour somewhere in the first characters' cells.
+    auto selected = [&] {
+        int n = 0;
+        for (int x = 16; x < 50; ++x)
+            n += dialog->Rgb(x, y) == 0x6E6E96u;
+        return n;
+    };
+    EXPECT_GT(selected(), 0);
+    EXPECT_EQ(dialog->Rgb(90, y), 0xFAFAFFu);  // the focused background
+    Play("E");
+    dialog->PaintDialog();
+    const int caretX = edit->GetCursorPosition(WYNRect(16, 12, 107, 29)).x;
+    EXPECT_EQ(dialog->Rgb(caretX, y), 0x000000u);
+    app->m_bActive = 0;  // another application in front: no caret, no selection
+    Play("^A");
+    dialog->PaintDialog();
+    EXPECT_NE(dialog->Rgb(caretX, y), 0x000000u);
+    EXPECT_EQ(selected(), 0);
+    dialog->SetFocusControlID(-1);
+    dialog->PaintDialog();
+    EXPECT_EQ(dialog->Rgb(90, y), 0xF2F3FAu);
 }
 
 }  // namespace
