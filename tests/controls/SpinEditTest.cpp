@@ -208,3 +208,31 @@ TEST_F(SpinEditTest, DraggingStepsByDisplacementWithThePointerHeldAtThePress)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogTest, RecordSpinEditStartsAtAHundredShowingItsText)
+{
+    TestDialog dialog(102);
+    ASSERT_TRUE(dialog.LoadDialogResources());
+    auto* spin = dynamic_cast<WYNUpDownEditCtrl*>(dialog.GetControlFromID(202));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_FLOAT_EQ(spin->GetPosition(), 100.0f);
+    EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(spin->GetText())), u"50");
+    EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(spin->GetFormatSpecifier())), u"%.0f");
+    EXPECT_FLOAT_EQ(spin->GetMax(), 100.0f);
+    EXPECT_FLOAT_EQ(spin->GetLineMagnitude(), 1.0f);
+    EXPECT_FLOAT_EQ(spin->GetPageMagnitude(), 10.0f);
+    EXPECT_EQ(spin->GetBuddyControlID1(), -1);
+    WYNRect button;
+    spin->GetButtonRect(&button);
+    EXPECT_TRUE(spin->IsPointInUpDownButton(WYNPoint(button.left, button.top)));  // it has the button (0x10)
+    EXPECT_FALSE(spin->IsVariableIncrement());
+    spin->OnKeyDown(10, 0, 0);
+    EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(spin->GetText())), u"100");  // clamped at the maximum
+    auto* edit = dynamic_cast<WYNEditCtrl*>(dialog.GetControlFromID(200));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetTextAlign(), 2);  // centred unless the record says otherwise
+}
+
+}  // namespace
