@@ -20,7 +20,8 @@ endfunction()
 
 # wyn_test(AREA [LIBS lib...]): one GoogleTest binary test_AREA of every .cpp in the
 # calling folder; each test runs in its own temporary MACSIM_ROOT (tests/support), with a
-# headless simulated screen even under an X server.
+# headless simulated screen even under an X server. A test that hangs fails after five
+# minutes instead of holding the whole run.
 function(wyn_test area)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -33,5 +34,6 @@ function(wyn_test area)
   gtest_discover_tests(test_${area}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "WYN_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;MACSIM_DISPLAY=headless"
+               TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()

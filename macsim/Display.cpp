@@ -204,21 +204,39 @@ void Display::Compose()
             area = Unite(area, TitleBar(server, window));
         titles[window] = window->title;
     }
-    std::lock_guard<std::recursive_mutex> pixels(PixelMutex());
-    PixMap& screen = **(*GetMainDevice())->gdPMap;
-    area = Intersect(area, screen.bounds);
+    Rect bounds;
+    {
+        std::lock_guard<std::recursive_mutex> pixels(PixelMutex());
+        bounds = (**(*GetMainDevice())->gdPMap).bounds;
+    }
+    area = Intersect(area, bounds);
     if (IsEmpty(area))
         return;
     drawnTitles_ = std::move(titles);
+    // The bars' texts are rendered before the pixels are locked (ScreenChrome.h).
+    std::map<WindowRef, BarLayout> titleBars;
+    for (WindowRef window : order) {
+        Rect title = TitleBar(server, window);
+        if (server.Shown(window) && !IsEmpty(Intersect(area, title)))
+            titleBars[window] = LayOutTitleBar(title, window->title, window->hilited,
+                                               (window->attributes & kBoxAttributes) != 0);
+    }
+    BarLayout menuBarLayout;
+    if (IsMenuBarVisible())
+        menuBarLayout = LayOutMenuBar(
+            Rect{bounds.top, bounds.left, SInt16(bounds.top + GetMBarHeight()), bounds.right}, menuBar);
+
+    std::lock_guard<std::recursive_mutex> pixels(PixelMutex());
+    PixMap& screen = **(*GetMainDevice())->gdPMap;
+    area = Intersect(area, screen.bounds);
     FillScreen(screen, area, kDesktop);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         WindowRef window = *it;
         if (!server.Shown(window))
             continue;
-        Rect title = TitleBar(server, window);
-        if (!IsEmpty(title))
-            DrawTitleBarOnScreen(screen, area, title, window->title, window->hilited,
-                                 (window->attributes & kBoxAttributes) != 0);
+        auto title = titleBars.find(window);
+        if (title != titleBars.end())
+            DrawBar(screen, area, title->second);
         if (window->collapsed)
             continue;
         Rect target = Intersect(area, window->content);
@@ -228,11 +246,7 @@ void Display::Compose()
         OffsetRect(&source, SInt16(-window->content.left), SInt16(-window->content.top));
         CopyBits(GetPortBitMapForCopyBits(window->port), &screen, &source, &target, srcCopy, nullptr);
     }
-    if (IsMenuBarVisible()) {
-        Rect bar{screen.bounds.top, screen.bounds.left, SInt16(screen.bounds.top + GetMBarHeight()),
-                 screen.bounds.right};
-        DrawMenuBarOnScreen(screen, area, bar, menuBar);
-    }
+    DrawBar(screen, area, menuBarLayout);
     MarkScreenChanged(area);
 }
 

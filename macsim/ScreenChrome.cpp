@@ -34,25 +34,24 @@ Rect Intersect(const Rect& a, const Rect& b)
 
 UInt8 Mix(UInt8 under, UInt8 over, int alpha) { return UInt8((under * (255 - alpha) + over * alpha) / 255); }
 
-// The text with its pen at h and its baseline at v, blended in argb over what the screen
-// holds, inside clip only.
-void BlendText(PixMap& screen, const Rect& clip, int h, int v, const std::string& text, bool bold, UInt32 argb)
+// The text blended over what the screen holds, inside clip only.
+void BlendText(PixMap& screen, const Rect& clip, const BarLayout::Text& text)
 {
-    const SystemTextImage image = RenderSystemText(text, bold);
-    const int top = v - image.ascent;
-    Rect box{SInt16(std::max(top, -32768)), SInt16(std::max(h, -32768)),
-             SInt16(std::min(top + image.height, 32767)), SInt16(std::min(h + image.width, 32767))};
+    const SystemTextImage& image = text.image;
+    const int top = text.baseline - image.ascent;
+    Rect box{SInt16(std::max(top, -32768)), SInt16(std::max(text.h, -32768)),
+             SInt16(std::min(top + image.height, 32767)), SInt16(std::min(text.h + image.width, 32767))};
     Rect r = Intersect(Intersect(box, clip), screen.bounds);
     for (int y = r.top; y < r.bottom; ++y) {
         UInt8* row = static_cast<UInt8*>(screen.baseAddr) + size_t(y - screen.bounds.top) * size_t(screen.rowBytes);
         for (int x = r.left; x < r.right; ++x) {
-            int alpha = image.At(x - h, y - top);
+            int alpha = image.At(x - text.h, y - top);
             if (alpha == 0)
                 continue;
             UInt8* p = row + size_t(x - screen.bounds.left) * 4;
-            p[1] = Mix(p[1], UInt8(argb >> 16), alpha);
-            p[2] = Mix(p[2], UInt8(argb >> 8), alpha);
-            p[3] = Mix(p[3], UInt8(argb), alpha);
+            p[1] = Mix(p[1], UInt8(text.argb >> 16), alpha);
+            p[2] = Mix(p[2], UInt8(text.argb >> 8), alpha);
+            p[3] = Mix(p[3], UInt8(text.argb), alpha);
         }
     }
 }
@@ -94,43 +93,53 @@ void FillScreen(PixMap& screen, const Rect& area, UInt32 argb)
     }
 }
 
-void DrawMenuBarOnScreen(PixMap& screen, const Rect& area, const Rect& bar, const MenuBarText& text)
+BarLayout LayOutMenuBar(const Rect& bar, const MenuBarText& text)
 {
-    Rect clip = Intersect(area, bar);
-    if (IsEmpty(clip))
-        return;
-    FillScreen(screen, clip, kMenuBar);
-    FillScreen(screen, Intersect(clip, BottomLine(bar)), kEdge);
-    Rect textClip = Intersect(clip, Rect{bar.top, bar.left, SInt16(bar.bottom - 1), bar.right});
+    BarLayout layout;
+    layout.bar = bar;
+    layout.background = kMenuBar;
     int pen = bar.left + kMenuLeft;
     const int baseline = Baseline(bar);
     if (!text.application.empty()) {
-        BlendText(screen, textClip, pen, baseline, text.application, true, kMenuText);
-        pen += SystemTextWidth(text.application, true) + kMenuGap;
+        layout.texts.push_back({RenderSystemText(text.application, true), pen, baseline, kMenuText});
+        pen += layout.texts.back().image.width + kMenuGap;
     }
     for (const std::string& title : text.menus) {
         if (pen >= bar.right)
             break;
-        BlendText(screen, textClip, pen, baseline, title, false, kMenuText);
-        pen += SystemTextWidth(title) + kMenuGap;
+        layout.texts.push_back({RenderSystemText(title, false), pen, baseline, kMenuText});
+        pen += layout.texts.back().image.width + kMenuGap;
     }
+    return layout;
 }
 
-void DrawTitleBarOnScreen(PixMap& screen, const Rect& area, const Rect& title, const std::string& text, bool active,
-                          bool boxes)
+BarLayout LayOutTitleBar(const Rect& title, const std::string& text, bool active, bool boxes)
 {
-    Rect clip = Intersect(area, title);
-    if (IsEmpty(clip))
-        return;
-    FillScreen(screen, clip, active ? kTitleActive : kTitleInactive);
-    FillScreen(screen, Intersect(clip, BottomLine(title)), kEdge);
+    BarLayout layout;
+    layout.bar = title;
+    layout.background = active ? kTitleActive : kTitleInactive;
     const int margin = boxes ? kBoxesWidth : kTitleMargin;
     const std::string shown = FitSystemText(text, title.right - title.left - 2 * margin);
-    if (shown.empty())
+    if (!shown.empty()) {
+        SystemTextImage image = RenderSystemText(shown, false);
+        const int h = (title.left + title.right - image.width) / 2;
+        layout.texts.push_back(
+            {std::move(image), h, Baseline(title), active ? kTitleTextActive : kTitleTextInactive});
+    }
+    return layout;
+}
+
+void DrawBar(PixMap& screen, const Rect& area, const BarLayout& layout)
+{
+    const Rect& bar = layout.bar;
+    Rect clip = Intersect(area, bar);
+    if (IsEmpty(clip))
         return;
-    const int h = (title.left + title.right - SystemTextWidth(shown)) / 2;
-    Rect textClip = Intersect(clip, Rect{title.top, title.left, SInt16(title.bottom - 1), title.right});
-    BlendText(screen, textClip, h, Baseline(title), shown, false, active ? kTitleTextActive : kTitleTextInactive);
+    FillScreen(screen, clip, layout.background);
+    FillScreen(screen, Intersect(clip, BottomLine(bar)), kEdge);
+    Rect textClip = Intersect(clip, Rect{bar.top, bar.left, SInt16(bar.bottom - 1), bar.right});
+    for (const BarLayout::Text& text : layout.texts)
+        BlendText(screen, textClip, text);
 }
 
 }  // namespace macsim

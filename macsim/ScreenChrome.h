@@ -5,6 +5,7 @@
 #pragma once
 
 #include "QuickDraw.h"
+#include "SystemText.h"
 
 #include <string>
 #include <vector>
@@ -26,11 +27,27 @@ struct MenuBarText {
 // On the main thread: the front application's name and the titles of the bar's menus.
 MenuBarText CurrentMenuBarText();
 
+// A bar laid out with its texts rendered. Laying out takes the font lock, which the text of
+// a port is drawn under while it takes the pixel lock: so bars are laid out before the
+// screen's pixels are locked, and drawn after.
+struct BarLayout {
+    struct Text {
+        SystemTextImage image;
+        int h = 0;         // where the pen starts
+        int baseline = 0;
+        UInt32 argb = 0;
+    };
+    Rect bar{};
+    UInt32 background = 0;
+    std::vector<Text> texts;
+};
+BarLayout LayOutMenuBar(const Rect& bar, const MenuBarText& text);
+// title: the bar above the content; boxes: the window has boxes at the bar's left end.
+BarLayout LayOutTitleBar(const Rect& title, const std::string& text, bool active, bool boxes);
+
 // The caller holds PixelMutex().
 void FillScreen(PixMap& screen, const Rect& area, UInt32 argb);
-void DrawMenuBarOnScreen(PixMap& screen, const Rect& area, const Rect& bar, const MenuBarText& text);
-// title: the bar above the content; boxes: the window has boxes at the bar's left end.
-void DrawTitleBarOnScreen(PixMap& screen, const Rect& area, const Rect& title, const std::string& text, bool active,
-                          bool boxes);
+// The bar with its bottom line and texts, inside area only.
+void DrawBar(PixMap& screen, const Rect& area, const BarLayout& layout);
 
 }  // namespace macsim
