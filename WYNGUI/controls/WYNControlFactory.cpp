@@ -21,6 +21,7 @@
 #include "WYNListBoxCtrl.h"
 #include "WYNMenuIconButtonCtrl.h"
 #include "WYNMessageBox.h"
+#include "WYNMultiLineEditCtrl.h"
 #include "WYNPictureCtrl.h"
 #include "WYNProgressBarCtrl.h"
 #include "WYNRadioButtonCtrl.h"
@@ -51,6 +52,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 18: return new WYNUserDisplayCtrl(dialog, record);
     case 19: return new WYNEditCtrl(dialog, record);
+    case 20: return new WYNMultiLineEditCtrl(dialog, record);
     case 21: return new WYNUpDownEditCtrl(dialog, record);
     case 25: return new WYNVScrollBarCtrl(dialog, record);
     case 26: return new WYNHScrollBarCtrl(dialog, record);
