@@ -75,4 +75,7 @@ private:
     std::unique_ptr<TListBoxVScroll> m_pScrollBar;
     WYNRect m_rcText;
     int m_nTopLine = 0;
+    // A press went to the bar: its repeat ticks, which arrive under this edit's
+    // identifier, belong to it until the release.
+    int m_bBarPressed = 0;
 };

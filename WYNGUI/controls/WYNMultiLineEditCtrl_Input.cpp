@@ -112,7 +112,7 @@ void WYNMultiLineEditCtrl::FollowCaret()
 void WYNMultiLineEditCtrl::OnTimer()
 {
     // The bar carries this edit's identifier, so its repeat ticks arrive here.
-    if (m_pScrollBar->IsVisible() && m_pScrollBar->IsTracking()) {
+    if (m_bBarPressed && m_pScrollBar->IsVisible()) {
         m_pScrollBar->OnTimer();
         MarkForRedraw();
         return;
@@ -135,6 +135,7 @@ int WYNMultiLineEditCtrl::OnLButtonDown(UINT flags, const WYNPoint& p)
 {
     if (!BarEvent(p))
         return WYNEditCtrl::OnLButtonDown(flags, p);
+    m_bBarPressed = 1;
     const int result = m_pScrollBar->OnLButtonDown(flags, p);
     MarkForRedraw();
     return result;
@@ -142,6 +143,17 @@ int WYNMultiLineEditCtrl::OnLButtonDown(UINT flags, const WYNPoint& p)
 
 int WYNMultiLineEditCtrl::OnLButtonUp(UINT flags, const WYNPoint& p)
 {
+    const bool barPressed = m_bBarPressed != 0;
+    m_bBarPressed = 0;
+    if (barPressed && m_pScrollBar->IsVisible()) {
+        const int result = m_pScrollBar->OnLButtonUp(flags, p);
+        if (!IsReadOnly()) {
+            m_bCaretShown = 1;
+            SetTimer(kBlinkMs);
+        }
+        MarkForRedraw();
+        return result;
+    }
     if (!BarEvent(p))
         return WYNEditCtrl::OnLButtonUp(flags, p);
     const int result = m_pScrollBar->OnLButtonUp(flags, p);

@@ -4,6 +4,8 @@
 #include "WYNFont.h"
 #include "WYNMultiLineEditCtrl.h"
 #include "WYNTextClipboard.h"
+#include "InputEvents.h"
+#include "ReferenceImage.h"
 
 namespace {
 
@@ -166,6 +168,49 @@ TEST_F(MultiLineTest, TheBarIsFreedWithTheEdit)
     delete edit;
     edit = nullptr;
     SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MultiLineTest, ASelectionOverThreeLinesMatchesTheReferencePicture)
+{
+    ASSERT_EQ(dialog->Create(0, 0), 1);
+    app->m_bActive = 1;
+    Focus(u"ab\nabcd\nab");
+    Key(11);
+    for (int i = 0; i < 8; ++i)
+        Key(11, 16);
+    // The tail of the first line, the whole middle line and the head of the last.
+    EXPECT_EQ(edit->GetSelStart(), 1);
+    EXPECT_EQ(edit->GetSelLength(), 8);
+    edit->OnTimer();  // the blink phase without the caret
+    dialog->PaintDialog();
+    ExpectMatchesReference(*dialog, edit->GetControlRect(), "multilineedit_selection");
+}
+
+TEST_F(MultiLineTest, TheBarsArrowRepeatsThroughTheEditsTimer)
+{
+    ASSERT_EQ(dialog->Create(0, 0), 1);
+    Focus(u"1\n2\n3\n4\n5\n6\n7\n8\n9");
+    dialog->PaintDialog();
+    ASSERT_TRUE(edit->GetScrollBar()->IsVisible());
+    WYNRect bar;
+    edit->GetVScrollRect(&bar);
+    const WYNPoint arrow(bar.left + 7, bar.bottom - 4);
+    WYNPoint screen = arrow;
+    dialog->ClientToScreen(&screen);
+    macsim::InputEvents::Warp(Point{SInt16(screen.y), SInt16(screen.x)});
+    edit->OnLButtonDown(1, arrow);
+    EXPECT_EQ(edit->GetTopLineIndex(), 1);
+    edit->OnTimer();  // a tick of the shared identifier goes to the pressed bar
+    EXPECT_EQ(edit->GetTopLineIndex(), 2);
+    edit->OnLButtonUp(0, arrow);
+    const bool phase = edit->IsCaretShown();
+    edit->OnTimer();  // released: ticks blink the caret again
+    EXPECT_NE(edit->IsCaretShown(), phase);
+    EXPECT_EQ(edit->GetTopLineIndex(), 2);
 }
 
 }  // namespace
