@@ -1,5 +1,7 @@
 #include "TestApi.h"
 
+#include "PointerAssociation.h"
+
 #include "AppServices.h"
 #include "AppleEvents.h"
 #include "Drag.h"
@@ -11,6 +13,7 @@
 #include "MacKeys.h"
 #include "MacText.h"
 #include "Navigation.h"
+#include "PointerAssociation.h"
 #include "Processes.h"
 #include "TextServices.h"
 #include "Timers.h"
@@ -141,6 +144,7 @@ void TestApi::Reset()
     ResetDrags();
     ResetRouting();
     InputEvents::Reset();
+    PointerAssociation::Reset();
     TextServices::Reset();
     ClearAlerts();
     SetAlertHandler({});

@@ -218,6 +218,7 @@ public:
     // accelerators, a child through its parent. Non-zero when a key was used.
     int ProcessAccelerators(UINT key, UINT repeat, UINT flags) override;
     int OnWYNChar(UINT key, UINT repeat, UINT flags) override;
+    bool GetInlineInputArea(WYNRect* screenRect, int* fontHeight) override;
     // A press on no control: a confirmed drag moves or resizes the dialog.
     virtual void OnWYNLButtonDownPassThrough(const WYNPoint& p);
     virtual void OnWYNKeyUpPassThrough(UINT, UINT, UINT) {}
