@@ -6,6 +6,7 @@
 #include "WYNFileDialButton.h"
 #include "WYNFileDialCheckBox.h"
 #include "WYNFileDialEditText.h"
+#include "WYNFileDialPreview.h"
 #include "WYNFileDialog.h"
 #include "WYNMessageBoxHook.h"
 #include "WYNTrueColorDC.h"
@@ -271,6 +272,70 @@ TEST_F(FileDialogs, CustomControlsSitInTheCustomAreaAndReportClicks)
         EXPECT_EQ(area.top + expected[i].bottom, d.bounds.bottom) << d.title;
     }
     EXPECT_EQ(0, shown.controls[0].value);  // checked at start, clicked once
+}
+
+// Stretches with the dialog and shows a preview of what is selected.
+class StretchDialog : public CustomDialog {
+public:
+    using CustomDialog::CustomDialog;
+    void CreateControls() override
+    {
+        CustomDialog::CreateControls();
+        AddControl(new WYNFileDialPreview(4, WYNRect(70, 0, 100, 10)));
+    }
+    int ResizableControls() override { return 2; }
+    WYNFileDialControl* Control(int index) { return m_aControls[index]; }
+};
+
+TEST_F(FileDialogs, ControlsFollowAResizeAndTheirTextsAndPicturesChange)
+{
+    std::vector<BYTE> pixels(4 * 40 * 10, 0x80);
+    WYNTrueColorDC dc(pixels.data(), 40, 10);
+    WYNString typed;
+    StretchDialog* self = nullptr;
+    Steps steps{macsim::ResizeStep(40, 0), macsim::SetTextStep("#3", "line one\rline two"),
+                macsim::CallStep([&](NavDialogRef) {
+                    self->Control(2)->GetTitle(typed, 100);
+                    self->Control(0)->SetTitle("Keep it");
+                    static_cast<WYNFileDialPreview*>(self->Control(3))->SetBitmap(&dc, false, false);
+                })};
+    macsim::TestApi::AnswerFileDialog(macsim::NavFileAnswer{steps, {}, ""});
+    WCHAR buffer[MAX_PATH] = u"\\Docs\\a.txt";
+    StretchDialog dialog(true, buffer, false);
+    self = &dialog;
+    EXPECT_EQ(2, dialog.DoModal());
+    EXPECT_EQ(u"\\Docs\\a.txt", std::u16string(buffer));
+    EXPECT_EQ(u"line one\r\nline two", std::u16string(typed));
+    const macsim::ShownFileDialog shown = macsim::ShownFileDialogs().at(0);
+    const Rect& area = shown.customArea;
+    EXPECT_EQ(240, area.right - area.left);
+    ASSERT_EQ(4u, shown.controls.size());
+    EXPECT_EQ("Keep it", shown.controls[0].title);
+    EXPECT_EQ(area.right - 4, shown.controls[1].bounds.right);  // kept its distance from the right edge
+    const macsim::ControlDescription& well = shown.controls[3];
+    EXPECT_EQ("image well", well.kind);
+    EXPECT_EQ(40, well.bounds.right - well.bounds.left);  // sized to the picture, centred in the well
+    EXPECT_EQ(10, well.bounds.bottom - well.bounds.top);
+    EXPECT_EQ(area.left + 140 + 10, well.bounds.left);
+    EXPECT_EQ(area.top + 5, well.bounds.top);
+    EXPECT_GT(well.draws, 0);
+}
+
+TEST(FileDialogRegistry, FindsTheFirstDialogOfAWindow)
+{
+    WCHAR buffer[MAX_PATH] = u"";
+    WYNFileDialog first(nullptr, true, nullptr, nullptr, buffer, nullptr, nullptr, WYNRect(), false, nullptr);
+    WYNFileDialog second(nullptr, true, nullptr, nullptr, buffer, nullptr, nullptr, WYNRect(), false, nullptr);
+    auto window = reinterpret_cast<WindowRef>(&first);
+    EXPECT_EQ(nullptr, WYNFileDialog::GetRegisteredDialog(window));
+    WYNFileDialog::RegisterDialog(window, &first);
+    WYNFileDialog::RegisterDialog(window, &second);
+    EXPECT_EQ(&first, WYNFileDialog::GetRegisteredDialog(window));
+    WYNFileDialog::RemoveRegisteredDialog(&first);
+    EXPECT_EQ(&second, WYNFileDialog::GetRegisteredDialog(window));
+    WYNFileDialog::RemoveRegisteredDialog(&second);
+    EXPECT_EQ(nullptr, WYNFileDialog::GetRegisteredDialog(window));
+    EXPECT_EQ(0, WYNFileDialog::aDialogs.GetSize());
 }
 
 TEST_F(FileDialogs, AScriptLineAnswersTheDialog)
