@@ -107,6 +107,9 @@ public:
 
 // Reads an item descriptor as a file reference, coercing it when needed; noErr on success.
 OSStatus GetFSRefFromAEDesc(FSRef* out, AEDesc* desc);
+// The item's Finder file type from its catalog information; 0 when it cannot be read.
+OSType GetTypeFromFSRef(const FSRef* ref);
+OSType GetTypeFromName(const WCHAR* path);
 
 // The buffer (MAX_PATH units) names the folder the chooser opens in and receives the one
 // chosen; 1 when one was chosen, 0 otherwise (the buffer untouched).

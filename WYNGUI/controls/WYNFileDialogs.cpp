@@ -3,6 +3,22 @@
 
 #include <algorithm>
 
+OSType GetTypeFromFSRef(const FSRef* ref)
+{
+    FSCatalogInfo info;
+    if (!ref || FSGetCatalogInfo(ref, kFSCatInfoFinderInfo, &info, nullptr, nullptr, nullptr) != noErr)
+        return 0;
+    // Stored big-endian, as the catalog keeps it.
+    return OSType(info.finderInfo[0]) << 24 | OSType(info.finderInfo[1]) << 16 | OSType(info.finderInfo[2]) << 8 |
+           OSType(info.finderInfo[3]);
+}
+
+OSType GetTypeFromName(const WCHAR* path)
+{
+    FSRef ref;
+    return path && FSRefFromFullPathName(path, &ref) == noErr ? GetTypeFromFSRef(&ref) : 0;
+}
+
 int WYNSelectFolder(const WCHAR*, WCHAR* path)
 {
     AEDesc location{typeNull, nullptr};

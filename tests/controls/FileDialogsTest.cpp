@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <future>
 #include <string>
 
@@ -352,6 +353,18 @@ TEST_F(FileDialogs, AScriptLineAnswersTheDialog)
     EXPECT_EQ(u"\\Docs\\c.doc", std::u16string(buffer));
     EXPECT_EQ(2, WYNGetOpenFileName(nullptr, nullptr, kFilters, buffer, nullptr, nullptr, nullptr));
     EXPECT_EQ(u"\\Docs\\c.doc", std::u16string(buffer));
+}
+
+TEST_F(FileDialogs, FileTypeIsReadFromTheCatalog)
+{
+    FSRef ref;
+    ASSERT_EQ(noErr, FSRefFromFullPathName(u"\\Docs\\a.txt", &ref));
+    FSCatalogInfo info{};
+    std::memcpy(info.finderInfo, "TEXTttxt", 8);
+    ASSERT_EQ(noErr, FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info));
+    EXPECT_EQ(MacFourCC("TEXT"), GetTypeFromFSRef(&ref));
+    EXPECT_EQ(MacFourCC("TEXT"), GetTypeFromName(u"\\docs\\A.TXT"));
+    EXPECT_EQ(OSType(0), GetTypeFromName(u"\\Docs\\gone.txt"));
 }
 
 TEST_F(FileDialogs, SelectFolder)
