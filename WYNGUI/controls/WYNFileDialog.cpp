@@ -220,14 +220,18 @@ int WYNFileDialog::Answer(NavReplyRecord& reply, bool& reopen)
     WCHAR folder[MAX_PATH];
     CFStringRef typed = NavDialogGetSaveFileName(m_dialog);
     WYNString name = WYNStringFromCF(typed);
-    if (!typed || name.IsEmpty() || FSFullPathNameFromRef(&ref, folder) != noErr) {
+    // The typed name names an item of the chosen folder, never one elsewhere.
+    const std::u16string typedName = static_cast<const WCHAR*>(name);
+    const bool leavesFolder = typedName.find_first_of(u"\\/") != std::u16string::npos || typedName == u"." ||
+                              typedName == u"..";
+    if (!typed || typedName.empty() || leavesFolder || FSFullPathNameFromRef(&ref, folder) != noErr) {
         ConvertToWinFS(m_pFileName);
         return eAnswerCancel;
     }
     std::u16string path = folder;
     if (path.empty() || path.back() != u'\\')
         path += u'\\';
-    path = WYNApplySaveExtension(path + static_cast<const WCHAR*>(name), CurrentPattern());
+    path = WYNApplySaveExtension(path + typedName, CurrentPattern());
     // A name that does not fit the caller's buffer is refused, never cut into another name.
     if (path.size() + 1 > MAX_PATH) {
         ConvertToWinFS(m_pFileName);

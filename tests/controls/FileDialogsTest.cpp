@@ -155,6 +155,8 @@ TEST_F(FileDialogs, SaveDialogAppliesTheSelectedFiltersExtension)
         {u"", {macsim::FilterStep(2)}, "note.doc", 1, u"\\Docs\\note.doc"},
         {u"\\Docs\\pic.png", {}, "", 1, u"\\Docs\\pic.png"},  // the proposed name selects *.png
         {u"\\Docs\\pic.txt", {macsim::FilterStep(1)}, "", 1, u"\\Docs\\pic.png"},  // renamed by the pop-up
+        {u"", {}, "..\\evil", 2, u""},  // a name that climbs out of the folder is refused
+        {u"", {}, "..", 2, u""},
     };
     for (const Case& c : cases) {
         macsim::TestApi::AnswerFileDialog(macsim::NavFileAnswer{c.steps, {"/Docs"}, c.typed});
