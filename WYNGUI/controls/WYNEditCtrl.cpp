@@ -1,6 +1,7 @@
 #include "WYNEditCtrl.h"
 
 #include "AppServices.h"
+#include "ControlRecord.h"
 #include "WYNApplication.h"
 #include "WYNDialog.h"
 #include "WYNFont.h"
@@ -418,4 +419,12 @@ int WYNEditCtrl::OnChar(UINT ch, UINT, UINT)
     }
     MarkForRedraw();
     return 0;
+}
+
+uint32_t WYNEditCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 19;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

@@ -21,6 +21,7 @@ public:
 
     WYNEditCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style);
     WYNEditCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
     explicit WYNEditCtrl(WYNControl* templateControl);
     ~WYNEditCtrl() override;
 

@@ -1,5 +1,6 @@
 #include "WYNMultiLineEditCtrl.h"
 
+#include "ControlRecord.h"
 #include "WYNDialog.h"
 #include "WYNFont.h"
 #include "WYNWrappedLines.h"
@@ -208,4 +209,12 @@ int WYNMultiLineEditCtrl::FindFirstMatchingLetter(WYNPoint p)
     }
     PutCursorAtEnd();
     return 0;
+}
+
+uint32_t WYNMultiLineEditCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 20;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    return record.kind;
 }

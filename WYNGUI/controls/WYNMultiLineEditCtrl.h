@@ -31,6 +31,7 @@ public:
 
     WYNMultiLineEditCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style);
     WYNMultiLineEditCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
     explicit WYNMultiLineEditCtrl(WYNControl* templateControl);
     ~WYNMultiLineEditCtrl() override;
 

@@ -8,6 +8,8 @@
 #include "WYNSystemInfo.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -179,4 +181,22 @@ bool WYNUpDownEditCtrl::IsPointInUpDownButton(const WYNPoint& p) const
     WYNRect button;
     GetButtonRect(&button);
     return button.PtInRect(p);
+}
+
+uint32_t WYNUpDownEditCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 21;
+    record.extra = ControlFields::For(record.Spec()->fields);
+    const std::pair<const char*, float> floats[] = {{"minimum", m_fMin},
+                                                    {"maximum", m_fMax},
+                                                    {"line", m_fLineMagnitude},
+                                                    {"page", m_fPageMagnitude},
+                                                    {"increment", m_fMinIncrement}};
+    for (const auto& [name, value] : floats)
+        std::memcpy(&record.extra.Find(name)->word, &value, sizeof value);
+    record.extra.Find("buddy1")->word = uint32_t(m_nBuddy1);
+    record.extra.Find("buddy2")->word = uint32_t(m_nBuddy2);
+    record.extra.Find("format")->text = static_cast<const WCHAR*>(m_sFormat);
+    return record.kind;
 }

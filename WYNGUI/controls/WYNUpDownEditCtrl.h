@@ -17,6 +17,7 @@ public:
     WYNUpDownEditCtrl(WYNDialog* dialog, int id, const WYNRect& rect, const WCHAR* format, bool hasButton,
                       bool variableIncrement, int fontId, int style);
     WYNUpDownEditCtrl(WYNDialog* dialog, const ControlRecord& record);
+    uint32_t WriteControl(ControlRecord& record) const override;
 
     virtual void SetFormatSpecifier(const WCHAR* format);
     virtual WYNString GetFormatSpecifier() const { return m_sFormat; }

@@ -147,6 +147,14 @@ std::vector<ControlRecord> UnusualRecords()
         make(26, 903, {{"minimum", -1.5f}, {"maximum", 3}, {"line", 0.5f}, {"page", 1}}, {}),
         make(34, 904, {}, {{"upper", 7}, {"lower", uint32_t(-1)}}),
         make(7, 905, {}, {{"picture", 191}}),
+        [&] {
+            ControlRecord rec = make(21, 906, {{"minimum", -20}, {"maximum", 0.5f}, {"line", 0.25f}, {"page", 4},
+                                               {"increment", 0.125f}},
+                                     {{"buddy1", 3}, {"buddy2", 4}});
+            rec.flags |= 0x8;
+            rec.extra.Find("format")->text = u"%.3f units";
+            return rec;
+        }(),
     };
 }
 
@@ -173,7 +181,7 @@ TEST_F(DialogTest, EveryBuiltFixtureControlWritesBackItsRecord)
         ++written[rec.kind];
     }
     // The fixture holds every kind built so far; one it drops leaves its writer unchecked.
-    for (uint32_t kind : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 14u, 15u, 17u, 18u, 25u, 26u, 27u, 28u,
+    for (uint32_t kind : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 14u, 15u, 17u, 18u, 19u, 20u, 21u, 25u, 26u, 27u, 28u,
                           29u, 30u, 31u, 33u, 34u, 35u})
         EXPECT_GT(written[kind], 0) << "kind " << kind;
 }
