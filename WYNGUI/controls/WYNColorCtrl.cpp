@@ -4,10 +4,12 @@
 #include "ControlRecord.h"
 #include "WYNClipboard.h"
 #include "WYNClipboardFormat.h"
+#include "WYNColorSelectionDialog.h"
 #include "WYNDialog.h"
 #include "WYNMenu.h"
 #include "WYNMessageMapHelper.h"
 #include "WYNStream.h"
+#include "WYNSystemInfo.h"
 #include "WYNTrueColorDC.h"
 
 #include <memory>
@@ -31,6 +33,53 @@ WYNColorCtrl::WYNColorCtrl(WYNControl* templateControl, CLR* colour)
     : WYNControl(templateControl), m_pColor(colour ? colour : &m_clrOwn)
 {
     m_pControl = this;
+}
+
+WYNColorCtrl::~WYNColorCtrl() { CloseDialog(); }
+
+void WYNColorCtrl::DestroyControl() { CloseDialog(); }
+
+void WYNColorCtrl::CloseDialog()
+{
+    if (!m_pDialogColor)
+        return;
+    m_pDialogColor->DestroyWindow();
+    delete m_pDialogColor;
+    m_pDialogColor = nullptr;
+}
+
+void WYNColorCtrl::OpenDialog()
+{
+    CloseDialog();
+    if (IsReadOnly())
+        return;
+    Notify(eMsgAboutToChange, nullptr);
+    m_pDialogColor = new WYNColorSelectionDialog(this, m_pColor);
+    m_pDialogColor->Create(int(0x80000000u), 0);
+}
+
+bool WYNColorCtrl::EditColorModal()
+{
+    if (IsReadOnly() || m_bHollow)
+        return false;
+    WYNColorSelectionDialog dialog(this, m_pColor);
+    return dialog.DoModal(int(0x80000000u), 0) == eCmdOK;
+}
+
+int WYNColorCtrl::OnLButtonDown(UINT flags, const WYNPoint& p)
+{
+    WYNControl::OnLButtonDown(flags, p);
+    // Dragging a colour away waits for the drag and drop support.
+    if (GetAsyncKeyState(17) || GetAsyncKeyState(16))
+        OpenDialog();
+    return 0;
+}
+
+int WYNColorCtrl::OnLButtonDblClk(UINT, const WYNPoint&)
+{
+    if (!IsReadOnly() && !m_bHollow)
+        OpenDialog();
+    return 0;
 }
 
 void WYNColorCtrl::FlipControl() { WYNControl::SetControlPos(m_rect.top, m_rect.left, m_rect.Width(), m_rect.Height(), 0); }
@@ -102,6 +151,7 @@ int WYNColorCtrl::OnRButtonDown(UINT, const WYNPoint& p)
     ClearHover();
     const WYNPoint at = m_pDialog->PointToScreen(p);
     switch (menu.TrackPopupMenuNoNotify(m_pDialog, Point{SInt16(at.y), SInt16(at.x)})) {
+    case kCmdEdit: OnEdit(); break;
     case kCmdReset: OnReset(); break;
     case kCmdCopy: OnCopy(); break;
     case kCmdPaste: OnPaste(); break;

@@ -12,6 +12,7 @@
 #include "WYNMouseHoverHelper.h"
 
 class WYNClipboardFormat;
+class WYNColorSelectionDialog;
 
 class WYNColorCtrl : public WYNControl, public WYNMouseHoverHelper {
 public:
@@ -23,11 +24,14 @@ public:
     WYNColorCtrl(WYNDialog* dialog, int id, const WYNRect& rect, CLR* colour, int fontId, int style);
     WYNColorCtrl(WYNDialog* dialog, const ControlRecord& record);
     WYNColorCtrl(WYNControl* templateControl, CLR* colour);
-    ~WYNColorCtrl() override = default;
+    ~WYNColorCtrl() override;
 
+    void DestroyControl() override;
     void FlipControl() override;
     uint32_t WriteControl(ControlRecord& record) const override;
     void OnKillFocus() override;
+    int OnLButtonDown(UINT flags, const WYNPoint& p) override;
+    int OnLButtonDblClk(UINT flags, const WYNPoint& p) override;
     int OnRButtonDown(UINT flags, const WYNPoint& p) override;
     int OnMouseMove(UINT flags, const WYNPoint& p) override;
     void PaintFullControl(WYNTrueColorDC* dc) override;
@@ -47,15 +51,24 @@ public:
     void SetPasteEnabled(bool enable) { m_bPaste = enable; }
     bool IsReadOnly() const { return (m_nFlags & kReadOnly) != 0; }
 
+    // The modeless colour dialog, replacing one still open; none for a read-only swatch.
+    void OpenDialog();
+    WYNColorSelectionDialog* GetOpenDialog() const { return m_pDialogColor; }
+    // The colour dialog run modally; true when it ended with OK.
+    bool EditColorModal();
+
+    void OnEdit() { OpenDialog(); }
     void OnReset();
     bool OnCopy();
     bool OnPaste();
 
 private:
     void ClearHover();
+    void CloseDialog();
 
     CLR* m_pColor;
     CLR m_clrOwn = csclrUndefined;
+    WYNColorSelectionDialog* m_pDialogColor = nullptr;
     int m_bHollow = 0;
     // Nothing in the control's callers sets these before the menu needs them.
     int m_bPaste = 1;

@@ -6,6 +6,7 @@
 #include "TestApi.h"
 #include "WYNClipboard.h"
 #include "WYNColorCtrl.h"
+#include "WYNColorSelectionDialog.h"
 #include "WYNMessageMapHelper.h"
 #include "WYNStream.h"
 
@@ -163,4 +164,35 @@ TEST_F(DialogTest, PasteIgnoresAClipboardWithoutATaggedColour)
     EXPECT_FALSE(s->OnPaste());
     EXPECT_EQ(s->GetColor(), WYNColorCtrl::csclrUndefined);
     EXPECT_TRUE(d.log.empty());
+}
+
+TEST_F(DialogTest, EditOpensOneModelessColourDialogUnlessReadOnly)
+{
+    struct Case {
+        const char* name;
+        int flags;
+        bool opens;
+    } cases[] = {{"editable", 0, true}, {"read-only", WYNColorCtrl::kReadOnly, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotifyDialog d(-1);
+        ASSERT_EQ(d.Create(0, 0), 1);
+        auto* s = static_cast<WYNColorCtrl*>(CreateControlFromResource(&d, SwatchRec(5, c.flags)));
+        s->SetColor(CLR(40, 50, 60));
+        s->OnLButtonDblClk(0, WYNPoint(30, 30));
+        WYNColorSelectionDialog* first = s->GetOpenDialog();
+        EXPECT_EQ(first != nullptr, c.opens);
+        if (!c.opens) {
+            EXPECT_TRUE(d.log.empty());
+            d.DestroyWindow();
+            continue;
+        }
+        EXPECT_EQ(first->GetResourceID(), WYNColorSelectionDialog::kResourceID);
+        EXPECT_EQ(first->GetEditedColor(), CLR(40, 50, 60));
+        macsim::TestApi::AnswerPopUp({"", WYNColorCtrl::kCmdEdit});
+        s->OnRButtonDown(0, WYNPoint(30, 30));
+        ASSERT_NE(s->GetOpenDialog(), nullptr);  // the first was destroyed, a new one opened
+        EXPECT_EQ(d.log, (std::vector<std::pair<int, int>>{{eMsgAboutToChange, 5}, {eMsgAboutToChange, 5}}));
+        d.DestroyWindow();
+    }
 }
