@@ -9,9 +9,24 @@ WYNColorSelectionDialog::WYNColorSelectionDialog(WYNColorCtrl* owner, CLR* colou
     m_pColor->ToHLS(m_fHue, m_fLum, m_fSat);
 }
 
+template <class C> C* WYNColorSelectionDialog::ReplacePlaceholder(int id)
+{
+    WYNControl* old = GetControlFromID(id);
+    if (!old)
+        return nullptr;
+    C* made = new C(this, old);
+    ReplaceControl(made, old);
+    old->DestroyControl();
+    delete old;
+    made->SetupControl();
+    return made;
+}
+
 void WYNColorSelectionDialog::SetupWindow()
 {
     WYNDialog::SetupWindow();
+    m_pHueSat = ReplacePlaceholder<WYNColorSelectionCtrl>(kHueSatField);
+    m_pLum = ReplacePlaceholder<WYNLumSelectionCtrl>(kLumStrip);
     // A resource whose control 101 is something else gets no preview rather than a crash.
     m_pPreview = dynamic_cast<WYNColorCtrl*>(GetControlFromID(kPreview));
     WriteHLS();

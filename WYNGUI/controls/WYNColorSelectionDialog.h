@@ -9,6 +9,7 @@
 
 #include "CLR.h"
 #include "WYNDialog.h"
+#include "WYNUserDisplayCtrl.h"
 
 class WYNColorCtrl;
 
@@ -21,6 +22,39 @@ public:
     };
     static constexpr float kWriteFactor = 255.999f;
     static constexpr float kReadFactor = 1.0f / 255.99f;
+
+    // The hue (across) and saturation (down) field.
+    class WYNColorSelectionCtrl : public WYNUserDisplayCtrl {
+    public:
+        WYNColorSelectionCtrl(WYNColorSelectionDialog* dialog, WYNControl* templateControl);
+        void SetupControl() override;
+        int OnLButtonDown(UINT flags, const WYNPoint& p) override;
+        int OnLButtonUp(UINT flags, const WYNPoint& p) override;
+        int OnMouseMove(UINT flags, const WYNPoint& p) override;
+        void PaintControl(WYNTrueColorDC* dc) override;
+        void GetHueSatFromPoint(const WYNPoint& p, float& hue, float& sat) const;
+        WYNPoint GetPointFromHueSat(float hue, float sat) const;
+
+    private:
+        WYNColorSelectionDialog* m_pOwner;
+        int m_bDragging = 0;
+    };
+
+    // The lightness strip, top light, bottom dark.
+    class WYNLumSelectionCtrl : public WYNUserDisplayCtrl {
+    public:
+        WYNLumSelectionCtrl(WYNColorSelectionDialog* dialog, WYNControl* templateControl);
+        int OnLButtonDown(UINT flags, const WYNPoint& p) override;
+        int OnLButtonUp(UINT flags, const WYNPoint& p) override;
+        int OnMouseMove(UINT flags, const WYNPoint& p) override;
+        void PaintControl(WYNTrueColorDC* dc) override;
+        float GetLumFromPoint(const WYNPoint& p) const;
+        int GetPointFromLum(float lum) const;
+
+    private:
+        WYNColorSelectionDialog* m_pOwner;
+        int m_bDragging = 0;
+    };
 
     WYNColorSelectionDialog(WYNColorCtrl* owner, CLR* colour);
     ~WYNColorSelectionDialog() override = default;
@@ -40,12 +74,18 @@ public:
     void SetHueSat(float hue, float sat) { m_fHue = hue, m_fSat = sat; }
     void SetLum(float lum) { m_fLum = lum; }
     const CLR& GetEditedColor() const { return *m_pColor; }
+    WYNColorSelectionCtrl* GetHueSatField() const { return m_pHueSat; }
+    WYNLumSelectionCtrl* GetLumStrip() const { return m_pLum; }
 
 private:
     void WriteHLS();
     void WriteRGB();
     void MarkFieldsForRedraw();
 
+    template <class C> C* ReplacePlaceholder(int id);
+
+    WYNColorSelectionCtrl* m_pHueSat = nullptr;
+    WYNLumSelectionCtrl* m_pLum = nullptr;
     WYNColorCtrl* m_pPreview = nullptr;
     WYNColorCtrl* m_pOwner;
     float m_fHue = 0, m_fLum = 0, m_fSat = 0;

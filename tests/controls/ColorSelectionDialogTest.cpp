@@ -134,3 +134,48 @@ TEST_F(DialogTest, ColourDialogFollowsTypedChannelsAndEndsWithOkOrCancel)
         owner.DestroyWindow();
     }
 }
+
+TEST_F(DialogTest, ColourDialogFieldAndStripPickWhatLiesUnderTheClick)
+{
+    struct Case {
+        const char* name;
+        int control;
+        WYNPoint at;  // offset from the display area's top left; -1 for its last pixel
+        float hue, lum, sat;
+    } cases[] = {
+        {"field, top left: red", D::kHueSatField, WYNPoint(0, 0), 0.0f, 0.5f, 1.0f},
+        {"field, bottom right: grey", D::kHueSatField, WYNPoint(-1, -1), 1.0f, 0.5f, 0.0f},
+        {"strip, top: white", D::kLumStrip, WYNPoint(3, 0), 1.0f, 1.0f, 1.0f},  // red's hue kept: a full turn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnerDialog owner(-1);
+        ASSERT_EQ(owner.Create(0, 0), 1);
+        CLR edited(255, 0, 0);
+        auto* swatch = new WYNColorCtrl(&owner, 5, WYNRect(10, 10, 40, 30), &edited, 0, 1);
+        owner.AddControl(swatch);
+        ValueDialog d(swatch, &edited);
+        ASSERT_EQ(d.Create(0, 0), 1);
+        ASSERT_NE(d.GetHueSatField(), nullptr);
+        ASSERT_NE(d.GetLumStrip(), nullptr);
+        WYNUserDisplayCtrl* target = c.control == D::kLumStrip ? static_cast<WYNUserDisplayCtrl*>(d.GetLumStrip())
+                                                               : d.GetHueSatField();
+        EXPECT_EQ(d.GetControlFromID(c.control), target);
+        WYNRect r;
+        target->GetUserDisplayRect(&r);
+        const WYNPoint p(c.at.x < 0 ? r.right - 1 : r.left + c.at.x, c.at.y < 0 ? r.bottom - 1 : r.top + c.at.y);
+        EXPECT_EQ(target->OnLButtonDown(1, p), 0);
+        EXPECT_EQ(target->OnLButtonUp(0, p), 0);
+        EXPECT_FLOAT_EQ(d.GetHue(), c.hue);
+        EXPECT_FLOAT_EQ(d.GetLum(), c.lum);
+        EXPECT_FLOAT_EQ(d.GetSat(), c.sat);
+        CLR want;
+        want.FromHLS(c.hue, c.lum, c.sat);
+        EXPECT_EQ(swatch->GetColor(), want);
+        EXPECT_EQ(d.values[D::kRed], want.r);
+        EXPECT_EQ(owner.log, (std::vector<int>{eMsgTracking, eMsgTracking}));  // the click, then the release
+        EXPECT_EQ(target->OnLButtonDown(1, WYNPoint(r.left - 20, r.top)), 1);  // outside: not taken
+        d.DestroyWindow();
+        owner.DestroyWindow();
+    }
+}
