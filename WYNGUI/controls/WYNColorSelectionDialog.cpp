@@ -27,6 +27,9 @@ void WYNColorSelectionDialog::SetupWindow()
     WYNDialog::SetupWindow();
     m_pHueSat = ReplacePlaceholder<WYNColorSelectionCtrl>(kHueSatField);
     m_pLum = ReplacePlaceholder<WYNLumSelectionCtrl>(kLumStrip);
+    // The pointer measures on the strip, so it needs one.
+    if (m_pLum)
+        m_pPointer = ReplacePlaceholder<WYNLumRegleCtrl>(kLumPointer);
     // A resource whose control 101 is something else gets no preview rather than a crash.
     m_pPreview = dynamic_cast<WYNColorCtrl*>(GetControlFromID(kPreview));
     WriteHLS();

@@ -56,6 +56,23 @@ public:
         int m_bDragging = 0;
     };
 
+    // The pointer beside the strip at the current lightness.
+    class WYNLumRegleCtrl : public WYNControl {
+    public:
+        WYNLumRegleCtrl(WYNColorSelectionDialog* dialog, WYNControl* templateControl);
+        int OnLButtonDown(UINT flags, const WYNPoint& p) override;
+        int OnLButtonUp(UINT flags, const WYNPoint& p) override;
+        int OnMouseMove(UINT flags, const WYNPoint& p) override;
+        void PaintControl(WYNTrueColorDC* dc) override;
+        bool HandlesFocus() const override { return IsVisible() && IsEnabled(); }
+        int GetLastPosition() const { return m_nLast; }
+
+    private:
+        WYNColorSelectionDialog* m_pOwner;
+        int m_nLast;
+        int m_bDragging = 0;
+    };
+
     WYNColorSelectionDialog(WYNColorCtrl* owner, CLR* colour);
     ~WYNColorSelectionDialog() override = default;
 
@@ -76,6 +93,7 @@ public:
     const CLR& GetEditedColor() const { return *m_pColor; }
     WYNColorSelectionCtrl* GetHueSatField() const { return m_pHueSat; }
     WYNLumSelectionCtrl* GetLumStrip() const { return m_pLum; }
+    WYNLumRegleCtrl* GetLumPointer() const { return m_pPointer; }
 
 private:
     void WriteHLS();
@@ -86,6 +104,7 @@ private:
 
     WYNColorSelectionCtrl* m_pHueSat = nullptr;
     WYNLumSelectionCtrl* m_pLum = nullptr;
+    WYNLumRegleCtrl* m_pPointer = nullptr;
     WYNColorCtrl* m_pPreview = nullptr;
     WYNColorCtrl* m_pOwner;
     float m_fHue = 0, m_fLum = 0, m_fSat = 0;

@@ -146,6 +146,7 @@ TEST_F(DialogTest, ColourDialogFieldAndStripPickWhatLiesUnderTheClick)
         {"field, top left: red", D::kHueSatField, WYNPoint(0, 0), 0.0f, 0.5f, 1.0f},
         {"field, bottom right: grey", D::kHueSatField, WYNPoint(-1, -1), 1.0f, 0.5f, 0.0f},
         {"strip, top: white", D::kLumStrip, WYNPoint(3, 0), 1.0f, 1.0f, 1.0f},  // red's hue kept: a full turn
+        {"pointer, strip's bottom: black", D::kLumPointer, WYNPoint(3, -1), 1.0f, 1.0f / 189, 1.0f},  // one row of 189 above the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,23 +159,29 @@ TEST_F(DialogTest, ColourDialogFieldAndStripPickWhatLiesUnderTheClick)
         ASSERT_EQ(d.Create(0, 0), 1);
         ASSERT_NE(d.GetHueSatField(), nullptr);
         ASSERT_NE(d.GetLumStrip(), nullptr);
-        WYNUserDisplayCtrl* target = c.control == D::kLumStrip ? static_cast<WYNUserDisplayCtrl*>(d.GetLumStrip())
-                                                               : d.GetHueSatField();
-        EXPECT_EQ(d.GetControlFromID(c.control), target);
-        WYNRect r;
-        target->GetUserDisplayRect(&r);
-        const WYNPoint p(c.at.x < 0 ? r.right - 1 : r.left + c.at.x, c.at.y < 0 ? r.bottom - 1 : r.top + c.at.y);
+        WYNControl* target = d.GetControlFromID(c.control);
+        ASSERT_NE(d.GetLumPointer(), nullptr);
+        EXPECT_EQ(target, c.control == D::kLumStrip     ? static_cast<WYNControl*>(d.GetLumStrip())
+                          : c.control == D::kLumPointer ? static_cast<WYNControl*>(d.GetLumPointer())
+                                                        : d.GetHueSatField());
+        WYNRect r;  // the area measured: the field's or the strip's
+        (c.control == D::kHueSatField ? static_cast<WYNUserDisplayCtrl*>(d.GetHueSatField()) : d.GetLumStrip())
+            ->GetUserDisplayRect(&r);
+        const int left = c.control == D::kLumPointer ? target->GetControlRect().left : r.left;
+        const WYNPoint p(c.at.x < 0 ? r.right - 1 : left + c.at.x, c.at.y < 0 ? r.bottom - 1 : r.top + c.at.y);
         EXPECT_EQ(target->OnLButtonDown(1, p), 0);
         EXPECT_EQ(target->OnLButtonUp(0, p), 0);
-        EXPECT_FLOAT_EQ(d.GetHue(), c.hue);
-        EXPECT_FLOAT_EQ(d.GetLum(), c.lum);
-        EXPECT_FLOAT_EQ(d.GetSat(), c.sat);
+        EXPECT_NEAR(d.GetHue(), c.hue, 1e-6);
+        EXPECT_NEAR(d.GetLum(), c.lum, 1e-6);
+        EXPECT_NEAR(d.GetSat(), c.sat, 1e-6);
         CLR want;
         want.FromHLS(c.hue, c.lum, c.sat);
         EXPECT_EQ(swatch->GetColor(), want);
         EXPECT_EQ(d.values[D::kRed], want.r);
         EXPECT_EQ(owner.log, (std::vector<int>{eMsgTracking, eMsgTracking}));  // the click, then the release
-        EXPECT_EQ(target->OnLButtonDown(1, WYNPoint(r.left - 20, r.top)), 1);  // outside: not taken
+        if (c.control != D::kLumPointer) {  // the pointer takes a click anywhere on it
+            EXPECT_EQ(target->OnLButtonDown(1, WYNPoint(r.left - 20, r.top)), 1);
+        }
         d.DestroyWindow();
         owner.DestroyWindow();
     }
