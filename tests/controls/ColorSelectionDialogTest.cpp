@@ -1,6 +1,7 @@
 // The colour dialog's maths between its values and the swatch it edits: HLS round trips,
 // red, green and blue typed in, OK and Cancel.
 #include "DialogTestSupport.h"
+#include "ReferenceImage.h"
 
 #include "WYNColorCtrl.h"
 #include "WYNColorSelectionDialog.h"
@@ -185,4 +186,22 @@ TEST_F(DialogTest, ColourDialogFieldAndStripPickWhatLiesUnderTheClick)
         d.DestroyWindow();
         owner.DestroyWindow();
     }
+}
+
+TEST_F(DialogTest, ColourDialogFieldStripAndPointerMatchTheReferencePicture)
+{
+    OwnerDialog owner(-1);
+    ASSERT_EQ(owner.Create(0, 0), 1);
+    CLR edited(40, 120, 200);
+    auto* swatch = new WYNColorCtrl(&owner, 5, WYNRect(10, 10, 40, 30), &edited, 0, 1);
+    owner.AddControl(swatch);
+    ValueDialog d(swatch, &edited);
+    ASSERT_EQ(d.Create(0, 0), 1);
+    d.UpdateWindow();
+    const WYNRect field = d.GetHueSatField()->GetControlRect();
+    const WYNRect pointer = d.GetLumPointer()->GetControlRect();
+    dlgtest::ExpectMatchesReference(d, WYNRect(field.left - 4, field.top - 4, pointer.right + 4, field.bottom + 4),
+                                    "colourdialog");
+    d.DestroyWindow();
+    owner.DestroyWindow();
 }
