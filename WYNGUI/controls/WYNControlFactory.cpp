@@ -4,6 +4,7 @@
 #include "WYNAutoRepeatButtonCtrl.h"
 #include "WYNBumpFrameCtrl.h"
 #include "WYNCheckBoxCtrl.h"
+#include "WYNColorCtrl.h"
 #include "WYNDialog.h"
 #include "WYNDoubleIconButtonCtrl.h"
 #include "WYNEditCtrl.h"
@@ -64,6 +65,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 33: return new WYNProgressBarCtrl(dialog, record);
     case 34: return new WYNHResizeBuddiesCtrl(dialog, record);
     case 35: return new WYNGaugeCtrl(dialog, record);
+    case 37: return new WYNColorCtrl(dialog, record);
     default: return nullptr;
     }
 }
