@@ -181,7 +181,7 @@ TEST_F(DialogTest, EveryBuiltFixtureControlWritesBackItsRecord)
         ++written[rec.kind];
     }
     // The fixture holds every kind built so far; one it drops leaves its writer unchecked.
-    for (uint32_t kind : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 14u, 15u, 17u, 18u, 19u, 20u, 21u, 25u, 26u, 27u, 28u,
-                          29u, 30u, 31u, 33u, 34u, 35u})
+    for (uint32_t kind : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 14u, 15u, 17u, 18u, 19u, 20u, 21u, 25u,
+                          26u, 27u, 28u, 29u, 30u, 31u, 33u, 34u, 35u, 37u})
         EXPECT_GT(written[kind], 0) << "kind " << kind;
 }
