@@ -21,6 +21,7 @@
 #include "WYNMenuIconButtonCtrl.h"
 #include "WYNMessageBox.h"
 #include "WYNPictureCtrl.h"
+#include "WYNSliderCtrl.h"
 #include "WYNProgressBarCtrl.h"
 #include "WYNRadioButtonCtrl.h"
 #include "WYNTabCtrl.h"
@@ -48,6 +49,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 18: return new WYNUserDisplayCtrl(dialog, record);
+    case 23: return new WYNSliderCtrl(dialog, record);
     case 25: return new WYNVScrollBarCtrl(dialog, record);
     case 26: return new WYNHScrollBarCtrl(dialog, record);
     case 27: return new WYNListBoxCtrl(dialog, record);
