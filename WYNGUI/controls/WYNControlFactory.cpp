@@ -26,6 +26,7 @@
 #include "WYNRadioButtonCtrl.h"
 #include "WYNTabCtrl.h"
 #include "WYNTextButtonCtrl.h"
+#include "WYNUpDownButtonCtrl.h"
 #include "WYNUserDisplayCtrl.h"
 #include "WYNVScrollBarCtrl.h"
 #include "WYNVSeparatorCtrl.h"
@@ -41,6 +42,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 6: return new WYNHSeparatorCtrl(dialog, record);
     case 7: return new WYNPictureCtrl(dialog, record);
     case 8: return new WYNTextButtonCtrl(dialog, record);
+    case 9: return new WYNUpDownButtonCtrl(dialog, record);
     case 10: return new WYNIconButtonCtrl(dialog, record);
     case 11: return new WYNDoubleIconButtonCtrl(dialog, record);
     case 12: return new WYNExpandableIconButtonCtrl(dialog, record);

@@ -1,6 +1,7 @@
 #include "WYNSliderCtrl.h"
 
 #include "ControlRecord.h"
+#include "WYNBuddyUpdate.h"
 #include "WYNDialog.h"
 #include "WYNMessageMapHelper.h"
 #include "WYNPicture.h"
@@ -127,25 +128,11 @@ float WYNSliderCtrl::GetPositionFromPoint(const WYNPoint& p) const
     return (m_fMax - m_fMin) * float(p.x - m_rect.left - 9) / float(span) + m_fMin;
 }
 
-void WYNSliderCtrl::UpdateBuddies(float value, bool clamp)
-{
-    if (!m_pDialog)
-        return;
-    for (int id : {m_nBuddy1, m_nBuddy2}) {
-        if (id == -1)
-            continue;
-        WYNControl* control = m_pDialog->GetControlFromID(id);
-        auto* buddy = dynamic_cast<WYNKbdUpDownHelper*>(control);
-        if (!buddy || control == this)
-            continue;
-        buddy->UpdatePosition(this, value, clamp);
-        control->MarkForRedraw();
-    }
-}
-
 int WYNSliderCtrl::SetPosition(float value, bool clamp)
 {
-    UpdateBuddies(BuddyValue(value), clamp);
+    const float buddyValue = BuddyValue(value);
+    UpdateBuddyPosition(m_pDialog, m_nBuddy1, this, buddyValue, clamp);
+    UpdateBuddyPosition(m_pDialog, m_nBuddy2, this, buddyValue, clamp);
     MarkForRedraw();
     return WYNKbdUpDownHelper::UpdatePosition(this, value, clamp);
 }

@@ -47,7 +47,6 @@ public:
 
 protected:
     int Scale() const;
-    void UpdateBuddies(float value, bool clamp);
 
     int m_nBuddy1 = -1;
     int m_nBuddy2 = -1;
