@@ -6,6 +6,7 @@
 #include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
 #include "WYNDoubleIconButtonCtrl.h"
+#include "WYNDualSliderCtrl.h"
 #include "WYNExpandableIconButtonCtrl.h"
 #include "WYNExpandableMenuIconButtonCtrl.h"
 #include "WYNFrameCheckBoxCtrl.h"
@@ -62,6 +63,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 33: return new WYNProgressBarCtrl(dialog, record);
     case 34: return new WYNHResizeBuddiesCtrl(dialog, record);
     case 35: return new WYNGaugeCtrl(dialog, record);
+    case 38: return new WYNDualSliderCtrl(dialog, record);
     default: return nullptr;
     }
 }

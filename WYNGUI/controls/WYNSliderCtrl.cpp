@@ -190,6 +190,28 @@ void WYNSliderCtrl::PaintControl(WYNTrueColorDC* dc)
     WYNControl::PaintControl(dc);
     if (!m_pDialog)
         return;
+    PaintTrack(dc);
+
+    unsigned look = 0;
+    if (m_bEnabled)
+        look = m_bTracking ? 2u : (IsHovering() ? 1u : 0u);
+    const int copy = m_bEnabled ? WYNTrueColorDC::kNormal : WYNTrueColorDC::kDisabled;
+    const WYNPicture fillStart(7u, look), fillMiddle(8u, look), knob(9u, look);
+    WYNRect fill;
+    GetFillRect(&fill);
+    const int knobRight = KnobRight();
+    WYNRect r(fill.left, fill.top, fill.left + fillStart.width, fill.top + fillStart.height);
+    dc->CopyPicture(&fillStart, &r, copy);
+    r = WYNRect(fill.left + fillStart.width, fill.top, knobRight - knob.width, fill.top + fillMiddle.height);
+    dc->ExtrudePictureHorizontally(&fillMiddle, &r, copy);
+    r = WYNRect(knobRight - knob.width, fill.top, knobRight, fill.top + knob.height);
+    dc->CopyPicture(&knob, &r, copy);
+    m_pDialog->InvalidateRect(&fill);
+}
+
+// The track under the fill, faded when disabled.
+void WYNSliderCtrl::PaintTrack(WYNTrueColorDC* dc)
+{
     WYNRect track;
     GetSliderRect(&track);
     m_pDialog->EraseBackground(dc, &track);
@@ -207,20 +229,4 @@ void WYNSliderCtrl::PaintControl(WYNTrueColorDC* dc)
         dc->ExtrudePictureHorizontallyAlpha(&middle, &m, 0.5f);
         dc->CopyPictureAlpha(&right, &e, 0.5f);
     }
-
-    unsigned look = 0;
-    if (m_bEnabled)
-        look = m_bTracking ? 2u : (IsHovering() ? 1u : 0u);
-    const int copy = m_bEnabled ? WYNTrueColorDC::kNormal : WYNTrueColorDC::kDisabled;
-    const WYNPicture fillStart(7u, look), fillMiddle(8u, look), knob(9u, look);
-    WYNRect fill;
-    GetFillRect(&fill);
-    const int knobRight = KnobRight();
-    r = WYNRect(fill.left, fill.top, fill.left + fillStart.width, fill.top + fillStart.height);
-    dc->CopyPicture(&fillStart, &r, copy);
-    r = WYNRect(fill.left + fillStart.width, fill.top, knobRight - knob.width, fill.top + fillMiddle.height);
-    dc->ExtrudePictureHorizontally(&fillMiddle, &r, copy);
-    r = WYNRect(knobRight - knob.width, fill.top, knobRight, fill.top + knob.height);
-    dc->CopyPicture(&knob, &r, copy);
-    m_pDialog->InvalidateRect(&fill);
 }

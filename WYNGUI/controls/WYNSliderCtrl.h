@@ -47,6 +47,7 @@ public:
 
 protected:
     int Scale() const;
+    void PaintTrack(WYNTrueColorDC* dc);
 
     int m_nBuddy1 = -1;
     int m_nBuddy2 = -1;
