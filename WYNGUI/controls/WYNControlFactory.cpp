@@ -25,6 +25,7 @@
 #include "WYNSliderCtrl.h"
 #include "WYNProgressBarCtrl.h"
 #include "WYNRadioButtonCtrl.h"
+#include "WYNRingCtrl.h"
 #include "WYNTabCtrl.h"
 #include "WYNTextButtonCtrl.h"
 #include "WYNUpDownButtonCtrl.h"
@@ -63,6 +64,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 33: return new WYNProgressBarCtrl(dialog, record);
     case 34: return new WYNHResizeBuddiesCtrl(dialog, record);
     case 35: return new WYNGaugeCtrl(dialog, record);
+    case 36: return new WYNRingCtrl(dialog, record);
     case 38: return new WYNDualSliderCtrl(dialog, record);
     default: return nullptr;
     }
