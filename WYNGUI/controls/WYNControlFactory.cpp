@@ -22,6 +22,7 @@
 #include "WYNMenuIconButtonCtrl.h"
 #include "WYNMessageBox.h"
 #include "WYNPictureCtrl.h"
+#include "WYNPictureSliderCtrl.h"
 #include "WYNSliderCtrl.h"
 #include "WYNProgressBarCtrl.h"
 #include "WYNRadioButtonCtrl.h"
@@ -54,6 +55,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 18: return new WYNUserDisplayCtrl(dialog, record);
     case 23: return new WYNSliderCtrl(dialog, record);
+    case 24: return new WYNPictureSliderCtrl(dialog, record);
     case 25: return new WYNVScrollBarCtrl(dialog, record);
     case 26: return new WYNHScrollBarCtrl(dialog, record);
     case 27: return new WYNListBoxCtrl(dialog, record);
