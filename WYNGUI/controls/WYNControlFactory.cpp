@@ -7,6 +7,7 @@
 #include "WYNColorCtrl.h"
 #include "WYNDialog.h"
 #include "WYNDoubleIconButtonCtrl.h"
+#include "WYNDualSliderCtrl.h"
 #include "WYNEditCtrl.h"
 #include "WYNExpandableIconButtonCtrl.h"
 #include "WYNExpandableMenuIconButtonCtrl.h"
@@ -24,10 +25,14 @@
 #include "WYNMessageBox.h"
 #include "WYNMultiLineEditCtrl.h"
 #include "WYNPictureCtrl.h"
+#include "WYNPictureSliderCtrl.h"
+#include "WYNSliderCtrl.h"
 #include "WYNProgressBarCtrl.h"
 #include "WYNRadioButtonCtrl.h"
+#include "WYNRingCtrl.h"
 #include "WYNTabCtrl.h"
 #include "WYNTextButtonCtrl.h"
+#include "WYNUpDownButtonCtrl.h"
 #include "WYNUpDownEditCtrl.h"
 #include "WYNUserDisplayCtrl.h"
 #include "WYNVScrollBarCtrl.h"
@@ -44,6 +49,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 6: return new WYNHSeparatorCtrl(dialog, record);
     case 7: return new WYNPictureCtrl(dialog, record);
     case 8: return new WYNTextButtonCtrl(dialog, record);
+    case 9: return new WYNUpDownButtonCtrl(dialog, record);
     case 10: return new WYNIconButtonCtrl(dialog, record);
     case 11: return new WYNDoubleIconButtonCtrl(dialog, record);
     case 12: return new WYNExpandableIconButtonCtrl(dialog, record);
@@ -55,6 +61,8 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 19: return new WYNEditCtrl(dialog, record);
     case 20: return new WYNMultiLineEditCtrl(dialog, record);
     case 21: return new WYNUpDownEditCtrl(dialog, record);
+    case 23: return new WYNSliderCtrl(dialog, record);
+    case 24: return new WYNPictureSliderCtrl(dialog, record);
     case 25: return new WYNVScrollBarCtrl(dialog, record);
     case 26: return new WYNHScrollBarCtrl(dialog, record);
     case 27: return new WYNListBoxCtrl(dialog, record);
@@ -65,7 +73,9 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 33: return new WYNProgressBarCtrl(dialog, record);
     case 34: return new WYNHResizeBuddiesCtrl(dialog, record);
     case 35: return new WYNGaugeCtrl(dialog, record);
+    case 36: return new WYNRingCtrl(dialog, record);
     case 37: return new WYNColorCtrl(dialog, record);
+    case 38: return new WYNDualSliderCtrl(dialog, record);
     default: return nullptr;
     }
 }
