@@ -139,12 +139,7 @@ int WYNDualSliderCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
     return 0;
 }
 
-uint32_t WYNDualSliderCtrl::WriteControl(ControlRecord& record) const
-{
-    WYNSliderCtrl::WriteControl(record);
-    record.kind = 38;
-    return record.kind;
-}
+uint32_t WYNDualSliderCtrl::WriteControl(ControlRecord& record) const { return WriteSliderFields(record, 38); }
 
 void WYNDualSliderCtrl::PaintControl(WYNTrueColorDC* dc)
 {

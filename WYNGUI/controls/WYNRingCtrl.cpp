@@ -70,12 +70,7 @@ int WYNRingCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
     return 0;
 }
 
-uint32_t WYNRingCtrl::WriteControl(ControlRecord& record) const
-{
-    WYNSliderCtrl::WriteControl(record);
-    record.kind = 36;
-    return record.kind;
-}
+uint32_t WYNRingCtrl::WriteControl(ControlRecord& record) const { return WriteSliderFields(record, 36); }
 
 void WYNRingCtrl::PaintControl(WYNTrueColorDC* dc)
 {

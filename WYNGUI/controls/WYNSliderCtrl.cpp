@@ -153,10 +153,12 @@ void WYNSliderCtrl::Invalidate()
 
 void WYNSliderCtrl::FlipControl() { SetControlPos(m_rect.top, m_rect.left, m_rect.Width(), m_rect.Height(), 0); }
 
-uint32_t WYNSliderCtrl::WriteControl(ControlRecord& record) const
+uint32_t WYNSliderCtrl::WriteControl(ControlRecord& record) const { return WriteSliderFields(record, 23); }
+
+uint32_t WYNSliderCtrl::WriteSliderFields(ControlRecord& record, uint32_t kind) const
 {
     WYNControl::WriteControl(record);
-    record.kind = 23;
+    record.kind = kind;
     record.extra = ControlFields::For(record.Spec()->fields);
     const float floats[] = {m_fMin, m_fMax, m_fLineMagnitude, m_fPageMagnitude};
     const char* names[] = {"minimum", "maximum", "line", "page"};

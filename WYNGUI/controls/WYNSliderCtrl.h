@@ -46,6 +46,8 @@ public:
     static float ExpPosition(float v, float minimum, float maximum, double d);
 
 protected:
+    // The fields every slider kind shares, in the layout of `kind`.
+    uint32_t WriteSliderFields(ControlRecord& record, uint32_t kind) const;
     int Scale() const;
     void PaintTrack(WYNTrueColorDC* dc);
 
