@@ -2,6 +2,7 @@
 // every look (enabled, disabled, while tracking, thumbs together) paints and reaches the
 // screen.
 #include "ControlInputSupport.h"
+#include "ReferenceImage.h"
 #include "WYNDualSliderCtrl.h"
 #include "WYNPictureSliderCtrl.h"
 #include "WYNRingCtrl.h"
@@ -45,6 +46,24 @@ TEST_F(DialogTest, ValueControlsBuildAndPaintEveryLook)
     d.UpdateWindow();
     EXPECT_FALSE(d.blits.empty());
     slider->OnLButtonUp(0, WYNPoint(100, 177));
+}
+
+TEST_F(DialogTest, ValueControlsMatchTheReferencePicture)
+{
+    TestDialog d(102);
+    ASSERT_EQ(d.Create(0, 0), 1);
+    static_cast<WYNSliderCtrl*>(d.GetControlFromID(206))->SetPosition(30, false);
+    auto* dual = static_cast<WYNDualSliderCtrl*>(d.GetControlFromID(209));
+    dual->SetMaxPosition(70, false);
+    dual->SetMinPosition(20, false);
+    d.UpdateWindow();
+    WYNRect area = d.GetControlFromID(205)->GetControlRect();
+    for (int id : {206, 207, 208, 209}) {
+        const WYNRect r = d.GetControlFromID(id)->GetControlRect();
+        area = WYNRect(std::min(area.left, r.left), std::min(area.top, r.top), std::max(area.right, r.right),
+                       std::max(area.bottom, r.bottom));
+    }
+    dlgtest::ExpectMatchesReference(d, area, "valuecontrols");
 }
 
 }  // namespace
