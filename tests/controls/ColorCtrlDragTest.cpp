@@ -52,27 +52,36 @@ WYNPoint Centre(const WYNControl& c)
 TEST_F(DialogTest, ColourDraggedOntoAnEditableSwatchReplacesItsColour)
 {
     const CLR red(200, 10, 20), blue(10, 20, 200);
+    enum Release { kOnTarget, kOnEmptyDialog, kOutsideWindows };
     struct Case {
         const char* name;
         int targetFlags;
         bool hollowSource;
-        bool overTarget;  // false: released over an empty part of the dialog
+        bool targetElsewhere;  // the target lies in a second dialog
+        Release release;
         bool taken;
     } cases[] = {
-        {"editable target", 0, false, true, true},
-        {"frameless target", WYNColorCtrl::kFrameless, false, true, true},
-        {"read-only target", WYNColorCtrl::kReadOnly, false, true, false},
-        {"released over nothing", 0, false, false, false},
-        {"hollow source", 0, true, true, false},
+        {"editable target", 0, false, false, kOnTarget, true},
+        {"frameless target", WYNColorCtrl::kFrameless, false, false, kOnTarget, true},
+        {"target in another dialog", 0, false, true, kOnTarget, true},
+        {"read-only target", WYNColorCtrl::kReadOnly, false, false, kOnTarget, false},
+        {"released over an empty part", 0, false, false, kOnEmptyDialog, false},
+        {"released outside every window", 0, false, false, kOutsideWindows, false},
+        {"hollow source", 0, true, false, kOnTarget, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        NotifyDialog d(-1);
+        NotifyDialog d(-1), other(-1);
         ASSERT_EQ(d.Create(0, 0), 1);
+        ASSERT_EQ(other.Create(0, 0), 1);
         d.SetWindowPos(nullptr, 50, 60, 300, 200, 0);
+        other.SetWindowPos(nullptr, 400, 60, 300, 200, 0);
         d.ShowWindow(5);
+        other.ShowWindow(5);
+        NotifyDialog& targetDialog = c.targetElsewhere ? other : d;
         auto* source = static_cast<WYNColorCtrl*>(CreateControlFromResource(&d, SwatchRec(5, 0, 10, 10)));
-        auto* target = static_cast<WYNColorCtrl*>(CreateControlFromResource(&d, SwatchRec(6, c.targetFlags, 200, 120)));
+        auto* target =
+            static_cast<WYNColorCtrl*>(CreateControlFromResource(&targetDialog, SwatchRec(6, c.targetFlags, 200, 120)));
         ASSERT_NE(source, nullptr);
         ASSERT_NE(target, nullptr);
         // Swatches made after the dialog's set-up are set up by their maker.
@@ -82,9 +91,12 @@ TEST_F(DialogTest, ColourDraggedOntoAnEditableSwatchReplacesItsColour)
         source->SetHollow(c.hollowSource);
         target->SetColor(blue);
         d.UpdateWindow();
+        other.UpdateWindow();
 
         const Point from = Global(d, Centre(*source));
-        const Point to = Global(d, c.overTarget ? Centre(*target) : WYNPoint(150, 160));
+        const Point to = c.release == kOnTarget        ? Global(targetDialog, Centre(*target))
+                         : c.release == kOnEmptyDialog ? Global(d, WYNPoint(150, 160))
+                                                       : Point{500, 900};
         macsim::TestApi::MouseDown(from);
         for (int i = 1; i <= 4; ++i)
             macsim::TestApi::MouseMove(
@@ -96,12 +108,16 @@ TEST_F(DialogTest, ColourDraggedOntoAnEditableSwatchReplacesItsColour)
         EXPECT_EQ(source->GetColor(), red);
         EXPECT_EQ(target->GetColor(), c.taken ? red : blue);
         using Log = std::vector<std::pair<int, int>>;
-        EXPECT_EQ(d.log, c.taken ? Log({{eMsgAboutToChange, 6}, {eMsgChanged, 6}}) : Log());
-        if (c.taken) {
-            d.UpdateWindow();
-            const WYNPoint inside = Centre(*target);
-            EXPECT_EQ(d.Rgb(inside.x, inside.y), 0xC80A14u);
+        EXPECT_EQ(targetDialog.log, c.taken ? Log({{eMsgAboutToChange, 6}, {eMsgChanged, 6}}) : Log());
+        if (c.targetElsewhere) {
+            EXPECT_EQ(d.log, Log());
         }
+        if (c.taken) {
+            targetDialog.UpdateWindow();
+            const WYNPoint inside = Centre(*target);
+            EXPECT_EQ(targetDialog.Rgb(inside.x, inside.y), 0xC80A14u);
+        }
+        other.DestroyWindow();
         d.DestroyWindow();
     }
 }
