@@ -18,24 +18,40 @@ const CLR WYNColorCtrl::csclrUndefined(192, 192, 192);
 WYNClipboardFormat WYNColorCtrl::cscfColor(u"WYNc", false);
 
 WYNColorCtrl::WYNColorCtrl(WYNDialog* dialog, int id, const WYNRect& rect, CLR* colour, int fontId, int style)
-    : WYNControl(dialog, id, rect, fontId, style, 0), m_pColor(colour ? colour : &m_clrOwn)
+    : WYNControl(dialog, id, rect, fontId, style, 0), WYNDragDropHelper(cscfColor), m_pColor(colour ? colour : &m_clrOwn)
 {
-    m_pControl = this;
+    WYNMouseHoverHelper::m_pControl = this;
 }
 
 WYNColorCtrl::WYNColorCtrl(WYNDialog* dialog, const ControlRecord& record)
-    : WYNControl(dialog, record), m_pColor(&m_clrOwn)
+    : WYNControl(dialog, record), WYNDragDropHelper(cscfColor), m_pColor(&m_clrOwn)
 {
-    m_pControl = this;
+    WYNMouseHoverHelper::m_pControl = this;
 }
 
 WYNColorCtrl::WYNColorCtrl(WYNControl* templateControl, CLR* colour)
-    : WYNControl(templateControl), m_pColor(colour ? colour : &m_clrOwn)
+    : WYNControl(templateControl), WYNDragDropHelper(cscfColor), m_pColor(colour ? colour : &m_clrOwn)
 {
-    m_pControl = this;
+    WYNMouseHoverHelper::m_pControl = this;
 }
 
+namespace {
+
+// Dropped data carry no length: a dragged colour is always one tagged colour.
+int64_t TaggedColourBytes()
+{
+    static const int64_t bytes = [] {
+        WYNStream probe(eStreamMemoryWrite, nullptr, 0, 1);
+        return probe.WriteColor(CLR()) ? probe.MakeMemoryRead() : 0;
+    }();
+    return bytes;
+}
+
+}  // namespace
+
 WYNColorCtrl::~WYNColorCtrl() { CloseDialog(); }
+
+void WYNColorCtrl::SetupControl() { RegisterDragDrop(this); }
 
 void WYNColorCtrl::DestroyControl() { CloseDialog(); }
 
@@ -69,7 +85,8 @@ bool WYNColorCtrl::EditColorModal()
 int WYNColorCtrl::OnLButtonDown(UINT flags, const WYNPoint& p)
 {
     WYNControl::OnLButtonDown(flags, p);
-    // Dragging a colour away waits for the drag and drop support.
+    if (!m_bHollow)
+        InitiateDrag(p);
     if (GetAsyncKeyState(17) || GetAsyncKeyState(16))
         OpenDialog();
     return 0;
@@ -190,6 +207,39 @@ bool WYNColorCtrl::OnPaste()
     Notify(eMsgAboutToChange, nullptr);
     Notify(eMsgChanged, nullptr);
     return true;
+}
+
+void WYNColorCtrl::StartDragging()
+{
+    if (!m_pDialog)
+        return;
+    ClearHover();
+    WYNStream data(eStreamMemoryWrite, nullptr, 0, 1);
+    const bool written = data.WriteColor(*m_pColor) && data.MakeMemoryRead() == TaggedColourBytes();
+    WYNRect colour;
+    GetColorRect(&colour);
+    const WYNRect at(0, 0, colour.Width(), colour.Height());
+    WYNTrueColorDC picture(&at, false);
+    WYNTrueColorDC shown(m_pDialog);
+    if (shown.buffer)
+        shown.BlitToTrueColor(&picture, &at, &colour, WYNTrueColorDC::kNormal);
+    if (written)
+        m_pDialog->DragThisHandleThenFree(const_cast<uint8_t*>(data.GetReadMemoryPtr()), cscfColor.GetFlavor(),
+                                          &picture, 0);
+}
+
+int WYNColorCtrl::GetFromDragSource(void* data, int)
+{
+    if (!data || IsReadOnly())
+        return 0;
+    WYNStream in(eStreamMemoryRead, data, TaggedColourBytes(), 1);
+    CLR dropped;
+    if (!in.ReadColor(dropped))
+        return 0;
+    Notify(eMsgAboutToChange, nullptr);
+    SetColor(dropped);
+    Notify(eMsgChanged, nullptr);
+    return 1;
 }
 
 void WYNColorCtrl::PaintFrame(WYNTrueColorDC* dc) { dc->DrawRecessedFrame(m_rect); }

@@ -1,20 +1,21 @@
 // A colour swatch: a recessed frame filled with one colour, the caller's (given by
 // pointer) or the control's own. The context menu (menu resource 1) edits, resets, copies
-// and pastes it; copied colours travel as the system flavour "WYNc", one tagged colour in a
-// memory stream.
+// and pastes it, and a colour dragged from another swatch replaces it; copied and dragged
+// colours travel as the system flavour "WYNc", one tagged colour in a memory stream.
 //
-// Flags: 0x800 read-only (no editing, no focus, no Edit or Paste items); 0x8000000
+// Flags: 0x800 read-only (no editing, no drop, no focus, no Edit or Paste items); 0x8000000
 // frameless (the colour fills the whole control).
 #pragma once
 
 #include "CLR.h"
 #include "WYNControl.h"
+#include "WYNDragDropHelper.h"
 #include "WYNMouseHoverHelper.h"
 
 class WYNClipboardFormat;
 class WYNColorSelectionDialog;
 
-class WYNColorCtrl : public WYNControl, public WYNMouseHoverHelper {
+class WYNColorCtrl : public WYNControl, public WYNMouseHoverHelper, public WYNDragDropHelper {
 public:
     enum : int { kReadOnly = 0x800, kFrameless = 0x8000000 };
     enum : int { kMenuID = 1, kCmdEdit = 100, kCmdReset = 101, kCmdCopy = 102, kCmdPaste = 103 };
@@ -26,6 +27,7 @@ public:
     WYNColorCtrl(WYNControl* templateControl, CLR* colour);
     ~WYNColorCtrl() override;
 
+    void SetupControl() override;
     void DestroyControl() override;
     void FlipControl() override;
     uint32_t WriteControl(ControlRecord& record) const override;
@@ -39,6 +41,10 @@ public:
     bool HandlesFocus() const override { return !IsReadOnly() && IsVisible() && IsEnabled(); }
     bool IsCommandControl() const override { return true; }
 
+    // Drags the edited colour, its swatch's pixels as the picture, until the release.
+    void StartDragging() override;
+    // Takes a dropped colour; 0 for a read-only swatch or data holding no colour.
+    int GetFromDragSource(void* data, int flavour) override;
     virtual void PaintFrame(WYNTrueColorDC* dc);
     virtual void GetColorRect(WYNRect* rect) const;
 
