@@ -73,6 +73,8 @@ void WYNDialogInstalling::EndDialog(int result)
 
 int WYNDialogInstalling::OnModalDialogIdle()
 {
+    if (m_bEnded)
+        return 0;  // the loop is about to close; the worker is gone
     if (!bThreadStarted) {
         bThreadStarted = 1;
         app_->bInstallDone.store(0);
