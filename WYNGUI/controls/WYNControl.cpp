@@ -3,6 +3,7 @@
 #include "ControlRecord.h"
 #include "WYNApplication.h"
 #include "WYNDialog.h"
+#include "WYNFont.h"
 #include "WYNTrueColorDC.h"
 
 #include <algorithm>
@@ -14,9 +15,21 @@ WYNControl::WYNControl(WYNDialog* dialog, int id, const WYNRect& rect, int fontI
     SetFont(fontId);
 }
 
+namespace {
+
+// Dialogs live in 16-bit window coordinates; a control rectangle past them comes from a
+// damaged record, and the arithmetic of painting it must not overflow.
+WYNRect RecordRect(const ControlRecord& r)
+{
+    auto c = [](int32_t v) { return std::max(-WYNDialog::kMaxCoordinate, std::min(WYNDialog::kMaxCoordinate, v)); };
+    return WYNRect(c(r.left), c(r.top), c(r.right), c(r.bottom));
+}
+
+}  // namespace
+
 WYNControl::WYNControl(WYNDialog* dialog, const ControlRecord& record)
-    : WYNControl(dialog, record.id, WYNRect(record.left, record.top, record.right, record.bottom), int(record.font),
-                 int(record.CompletedStyle()), int(record.flags))
+    : WYNControl(dialog, record.id, RecordRect(record), int(record.font), int(record.CompletedStyle()),
+                 int(record.flags))
 {
     m_sText = WYNString(record.text.c_str());
     m_sTooltip = WYNString(record.tooltip.c_str());
@@ -121,6 +134,22 @@ void WYNControl::SetControlPos(int x, int y, int width, int height, int flags)
 }
 
 void WYNControl::FlipControl() { SetControlPos(m_rect.top, m_rect.left, m_rect.Height(), m_rect.Width(), 0); }
+
+uint32_t WYNControl::WriteControl(ControlRecord& record) const
+{
+    record = ControlRecord::Make(1);
+    record.id = m_nID;
+    record.left = m_rect.left;
+    record.top = m_rect.top;
+    record.right = m_rect.right;
+    record.bottom = m_rect.bottom;
+    record.flags = uint32_t(m_nFlags);
+    record.style = uint32_t(m_nStyle);
+    record.font = m_pFont ? m_pFont->id : 0;
+    record.text = static_cast<const WCHAR*>(m_sText);
+    record.tooltip = static_cast<const WCHAR*>(m_sTooltip);
+    return record.kind;
+}
 
 void WYNControl::Show(bool show)
 {

@@ -83,6 +83,9 @@ public:
     virtual WYNString GetText() const { return m_sText; }
     virtual void SetControlPos(int x, int y, int width, int height, int flags);
     virtual void FlipControl();
+    // Fills the record a dialog resource would hold for the control (kind, base fields and
+    // the kind's own fields) and answers the kind.
+    virtual uint32_t WriteControl(ControlRecord& record) const;
     virtual void Show(bool show);
     virtual bool IsVisible() const { return m_bVisible != 0; }
     virtual void Enable(bool enable);

@@ -4,12 +4,28 @@
 #include "WYNBumpFrameCtrl.h"
 #include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
+#include "WYNDoubleIconButtonCtrl.h"
+#include "WYNExpandableIconButtonCtrl.h"
+#include "WYNExpandableMenuIconButtonCtrl.h"
+#include "WYNFrameCheckBoxCtrl.h"
 #include "WYNFrameCtrl.h"
+#include "WYNGaugeCtrl.h"
+#include "WYNGroupCtrl.h"
+#include "WYNHResizeBuddiesCtrl.h"
+#include "WYNHScrollBarCtrl.h"
 #include "WYNHSeparatorCtrl.h"
+#include "WYNIconButtonCtrl.h"
 #include "WYNLabelCtrl.h"
+#include "WYNListBoxCtrl.h"
+#include "WYNMenuIconButtonCtrl.h"
+#include "WYNMessageBox.h"
 #include "WYNPictureCtrl.h"
+#include "WYNProgressBarCtrl.h"
 #include "WYNRadioButtonCtrl.h"
+#include "WYNTabCtrl.h"
 #include "WYNTextButtonCtrl.h"
+#include "WYNUserDisplayCtrl.h"
+#include "WYNVScrollBarCtrl.h"
 #include "WYNVSeparatorCtrl.h"
 
 WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& record)
@@ -23,10 +39,29 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 6: return new WYNHSeparatorCtrl(dialog, record);
     case 7: return new WYNPictureCtrl(dialog, record);
     case 8: return new WYNTextButtonCtrl(dialog, record);
+    case 10: return new WYNIconButtonCtrl(dialog, record);
+    case 11: return new WYNDoubleIconButtonCtrl(dialog, record);
+    case 12: return new WYNExpandableIconButtonCtrl(dialog, record);
+    case 13: return new WYNMenuIconButtonCtrl(dialog, record);
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);
+    case 18: return new WYNUserDisplayCtrl(dialog, record);
+    case 25: return new WYNVScrollBarCtrl(dialog, record);
+    case 26: return new WYNHScrollBarCtrl(dialog, record);
+    case 27: return new WYNListBoxCtrl(dialog, record);
+    case 28: return new WYNGroupCtrl(dialog, record);
+    case 29: return new WYNTabCtrl(dialog, record);
+    case 30: return new WYNExpandableMenuIconButtonCtrl(dialog, record);
+    case 31: return new WYNFrameCheckBoxCtrl(dialog, record);
+    case 33: return new WYNProgressBarCtrl(dialog, record);
+    case 34: return new WYNHResizeBuddiesCtrl(dialog, record);
+    case 35: return new WYNGaugeCtrl(dialog, record);
     default: return nullptr;
     }
 }
 
-void InstallControlFactory() { WYNDialog::SetControlFactory(&CreateControlFromResource); }
+void InstallControlFactory()
+{
+    WYNDialog::SetControlFactory(&CreateControlFromResource);
+    InstallMessageBoxes();
+}

@@ -10,6 +10,7 @@ class WYNDialog;
 // The control of the record, already added to the dialog; null for a kind without a class.
 WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& record);
 
-// Lets dialogs build their controls through CreateControlFromResource; a program calls it
-// once before its first dialog loads.
+// Lets dialogs build their controls through CreateControlFromResource, and the window
+// layer's Message calls show this library's message boxes; a program calls it once before
+// its first dialog loads.
 void InstallControlFactory();

@@ -50,6 +50,8 @@ public:
     static constexpr int kNameSize = 50;
     // String buffers of the framework hold at most this many units.
     static constexpr int kStringUnits = 10000;
+    // The label of the check box of the remembering message boxes.
+    static constexpr UINT kCheckTextString = 70;
 
     // Names and version are UTF-8 (49 bytes kept); the resource base is a path fragment;
     // a null registry file selects the default one. With languageFromFolder the language
@@ -110,6 +112,21 @@ public:
     void ShowHelp(int topic);
     bool OpenURL(const WCHAR* address);
     void ShowHint(UINT id);
+    // Message boxes captioned with the application name over WndForMessage. The check
+    // forms remember the answer under key (UTF-8) once the user ticks the box (string 70);
+    // extra is the answer to remember, -1 for the one chosen.
+    int Message(const WCHAR* text, UINT flags, int helpId);
+    int Message(UINT stringId, UINT flags, int helpId);
+    int Message(UINT stringId, const WCHAR* argument, UINT flags, int helpId);
+    int Message(UINT stringId, const WCHAR* first, const WCHAR* second, UINT flags, int helpId);
+    int MessageCheck(const char* key, const WCHAR* text, UINT flags, int helpId, int extra);
+    int MessageCheck(const char* key, UINT stringId, UINT flags, int helpId, int extra);
+    int MessageCheck(const char* key, UINT stringId, const WCHAR* argument, UINT flags, int helpId, int extra);
+    int MessageCheck(const char* key, UINT stringId, const WCHAR* first, const WCHAR* second, UINT flags, int helpId,
+                     int extra);
+    // The running modal dialog, else the frame window, else none.
+    WYNWnd* WndForMessage() const;
+    WYNString GetAppName() const { return WYNString(m_szAppName); }
     // The frame window's status bar; null while the frame holds no control bars.
     WYNStatusBar* GetStatusBar() const { return nullptr; }
 

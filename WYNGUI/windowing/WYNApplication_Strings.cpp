@@ -5,7 +5,10 @@
 #include "CSingleLock.h"
 #include "Posix.h"
 #include "StringResourceFile.h"
+#include "WYNDialog.h"
 #include "WYNFont.h"
+#include "WYNFrameWnd.h"
+#include "WYNMessageBoxHook.h"
 #include "WYNPath.h"
 #include "WYNSystemFolders.h"
 
@@ -139,3 +142,55 @@ bool WYNApplication::OpenURL(const WCHAR* address)
 
 // Hints show in the frame window's status bar, which the control bars bring.
 void WYNApplication::ShowHint(UINT) {}
+
+// ---- Message boxes ----
+
+WYNWnd* WYNApplication::WndForMessage() const
+{
+    if (m_pModalDialog)
+        return m_pModalDialog;
+    return m_pFrameWnd;
+}
+
+int WYNApplication::Message(const WCHAR* text, UINT flags, int helpId)
+{
+    return WYNShowMessageBox(WndForMessage(), text, GetAppName(), flags, helpId);
+}
+
+int WYNApplication::Message(UINT stringId, UINT flags, int helpId)
+{
+    return Message(GetString(stringId), flags, helpId);
+}
+
+int WYNApplication::Message(UINT stringId, const WCHAR* argument, UINT flags, int helpId)
+{
+    return Message(WYNFormatMessageText(GetString(stringId), argument, nullptr), flags, helpId);
+}
+
+int WYNApplication::Message(UINT stringId, const WCHAR* first, const WCHAR* second, UINT flags, int helpId)
+{
+    return Message(WYNFormatMessageText(GetString(stringId), first, second), flags, helpId);
+}
+
+int WYNApplication::MessageCheck(const char* key, const WCHAR* text, UINT flags, int helpId, int extra)
+{
+    return WYNShowMessageBoxCheck(key, WndForMessage(), text, GetAppName(), GetString(kCheckTextString), flags,
+                                  helpId, extra);
+}
+
+int WYNApplication::MessageCheck(const char* key, UINT stringId, UINT flags, int helpId, int extra)
+{
+    return MessageCheck(key, GetString(stringId), flags, helpId, extra);
+}
+
+int WYNApplication::MessageCheck(const char* key, UINT stringId, const WCHAR* argument, UINT flags, int helpId,
+                                 int extra)
+{
+    return MessageCheck(key, WYNFormatMessageText(GetString(stringId), argument, nullptr), flags, helpId, extra);
+}
+
+int WYNApplication::MessageCheck(const char* key, UINT stringId, const WCHAR* first, const WCHAR* second, UINT flags,
+                                 int helpId, int extra)
+{
+    return MessageCheck(key, WYNFormatMessageText(GetString(stringId), first, second), flags, helpId, extra);
+}

@@ -6,9 +6,12 @@ bool WYNCmdUI::DoUpdate(WYNMessageMapHelper* target, bool disableIfNoHandler)
 {
     if (target->ProcessWYNMessage(eMsgUpdateCmdUI, m_nID, this, true))
         return true;
-    if (disableIfNoHandler && !FindCommandHandler(target))
+    // Unanswered: the command stays as it is unless nothing at all would run it.
+    if (disableIfNoHandler && !FindCommandHandler(target)) {
         Enable(false);
-    return false;
+        return false;
+    }
+    return true;
 }
 
 bool WYNCmdUI::FindCommandHandler(WYNMessageMapHelper* target)

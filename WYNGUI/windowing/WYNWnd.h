@@ -87,6 +87,14 @@ public:
     // Installs WindowMessage on the Carbon window.
     void InstallEventsHandlers();
 
+    // ---- Message boxes parented to this window, captioned with the application name ----
+    // The answer is the chosen button's (1 OK, 2 Cancel, 6 Yes, 7 No...). A string id is
+    // read from the string resources; with text arguments it is their format.
+    int Message(const WCHAR* text, UINT flags);
+    int Message(UINT stringId, UINT flags);
+    int Message(UINT stringId, const WCHAR* argument, UINT flags);
+    int Message(UINT stringId, const WCHAR* first, const WCHAR* second, UINT flags);
+
     // ---- Notifications and timers ----
     int Notify(int message, int id, void* param) { return ProcessWYNMessage(message, id, param, true); }
     // Queued for the application's idle step; false when an equal one is pending.

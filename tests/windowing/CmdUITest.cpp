@@ -31,19 +31,19 @@ TEST(CmdUI, AnUnansweredQueryDisablesOnlyACommandWithoutAnyHandler)
     struct Case {
         int id;
         bool disableIfUnhandled;
-        bool answered;
+        bool result;  // false only when the command was found to have no handler
         int enabled;
     } cases[] = {
-        {10, true, false, 1},   // a handler exists: stays enabled
+        {10, true, true, 1},    // a handler exists: stays enabled
         {11, true, true, 0},    // the window's answer counts
         {12, true, false, 0},   // nobody handles it
-        {12, false, false, 1},  // without the fallback nothing changes
-        {13, true, false, 1},   // codes up to 8 count as handlers
+        {12, false, true, 1},   // without the fallback nothing changes
+        {13, true, true, 1},    // codes up to 8 count as handlers
         {14, true, false, 0},   // a hover entry is no command handler
     };
     for (const Case& c : cases) {
         WYNAcceleratorCmdUI state(c.id, nullptr);
-        EXPECT_EQ(state.DoUpdate(&target, c.disableIfUnhandled), c.answered) << c.id;
+        EXPECT_EQ(state.DoUpdate(&target, c.disableIfUnhandled), c.result) << c.id;
         EXPECT_EQ(state.m_bEnabled, c.enabled) << c.id;
     }
 }

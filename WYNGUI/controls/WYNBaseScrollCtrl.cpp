@@ -1,0 +1,150 @@
+#include "WYNBaseScrollCtrl.h"
+
+#include "ControlRecord.h"
+#include "WYNDialog.h"
+#include "WYNMessageMapHelper.h"
+#include "WYNSystemInfo.h"
+
+#include <algorithm>
+#include <cstdint>
+
+WYNBaseScrollCtrl::WYNBaseScrollCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId)
+    : WYNControl(dialog, id, rect, fontId, 1, 0)
+{
+    SetDefaults();
+}
+
+WYNBaseScrollCtrl::WYNBaseScrollCtrl(WYNDialog* dialog, const ControlRecord& record) : WYNControl(dialog, record)
+{
+    SetDefaults();
+    m_fMin = record.extra.Float("minimum");
+    m_fMax = record.extra.Float("maximum");
+    m_fLineMagnitude = record.extra.Float("line");
+    m_fPageMagnitude = record.extra.Float("page");
+    m_fPosition = m_fMax;
+}
+
+WYNBaseScrollCtrl::WYNBaseScrollCtrl(WYNControl* templateControl) : WYNControl(templateControl) { SetDefaults(); }
+
+void WYNBaseScrollCtrl::SetDefaults()
+{
+    m_fMin = 0;
+    m_fMax = 100;
+    m_fPosition = 100;
+    m_fLineMagnitude = 5;
+    m_fPageMagnitude = 25;
+}
+
+void WYNBaseScrollCtrl::SetRange(float minimum, float maximum)
+{
+    WYNKbdUpDownHelper::SetRange(minimum, maximum);
+    MarkForRedraw();
+}
+
+int WYNBaseScrollCtrl::OnHelperMouseWheel(UINT, short delta, const WYNPoint&)
+{
+    for (int i = 0; i < delta; ++i)
+        DecrementLine();
+    for (int i = 0; i < -delta; ++i)
+        IncrementLine();
+    return 0;
+}
+
+void WYNBaseScrollCtrl::NotifyPositionChange()
+{
+    const bool buttonDown = GetAsyncKeyState(1) < 0 || GetAsyncKeyState(2) < 0;
+    Notify(buttonDown ? eMsgTracking : eMsgChanged, nullptr);
+}
+
+int WYNBaseScrollCtrl::OnLButtonDown(UINT, const WYNPoint& p)
+{
+    if (!IsPointInControl(p))
+        return 0;
+    m_bTracking = 1;
+    MarkForRedraw();
+    SetFocus();
+    m_fDragOffset = GetPositionFromPoint(p) - m_fPosition;
+    SetCursorClipRect();
+    m_fPressPosition = m_fPosition;
+    Notify(eMsgAboutToChange, nullptr);
+    return 0;
+}
+
+int WYNBaseScrollCtrl::OnLButtonUp(UINT, const WYNPoint&)
+{
+    if (m_bTracking) {
+        MarkForRedraw();
+        Notify(eMsgChanged, nullptr);
+    }
+    m_bTracking = 0;
+    return 0;
+}
+
+int WYNBaseScrollCtrl::OnLButtonDblClk(UINT flags, const WYNPoint& p)
+{
+    SetPosition(GetPositionFromPoint(p), true);
+    m_fDragOffset = 0;
+    return OnLButtonDown(flags, p);
+}
+
+int WYNBaseScrollCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
+{
+    m_bTracking = flags & 1;
+    if (!m_bTracking)
+        return OnHelperMouseMove(flags, p);
+    // A drag that strays well below the control gives up and returns to where it began.
+    const float value = p.y < m_rect.bottom + 20 ? GetPositionFromPoint(p) : m_fPressPosition;
+    SetPosition(value, true);
+    Notify(eMsgTracking, nullptr);
+    return 0;
+}
+
+int WYNBaseScrollCtrl::OnHelperMouseMove(UINT, const WYNPoint& p)
+{
+    if (!m_pDialog)
+        return 1;
+    const bool inside = IsPointInControl(p);
+    if (inside && !IsCapture()) {
+        m_bHovering = 1;
+        m_nRedraw = kRedrawChanged;
+        SetCapture();
+        m_pDialog->InvalidateRect(&m_rect);
+        Notify(eMsgHover, reinterpret_cast<void*>(1));
+    } else if (!inside && IsCapture()) {
+        m_bHovering = 0;
+        m_nRedraw = kRedrawChanged;
+        ReleaseCapture();
+        m_pDialog->InvalidateRect(&m_rect);
+        Notify(eMsgHover, nullptr);
+    }
+    return 1;
+}
+
+int WYNBaseScrollCtrl::GrabLength(int trackLength, int minGrab) const
+{
+    const float extent = m_fPageMagnitude + m_fMax - m_fMin;
+    const int length = extent > 0 ? int(float(trackLength) * m_fPageMagnitude / extent) : trackLength;
+    return length < minGrab ? minGrab : length;
+}
+
+void WYNBaseScrollCtrl::GrabSpan(int trackStart, int trackLength, int grabLength, int* nearEdge, int* farEdge) const
+{
+    // 64-bit: a damaged record may give a rectangle at the ends of the int range.
+    const float range = m_fMax - m_fMin;
+    float f = range != 0 ? (m_fPosition - m_fMin) / range : 0.0f;  // an empty range shows the grab at the start
+    f = f > 1 ? 1 : (f >= 0 ? f : 0);  // outside the range (or not a number) the grab rests at an end
+    const int64_t start = trackStart;
+    int64_t farAt = start + int64_t(f * float(int64_t(trackLength) - grabLength) + float(grabLength));
+    int64_t nearAt = farAt - grabLength;
+    if (nearAt < start) {
+        nearAt = start;
+        farAt = start + grabLength;
+    }
+    const int64_t trackEnd = start + trackLength;
+    if (farAt > trackEnd) {
+        nearAt -= farAt - trackEnd;
+        farAt = trackEnd;
+    }
+    *nearEdge = int(std::clamp<int64_t>(nearAt, INT32_MIN, INT32_MAX));
+    *farEdge = int(std::clamp<int64_t>(farAt, INT32_MIN, INT32_MAX));
+}
