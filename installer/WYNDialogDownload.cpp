@@ -6,6 +6,7 @@
 #include "TextEncoding.h"
 #include "WYNDialogInstalling.h"
 #include "WYNInstallApp.h"
+#include "WYNProgressBarCtrl.h"
 #include "WYNSystemInfo.h"
 
 #include <algorithm>
@@ -44,6 +45,9 @@ void WYNDialogDownload::SetupWindow()
     SetWindowPos(nullptr, (GetSystemMetrics(1) - w) / 2, GetSystemMetrics(2) - h - 70, w, h, 4, false);
     pDownloadDlg = this;
     app_ = static_cast<WYNInstallApp*>(pWYNApplication);
+    bar_ = dynamic_cast<WYNProgressBarCtrl*>(GetControlFromID(1000));
+    if (bar_)
+        bar_->SetRange(float(app_->nInstallSize));
     bThreadStarted = 0;
     nProgressCalls.store(0);
 }
@@ -60,13 +64,13 @@ int WYNDialogDownload::OnModalDialogIdle()
         thread_ = new DownloadWYNThread;
         thread_->Start();
     }
-    ShowProgress();
+    ShowLabel();
     if (app_->bDownloadDone.load(std::memory_order_acquire)) {
         while (!thread_->IsFinished())
             usleep(10000);
         delete thread_;
         thread_ = nullptr;
-        ShowProgress();
+        ShowLabel();
         const int error = app_->nDownloadError.load();
         EndDialog(error == kDownloadCancelled || error == kDownloadFailed ? 2 : 1);
     }
@@ -97,13 +101,19 @@ void WYNDialogDownload::InitDL(int range)
 {
     nProgressCalls.store(0);
     nRange.store(std::max(range, 1));
+    if (bar_) {
+        bar_->Reset();
+        bar_->SetRange(float(range));
+    }
     nFileNumber.fetch_add(1);
 }
 
 void WYNDialogDownload::UpdateCopiedDL(int bytes)
 {
     // One unit per report whatever the byte count: the range is the reports expected.
-    nProgressCalls.fetch_add(1);
+    const int calls = nProgressCalls.fetch_add(1) + 1;
+    if (bar_)
+        bar_->SetPosition(float(calls));
     WCHAR units[4][kSizeUnitSize];
     for (int i = 0; i < 4; ++i)
         SBCSToUnicode(app_->szSizeUnits[i], units[i], kSizeUnitSize);
@@ -120,14 +130,9 @@ void WYNDialogDownload::UpdateCopiedDL(int bytes)
     labelChanged_ = true;
 }
 
-// Main thread: the counts and the label the worker recorded, shown.
-void WYNDialogDownload::ShowProgress()
+// Main thread: the label the worker last wrote, shown.
+void WYNDialogDownload::ShowLabel()
 {
-    const int calls = nProgressCalls.load();
-    if (calls != shownCalls_) {
-        shownCalls_ = calls;
-        SetDlgItemPosition(1000, std::min(1.0f, float(calls) / float(nRange.load())));
-    }
     std::u16string label;
     {
         std::lock_guard<std::mutex> hold(labelLock_);

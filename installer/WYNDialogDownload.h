@@ -3,8 +3,8 @@
 // worker and ends the dialog once the worker is done: 1 on success, 2 when the download
 // failed (error 6) or was cancelled (error 4, which wins over a failure).
 //
-// Threads: the worker records its counts and the label's text; the main thread's idle
-// hook shows them, so nothing is painted from the worker.
+// Threads: the worker records the label's text for the main thread's idle hook to show,
+// and moves the progress bar, which only asks the main thread to paint.
 #pragma once
 
 #include "WYNDialog.h"
@@ -16,6 +16,7 @@
 #include <string>
 
 class WYNInstallApp;
+class WYNProgressBarCtrl;
 
 class WYNDialogDownload : public WYNDialog {
     DECLARE_WYN_MESSAGE_MAP()
@@ -44,8 +45,10 @@ public:
     int FileNumber() const { return nFileNumber.load(); }
     int Range() const { return nRange.load(); }
 
+    // Main thread: shows the label the worker last wrote.
+    void ShowLabel();
+
 private:
-    void ShowProgress();
 
     std::atomic<int> nProgressCalls{0};
     std::atomic<int> nFileNumber{0};
@@ -56,7 +59,7 @@ private:
     int bThreadStarted = 0;
     WYNInstallApp* app_ = nullptr;
     WYNThread* thread_ = nullptr;
-    int shownCalls_ = -1;
+    WYNProgressBarCtrl* bar_ = nullptr;
     std::mutex labelLock_;
     std::u16string label_;
     bool labelChanged_ = false;

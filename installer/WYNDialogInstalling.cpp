@@ -5,6 +5,7 @@
 #include "TextEncoding.h"
 #include "WYNDialogNextCD.h"
 #include "WYNInstallApp.h"
+#include "WYNProgressBarCtrl.h"
 #include "WYNSystemInfo.h"
 
 #include <algorithm>
@@ -58,6 +59,9 @@ void WYNDialogInstalling::SetupWindow()
                  false);
     installing = this;
     app_ = static_cast<WYNInstallApp*>(pWYNApplication);
+    bar_ = dynamic_cast<WYNProgressBarCtrl*>(GetControlFromID(1000));
+    if (bar_)
+        bar_->SetRange(float(app_->nInstallSize));
     nBytesCopied.store(0);
 }
 
@@ -65,7 +69,7 @@ void WYNDialogInstalling::OnCancel() { AskToCancel(*app_); }
 
 void WYNDialogInstalling::EndDialog(int result)
 {
-    ShowProgress();
+    ShowName();
     if (pWYNApplication)
         pWYNApplication->PerformDelayedCalls();
     WYNDialog::EndDialog(result);
@@ -83,7 +87,7 @@ int WYNDialogInstalling::OnModalDialogIdle()
         thread_ = new MyWYNThread(*app_, ::UpdateCopied, ::UpdateName);
         thread_->Start();
     }
-    ShowProgress();
+    ShowName();
     if (app_->bRequest.load(std::memory_order_acquire) && !bServingRequest)
         ServeRequest();
     if (app_->bInstallDone.load(std::memory_order_acquire)) {
@@ -113,15 +117,9 @@ void WYNDialogInstalling::ServeRequest()
     bServingRequest = 0;
 }
 
-// Main thread: what the worker reported since the last pass, shown.
-void WYNDialogInstalling::ShowProgress()
+// Main thread: the name the worker last reported, shown.
+void WYNDialogInstalling::ShowName()
 {
-    const int64_t bytes = nBytesCopied.load(std::memory_order_relaxed);
-    if (bytes != bytesShown_) {
-        bytesShown_ = bytes;
-        const double range = app_->nInstallSize > 0 ? double(app_->nInstallSize) : 1.0;
-        SetDlgItemPosition(1000, float(std::min(1.0, double(bytes) / range)));
-    }
     std::string name;
     {
         std::lock_guard<std::mutex> hold(nameLock_);
@@ -142,6 +140,8 @@ void WYNDialogInstalling::UpdateCopied(int64_t bytes)
         nBillboards.fetch_add(1, std::memory_order_relaxed);
         app_->DrawNextBillBoard();
     }
+    if (bar_)
+        bar_->SetPosition(float(before + bytes));
 }
 
 void WYNDialogInstalling::UpdateName(const char* name)

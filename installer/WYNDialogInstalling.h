@@ -3,9 +3,9 @@
 // the worker is done: 2 for a failed or cancelled install, else 1. Cancel pauses the
 // worker while the user is asked.
 //
-// Threads: the worker only records what it reports (bytes in an atomic counter, the file
-// name under a lock); the main thread's idle hook shows both, so nothing is painted from
-// the worker and the dialog answers Cancel during a long extraction.
+// Threads: the worker records the file name under a lock for the main thread's idle hook
+// to show, and moves the progress bar, which only asks the main thread to paint: nothing
+// is painted from the worker and the dialog answers Cancel during a long extraction.
 #pragma once
 
 #include "WYNDialog.h"
@@ -17,6 +17,7 @@
 #include <string>
 
 class MyWYNThread;
+class WYNProgressBarCtrl;
 class WYNInstallApp;
 
 // The message box the installer's dialogs ask through (parent, text, caption, flags, help
@@ -56,15 +57,15 @@ public:
 
 private:
     void ServeRequest();
-    void ShowProgress();
+    void ShowName();
 
     int bThreadStarted = 0;
     int bServingRequest = 0;
     WYNInstallApp* app_ = nullptr;
     MyWYNThread* thread_ = nullptr;
+    WYNProgressBarCtrl* bar_ = nullptr;
     std::atomic<int64_t> nBytesCopied{0};
     std::atomic<int> nBillboards{0};
-    int64_t bytesShown_ = -1;
     std::mutex nameLock_;
     std::string name_;
     bool nameChanged_ = false;

@@ -37,14 +37,19 @@ public:
     {
         if (onPass)
             onPass(*this);
+        if (noWorker)
+            return 0;
         const int answer = WYNDialogDownload::OnModalDialogIdle();
         calls.push_back(ProgressCalls());
+        bar.push_back(GetDlgItemPosition(1000));
         if (!GetDlgItemText(1001).IsEmpty())
             label = GetDlgItemText(1001).ToString();
         return answer;
     }
     std::function<void(DrivenDownload&)> onPass;
+    bool noWorker = false;
     std::vector<int> calls;
+    std::vector<float> bar;
     std::string label;
 };
 
@@ -81,6 +86,8 @@ TEST_F(DownloadDialog, FetchesOneFileCountingEachReport)
     ASSERT_GT(dialog.ProgressCalls(), 0);
     for (size_t i = 1; i < dialog.calls.size(); ++i)
         ASSERT_LE(dialog.calls[i - 1], dialog.calls[i]);
+    // One unit a report, whatever the bytes it carried (the bar moves a segment at a time).
+    EXPECT_LE(dialog.bar.back(), float(dialog.ProgressCalls()));
     EXPECT_EQ(dialog.label, " 1      292.97 KB");
     EXPECT_EQ(gAsked, 0);
 }
@@ -127,6 +134,42 @@ TEST_F(DownloadDialog, FailureIs6AndACancelWinsAs4)
                   k.result == 2 ? failed.ToString() : "");
         EXPECT_EQ(ReadFile("/Dl/Demo.zwyn").empty(), k.result == 2);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each file restarts the count and raises the file number; the label shows both.
+TEST_F(DownloadDialog, EachFileRestartsTheCountAndRaisesItsNumber)
+{
+    DrivenDownload dialog(nullptr, nullptr, nullptr);
+    dialog.noWorker = true;
+    struct Step {
+        bool newFile;
+        int bytes;
+        int calls;
+        int file;
+        const char* label;
+    } steps[] = {
+        {true, 500, 1, 1, " 1      500 bytes"},
+        {false, 3000, 2, 1, " 1      2.93 KB"},
+        {false, 3000, 3, 1, " 1      2.93 KB"},  // the same bytes still count a report
+        {true, 2 << 20, 1, 2, " 2      2.00 MB"},
+    };
+    dialog.onPass = [&](DrivenDownload& d) {
+        for (const Step& s : steps) {
+            if (s.newFile)
+                InitDL(100);
+            UpdateCopiedDL(s.bytes);
+            EXPECT_EQ(d.ProgressCalls(), s.calls);
+            EXPECT_EQ(d.FileNumber(), s.file);
+            d.ShowLabel();
+            EXPECT_EQ(d.GetDlgItemText(1001).ToString(), s.label);
+        }
+        d.EndDialog(1);
+    };
+    EXPECT_EQ(dialog.DoModal(int(0x80000000), 0), 1);
 }
 
 }  // namespace

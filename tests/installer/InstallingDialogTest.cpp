@@ -59,12 +59,14 @@ public:
             onPass(*this);
         const int answer = WYNDialogInstalling::OnModalDialogIdle();
         bytes.push_back(BytesCopied());
+        bar.push_back(GetDlgItemPosition(1000));
         if (!GetDlgItemText(1001).IsEmpty())
             name = GetDlgItemText(1001).ToString();
         return answer;
     }
     std::function<void(DrivenInstalling&)> onPass;
     std::vector<int64_t> bytes;
+    std::vector<float> bar;
     std::string name;
 };
 
@@ -147,9 +149,12 @@ TEST_F(InstallingDialog, InstallsWithProgressThatOnlyGrowsAndEndsWith1)
     EXPECT_EQ(dialog->DoModal(int(0x80000000), 0), 1);
     EXPECT_EQ(install->nInstallError, kInstallOk);
     ASSERT_FALSE(dialog->bytes.empty());
-    for (size_t i = 1; i < dialog->bytes.size(); ++i)
+    for (size_t i = 1; i < dialog->bytes.size(); ++i) {
         ASSERT_LE(dialog->bytes[i - 1], dialog->bytes[i]) << "pass " << i;
+        ASSERT_LE(dialog->bar[i - 1], dialog->bar[i]) << "pass " << i;
+    }
     EXPECT_EQ(dialog->bytes.back(), install->nInstallSize);
+    EXPECT_FLOAT_EQ(dialog->bar.back(), float(install->nInstallSize));
     EXPECT_FALSE(dialog->name.empty());
     EXPECT_EQ(CheckInstalledFiles(), kFolders * kFilesPerFolder);
     EXPECT_EQ(ReadFile("/Applications/Demo/Extras/extra.txt"), "extra\n");
