@@ -91,33 +91,12 @@ int WYNBaseScrollCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
 {
     m_bTracking = flags & 1;
     if (!m_bTracking)
-        return OnHelperMouseMove(flags, p);
+        return WYNMouseHoverHelper::OnHelperMouseMove(this, flags, p);
     // A drag that strays well below the control gives up and returns to where it began.
     const float value = p.y < m_rect.bottom + 20 ? GetPositionFromPoint(p) : m_fPressPosition;
     SetPosition(value, true);
     Notify(eMsgTracking, nullptr);
     return 0;
-}
-
-int WYNBaseScrollCtrl::OnHelperMouseMove(UINT, const WYNPoint& p)
-{
-    if (!m_pDialog)
-        return 1;
-    const bool inside = IsPointInControl(p);
-    if (inside && !IsCapture()) {
-        m_bHovering = 1;
-        m_nRedraw = kRedrawChanged;
-        SetCapture();
-        m_pDialog->InvalidateRect(&m_rect);
-        Notify(eMsgHover, reinterpret_cast<void*>(1));
-    } else if (!inside && IsCapture()) {
-        m_bHovering = 0;
-        m_nRedraw = kRedrawChanged;
-        ReleaseCapture();
-        m_pDialog->InvalidateRect(&m_rect);
-        Notify(eMsgHover, nullptr);
-    }
-    return 1;
 }
 
 int WYNBaseScrollCtrl::GrabLength(int trackLength, int minGrab) const

@@ -4,8 +4,9 @@
 
 #include "WYNControl.h"
 #include "WYNKbdUpDownHelper.h"
+#include "WYNMouseHoverHelper.h"
 
-class WYNBaseScrollCtrl : public WYNControl, public WYNKbdUpDownHelper {
+class WYNBaseScrollCtrl : public WYNControl, public WYNMouseHoverHelper, public WYNKbdUpDownHelper {
 public:
     WYNBaseScrollCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId);
     WYNBaseScrollCtrl(WYNDialog* dialog, const ControlRecord& record);
@@ -31,19 +32,13 @@ public:
     bool GetItemPosition(float* v) const override { return *v = GetPosition(), true; }
 
     bool IsTracking() const { return m_bTracking != 0; }
-    bool IsHovering() const { return m_bHovering != 0; }
 
 protected:
-    // Enter and leave: while the pointer is over the control it holds the dialog's capture,
-    // so it also sees the move that leaves it.
-    int OnHelperMouseMove(UINT flags, const WYNPoint& p);
-
     // The grab along a track of the given start and length: its length, at least minGrab,
     // and its near and far edges for the position.
     int GrabLength(int trackLength, int minGrab) const;
     void GrabSpan(int trackStart, int trackLength, int grabLength, int* nearEdge, int* farEdge) const;
 
-    int m_bHovering = 0;
     int m_bTracking = 0;
     float m_fPressPosition = 0;
     float m_fDragOffset = 0;

@@ -1,6 +1,7 @@
 #include "WYNControlFactory.h"
 
 #include "ControlRecord.h"
+#include "WYNAutoRepeatButtonCtrl.h"
 #include "WYNBumpFrameCtrl.h"
 #include "WYNCheckBoxCtrl.h"
 #include "WYNDialog.h"
@@ -43,6 +44,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 11: return new WYNDoubleIconButtonCtrl(dialog, record);
     case 12: return new WYNExpandableIconButtonCtrl(dialog, record);
     case 13: return new WYNMenuIconButtonCtrl(dialog, record);
+    case 14: return new WYNAutoRepeatButtonCtrl(dialog, record);
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 18: return new WYNUserDisplayCtrl(dialog, record);

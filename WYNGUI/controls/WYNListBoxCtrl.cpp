@@ -167,7 +167,11 @@ void WYNListBoxCtrl::AddItemToList(int index, WYNListBoxLine* line, int mode)
     }
     if (line->Height() == 0)
         line->SetHeight(m_nItemHeight);
-    ComputeMaxItemWidth();
+    line->m_bInList = 1;
+    if (m_nTotalHeight >= 0)
+        m_nTotalHeight += line->Height();
+    // A new line can only widen the list: no need to measure the others again.
+    m_nMaxItemWidth = std::max(m_nMaxItemWidth, line->GetItemWidth());
     if (mode == eAddAndSelect || mode == eAddAndExtend) {
         if (!IsMultipleSelection()) {
             SetCurSel(index);
@@ -184,6 +188,8 @@ void WYNListBoxCtrl::AddItemToList(int index, WYNListBoxLine* line, int mode)
 
 void WYNListBoxCtrl::RemoveItemFromList(int index)
 {
+    if (m_nTotalHeight >= 0)
+        m_nTotalHeight -= m_aLines[size_t(index)]->Height();
     delete m_aLines[size_t(index)];
     m_aLines.erase(m_aLines.begin() + index);
     ComputeMaxItemWidth();
@@ -238,6 +244,7 @@ void WYNListBoxCtrl::ResetContent()
     for (WYNListBoxLine* line : m_aLines)
         delete line;
     m_aLines.clear();
+    m_nTotalHeight = -1;
     m_aSelection.assign(1, -1);
     m_ptScrollOffset = WYNPoint(0, 0);
     m_nHotItem = m_nCaretItem = -1;
@@ -295,6 +302,9 @@ void WYNListBoxCtrl::DoSort()
 {
     std::vector<WYNListBoxLine*> old;
     old.swap(m_aLines);
+    m_nTotalHeight = -1;
+    for (WYNListBoxLine* line : old)
+        line->m_bInList = 0;
     for (WYNListBoxLine* line : old)
         AddItem(line, eAddOnly);
     RepaintAllLines();

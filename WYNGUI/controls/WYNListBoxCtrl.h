@@ -146,6 +146,12 @@ public:
     int FirstVisibleItem() const { return m_nFirstVisibleItem; }
     int LastVisibleItem(int* endsAbove = nullptr) const;
     bool IsOverEmptySpace(const WYNPoint& p) const;
+    // A line of the list changed its height by delta.
+    void LineHeightChanged(int delta)
+    {
+        if (m_nTotalHeight >= 0)
+            m_nTotalHeight += delta;
+    }
     // The paint-every-line request.
     void RepaintAllLines() { m_nPaintedLineCount = -1; }
     TListBoxVScroll* GetVScroll() const { return m_pVScroll; }
@@ -162,6 +168,9 @@ protected:
     void DrawItem(WYNTrueColorDC* dc, int index);
     // The top of a line in the dialog, counted from the first visible line.
     int LineTop(int index) const;
+    // The top of a line in the content (0 for line 0; the total for an index past the end),
+    // counted from the first visible line so that the work follows the distance.
+    int ContentTop(int index) const;
     void DrawLineOffscreenAndBlit(int index, WYNTrueColorDC* dc, WYNTrueColorDC* offscreen, const WYNRect& list,
                                   WYNRect dst, WYNRect src);
     void PaintBars(WYNTrueColorDC* dc);
@@ -194,4 +203,7 @@ protected:
     std::vector<WYNListBoxLine*> m_aLines;
     TListBoxVScroll* m_pVScroll = nullptr;
     TListBoxHScroll* m_pHScroll = nullptr;
+    // The sum of the line heights, kept as lines come and go (-1: to be measured), so that
+    // scrolling a long list does not walk all of it.
+    mutable int m_nTotalHeight = -1;
 };

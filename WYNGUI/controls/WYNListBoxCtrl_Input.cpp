@@ -336,12 +336,8 @@ int WYNListBoxCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
     default: return 1;
     }
     // A vertical key: the view follows the keyboard's top line.
-    if (m_pVScroll) {
-        int top = 0;
-        for (int i = 0; i < std::min(std::max(t, 0), N); ++i)
-            top += m_aLines[size_t(i)]->Height();
-        m_pVScroll->SetPosition(float(top), true);
-    }
+    if (m_pVScroll)
+        m_pVScroll->SetPosition(float(ContentTop(t)), true);
     RepaintAllLines();
     MarkForRedraw();
     return 0;

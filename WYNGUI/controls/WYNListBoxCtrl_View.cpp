@@ -112,7 +112,7 @@ void WYNListBoxCtrl::AdjustScrollBars()
     } else if (m_pVScroll->GetPosition() != 0) {
         m_pVScroll->SetPosition(0, true);
     }
-    const int widest = ComputeMaxItemWidth();
+    const int widest = m_nMaxItemWidth;  // kept by every change of the lines
     const bool needH = r.Width() < widest;
     m_pHScroll->WYNControl::Show(needH);
     if (needH) {
@@ -182,10 +182,13 @@ void WYNListBoxCtrl::SetListRect(WYNRect rect, bool resize)
 
 int WYNListBoxCtrl::TotalHeight() const
 {
-    int total = 0;
-    for (const WYNListBoxLine* line : m_aLines)
-        total += line->Height();
-    return total;
+    if (m_nTotalHeight < 0) {
+        int total = 0;
+        for (const WYNListBoxLine* line : m_aLines)
+            total += line->Height();
+        m_nTotalHeight = total;
+    }
+    return m_nTotalHeight;
 }
 
 int WYNListBoxCtrl::GetItemTop(int index) const
@@ -309,9 +312,7 @@ void WYNListBoxCtrl::SetTopIndex(int index)
     if (m_aLines.empty())
         return;
     index = std::max(0, std::min(index, GetCount() - 1));
-    int y = 0;
-    for (int i = 0; i < index; ++i)
-        y += m_aLines[size_t(i)]->Height();
+    int y = ContentTop(index);
     const int total = TotalHeight(), height = GetListRect().Height();
     y = total > height ? std::min(y, total - height) : 0;
     ScrollTo(WYNPoint(m_ptScrollOffset.x, y));
@@ -321,11 +322,8 @@ void WYNListBoxCtrl::MakeItemVisible(int index)
 {
     if (!IsItemValid(index) || (index >= FirstVisibleItem() && index <= LastVisibleItem()))
         return;
-    int y = 0;
-    for (int i = 0; i < index; ++i)
-        y += m_aLines[size_t(i)]->Height();
     if (m_pVScroll)
-        m_pVScroll->SetPosition(float(y), true);
+        m_pVScroll->SetPosition(float(ContentTop(index)), true);
 }
 
 int WYNListBoxCtrl::SetFirstTextPixel(int pixels)
@@ -522,6 +520,26 @@ void WYNListBoxCtrl::PaintBars(WYNTrueColorDC* dc)
             bar->PaintControl(dc);
         }
     }
+}
+
+int WYNListBoxCtrl::ContentTop(int index) const
+{
+    index = std::max(0, std::min(index, GetCount()));
+    if (index == GetCount())
+        return TotalHeight();
+    const int anchor = std::min(m_nFirstVisibleItem, GetCount());
+    int y = m_ptScrollOffset.y - m_nFirstVisibleHidden;  // content top of the anchor line
+    if (anchor >= GetCount() || index < anchor / 2) {
+        y = 0;
+        for (int i = 0; i < index; ++i)
+            y += m_aLines[size_t(i)]->Height();
+        return y;
+    }
+    for (int i = anchor; i < index; ++i)
+        y += m_aLines[size_t(i)]->Height();
+    for (int i = index; i < anchor; ++i)
+        y -= m_aLines[size_t(i)]->Height();
+    return y;
 }
 
 int WYNListBoxCtrl::LineTop(int index) const

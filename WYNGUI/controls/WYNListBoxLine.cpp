@@ -46,9 +46,13 @@ void WYNListBoxLine::CheckLine(bool check)
 
 void WYNListBoxLine::SetHeight(int height)
 {
+    const int old = m_nHeight;
     m_nHeight = height;
-    if (m_pList)
+    if (m_pList) {
+        if (m_bInList)
+            m_pList->LineHeightChanged(height - old);
         m_pList->ItemHeightChanged();
+    }
 }
 
 int WYNListBoxLine::IndexInList() const { return m_pList ? m_pList->GetLineIndex(this) : -1; }

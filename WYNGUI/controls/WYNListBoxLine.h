@@ -58,6 +58,7 @@ public:
     int m_bOverCheckBox = 0;
     int m_bPressedOnCheckBox = 0;
     int m_nHeight = 0;
+    int m_bInList = 0;  // set by the list while the line is in its array
 
 protected:
     // Whether a point of the dialog lies over the box (only x counts: the list forwards

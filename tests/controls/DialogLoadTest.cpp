@@ -18,7 +18,7 @@ TEST_F(DialogTest, BuildsEveryControlKindThatHasAClass)
     std::vector<int> ids;
     for (WYNControl* c : dialog.Controls())
         ids.push_back(c->GetControlID());
-    EXPECT_EQ(ids, (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 1, 2}));
+    EXPECT_EQ(ids, (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 1, 2}));
     // Pictures and bump frames are also part of the background.
     std::vector<int> background;
     for (WYNControl* c : dialog.BackgroundControls()) {
