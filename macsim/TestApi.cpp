@@ -1,7 +1,10 @@
 #include "TestApi.h"
 
+#include "PointerAssociation.h"
+
 #include "AppServices.h"
 #include "AppleEvents.h"
+#include "Drag.h"
 #include "EventClock.h"
 #include "EventLoop.h"
 #include "EventRouting.h"
@@ -10,6 +13,7 @@
 #include "MacKeys.h"
 #include "MacText.h"
 #include "Navigation.h"
+#include "PointerAssociation.h"
 #include "Processes.h"
 #include "TextServices.h"
 #include "Timers.h"
@@ -137,8 +141,10 @@ void TestApi::Reset()
     ResetAppServices();
     ForgetFileDialogs();
     ResetControls();
+    ResetDrags();
     ResetRouting();
     InputEvents::Reset();
+    PointerAssociation::Reset();
     TextServices::Reset();
     ClearAlerts();
     SetAlertHandler({});

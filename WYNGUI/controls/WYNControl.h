@@ -120,6 +120,8 @@ public:
     virtual void SetTooltip(const WCHAR* text) { m_sTooltip = text ? text : u""; }
     virtual bool HandlesFocus() const { return false; }
     virtual bool IsCommandControl() const { return false; }
+    // Whether the control takes typed text, so an input method composes over it.
+    virtual bool TakesTypedText() const { return false; }
     virtual int VirtualGetDefaultTextAlign() const { return GetDefaultTextAlign(); }
 
     // Containers (group, tab, frame check box) hold members that the dialog owns; the

@@ -4,8 +4,10 @@
 #include "WYNAutoRepeatButtonCtrl.h"
 #include "WYNBumpFrameCtrl.h"
 #include "WYNCheckBoxCtrl.h"
+#include "WYNColorCtrl.h"
 #include "WYNDialog.h"
 #include "WYNDoubleIconButtonCtrl.h"
+#include "WYNEditCtrl.h"
 #include "WYNExpandableIconButtonCtrl.h"
 #include "WYNExpandableMenuIconButtonCtrl.h"
 #include "WYNFrameCheckBoxCtrl.h"
@@ -20,11 +22,13 @@
 #include "WYNListBoxCtrl.h"
 #include "WYNMenuIconButtonCtrl.h"
 #include "WYNMessageBox.h"
+#include "WYNMultiLineEditCtrl.h"
 #include "WYNPictureCtrl.h"
 #include "WYNProgressBarCtrl.h"
 #include "WYNRadioButtonCtrl.h"
 #include "WYNTabCtrl.h"
 #include "WYNTextButtonCtrl.h"
+#include "WYNUpDownEditCtrl.h"
 #include "WYNUserDisplayCtrl.h"
 #include "WYNVScrollBarCtrl.h"
 #include "WYNVSeparatorCtrl.h"
@@ -48,6 +52,9 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 15: return new WYNCheckBoxCtrl(dialog, record);
     case 17: return new WYNRadioButtonCtrl(dialog, record);
     case 18: return new WYNUserDisplayCtrl(dialog, record);
+    case 19: return new WYNEditCtrl(dialog, record);
+    case 20: return new WYNMultiLineEditCtrl(dialog, record);
+    case 21: return new WYNUpDownEditCtrl(dialog, record);
     case 25: return new WYNVScrollBarCtrl(dialog, record);
     case 26: return new WYNHScrollBarCtrl(dialog, record);
     case 27: return new WYNListBoxCtrl(dialog, record);
@@ -58,6 +65,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 33: return new WYNProgressBarCtrl(dialog, record);
     case 34: return new WYNHResizeBuddiesCtrl(dialog, record);
     case 35: return new WYNGaugeCtrl(dialog, record);
+    case 37: return new WYNColorCtrl(dialog, record);
     default: return nullptr;
     }
 }

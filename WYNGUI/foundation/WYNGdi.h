@@ -123,7 +123,8 @@ BOOL OffsetViewportOrgEx(CGrafPtr port, int dx, int dy, Point* previous);
 int MessageBox(void* window, LPCWSTR text, LPCWSTR caption, UINT flags);
 // Does nothing on this platform.
 BOOL ClipCursor(const WYNRect* rect);
-// Follows the mouse from where it is at the call (window and point are not used): TRUE
-// once it has gone more than 5 pixels away on either axis and more than 5 ticks have
-// passed, FALSE as soon as the button is up.
+// Follows the mouse from the press (the screen point, given with a window; else the mouse
+// at the call) through the queued and arriving moves: TRUE once it has gone more than 5
+// pixels away on either axis and more than 5 ticks have passed, FALSE at the release,
+// which stays queued. A driven clock is moved on by the wait itself.
 BOOL DragDetect(void* window, WYNPoint point);

@@ -1,6 +1,8 @@
 // The user-interface calls of the GDI emulation: the system alert and the cursor.
 #include "WYNGdi.h"
 
+#include "EventClock.h"
+#include "EventLoop.h"
 #include "InputEvents.h"
 #include "TextEncoding.h"
 #include "Ticks.h"
@@ -39,21 +41,48 @@ BOOL ClipCursor(const WYNRect*)
     return TRUE;
 }
 
-BOOL DragDetect(void*, WYNPoint)
+BOOL DragDetect(void* window, WYNPoint point)
 {
     constexpr int kSlop = 5;       // pixels
     constexpr UInt32 kDelay = 5;   // ticks
+    // A driven clock only moves while the wait jumps it, so input that never comes ends
+    // the wait there instead of holding the test forever.
+    constexpr EventTime kDrivenPatience = 10.0;
+    static const EventTypeSpec kMouse[] = {
+        {kEventClassMouse, kEventMouseMoved}, {kEventClassMouse, kEventMouseDragged}, {kEventClassMouse, kEventMouseUp}};
+    // A window's caller gives the press's screen point: with input already queued the
+    // mouse at the call may be far past the press.
     Point start;
-    GetGlobalMouse(&start);
+    if (window)
+        start = Point{SInt16(point.y), SInt16(point.x)};
+    else
+        GetGlobalMouse(&start);
     const UInt32 startTicks = TickCount();
+    const EventTime startTime = GetCurrentEventTime();
+    bool moved = false;
     for (;;) {
-        if (!Button()) return FALSE;
+        // The moves and the release already queued come in their order, so a release made
+        // after a move does not hide the move. The release itself stays queued for the
+        // window that gets it.
+        EventRef next = nullptr;
+        const OSStatus status = ReceiveNextEvent(3, kMouse, moved ? kEventDurationNoWait : 1.0 / 60, false, &next);
+        if (status == eventLoopQuitErr) return FALSE;
         Point now;
-        GetGlobalMouse(&now);
-        const bool moved = std::abs(now.h - start.h) > kSlop || std::abs(now.v - start.v) > kSlop;
+        if (status == noErr && next) {
+            if (GetEventKind(next) == kEventMouseUp) return FALSE;
+            GetEventParameter(next, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof now, nullptr, &now);
+            RemoveEventFromQueue(GetMainEventQueue(), next);
+        } else {
+            if (!Button()) return FALSE;
+            GetGlobalMouse(&now);
+        }
+        moved = moved || std::abs(now.h - start.h) > kSlop || std::abs(now.v - start.v) > kSlop;
+        const bool driven = macsim::EventClock::IsDriven();
+        // Waiting out the delay on a driven clock jumps it there, as the event loop does.
+        if (moved && driven && TickCount() - startTicks <= kDelay)
+            macsim::EventClock::AdvanceTo(startTime + (kDelay + 1.5) / 60);
         if (moved && TickCount() - startTicks > kDelay) return TRUE;
-        // The mouse state is kept by the input side on its own; a short sleep keeps the
-        // wait from spinning a core.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (driven && GetCurrentEventTime() >= startTime + kDrivenPatience) return FALSE;
+        if (moved) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

@@ -128,7 +128,8 @@ public:
     WYNWnd* WndForMessage() const;
     WYNString GetAppName() const { return WYNString(m_szAppName); }
     // The frame window's status bar; null while the frame holds no control bars.
-    WYNStatusBar* GetStatusBar() const { return nullptr; }
+    // The frame's first control bar when it is a status bar.
+    WYNStatusBar* GetStatusBar() const;
 
     // ---- Event loop and queues ----
     int Start(void* instance, void* previous, char* commandLine, int show);

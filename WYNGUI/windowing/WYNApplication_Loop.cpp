@@ -94,6 +94,8 @@ bool WYNApplication::OnIdle(int count)
 {
     ProcessWindowMessage(nullptr);
     if (count == 0) {
+        if (m_pFrameWnd)
+            m_pFrameWnd->UpdateControlBars();
         OnIdleHighLevel(0);
         return true;
     }

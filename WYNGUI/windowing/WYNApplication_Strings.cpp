@@ -10,6 +10,7 @@
 #include "WYNFrameWnd.h"
 #include "WYNMessageBoxHook.h"
 #include "WYNPath.h"
+#include "WYNStatusBar.h"
 #include "WYNSystemFolders.h"
 
 #include <cstdio>
@@ -140,8 +141,18 @@ bool WYNApplication::OpenURL(const WCHAR* address)
     return true;
 }
 
-// Hints show in the frame window's status bar, which the control bars bring.
-void WYNApplication::ShowHint(UINT) {}
+void WYNApplication::ShowHint(UINT id)
+{
+    if (WYNStatusBar* status = GetStatusBar())
+        status->SetHintText(GetString(id));
+}
+
+WYNStatusBar* WYNApplication::GetStatusBar() const
+{
+    WYNFrameWnd* frame = GetFrameWnd();
+    WYNControlBar* first = frame ? frame->GetControlBarFromRank(0) : nullptr;
+    return first && first->GetFormat() == WYNStatusBar::kFormat ? static_cast<WYNStatusBar*>(first) : nullptr;
+}
 
 // ---- Message boxes ----
 

@@ -22,6 +22,7 @@
 struct ControlRecord;
 class WYNControl;
 class WYNDC;
+class WYNDragDropHelper;
 class WYNTrueColorDC;
 
 // The pair records of the position and size state files (a name relative to the module
@@ -217,11 +218,19 @@ public:
     // accelerators, a child through its parent. Non-zero when a key was used.
     int ProcessAccelerators(UINT key, UINT repeat, UINT flags) override;
     int OnWYNChar(UINT key, UINT repeat, UINT flags) override;
+    bool GetInlineInputArea(WYNRect* screenRect, int* fontHeight) override;
     // A press on no control: a confirmed drag moves or resizes the dialog.
     virtual void OnWYNLButtonDownPassThrough(const WYNPoint& p);
     virtual void OnWYNKeyUpPassThrough(UINT, UINT, UINT) {}
     void OnTimer(UINT storedId) override;
     void OnWYNTimer(UINT id) override;
+
+    // ---- Drops on controls ----
+    // The control under the drag that takes its flavour becomes the drop target.
+    int DragEnter(Point where, UINT flavour) override;
+    void DragLeave(Point where, UINT flavour) override;
+    int Drop(void* data, Point where, UINT flavour) override;
+    WYNDragDropHelper* GetDropTarget() const { return m_pDropTarget; }
 
     // ---- Size and placement ----
     int SetWindowPos(const WYNWnd* after, int x, int y, int cx, int cy, int flags, bool noPrevious = false) override;
@@ -265,6 +274,7 @@ protected:
     int m_bModal = 0;
     int m_bInitialised = 0;
     std::vector<WYNControl*> m_aControls;
+    WYNDragDropHelper* m_pDropTarget = nullptr;
     std::vector<WYNControl*> m_aBackground;
     BYTE* m_pBackBuffer = nullptr;
     WYNSize m_sizeBackBuffer;

@@ -7,6 +7,7 @@
 #include "InputEvents.h"
 #include "WYNApplication.h"
 #include "WYNCursor.h"
+#include "WYNFont.h"
 #include "WYNGdi.h"
 #include "WYNSystemInfo.h"
 
@@ -305,6 +306,19 @@ int WYNDialog::OnWYNChar(UINT key, UINT repeat, UINT flags)
 {
     WYNControl* c = DoGetFocusDialog()->GetFocusControl();
     return c ? c->OnChar(key, repeat, flags) : 1;
+}
+
+bool WYNDialog::GetInlineInputArea(WYNRect* screenRect, int* fontHeight)
+{
+    WYNDialog* dialog = DoGetFocusDialog();
+    WYNControl* c = dialog->GetFocusControl();
+    if (!c || !c->TakesTypedText())
+        return false;
+    const WYNRect r = c->GetControlRect();
+    const WYNPoint topLeft = dialog->PointToScreen(WYNPoint(r.left, r.top));
+    *screenRect = WYNRect(topLeft.x, topLeft.y, topLeft.x + r.Width(), topLeft.y + r.Height());
+    *fontHeight = c->GetFont() ? c->GetFont()->height : 0;
+    return true;
 }
 
 // ---- Focus ----

@@ -2,6 +2,7 @@
 
 #include "Menus.h"
 #include "WYNApplication.h"
+#include "WYNControlBar.h"
 
 #include <algorithm>
 
@@ -12,6 +13,9 @@ WYNFrameWnd::WYNFrameWnd(const WYNSize& initialSize) : WYNWnd(nullptr, -1), m_si
 WYNFrameWnd::~WYNFrameWnd()
 {
     m_pHidden.reset();
+    for (WYNControlBar* bar : std::vector<WYNControlBar*>(m_aControlBars))
+        delete bar;
+    m_aControlBars.clear();
     DestroyWindow();
 }
 
@@ -57,12 +61,15 @@ int WYNFrameWnd::ShowWindow(int command)
 
 void WYNFrameWnd::Resized(const WYNRect*) { PlaceElements(); }
 
-void WYNFrameWnd::GetChildRect(WYNRect* out) const { GetClientRect(out); }
+void WYNFrameWnd::GetChildRect(WYNRect* out) const { *out = LayOutBars(true, nullptr); }
 
 void WYNFrameWnd::PlaceElements()
 {
-    WYNRect area;
-    GetChildRect(&area);
+    const WYNRect area = LayOutBars(false, [](WYNControlBar* bar, const WYNRect& r) {
+        bar->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), kNoZOrder);
+    });
+    for (WYNControlBar* bar : m_aControlBars)
+        bar->ShowWindow(bar->IsDisplayed() ? 5 : 0);
     if (m_pChild)
         m_pChild->SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(), kNoZOrder);
     InvalidateWindowAndChildren();

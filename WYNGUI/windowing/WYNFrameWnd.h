@@ -8,7 +8,11 @@
 #include "WYNSize.h"
 #include "WYNWnd.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+class WYNControlBar;
 
 class WYNFrameWnd : public WYNWnd {
 public:
@@ -37,15 +41,45 @@ public:
     virtual void ShowOwnedWindows(int) {}
     // The application became active or inactive.
     virtual void OnWYNActivate(bool active);
-    // Moves the child window over the client area.
+    // Docks the shown bars in list order around the client area and moves the child window
+    // over what they leave.
     void PlaceElements();
+    // What the docked bars leave of the client area, moving nothing.
     void GetChildRect(WYNRect* out) const;
+
+    // ---- Control bars (owned, in layout order) ----
+    // Creates the bar's window as a child and answers the bar's id.
+    int AddControlBar(WYNControlBar* bar);
+    // Creates it floating.
+    void AddPopupControlBar(WYNControlBar* bar);
+    // Takes the bar out of the list without deleting it.
+    void RemoveControlBar(WYNControlBar* bar);
+    WYNControlBar* GetControlBarFromRank(int index) const;
+    WYNControlBar* GetControlBarFromID(int id) const;
+    int GetControlBarCount() const { return int(m_aControlBars.size()); }
+    // The status bar's hint for the menu item under the pointer: a recent file's path
+    // after its list's text, a command's own string, none over a pop-up item.
+    void OnWYNMenuSelect(UINT item, UINT flags) override;
+    // A bar dropped at the screen point goes next to the docked bar of the placement under
+    // it (from rank 2 on): before it when that one came first, else after it. True when
+    // the bar moved in the list.
+    bool FindMeAPlace(WYNControlBar* bar, const WYNPoint& point, int placement);
+    // Each bar asks the frame about its commands (every idle pass).
+    void UpdateControlBars();
+    // Saves every bar as "persobar<rank>.bar" in the module folder's ControlBar folder,
+    // after removing the bar files saved before. False when the folder is not there.
+    bool WriteResource();
 
     // The frame's own window events: shown (24), bounds changed (27), collapse (66),
     // expanded (70), close (72), minimum size (81). Always noErr.
     OSStatus FrameMessage(EventHandlerCallRef call, EventRef event, WYNFrameWnd* frame);
 
 protected:
+    // The area left once the shown bars (the docked ones only, or all) are cut off; each
+    // bar's place goes to place when given.
+    WYNRect LayOutBars(bool dockedOnly, const std::function<void(WYNControlBar*, const WYNRect&)>& place) const;
+
+    std::vector<WYNControlBar*> m_aControlBars;
     WYNWnd* m_pChild = nullptr;
     WYNSize m_sizeInitial;
     int m_nReserved = 0;

@@ -225,6 +225,7 @@ void WYNWnd::DestroyWindow()
     WYNWnd* parentOfTop = top->m_pParent;
     HandCaptureAndFocusBack(parentOfTop);
 
+    RemoveDragHandlers();
     if (m_hWnd) {
         m_hHandler = nullptr;  // goes with the window's event target
         DisposeWindow(m_hWnd);

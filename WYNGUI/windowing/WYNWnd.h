@@ -17,10 +17,12 @@
 #include "WYNTypes.h"
 #include "Windows.h"
 
+#include <atomic>
 #include <vector>
 
 class WYNDialog;
 class WYNMenu;
+class WYNTrueColorDC;
 
 struct WINDOWPLACEMENT {
     int32_t length;
@@ -245,6 +247,36 @@ public:
     // The whole window was invalidated with its children; a dialog repaints that area.
     virtual void SetPendingRepaint(const WYNRect&) {}
 
+    // ---- Drag and drop ----
+    // The window takes drops; the Drag Manager's handlers go on its top-level window once.
+    void RegisterDragDrop();
+    bool IsDropTarget() const { return m_bDropTarget != 0; }
+    // What the Drag Manager's handlers call on the window under the drag, a drop target:
+    // the global point and the flavour of the drag's first item. A dialog sends them on
+    // to its controls.
+    virtual int DragEnter(Point where, UINT flavour) { return OnDragEnter(WYNPoint(where.h, where.v), flavour); }
+    virtual int DragOver(Point where, UINT flavour) { return OnDragOver(WYNPoint(where.h, where.v), flavour); }
+    virtual void DragLeave(Point where, UINT flavour) { OnDragLeave(WYNPoint(where.h, where.v), flavour); }
+    // Non-zero accepts the drop.
+    virtual int Drop(void* data, Point, UINT) { return GetFromDragSource(data, 0); }
+    virtual int OnDragEnter(WYNPoint, UINT) { return 0; }
+    // Over the window as on entering it.
+    virtual int OnDragOver(WYNPoint p, UINT flavour)
+    {
+        DragEnter(Point{SInt16(p.y), SInt16(p.x)}, flavour);
+        return 1;
+    }
+    virtual void OnDragLeave(WYNPoint, UINT) {}
+    virtual void OnDrop(WYNPoint, UINT) {}
+    virtual int GetFromDragSource(void*, int) { return 0; }
+    virtual int GetAcceptableFormat() { return 0; }
+    // Drags data of the flavour from this window until the release (cursor: a cursor
+    // resource, 0 leaves it). The data stays the caller's. Answers the Drag Manager's result.
+    OSErr DragThisHandleThenFree(void* data, UINT flavour, WYNTrueColorDC* image, int cursor);
+    static bool IsDragInProgress() { return bDragInProgress != 0; }
+    static std::atomic<int> bDragInProgress;
+    static std::atomic<int> bDragIsStarted;
+
     // Set while the window is being closed; a closing window gets no kill-focus call.
     int m_bClosing = 0;
 
@@ -258,6 +290,8 @@ protected:
     void RemoveTimers();
     void HandCaptureAndFocusBack(WYNWnd* parentOfTop);
     void ForgetDeletedRelative();
+    // Takes the Drag Manager's handlers off the Carbon window.
+    void RemoveDragHandlers();
     OSStatus DispatchMouse(EventHandlerCallRef call, EventRef event);
     OSStatus DispatchKeyboard(EventRef event);
     OSStatus DispatchWindowEvent(EventHandlerCallRef call, EventRef event);

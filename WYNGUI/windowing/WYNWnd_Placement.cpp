@@ -7,6 +7,7 @@
 #include "Menus.h"
 #include "WYNApplication.h"
 #include "WYNFrameWnd.h"
+#include "WYNStatusBar.h"
 #include "WYNTrueColorDC.h"
 
 #include <algorithm>
@@ -449,10 +450,14 @@ void WYNWnd::PreventFastTooltipPopup()
 
 void WYNWnd::OnWYNMenuSelect(UINT item, UINT flags)
 {
-    // A pop-up item clears the status bar's hint; none is kept while the frame has no bars.
-    if ((flags & kPopupItem) || !item || !pWYNApplication)
+    if (!pWYNApplication)
         return;
-    pWYNApplication->ShowHint(item);
+    if (flags & kPopupItem) {
+        if (WYNStatusBar* status = pWYNApplication->GetStatusBar())
+            status->SetHintText(nullptr);
+    } else if (item) {
+        pWYNApplication->ShowHint(item);
+    }
 }
 
 int WYNWnd::ProcessAccelerators(UINT key, UINT, UINT flags)

@@ -1,0 +1,76 @@
+// A bar of controls docked at one side of the frame window, or floating as a pop-up. Its
+// controls send their commands to the frame; hovering one shows its hint in the status
+// bar. The frame owns its bars, lays them out and saves them into bar files.
+#pragma once
+
+#include "WYNDialog.h"
+
+#include <cstdio>
+
+class WYNFrameWnd;
+
+enum EControlBarPlacement { eBarTop = 0, eBarBottom = 1, eBarLeft = 2, eBarRight = 3 };
+
+class WYNControlBar : public WYNDialog {
+public:
+    WYNControlBar(WYNFrameWnd* frame, int resourceId, int placement, const WCHAR* ownFile = nullptr);
+    ~WYNControlBar() override;
+
+    // Moves the bar, keeping its size.
+    virtual void SetPos(int x, int y);
+    virtual int IsHorizontal() const { return m_bHorizontal; }
+    virtual void NotLButtonUp() { m_bBarDragging = 0; }
+    virtual void PutToHorizontal();
+    virtual void PutToVertical();
+    // 0 a plain bar, 2 a status bar.
+    virtual int GetFormat() const { return 0; }
+    // The records of the bar's controls, as the bar file lists them.
+    virtual void WriteControlBar(FILE* file);
+    // Where the bar goes inside the area left by the bars before it; empty when it is not
+    // shown or has no side.
+    virtual WYNRect GetDesiredRect(const WYNRect& area) const;
+
+    // Asks the target about every command control's command; with the flag, a command
+    // nobody handles disables its control.
+    virtual void OnWYNUpdateCmdUI(WYNMessageMapHelper* target, bool disableIfUnhandled);
+
+    void SetupWindow() override;
+    // A control without a tooltip of its own shows the label of the frame menu's item
+    // with its command.
+    int GetTooltipFromPoint(WYNPoint p, int* index, WCHAR* text, int size) const override;
+    // The label of the frame menu's item with the command; false when there is none.
+    bool GetMenuTooltip(int command, WCHAR* buffer, int size) const;
+    // One gradient runs under all the bars of the frame, so docked bars continue it.
+    void DoEraseBackground(WYNTrueColorDC* dc, const WYNRect* rect) override;
+    int OnWYNHover(int id, bool entered) override;
+    int OnWYNCommand(int message, int id, void* param) override;
+    int OnWYNLButtonDown(UINT flags, WYNPoint point) override;
+    // Return and Escape never end a bar.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    // Shows or hides the bar in the frame, laying the frame out again on a change.
+    void DisplayBar(bool show);
+    bool IsDisplayed() const { return m_bDisplayed != 0; }
+    int GetPlacement() const { return m_nPlacement; }
+    bool HasSide() const { return m_nPlacement >= eBarTop && m_nPlacement <= eBarRight; }
+    // A floating bar; the frame's child area leaves room only for docked ones.
+    bool IsPopup() const { return m_nStyleWord < 0; }
+    int GetBarID() const { return m_nBarID; }
+    void SetClickCommand(int command) { m_nClickCommand = command; }
+    // The whole bar file: header, the bar as a dialog record, its controls. False when a
+    // write failed.
+    bool WriteBarFile(FILE* file);
+
+protected:
+    int m_bBarDragging = 0;
+    int m_nBarID;
+    int m_nClickCommand = -1;
+    WYNString m_sName;
+    int m_bDisplayed = 1;
+    int m_nPlacement;
+    int m_bHorizontal;
+
+private:
+    static int nextBarID;
+};
