@@ -5,6 +5,7 @@
 #include "TextEncoding.h"
 #include "WYNDialogNextCD.h"
 #include "WYNInstallApp.h"
+#include "WYNMessageBox.h"
 #include "WYNProgressBarCtrl.h"
 #include "WYNSystemInfo.h"
 
@@ -21,7 +22,8 @@ void SetInstallMessageBox(InstallMessageBoxProc proc) { messageBox = proc; }
 
 int InstallMessageBox(WYNWnd* parent, const WCHAR* text, const WCHAR* caption, UINT flags, int helpId)
 {
-    return messageBox ? messageBox(parent, text, caption, flags, helpId) : 0;
+    return messageBox ? messageBox(parent, text, caption, flags, helpId)
+                      : WYNMessageBox(parent, text, caption, flags, helpId);
 }
 
 void AskToCancel(WYNInstallApp& app)

@@ -21,7 +21,8 @@ class WYNProgressBarCtrl;
 class WYNInstallApp;
 
 // The message box the installer's dialogs ask through (parent, text, caption, flags, help
-// id): the button's result.
+// id): the button's result. WYNMessageBox unless another is set (null restores it), so a
+// run without a screen can answer.
 typedef int (*InstallMessageBoxProc)(WYNWnd* parent, const WCHAR* text, const WCHAR* caption, UINT flags,
                                      int helpId);
 void SetInstallMessageBox(InstallMessageBoxProc proc);
