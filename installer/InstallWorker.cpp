@@ -109,6 +109,7 @@ int WYNInstallApp::AskForDisc(const Dossier* folder, const WYNString& source,
         PostRequest(kRequestMessage, 1, text);
     }
     const int disc = folder->disc;
+    strRequestFolder = folder->sourceSubPath.c_str();
     strRequestDisc =
         disc >= 1 && disc <= config.discs.GetSize() ? WYNString(config.discs[disc - 1].name.c_str()) : WYNString();
     if (PostRequest(kRequestDisc, 3, Formatted(151, strRequestDisc)) == kRequestRefused)

@@ -241,6 +241,8 @@ public:
     WYNString strRequestText;
     WYNString strRequestCaption;
     WYNString strRequestDisc;
+    // The folder a disc request looks for, relative to the disc's root (UTF-8).
+    std::string strRequestFolder;
     int nRequestStyle = 0;
     int nRequestAnswer = 0;
     int nRequestKind = 0;

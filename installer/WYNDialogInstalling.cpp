@@ -1,0 +1,166 @@
+#include "WYNDialogInstalling.h"
+
+#include "InstallerGlobals.h"
+#include "MyWYNThread.h"
+#include "TextEncoding.h"
+#include "WYNDialogNextCD.h"
+#include "WYNInstallApp.h"
+#include "WYNMessageBox.h"
+#include "WYNProgressBarCtrl.h"
+#include "WYNSystemInfo.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+InstallMessageBoxProc messageBox = nullptr;
+
+}  // namespace
+
+void SetInstallMessageBox(InstallMessageBoxProc proc) { messageBox = proc; }
+
+int InstallMessageBox(WYNWnd* parent, const WCHAR* text, const WCHAR* caption, UINT flags, int helpId)
+{
+    return messageBox ? messageBox(parent, text, caption, flags, helpId)
+                      : WYNMessageBox(parent, text, caption, flags, helpId);
+}
+
+void AskToCancel(WYNInstallApp& app)
+{
+    app.bPause.store(true, std::memory_order_release);
+    WYNString text, caption;
+    text.LoadString(112);
+    caption.LoadString(113);
+    if (InstallMessageBox(nullptr, text, caption, 0x2000C, -1) == 6)
+        app.bCancel.store(true, std::memory_order_release);
+    app.bPause.store(false, std::memory_order_release);
+}
+
+BEGIN_WYN_MESSAGE_MAP(WYNDialogInstalling, WYNDialog)
+ON_WYN_MESSAGE(eMsgCommand, 1102, OnCancel)
+END_WYN_MESSAGE_MAP()
+
+WYNDialogInstalling::WYNDialogInstalling(WYNWnd* parent) : WYNDialog(parent, kResource, -1) {}
+
+WYNDialogInstalling::~WYNDialogInstalling()
+{
+    delete thread_;  // joins a worker still running
+    if (installing == this)
+        installing = nullptr;
+}
+
+void WYNDialogInstalling::SetupWindow()
+{
+    // Centred, its bottom a little above the screen's: the remembered placement of the
+    // framework's set-up does not apply to a progress window.
+    WYNRect rect;
+    GetWindowRect(&rect);
+    const int w = rect.Width(), h = rect.Height();
+    SetWindowPos(nullptr, (GetSystemMetrics(1) - w) / 2, GetSystemMetrics(2) - h - kBottomMargin, w, h, 4,
+                 false);
+    installing = this;
+    app_ = static_cast<WYNInstallApp*>(pWYNApplication);
+    bar_ = dynamic_cast<WYNProgressBarCtrl*>(GetControlFromID(1000));
+    if (bar_)
+        bar_->SetRange(float(app_->nInstallSize));
+    nBytesCopied.store(0);
+}
+
+void WYNDialogInstalling::OnCancel() { AskToCancel(*app_); }
+
+void WYNDialogInstalling::EndDialog(int result)
+{
+    ShowName();
+    if (pWYNApplication)
+        pWYNApplication->PerformDelayedCalls();
+    WYNDialog::EndDialog(result);
+}
+
+int WYNDialogInstalling::OnModalDialogIdle()
+{
+    if (m_bEnded)
+        return 0;  // the loop is about to close; the worker is gone
+    if (!bThreadStarted) {
+        bThreadStarted = 1;
+        app_->bInstallDone.store(0);
+        app_->bCancel.store(false);
+        app_->bPause.store(false);
+        thread_ = new MyWYNThread(*app_, ::UpdateCopied, ::UpdateName);
+        thread_->Start();
+    }
+    ShowName();
+    if (app_->bRequest.load(std::memory_order_acquire) && !bServingRequest)
+        ServeRequest();
+    if (app_->bInstallDone.load(std::memory_order_acquire)) {
+        app_->bInstallDone.store(0);
+        while (!thread_->IsFinished())
+            usleep(10000);
+        delete thread_;
+        thread_ = nullptr;
+        const int error = app_->nInstallError.load();
+        EndDialog(error >= kInstallCopyFailed && error <= kInstallCancelled ? 2 : 1);
+    }
+    return 1;
+}
+
+void WYNDialogInstalling::ServeRequest()
+{
+    bServingRequest = 1;
+    int answer;
+    if (app_->nRequestKind == kRequestDisc) {
+        WYNDialogNextCD prompt(this, app_);
+        answer = prompt.DoModal(int(0x80000000), 0);
+    } else {
+        answer = InstallMessageBox(this, app_->strRequestText, app_->strRequestCaption, UINT(app_->nRequestStyle),
+                                   -1);
+    }
+    app_->AnswerRequest(answer);
+    bServingRequest = 0;
+}
+
+// Main thread: the name the worker last reported, shown.
+void WYNDialogInstalling::ShowName()
+{
+    std::string name;
+    {
+        std::lock_guard<std::mutex> hold(nameLock_);
+        if (!nameChanged_)
+            return;
+        nameChanged_ = false;
+        name = name_;
+    }
+    WCHAR text[260] = {};
+    SBCSToUnicode(name.c_str(), text, 260);
+    SetDlgItemText(1001, text);
+}
+
+void WYNDialogInstalling::UpdateCopied(int64_t bytes)
+{
+    const int64_t before = nBytesCopied.fetch_add(bytes, std::memory_order_relaxed);
+    if (before / kBillboardBytes < (before + bytes) / kBillboardBytes) {
+        nBillboards.fetch_add(1, std::memory_order_relaxed);
+        app_->DrawNextBillBoard();
+    }
+    if (bar_)
+        bar_->SetPosition(float(before + bytes));
+}
+
+void WYNDialogInstalling::UpdateName(const char* name)
+{
+    std::lock_guard<std::mutex> hold(nameLock_);
+    name_ = name ? name : "";
+    nameChanged_ = true;
+}
+
+void UpdateCopied(SInt64 bytes)
+{
+    if (installing)
+        installing->UpdateCopied(bytes);
+}
+
+void UpdateName(const char* name)
+{
+    if (installing)
+        installing->UpdateName(name);
+}
