@@ -129,6 +129,9 @@ struct PageTest : ::testing::Test {
     {
         InstallControlFactory();
         macsim::ClearAlerts();
+        // The pointer starts away from every page, so no control is drawn hovered.
+        macsim::TestApi::MouseMove(Point{0, 0});
+        macsim::TestApi::DispatchPending();
         install.nScreenWidth = 1024;
         install.nScreenHeight = 768;
         install.strLongAppName = u"Wyn Sample 1.0";
