@@ -4,6 +4,8 @@
 
 #include "InstallerGlobals.h"
 #include "InstallerStartup.h"
+#include "WYNControlFactory.h"
+#include "WizardPages.h"
 
 #include <cstdio>
 
@@ -48,8 +50,20 @@ int WYNInstallApp::RunInstallSequence()
     PrepareWizardFields();
     RepaintBackdrop();
 
-    std::fprintf(stderr, "%s: started; this build has no wizard pages, so the install stops here.\n",
-                 m_szAppName);
+    InstallControlFactory();
+    int missing = -1;
+    const int wizard = RunWizard(
+        [&](int step) {
+            const int result = RunWizardPage(*this, step);
+            if (result == kPageMissing)
+                missing = step;
+            return result;
+        },
+        {});
+    if (wizard == kWizardEnded && missing < 0)
+        return kExitCancelled;
+    std::fprintf(stderr, "%s: started; this build has no wizard pages beyond %s, so the install stops here.\n",
+                 m_szAppName, missing < 0 ? "the last step" : "those shown");
     return kExitNoWizard;
 }
 

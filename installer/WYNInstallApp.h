@@ -99,6 +99,8 @@ public:
     // Shows a message of the install (caption: the application name) and writes it to
     // stderr, so an unattended run says why it stopped.
     void ShowMessage(const WYNString& text, int style);
+    // The caption of the installer's messages.
+    const char* AppName() const { return m_szAppName; }
 
     // ---- Install sequence steps without a window (InstallSequence.cpp) ----
     // Those that can fail return false (or a negative result) with the message the

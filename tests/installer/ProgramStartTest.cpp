@@ -31,17 +31,24 @@ struct ProgramRun {
 };
 
 // Runs the program laid at a simulated path, in this test's root and headless.
-// With shots, the screenshots of the windows it shows go into that host folder.
-ProgramRun RunProgram(const std::string& program, const char* locale = "en_US", const std::string& shots = "")
+// With shots, the screenshots of the windows it shows go into that host folder; with a
+// script, its actions drive the run as a user would.
+ProgramRun RunProgram(const std::string& program, const char* locale = "en_US", const std::string& shots = "",
+                      const std::string& script = "")
 {
     ProgramRun run;
     const std::string log = HostPath("/program-errors.txt");
+    const std::string scriptFile = HostPath("/program-script.txt");
+    if (!script.empty())
+        WriteFile("/program-script.txt", script);
     const pid_t child = fork();
     if (child == 0) {
         setenv("MACSIM_LANGUAGE", locale, 1);
         setenv("MACSIM_DISPLAY", "headless", 1);
         if (!shots.empty())
             setenv("MACSIM_SHOTS", shots.c_str(), 1);
+        if (!script.empty())
+            setenv("MACSIM_SCRIPT", scriptFile.c_str(), 1);
         if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
             _exit(127);
         const std::string host = HostPath(program);
@@ -152,14 +159,18 @@ TEST(ProgramStart, StartsOnTheSampleProductInTheSystemLanguage)
     const struct {
         const char* locale;
         const char* language;  // the resource set the application bound, as it records it
+        const char* caption;   // of the welcome page
     } cases[] = {
-        {"en_US", "English"},
-        {"fr_FR", "French"},
-        {"de_DE", "English"},  // the sample ships no German
+        {"en_US", "English", "Wyn Sample Setup"},
+        {"fr_FR", "French", "Installation de Wyn Sample"},
+        {"de_DE", "English", "Wyn Sample Setup"},  // the sample ships no German
     };
     for (const auto& c : cases) {
         const std::string shots = HostPath(std::string("/Shots-") + c.locale);
-        const ProgramRun run = RunProgram(disc + "/Setup.app/Contents/MacOS/Setup", c.locale, shots);
+        // The welcome page comes first; its Next goes on to the pages this build lacks.
+        const std::string script = std::string("wait-window \"") + c.caption + "\" 30\nclick-in \"" +
+                                   c.caption + "\" 352 337\n";
+        const ProgramRun run = RunProgram(disc + "/Setup.app/Contents/MacOS/Setup", c.locale, shots, script);
         EXPECT_EQ(run.status, kExitNoWizard) << c.locale << "\n" << run.errors;
         EXPECT_NE(ReadFile("/Library/Preferences/WYN.reg").find(std::string("Language:") + c.language + "\r\n"),
                   std::string::npos)

@@ -1,0 +1,10 @@
+// The welcome page: greets the user with the product's name.
+#pragma once
+
+#include "WYNDialogConfirmCancel.h"
+
+class WYNDialogInstall : public WYNDialogConfirmCancel {
+public:
+    explicit WYNDialogInstall(WYNWnd* parent) : WYNDialogConfirmCancel(parent, 10) {}
+    void SetupWindow() override;
+};
