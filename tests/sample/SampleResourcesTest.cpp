@@ -127,14 +127,18 @@ TEST(SampleResources, ControlsLieInsideTheirDialogsClientArea)
 {
     for (const Language& language : kLanguages) {
         for (const auto& [id, dialog] : ReadDialogs(language, DialogIds())) {
+            // Controls sit in the window's own coordinates, so the frame and the caption
+            // band come before the client area and a control must stay clear of both.
             const int inset = (dialog.flags & 0x1) ? 6 : 0;
             const int caption = (dialog.flags & 0x2) ? 14 : 0;
-            const int width = dialog.width - 2 * inset, height = dialog.height - 2 * inset - caption;
+            const int left = inset, top = inset + caption;
+            const int right = dialog.width - inset, bottom = dialog.height - inset;
             for (const ControlRecord& c : dialog.controls) {
-                EXPECT_TRUE(c.left >= 0 && c.top >= 0 && c.left < c.right && c.top < c.bottom && c.right <= width &&
-                            c.bottom <= height)
+                EXPECT_TRUE(c.left >= left && c.top >= top && c.left < c.right && c.top < c.bottom &&
+                            c.right <= right && c.bottom <= bottom)
                     << language.folder << " dialog " << id << " control " << c.id << " (" << c.left << "," << c.top
-                    << "," << c.right << "," << c.bottom << ") in " << width << "x" << height;
+                    << "," << c.right << "," << c.bottom << ") outside (" << left << "," << top << "," << right << ","
+                    << bottom << ")";
             }
         }
     }
