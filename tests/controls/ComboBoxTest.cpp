@@ -1,0 +1,172 @@
+// The combo box: its list opened by the mouse and by keys, a line chosen, the list
+// cancelled, and where the list opens near the top and the bottom of the screen.
+#include "ControlInputSupport.h"
+#include "Menus.h"
+#include "TDialogList.h"
+#include "WYNApplication.h"
+#include "WYNComboBoxCtrl.h"
+#include "WYNComboListBoxCtrl.h"
+
+#include <string>
+
+namespace {
+
+using namespace ctltest;
+using dlgtest::DialogTest;
+
+constexpr int kId = 300;
+
+std::string Narrow(const WYNString& s)
+{
+    std::string out;
+    for (int i = 0; i < s.GetLength(); ++i)
+        out += char(s[i]);
+    return out;
+}
+
+class ComboBoxTest : public DialogTest {
+protected:
+    // A combo at rect in d, with the lines "alpha", "beta", "gamma".
+    WYNComboBoxCtrl* MakeCombo(int flags, WYNRect rect = WYNRect(20, 20, 180, 40))
+    {
+        auto* combo = new WYNComboBoxCtrl(&d(), kId, rect, 0, 1);
+        combo->SetFlags(combo->GetFlags() | flags);
+        d().AddControl(combo);
+        for (const char16_t* t : {u"alpha", u"beta", u"gamma"})
+            combo->GetList()->AddItem(t);
+        d().Take();
+        return combo;
+    }
+    RecordingDialog& d()
+    {
+        if (!dialog)
+            dialog = std::make_unique<RecordingDialog>();
+        return *dialog;
+    }
+    // The events the application routes to the open pop-up, at its client points.
+    void PopupDown(TDialogList* popup, WYNPoint client) { popup->OnWYNLButtonDown(1, client); }
+    void PopupMove(TDialogList* popup, WYNPoint client) { popup->OnWYNMouseMove(1, client); }
+    void PopupUp(TDialogList* popup, WYNPoint client) { popup->OnWYNLButtonUp(0, client); }
+    // The client point of the middle of a list line in the pop-up.
+    static WYNPoint LinePoint(WYNComboBoxCtrl* combo, int line)
+    {
+        const WYNRect r = combo->GetList()->GetListRect();
+        const int ih = combo->GetList()->GetItemHeight();
+        return WYNPoint(r.left + 10, r.top + line * ih + ih / 2);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        DialogTest::TearDown();
+    }
+    std::unique_ptr<RecordingDialog> dialog;
+};
+
+TEST_F(ComboBoxTest, ReadOnlyComboOpensOnAPressAndChoosesOnTheReleaseOverALine)
+{
+    WYNComboBoxCtrl* combo = MakeCombo(WYNEditCtrl::kReadOnly);
+    d().OnWYNLButtonDown(1, WYNPoint(40, 30));
+    ASSERT_TRUE(combo->IsListShown());
+    TDialogList* popup = combo->GetPopup();
+    EXPECT_EQ(app->m_pOpenPopup, popup);
+
+    // The release of the opening press, even over a line, chooses nothing.
+    PopupUp(popup, LinePoint(combo, 2));
+    EXPECT_TRUE(combo->IsListShown());
+    EXPECT_EQ(Narrow(combo->GetText()), "");
+
+    PopupMove(popup, LinePoint(combo, 1));
+    EXPECT_EQ(combo->GetList()->GetHotItem(), 1);
+    PopupDown(popup, LinePoint(combo, 1));
+    PopupUp(popup, LinePoint(combo, 1));
+    EXPECT_FALSE(combo->IsListShown());
+    EXPECT_EQ(app->m_pOpenPopup, nullptr);
+    EXPECT_EQ(Narrow(combo->GetText()), "beta");
+    EXPECT_EQ(combo->GetList()->GetCurSel(), 1);
+    bool told = false;
+    for (const auto& n : d().notes)
+        told |= n.first == eMsgSelChanged && n.second == kId;
+    EXPECT_TRUE(told);
+}
+
+TEST_F(ComboBoxTest, EditableComboOpensOnlyFromItsButton)
+{
+    WYNComboBoxCtrl* combo = MakeCombo(0);
+    d().OnWYNLButtonDown(1, WYNPoint(40, 30));
+    d().OnWYNLButtonUp(0, WYNPoint(40, 30));
+    EXPECT_FALSE(combo->IsListShown());
+    WYNRect button;
+    combo->GetButtonRect(&button);
+    d().OnWYNLButtonDown(1, WYNPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2));
+    EXPECT_TRUE(combo->IsListShown());
+    // A press outside the list (the pop-up gets every press while open) closes it
+    // without choosing.
+    combo->GetPopup()->OnWYNLButtonDown(1, combo->GetPopup()->PointToClient(d().PointToScreen(WYNPoint(300, 200))));
+    EXPECT_FALSE(combo->IsListShown());
+    EXPECT_EQ(combo->GetList()->GetCurSel(), -1);
+    EXPECT_EQ(Narrow(combo->GetText()), "");
+}
+
+TEST_F(ComboBoxTest, KeysMoveTheSelectionAndEscapeRestoresIt)
+{
+    WYNComboBoxCtrl* combo = MakeCombo(WYNEditCtrl::kReadOnly);
+    // Closed: Down with nothing selected picks the first line and tells the dialog; Up on
+    // the first line does nothing.
+    combo->OnKeyDown(12, 1, 0);
+    EXPECT_EQ(Narrow(combo->GetText()), "alpha");
+    EXPECT_EQ(combo->GetList()->GetCurSel(), 0);
+    EXPECT_EQ(d().Take(), std::vector<int>{eMsgSelChanged});
+    combo->OnKeyDown(10, 1, 0);
+    EXPECT_EQ(combo->GetList()->GetCurSel(), 0);
+    EXPECT_TRUE(d().Take().empty());
+
+    // Open: Down follows with the text; Escape puts back the line and text of the opening.
+    combo->ShowListBox();
+    ASSERT_TRUE(combo->IsListShown());
+    combo->OnKeyDown(12, 1, 0);
+    combo->OnKeyDown(12, 1, 0);
+    EXPECT_EQ(Narrow(combo->GetText()), "gamma");
+    combo->OnKeyDown(27, 1, 0);
+    EXPECT_FALSE(combo->IsListShown());
+    EXPECT_EQ(combo->GetList()->GetCurSel(), 0);
+    EXPECT_EQ(Narrow(combo->GetText()), "alpha");
+}
+
+TEST_F(ComboBoxTest, TheWindowIsAsWideAsTheList)
+{
+    WYNComboBoxCtrl* combo = MakeCombo(WYNEditCtrl::kReadOnly);
+    combo->ShowListBox();
+    WYNRect list;
+    combo->GetListBoxRect(&list);
+    WYNRect window;
+    combo->GetPopup()->GetWindowRect(&window);
+    EXPECT_GE(window.Width(), list.Width());
+    EXPECT_LE(window.Width(), list.Width() + 1);  // sizes round up to even numbers
+}
+
+TEST_F(ComboBoxTest, TheListOpensBelowUnlessTheScreenBottomIsNear)
+{
+    const int screen = 768, bar = GetMBarHeight();
+    struct Case {
+        int comboTop;  // client y in a dialog placed at the top of the screen
+        int below;
+    } cases[] = {{20, 1}, {screen - 100, 0}};
+    for (const Case& c : cases) {
+        dialog.reset();
+        d().SetWindowPos(nullptr, 40, bar + 4, 420, screen - bar - 8, 0, false);
+        WYNComboBoxCtrl* combo = MakeCombo(WYNEditCtrl::kReadOnly, WYNRect(20, c.comboTop, 180, c.comboTop + 20));
+        WYNRect list;
+        EXPECT_EQ(combo->GetListBoxRect(&list), c.below) << c.comboTop;
+        combo->ShowListBox();
+        WYNRect window;
+        combo->GetPopup()->GetWindowRect(&window);
+        const WYNPoint comboTop = d().PointToScreen(WYNPoint(20, c.comboTop));
+        if (c.below)
+            EXPECT_EQ(window.top, comboTop.y + 20) << c.comboTop;
+        else
+            EXPECT_LE(window.bottom, comboTop.y + 1) << c.comboTop;
+        combo->GetPopup()->OnCancel();
+    }
+}
+
+}  // namespace
