@@ -3,6 +3,7 @@
 #include "WYNApplication.h"
 #include "WYNComboBoxCtrl.h"
 #include "WYNComboListBoxCtrl.h"
+#include "WYNPicture.h"
 #include "WYNTrueColorDC.h"
 
 TDialogList::TDialogList(WYNComboBoxCtrl* combo) : WYNDialog(combo->GetParentDialog(), -1, -1), m_pCombo(combo) {}
@@ -11,9 +12,20 @@ TDialogList::~TDialogList()
 {
     if (pWYNApplication && pWYNApplication->m_pOpenPopup == this)
         pWYNApplication->m_pOpenPopup = nullptr;
+    DeleteShadow();
 }
 
-void TDialogList::SetupWindow() { WYNDialog::SetupWindow(); }
+void TDialogList::DeleteShadow()
+{
+    delete m_pShadow;
+    m_pShadow = nullptr;
+}
+
+void TDialogList::SetupWindow()
+{
+    DeleteShadow();
+    WYNDialog::SetupWindow();
+}
 
 WYNComboListBoxCtrl* TDialogList::List() const { return m_pCombo->GetList(); }
 
@@ -35,7 +47,46 @@ void TDialogList::Show()
     m_nSelectionAtOpening = List()->GetCurSel();
 }
 
-void TDialogList::Hide() { ShowWindow(0); }
+void TDialogList::Hide()
+{
+    ShowWindow(0);
+    DeleteShadow();
+}
+
+void TDialogList::Shadow()
+{
+    WYNRect client;
+    GetClientRect(&client);
+    const int w = client.Width(), h = client.Height();
+    DeleteShadow();
+    m_pShadow = new WYNTrueColorDC(&client, false);
+    m_pShadow->GetBackground(this, &client);
+
+    const WYNPicture p163(163, 0), p164(164, 0), p165(165, 0), p166(166, 0), p167(167, 0), p168(168, 0),
+        p169(169, 0), p170(170, 0), p171(171, 0), p172(172, 0);
+    const auto put = [&](const WYNPicture& p, int x, int y) {
+        m_pShadow->DrawPicture(p, WYNRect(x, y, x + p.width, y + p.height), WYNTrueColorDC::kNormal, 1.0f);
+    };
+    const auto stretch = [&](const WYNPicture& p, const WYNRect& r) {
+        if (r.Width() > 0 && r.Height() > 0)
+            m_pShadow->DrawPicture(p, r, WYNRect(0, 0, p.width, p.height), WYNTrueColorDC::kNormal, 1.0f);
+    };
+    put(p163, 0, 0);
+    stretch(p164, WYNRect(p163.width, 0, w - p165.width - p172.width, p164.height));
+    put(p165, w - p165.width - p172.width, 0);
+    stretch(p166, WYNRect(0, p163.height, p166.width, h - p168.height - p167.height));
+    put(p167, 0, h - p168.height - p167.height);
+    put(p168, p163.width, h - p168.height);
+    stretch(p169, WYNRect(p163.width + p168.width, h - p168.height, w - p170.width, h));
+    put(p170, w - p170.width, h - p168.height);
+    stretch(p171, WYNRect(w - p171.width, p165.height + p172.height, w, h - p170.height));
+    put(p172, w - p172.width, p165.height);
+
+    WYNTrueColorDC window(this);
+    m_pShadow->BlitToTrueColor(&window, &client, &client, WYNTrueColorDC::kNormal);
+    const WYNRect face(client.left + 2, client.top + 3, client.right - 9, client.bottom - 11);
+    window.FillRectTopLeftToBottomRightGradation(&face, &face, CLR(247, 248, 252), CLR(212, 214, 229));
+}
 
 int TDialogList::OnWYNLButtonDown(UINT flags, WYNPoint p)
 {

@@ -7,6 +7,7 @@
 
 class WYNComboBoxCtrl;
 class WYNComboListBoxCtrl;
+class WYNTrueColorDC;
 
 class TDialogList : public WYNDialog {
 public:
@@ -27,6 +28,9 @@ public:
     void Hide();
     // Answers 1 when the release ended the list's business (chosen, cancelled or a bar used).
     int DoButtonUp(UINT flags, WYNPoint p);
+    // Draws a drop shadow over what lies under the window, then the face inside it.
+    void Shadow();
+    bool HasShadow() const { return m_pShadow != nullptr; }
     bool IsOpeningPress() const { return m_bOpeningPress != 0; }
     int GetSelectionAtOpening() const { return m_nSelectionAtOpening; }
 
@@ -34,6 +38,9 @@ private:
     WYNComboListBoxCtrl* List() const;
     bool BarPointerInside() const;
 
+    void DeleteShadow();
+
+    WYNTrueColorDC* m_pShadow = nullptr;
     WYNComboBoxCtrl* m_pCombo;
     int m_bOpeningPress = 0;
     int m_nSelectionAtOpening = -1;

@@ -6,6 +6,7 @@
 #include "WYNApplication.h"
 #include "WYNComboBoxCtrl.h"
 #include "WYNComboListBoxCtrl.h"
+#include "WYNPicture.h"
 
 #include <string>
 
@@ -167,6 +168,31 @@ TEST_F(ComboBoxTest, TheListOpensBelowUnlessTheScreenBottomIsNear)
             EXPECT_LE(window.bottom, comboTop.y + 1) << c.comboTop;
         combo->GetPopup()->OnCancel();
     }
+}
+
+TEST_F(ComboBoxTest, TheShadowFramesAGradientFaceAndGoesWithTheList)
+{
+    WYNComboBoxCtrl* combo = MakeCombo(WYNEditCtrl::kReadOnly);
+    for (unsigned id = 163; id <= 172; ++id)
+        EXPECT_GT(WYNPicture(id, 0).width, 0) << id;
+    combo->ShowListBox();
+    TDialogList* popup = combo->GetPopup();
+    popup->Shadow();
+    EXPECT_TRUE(popup->HasShadow());
+    WYNRect client;
+    popup->GetClientRect(&client);
+    WYNTrueColorDC dc(popup);
+    const auto rgb = [&](int x, int y) {
+        const BYTE* p = dc.Pixel(x, y);
+        return std::vector<int>{p[2], p[1], p[0]};
+    };
+    // The face's top-left and bottom-right ends of the gradient.
+    EXPECT_EQ(rgb(client.left + 2, client.top + 3), (std::vector<int>{247, 248, 252}));
+    const std::vector<int> end = rgb(client.right - 10, client.bottom - 12);
+    EXPECT_NEAR(end[0], 212, 3);
+    EXPECT_NEAR(end[2], 229, 3);
+    popup->OnCancel();
+    EXPECT_FALSE(popup->HasShadow());
 }
 
 }  // namespace
