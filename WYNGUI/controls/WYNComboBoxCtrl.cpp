@@ -291,8 +291,39 @@ int WYNComboBoxCtrl::OnKeyUp(UINT key, UINT repeat, UINT flags)
 int WYNComboBoxCtrl::OnChar(UINT ch, UINT repeat, UINT flags)
 {
     if (IsListShown())
-        return 1;
+        return m_pList->OnChar(ch, repeat, flags);
     return WYNEditCtrl::OnChar(ch, repeat, flags);
+}
+
+int WYNComboBoxCtrl::OnSysKeyDown(UINT, UINT, UINT)
+{
+    if (IsListShown())
+        m_pPopup->OnCancel();
+    return 1;
+}
+
+uint32_t WYNComboBoxCtrl::WriteControl(ControlRecord& record) const
+{
+    WYNControl::WriteControl(record);
+    record.kind = 22;
+    return record.kind;
+}
+
+void WYNComboBoxCtrl::OnMouseEnter(WYNPoint p)
+{
+    WYNRect zone;
+    GetHotZone(&zone);
+    if (zone.PtInRect(p))
+        SetControlCursor(kCursorArrow);
+    else
+        WYNCursorHelper::OnMouseEnter(p);
+}
+
+void WYNComboBoxCtrl::OnMouseLeave(WYNPoint)
+{
+    // The cursor stays as it is: the pointer may be on its way into the open list.
+    m_bOverButton = 0;
+    MarkForRedraw();
 }
 
 void WYNComboBoxCtrl::PaintFullControl(WYNTrueColorDC* dc)

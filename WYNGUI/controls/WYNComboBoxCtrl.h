@@ -25,6 +25,10 @@ public:
     int OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     int OnKeyUp(UINT key, UINT repeat, UINT flags) override;
     int OnChar(UINT ch, UINT repeat, UINT flags) override;
+    int OnSysKeyDown(UINT key, UINT repeat, UINT flags) override;
+    uint32_t WriteControl(ControlRecord& record) const override;
+    void OnMouseEnter(WYNPoint p) override;
+    void OnMouseLeave(WYNPoint p) override;
     void PaintFullControl(WYNTrueColorDC* dc) override;
     void DoPaintControl(WYNTrueColorDC* dc, WYNRect inner) override;
     int VirtualGetDefaultTextAlign() const override { return 1; }

@@ -1,6 +1,7 @@
 // The combo box: its list opened by the mouse and by keys, a line chosen, the list
 // cancelled, and where the list opens near the top and the bottom of the screen.
 #include "ControlInputSupport.h"
+#include "ControlRecord.h"
 #include "Menus.h"
 #include "TDialogList.h"
 #include "WYNApplication.h"
@@ -193,6 +194,68 @@ TEST_F(ComboBoxTest, TheShadowFramesAGradientFaceAndGoesWithTheList)
     EXPECT_NEAR(end[2], 229, 3);
     popup->OnCancel();
     EXPECT_FALSE(popup->HasShadow());
+}
+
+TEST_F(ComboBoxTest, TheListHeightFollowsItsLinesItsWidthAndTheMaximum)
+{
+    struct Case {
+        int lines;
+        int maximum;
+        bool wide;  // a line wider than the combo
+        int extraLines;
+        int cap;  // 0: no cap
+    } cases[] = {
+        {3, -1, false, 0, 0}, {3, 0, false, 0, 0}, {3, 20, false, 0, 20},
+        {3, -1, true, 1, 0},  {0, -1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        dialog.reset();
+        auto* combo = new WYNComboBoxCtrl(&d(), kId, WYNRect(20, 20, 180, 40), 0, 1);
+        d().AddControl(combo);
+        for (int k = 0; k < c.lines; ++k)
+            combo->GetList()->AddItem(c.wide && k == 0 ? u"a line of text far wider than the combo it sits in" : u"x");
+        combo->SetMaxListHeight(c.maximum);
+        WYNRect list;
+        EXPECT_EQ(combo->GetListBoxRect(&list), 1);
+        const int ih = combo->GetList()->GetItemHeight();
+        const int full = (c.lines + c.extraLines) * ih;
+        EXPECT_EQ(list.Height(), c.cap ? c.cap : full ? full : 2) << c.lines << " " << c.maximum << " " << c.wide;
+        EXPECT_EQ(list.left, 20);
+        EXPECT_EQ(list.right, 180);
+    }
+}
+
+TEST_F(ComboBoxTest, ARecordBuildsASortedComboThatWritesItsKind)
+{
+    ControlRecord record = ControlRecord::Make(22);
+    record.id = kId;
+    record.left = 20, record.top = 20, record.right = 180, record.bottom = 40;
+    record.flags = 0x100;
+    WYNControl* built = CreateControlFromResource(&d(), record);
+    auto* combo = dynamic_cast<WYNComboBoxCtrl*>(built);
+    ASSERT_NE(combo, nullptr);  // the factory adds it to the dialog
+    for (const char16_t* t : {u"pear", u"apple", u"fig"})
+        combo->GetList()->AddItem(t);
+    combo->SetSel(0);
+    EXPECT_EQ(Narrow(combo->GetText()), "apple");
+    combo->SetSel(3);  // past the end: nothing changes
+    EXPECT_EQ(Narrow(combo->GetText()), "apple");
+    ControlRecord out;
+    EXPECT_EQ(combo->WriteControl(out), 22u);
+    EXPECT_EQ(out.kind, 22u);
+}
+
+TEST_F(ComboBoxTest, AnOpenListClosesUnchosenWhenTheApplicationIsDeactivated)
+{
+    WYNComboBoxCtrl* combo = MakeCombo(WYNEditCtrl::kReadOnly);
+    combo->SetSel(2);
+    combo->ShowListBox();
+    combo->OnKeyDown(10, 1, 0);
+    EXPECT_EQ(Narrow(combo->GetText()), "beta");
+    app->ActivateApp(false);
+    EXPECT_FALSE(combo->IsListShown());
+    EXPECT_EQ(app->m_pOpenPopup, nullptr);
+    EXPECT_EQ(Narrow(combo->GetText()), "gamma");
 }
 
 }  // namespace
