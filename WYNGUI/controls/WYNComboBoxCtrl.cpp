@@ -141,8 +141,12 @@ void WYNComboBoxCtrl::ShowListBox()
         m_pPopup->SetFlags(WYNDialog::kNotShown);
         m_pPopup->Create(int(0x80000000), 0);
         if (WindowRef window = m_pPopup->GetHWND()) {
-            // Above every window, and never the active one.
-            SetWindowGroup(window, GetWindowGroupOfClass(kHelpWindowClass));
+            // Above every window of the application, and never the active one.
+            static WindowGroupRef group = nullptr;
+            if (!group && CreateWindowGroup(0, &group) == noErr)
+                SetWindowGroupLevel(group, CGWindowLevelForKey(kCGMainMenuWindowLevelKey));
+            if (group)
+                SetWindowGroup(window, group);
             ChangeWindowAttributes(window, 0x20000, 0);
         }
         m_pList->SetParentDialog(m_pPopup);

@@ -3,6 +3,7 @@
 #include "ControlInputSupport.h"
 #include "ControlRecord.h"
 #include "Menus.h"
+#include "Windows.h"
 #include "TDialogList.h"
 #include "WYNApplication.h"
 #include "WYNComboBoxCtrl.h"
@@ -71,6 +72,10 @@ TEST_F(ComboBoxTest, ReadOnlyComboOpensOnAPressAndChoosesOnTheReleaseOverALine)
     ASSERT_TRUE(combo->IsListShown());
     TDialogList* popup = combo->GetPopup();
     EXPECT_EQ(app->m_pOpenPopup, popup);
+    SInt32 level = 0;
+    GetWindowGroupLevel(GetWindowGroup(popup->GetHWND()), &level);
+    EXPECT_EQ(level, CGWindowLevelForKey(kCGMainMenuWindowLevelKey));
+    EXPECT_EQ(FrontWindow(), popup->GetHWND());
 
     // The release of the opening press, even over a line, chooses nothing.
     PopupUp(popup, LinePoint(combo, 2));
