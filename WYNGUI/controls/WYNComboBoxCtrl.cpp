@@ -9,6 +9,7 @@
 #include "WYNApplication.h"
 #include "WYNComboListBoxCtrl.h"
 #include "WYNDialog.h"
+#include "WYNFont.h"
 #include "WYNMessageMapHelper.h"
 #include "WYNPicture.h"
 #include "WYNSystemInfo.h"
@@ -33,6 +34,11 @@ WYNComboBoxCtrl::WYNComboBoxCtrl(WYNDialog* dialog, int id, const WYNRect& rect,
 WYNComboBoxCtrl::WYNComboBoxCtrl(WYNDialog* dialog, const ControlRecord& record) : WYNEditCtrl(dialog, record)
 {
     CreateList(100, int(record.font), 1);
+}
+
+WYNComboBoxCtrl::WYNComboBoxCtrl(WYNControl* templateControl) : WYNEditCtrl(templateControl)
+{
+    CreateList(100, m_pFont ? int(m_pFont->id) : 0, m_nStyle);
 }
 
 WYNComboBoxCtrl::~WYNComboBoxCtrl() { DeleteListAndPopup(); }
@@ -350,11 +356,15 @@ void WYNComboBoxCtrl::DoPaintControl(WYNTrueColorDC* dc, WYNRect)
         m_pDialog->EraseBackground(dc, &button);
     WYNRect t;
     GetTextRect(&t);
-    WYNEditCtrl::DoPaintControl(dc, WYNRect(t.left + 2, t.top + 2, t.right - 1, t.bottom - 1));
+    if (IsReadOnly())
+        SetControlCursor(kCursorArrow);
+    DrawSelectedItem(dc, WYNRect(t.left + 2, t.top + 2, t.right - 1, t.bottom - 1));
     const int part = IsEnabled() && m_bOverButton ? (GetAsyncKeyState(1) < 0 ? 2 : 1) : 0;
     const WYNPicture picture(kButtonPicture, unsigned(part));
     dc->DrawPicture(picture, button, WYNRect(0, 0, picture.width, picture.height),
                     IsEnabled() ? WYNTrueColorDC::kNormal : WYNTrueColorDC::kDisabled, 1.0f);
     if (IsListShown())
         m_pList->MarkForRedraw();
+    if (m_pDialog)
+        m_pDialog->InvalidateRect(&m_rect);
 }

@@ -16,6 +16,7 @@ public:
 
     WYNComboBoxCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId, int style);
     WYNComboBoxCtrl(WYNDialog* dialog, const ControlRecord& record);
+    explicit WYNComboBoxCtrl(WYNControl* templateControl);
     ~WYNComboBoxCtrl() override;
 
     void DestroyControl() override;
@@ -32,6 +33,10 @@ public:
     void PaintFullControl(WYNTrueColorDC* dc) override;
     void DoPaintControl(WYNTrueColorDC* dc, WYNRect inner) override;
     int VirtualGetDefaultTextAlign() const override { return 1; }
+
+    virtual void CreateDialogList();
+    // The text part, painted by the edit inside rect.
+    virtual void DrawSelectedItem(WYNTrueColorDC* dc, WYNRect rect) { WYNEditCtrl::DoPaintControl(dc, rect); }
 
     void GetTextRect(WYNRect* rect) const;
     void GetButtonRect(WYNRect* rect) const;
@@ -54,7 +59,6 @@ public:
 private:
     void CreateList(int height, int fontId, int style);
     void GetHotZone(WYNRect* rect) const;
-    void CreateDialogList();
     void DeleteListAndPopup();
 
     int m_nMaxListHeight = -1;

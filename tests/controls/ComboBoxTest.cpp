@@ -263,4 +263,25 @@ TEST_F(ComboBoxTest, AnOpenListClosesUnchosenWhenTheApplicationIsDeactivated)
     EXPECT_EQ(Narrow(combo->GetText()), "gamma");
 }
 
+TEST_F(ComboBoxTest, TheButtonLightsUpUnderThePointer)
+{
+    WYNComboBoxCtrl* combo = MakeCombo(0);
+    WYNRect button;
+    combo->GetButtonRect(&button);
+    const auto paint = [&] {
+        WYNTrueColorDC dc(&d());
+        combo->PaintFullControl(&dc);
+        std::vector<uint32_t> px;
+        for (int y = button.top; y < button.bottom; ++y)
+            for (int x = button.left; x < button.right; ++x)
+                px.push_back(d().Rgb(x, y));
+        return px;
+    };
+    const std::vector<uint32_t> plain = paint();
+    combo->OnMouseMove(0, WYNPoint(button.left + 2, button.top + 2));
+    EXPECT_NE(paint(), plain);
+    combo->OnMouseMove(0, WYNPoint(40, 30));
+    EXPECT_EQ(paint(), plain);
+}
+
 }  // namespace
