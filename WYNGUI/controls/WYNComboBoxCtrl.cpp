@@ -316,6 +316,7 @@ uint32_t WYNComboBoxCtrl::WriteControl(ControlRecord& record) const
 {
     WYNControl::WriteControl(record);
     record.kind = 22;
+    record.extra = ControlFields::For(record.Spec()->fields);
     return record.kind;
 }
 
