@@ -1,7 +1,5 @@
 #include "TestApi.h"
 
-#include "PointerAssociation.h"
-
 #include "AppServices.h"
 #include "AppleEvents.h"
 #include "Drag.h"
@@ -15,6 +13,7 @@
 #include "Navigation.h"
 #include "PointerAssociation.h"
 #include "Processes.h"
+#include "Scrap.h"
 #include "TextServices.h"
 #include "Timers.h"
 #include "WindowServer.h"
@@ -139,6 +138,7 @@ void TestApi::Reset()
     ForgetLaunchedApplications();
     ForgetChooseFolderDialogs();
     ResetAppServices();
+    ClearCurrentScrap();  // no test sees another's clipboard
     ForgetFileDialogs();
     ResetControls();
     ResetDrags();

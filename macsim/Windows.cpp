@@ -7,6 +7,7 @@
 #include "Menus.h"
 #include "WindowServer.h"
 
+#include <deque>
 #include <map>
 
 struct OpaqueWindowGroupRef {
@@ -243,6 +244,19 @@ WindowGroupRef GetWindowGroupOfClass(WindowClass windowClass)
     if (it == groups.end())
         it = groups.emplace(windowClass, OpaqueWindowGroupRef{level}).first;
     return &it->second;
+}
+
+SInt32 CGWindowLevelForKey(SInt32 key) { return key == kCGMainMenuWindowLevelKey ? kMainMenuWindowLevel : kDocumentWindowLevel; }
+
+OSStatus CreateWindowGroup(WindowGroupAttributes, WindowGroupRef* outGroup)
+{
+    if (!outGroup)
+        return paramErr;
+    Lock lock(Server().Mutex());
+    static std::deque<OpaqueWindowGroupRef> created;  // stable addresses
+    created.push_back(OpaqueWindowGroupRef{kDocumentWindowLevel});
+    *outGroup = &created.back();
+    return noErr;
 }
 
 OSStatus SetWindowGroup(WindowRef window, WindowGroupRef group)

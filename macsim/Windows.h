@@ -78,8 +78,14 @@ enum : SInt32 {
     kDocumentWindowLevel = 0,
     kFloatingWindowLevel = 3,
     kModalWindowLevel = 8,
+    kMainMenuWindowLevel = 24,
     kHelpWindowLevel = 200,
 };
+
+// The level named by a key of the window-level table; only the main menu's (8) is known,
+// any other key answers the document level.
+enum : SInt32 { kCGMainMenuWindowLevelKey = 8 };
+SInt32 CGWindowLevelForKey(SInt32 key);
 
 // Parameters of kEventWindowBoundsChanged and of routed mouse events.
 constexpr EventParamName kEventParamWindowRef = MacFourCC("wind");
@@ -110,6 +116,9 @@ OSStatus SetWindowGroup(WindowRef window, WindowGroupRef group);
 WindowGroupRef GetWindowGroup(WindowRef window);
 OSStatus GetWindowGroupLevel(WindowGroupRef group, SInt32* outLevel);
 OSStatus SetWindowGroupLevel(WindowGroupRef group, SInt32 level);
+// A new group of its own at the document level; it lives as long as the process.
+typedef UInt32 WindowGroupAttributes;
+OSStatus CreateWindowGroup(WindowGroupAttributes attributes, WindowGroupRef* outGroup);
 
 // Showing sends kEventWindowShown and makes the whole content need an update.
 void ShowWindow(WindowRef window);

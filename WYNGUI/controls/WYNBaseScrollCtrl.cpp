@@ -137,3 +137,61 @@ void WYNBaseScrollCtrl::WriteRange(ControlFields& fields) const
     for (const auto& [name, value] : range)
         std::memcpy(&fields.Find(name)->word, &value, sizeof value);
 }
+
+void WYNBaseScrollCtrl::StartGrabDrag(int grabOffset)
+{
+    m_nGrabOffset = grabOffset;
+    m_bTracking = 1;
+    MarkForRedraw();
+    SetFocus();
+    SetCursorClipRect();
+    m_fPressPosition = m_fPosition;
+}
+
+void WYNBaseScrollCtrl::PressBar(int along, int barNear, int barFar, int grabNear, int grabFar)
+{
+    if (along >= barNear && along < barFar) {
+        if (along >= grabNear && along <= grabFar)
+            return;
+        along >= grabNear ? IncrementPage() : DecrementPage();
+    } else {
+        along >= barFar ? IncrementLine() : DecrementLine();
+    }
+    SetTimer(500);
+}
+
+bool WYNBaseScrollCtrl::RepeatPointer(WYNPoint* p)
+{
+    KillTimer();
+    WYNGetCursorPos(p);
+    if (m_pDialog)
+        m_pDialog->ScreenToClient(p);
+    return IsPointInControl(*p);  // the repeat ends for good once the pointer leaves
+}
+
+void WYNBaseScrollCtrl::RepeatBar(int along, int barNear, int barFar, int grabNear, int grabFar)
+{
+    if (along >= barNear && along < barFar) {
+        if (along < grabNear)
+            DecrementPage();
+        else if (along >= grabFar)
+            IncrementPage();
+    } else {
+        along < barNear ? DecrementLine() : IncrementLine();
+    }
+    SetTimer(40);
+}
+
+void WYNBaseScrollCtrl::SetHotArrows(bool nearHot, bool farHot)
+{
+    if (int(nearHot) != m_bNearArrowHot || int(farHot) != m_bFarArrowHot)
+        MarkForRedraw();
+    m_bNearArrowHot = nearHot;
+    m_bFarArrowHot = farHot;
+}
+
+void WYNBaseScrollCtrl::KeepLineBeyondMaximum(float line)
+{
+    m_fMax -= m_fLineMagnitude - line;
+    m_fLineMagnitude = line;
+}

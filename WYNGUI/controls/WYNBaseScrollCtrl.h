@@ -43,9 +43,24 @@ protected:
     // The range as a record stores it: minimum, maximum, line and page.
     void WriteRange(ControlFields& fields) const;
 
+    // The scroll bars' handling along their axis. `along` is the pointer's coordinate on
+    // the axis; the bar (between the arrows) and the grab are given by their near and far
+    // edges on it.
+    void StartGrabDrag(int grabOffset);
+    void PressBar(int along, int barNear, int barFar, int grabNear, int grabFar);
+    // Stops the repeat and finds the pointer; false once it has left the control.
+    bool RepeatPointer(WYNPoint* p);
+    void RepeatBar(int along, int barNear, int barFar, int grabNear, int grabFar);
+    void SetHotArrows(bool nearHot, bool farHot);
+    // A scroll bar's stored maximum keeps one line beyond the scrolled range.
+    void KeepLineBeyondMaximum(float line);
+
     int m_bTracking = 0;
     float m_fPressPosition = 0;
     float m_fDragOffset = 0;
+    int m_nGrabOffset = 0;
+    int m_bNearArrowHot = 0;
+    int m_bFarArrowHot = 0;
 
 private:
     void SetDefaults();

@@ -47,13 +47,8 @@ WYNPoint Field::GetPointFromHueSat(float hue, float sat) const
 
 int Field::OnLButtonDown(UINT, const WYNPoint& p)
 {
-    WYNRect d;
-    GetUserDisplayRect(&d);
-    if (!d.PtInRect(p))
+    if (!m_pOwner->ConfineDrag(*this, p))
         return 1;
-    const WYNPoint a = m_pDialog->PointToScreen(WYNPoint(d.left, d.top));
-    const WYNRect screen(a.x, a.y, a.x + d.Width(), a.y + d.Height());
-    ClipCursor(&screen);
     float hue, sat;
     GetHueSatFromPoint(p, hue, sat);
     m_pOwner->SetHueSat(hue, sat);

@@ -1,6 +1,7 @@
 #include "WYNColorSelectionDialog.h"
 
 #include "WYNColorCtrl.h"
+#include "WYNGdi.h"
 #include "WYNMessageMapHelper.h"
 
 WYNColorSelectionDialog::WYNColorSelectionDialog(WYNColorCtrl* owner, CLR* colour)
@@ -93,6 +94,18 @@ int WYNColorSelectionDialog::OnWYNCommand(int message, int id, void* param)
     if (message == eMsgChanged)
         Modified();
     return 0;
+}
+
+bool WYNColorSelectionDialog::ConfineDrag(const WYNUserDisplayCtrl& field, const WYNPoint& p)
+{
+    WYNRect d;
+    field.GetUserDisplayRect(&d);
+    if (!d.PtInRect(p))
+        return false;
+    const WYNPoint a = PointToScreen(WYNPoint(d.left, d.top));
+    const WYNRect screen(a.x, a.y, a.x + d.Width(), a.y + d.Height());
+    ClipCursor(&screen);
+    return true;
 }
 
 void WYNColorSelectionDialog::ReactualiserElement()

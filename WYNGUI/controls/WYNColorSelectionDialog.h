@@ -84,6 +84,9 @@ public:
     // Refresh after hue, lightness or saturation changed.
     void ReactualiserElement();
     void Modified();
+    // Keeps the pointer within a field's display for a drag that starts at p; false when p
+    // is outside the display.
+    bool ConfineDrag(const WYNUserDisplayCtrl& field, const WYNPoint& p);
 
     float GetHue() const { return m_fHue; }
     float GetLum() const { return m_fLum; }

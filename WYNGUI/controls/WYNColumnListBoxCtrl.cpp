@@ -69,23 +69,7 @@ void WYNColumnListBoxLine::DrawItem(WYNTrueColorDC* dc, const CLR& text, const C
     const auto& columns = m_pColumnList->Columns();
     for (size_t k = 0; k < columns.size(); ++k) {
         if (k == 0 && m_bShowCheckBox) {
-            WYNRect box;
-            GetCheckBoxRect(&box);
-            const WYNPicture frame(72u, 0u);
-            dc->CopyPicture(&frame, &box, WYNTrueColorDC::kNormal);
-            box.left += 2;
-            box.top += 2;
-            if (!(text == CLR(45, 47, 62)))
-                m_bOverCheckBox = 0;
-            const WYNPicture face(73u, m_bOverCheckBox ? 1u : 0u);
-            dc->CopyPicture(&face, &box, m_pList->IsEnabled() ? WYNTrueColorDC::kNormal : WYNTrueColorDC::kDisabled);
-            if (m_bCheckState) {
-                box.left -= 1;
-                box.top -= 1;
-                const WYNPicture tick(74u, 0u);
-                dc->CopyPicture(&tick, &box, m_bOverCheckBox ? WYNTrueColorDC::kHighlight : WYNTrueColorDC::kNormal);
-            }
-            cell.left = box.right + 2;
+            cell.left = PaintCheckBox(dc, text) + 2;
             cell.right = columns[k]->GetWidth();
         } else {
             cell.right = cell.left + columns[k]->GetWidth() - 2;

@@ -5,6 +5,7 @@
 #include "WYNBumpFrameCtrl.h"
 #include "WYNCheckBoxCtrl.h"
 #include "WYNColorCtrl.h"
+#include "WYNComboBoxCtrl.h"
 #include "WYNDialog.h"
 #include "WYNDoubleIconButtonCtrl.h"
 #include "WYNDualSliderCtrl.h"
@@ -61,6 +62,7 @@ WYNControl* CreateControlFromResource(WYNDialog* dialog, const ControlRecord& re
     case 19: return new WYNEditCtrl(dialog, record);
     case 20: return new WYNMultiLineEditCtrl(dialog, record);
     case 21: return new WYNUpDownEditCtrl(dialog, record);
+    case 22: return new WYNComboBoxCtrl(dialog, record);
     case 23: return new WYNSliderCtrl(dialog, record);
     case 24: return new WYNPictureSliderCtrl(dialog, record);
     case 25: return new WYNVScrollBarCtrl(dialog, record);

@@ -143,15 +143,9 @@ uint32_t WYNDualSliderCtrl::WriteControl(ControlRecord& record) const { return W
 
 void WYNDualSliderCtrl::PaintControl(WYNTrueColorDC* dc)
 {
-    if (IsOutsideDialog(dc))
+    if (!PaintTrack(dc))
         return;
-    WYNControl::PaintControl(dc);
-    if (!m_pDialog)
-        return;
-    PaintTrack(dc);
-    unsigned look = 0;
-    if (m_bEnabled)
-        look = m_bTracking ? 2u : (IsHovering() ? 1u : 0u);
+    const unsigned look = KnobLook();
     const int copy = m_bEnabled ? WYNTrueColorDC::kNormal : WYNTrueColorDC::kDisabled;
     const WYNPicture lowEnd(181u, look), middle(8u, look), highEnd(9u, look);
     WYNRect fill;

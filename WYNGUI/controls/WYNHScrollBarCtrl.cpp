@@ -4,7 +4,6 @@
 #include "WYNDialog.h"
 #include "WYNMessageMapHelper.h"
 #include "WYNPicture.h"
-#include "WYNSystemInfo.h"
 #include "WYNTrueColorDC.h"
 
 WYNHScrollBarCtrl::WYNHScrollBarCtrl(WYNDialog* dialog, int id, const WYNRect& rect, PositionCallback callback,
@@ -20,13 +19,7 @@ WYNHScrollBarCtrl::WYNHScrollBarCtrl(WYNDialog* dialog, const ControlRecord& rec
     m_rect.bottom = m_rect.top + kThickness;
 }
 
-void WYNHScrollBarCtrl::SetLineMagnitude(float v)
-{
-    if (v == m_fLineMagnitude)
-        return;
-    m_fMax -= m_fLineMagnitude - v;  // the maximum keeps one line beyond the scrolled range
-    m_fLineMagnitude = v;
-}
+void WYNHScrollBarCtrl::SetLineMagnitude(float v) { KeepLineBeyondMaximum(v); }
 
 void WYNHScrollBarCtrl::SetRange(float minimum, float maximum)
 {
@@ -69,25 +62,10 @@ int WYNHScrollBarCtrl::OnLButtonDown(UINT, const WYNPoint& p)
     GetGrabRect(&grab);
     GetBarRect(&bar);
     const WYNRect grabHit(grab.left, grab.top - 4, grab.right, grab.bottom + 3);
-    if (grabHit.PtInRect(p)) {
-        m_nGrabOffset = p.x - grab.left;
-        m_bTracking = 1;
-        MarkForRedraw();
-        SetFocus();
-        SetCursorClipRect();
-        m_fPressPosition = m_fPosition;
-        return 0;
-    }
-    if (!IsPointInControl(p))
-        return 0;
-    if (p.x >= bar.left && p.x < bar.right) {
-        if (p.x >= grab.left && p.x <= grab.right)
-            return 0;
-        p.x >= grab.left ? IncrementPage() : DecrementPage();
-    } else {
-        p.x >= bar.right ? IncrementLine() : DecrementLine();
-    }
-    SetTimer(500);
+    if (grabHit.PtInRect(p))
+        StartGrabDrag(p.x - grab.left);
+    else if (IsPointInControl(p))
+        PressBar(p.x, bar.left, bar.right, grab.left, grab.right);
     return 0;
 }
 
@@ -99,35 +77,18 @@ int WYNHScrollBarCtrl::OnLButtonUp(UINT flags, const WYNPoint& p)
 
 void WYNHScrollBarCtrl::OnTimer()
 {
-    KillTimer();
     WYNPoint p;
-    WYNGetCursorPos(&p);
-    if (m_pDialog)
-        m_pDialog->ScreenToClient(&p);
+    if (!RepeatPointer(&p))
+        return;
     WYNRect grab, bar;
     GetGrabRect(&grab);
     GetBarRect(&bar);
-    if (!IsPointInControl(p))
-        return;  // the repeat ends for good once the pointer leaves
-    if (p.x >= bar.left && p.x < bar.right) {
-        if (p.x < grab.left)
-            DecrementPage();
-        else if (p.x >= grab.right)
-            IncrementPage();
-    } else {
-        p.x < bar.left ? DecrementLine() : IncrementLine();
-    }
-    SetTimer(40);
+    RepeatBar(p.x, bar.left, bar.right, grab.left, grab.right);
 }
 
 void WYNHScrollBarCtrl::UpdateHotArrows(const WYNPoint& p)
 {
-    const int nearHot = m_bHovering && p.x < m_rect.left + kArrow;
-    const int farHot = m_bHovering && p.x > m_rect.right - kArrow;
-    if (nearHot != m_bNearArrowHot || farHot != m_bFarArrowHot)
-        MarkForRedraw();
-    m_bNearArrowHot = nearHot;
-    m_bFarArrowHot = farHot;
+    SetHotArrows(m_bHovering && p.x < m_rect.left + kArrow, m_bHovering && p.x > m_rect.right - kArrow);
 }
 
 int WYNHScrollBarCtrl::OnMouseMove(UINT flags, const WYNPoint& p)

@@ -35,8 +35,5 @@ protected:
     // Sets the hot-arrow flags from a move (step 1 of the move handling).
     void UpdateHotArrows(const WYNPoint& p);
 
-    int m_nGrabOffset = 0;
     PositionCallback m_pCallback = nullptr;
-    int m_bNearArrowHot = 0;
-    int m_bFarArrowHot = 0;
 };

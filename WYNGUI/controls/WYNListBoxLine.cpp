@@ -161,24 +161,29 @@ void WYNListBoxLine::DrawItem(WYNTrueColorDC* dc, const CLR& text, const CLR& ba
     dc->FillRect(&fill, background);
     WYNRect textRect(item.left + 4, item.top, item.right + 2, item.bottom);
     if (m_bShowCheckBox) {
-        WYNRect box;
-        GetCheckBoxRect(&box);
-        const WYNPicture frame(72u, 0u);
-        dc->CopyPicture(&frame, &box, WYNTrueColorDC::kNormal);
-        box.left += 2;
-        box.top += 2;
-        // Only a line drawn dark (caret, hot or selected) shows the hover look.
-        if (!(text == CLR(45, 47, 62)))
-            m_bOverCheckBox = 0;
-        const WYNPicture face(73u, m_bOverCheckBox ? 1u : 0u);
-        dc->CopyPicture(&face, &box, m_pList->IsEnabled() ? WYNTrueColorDC::kNormal : WYNTrueColorDC::kDisabled);
-        if (m_bCheckState) {
-            box.left -= 1;
-            box.top -= 1;
-            const WYNPicture tick(74u, 0u);
-            dc->CopyPicture(&tick, &box, m_bOverCheckBox ? WYNTrueColorDC::kHighlight : WYNTrueColorDC::kNormal);
-        }
-        textRect.left = box.right + 2;
+        textRect.left = PaintCheckBox(dc, text) + 2;
     }
     dc->TextOut(m_pList->GetFont(), &textRect, m_sText, 1, text, 0.0f);
+}
+
+int WYNListBoxLine::PaintCheckBox(WYNTrueColorDC* dc, const CLR& text)
+{
+    WYNRect box;
+    GetCheckBoxRect(&box);
+    const WYNPicture frame(72u, 0u);
+    dc->CopyPicture(&frame, &box, WYNTrueColorDC::kNormal);
+    box.left += 2;
+    box.top += 2;
+    // Only a line drawn dark (caret, hot or selected) shows the hover look.
+    if (!(text == CLR(45, 47, 62)))
+        m_bOverCheckBox = 0;
+    const WYNPicture face(73u, m_bOverCheckBox ? 1u : 0u);
+    dc->CopyPicture(&face, &box, m_pList->IsEnabled() ? WYNTrueColorDC::kNormal : WYNTrueColorDC::kDisabled);
+    if (m_bCheckState) {
+        box.left -= 1;
+        box.top -= 1;
+        const WYNPicture tick(74u, 0u);
+        dc->CopyPicture(&tick, &box, m_bOverCheckBox ? WYNTrueColorDC::kHighlight : WYNTrueColorDC::kNormal);
+    }
+    return box.right;
 }

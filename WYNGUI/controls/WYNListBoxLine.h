@@ -65,4 +65,7 @@ protected:
     // events to the line under the pointer).
     bool IsOnCheckBox(const WYNPoint& p) const;
     int IndexInList() const;
+    // Draws the check box for a line whose text is drawn in `text`; returns the box's
+    // right edge.
+    int PaintCheckBox(WYNTrueColorDC* dc, const CLR& text);
 };

@@ -28,13 +28,8 @@ int Strip::GetPointFromLum(float lum) const
 
 int Strip::OnLButtonDown(UINT, const WYNPoint& p)
 {
-    WYNRect d;
-    GetUserDisplayRect(&d);
-    if (!d.PtInRect(p))
+    if (!m_pOwner->ConfineDrag(*this, p))
         return 1;
-    const WYNPoint a = m_pDialog->PointToScreen(WYNPoint(d.left, d.top));
-    const WYNRect screen(a.x, a.y, a.x + d.Width(), a.y + d.Height());
-    ClipCursor(&screen);
     m_pOwner->SetLum(GetLumFromPoint(p));
     m_pOwner->ReactualiserElement();
     m_bDragging = 1;

@@ -187,16 +187,9 @@ int WYNSliderCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
 
 void WYNSliderCtrl::PaintControl(WYNTrueColorDC* dc)
 {
-    if (IsOutsideDialog(dc))
+    if (!PaintTrack(dc))
         return;
-    WYNControl::PaintControl(dc);
-    if (!m_pDialog)
-        return;
-    PaintTrack(dc);
-
-    unsigned look = 0;
-    if (m_bEnabled)
-        look = m_bTracking ? 2u : (IsHovering() ? 1u : 0u);
+    const unsigned look = KnobLook();
     const int copy = m_bEnabled ? WYNTrueColorDC::kNormal : WYNTrueColorDC::kDisabled;
     const WYNPicture fillStart(7u, look), fillMiddle(8u, look), knob(9u, look);
     WYNRect fill;
@@ -212,8 +205,20 @@ void WYNSliderCtrl::PaintControl(WYNTrueColorDC* dc)
 }
 
 // The track under the fill, faded when disabled.
-void WYNSliderCtrl::PaintTrack(WYNTrueColorDC* dc)
+unsigned WYNSliderCtrl::KnobLook() const
 {
+    if (!m_bEnabled)
+        return 0;
+    return m_bTracking ? 2u : (IsHovering() ? 1u : 0u);
+}
+
+bool WYNSliderCtrl::PaintTrack(WYNTrueColorDC* dc)
+{
+    if (IsOutsideDialog(dc))
+        return false;
+    WYNControl::PaintControl(dc);
+    if (!m_pDialog)
+        return false;
     WYNRect track;
     GetSliderRect(&track);
     m_pDialog->EraseBackground(dc, &track);
@@ -231,4 +236,5 @@ void WYNSliderCtrl::PaintTrack(WYNTrueColorDC* dc)
         dc->ExtrudePictureHorizontallyAlpha(&middle, &m, 0.5f);
         dc->CopyPictureAlpha(&right, &e, 0.5f);
     }
+    return true;
 }

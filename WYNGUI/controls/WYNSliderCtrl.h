@@ -49,7 +49,11 @@ protected:
     // The fields every slider kind shares, in the layout of `kind`.
     uint32_t WriteSliderFields(ControlRecord& record, uint32_t kind) const;
     int Scale() const;
-    void PaintTrack(WYNTrueColorDC* dc);
+    // Paints the control's frame and the track behind the knobs; false when there is
+    // nothing to paint on.
+    bool PaintTrack(WYNTrueColorDC* dc);
+    // The knob's picture part: pressed, hovered or at rest.
+    unsigned KnobLook() const;
 
     int m_nBuddy1 = -1;
     int m_nBuddy2 = -1;

@@ -4,7 +4,6 @@
 #include "WYNDialog.h"
 #include "WYNMessageMapHelper.h"
 #include "WYNPicture.h"
-#include "WYNSystemInfo.h"
 #include "WYNTrueColorDC.h"
 
 WYNVScrollBarCtrl::WYNVScrollBarCtrl(WYNDialog* dialog, int id, const WYNRect& rect, PositionCallback callback,
@@ -20,11 +19,7 @@ WYNVScrollBarCtrl::WYNVScrollBarCtrl(WYNDialog* dialog, const ControlRecord& rec
     m_rect.right = m_rect.left + kThickness;
 }
 
-void WYNVScrollBarCtrl::SetLineMagnitude(float v)
-{
-    m_fMax -= m_fLineMagnitude - v;  // the maximum keeps one line beyond the scrolled range
-    m_fLineMagnitude = v;
-}
+void WYNVScrollBarCtrl::SetLineMagnitude(float v) { KeepLineBeyondMaximum(v); }
 
 void WYNVScrollBarCtrl::SetRange(float minimum, float maximum)
 {
@@ -81,25 +76,10 @@ int WYNVScrollBarCtrl::OnLButtonDown(UINT, const WYNPoint& p)
     GetGrabRect(&grab);
     GetBarRect(&bar);
     const WYNRect grabHit(grab.left - 4, grab.top, grab.right + 3, grab.bottom);
-    if (grabHit.PtInRect(p)) {
-        m_nGrabOffset = p.y - grab.top;
-        m_bTracking = 1;
-        MarkForRedraw();
-        SetFocus();
-        SetCursorClipRect();
-        m_fPressPosition = m_fPosition;
-        return 0;
-    }
-    if (!IsPointInControl(p))
-        return 0;
-    if (p.y >= bar.top && p.y < bar.bottom) {
-        if (p.y >= grab.top && p.y <= grab.bottom)
-            return 0;
-        p.y >= grab.top ? IncrementPage() : DecrementPage();
-    } else {
-        p.y >= bar.bottom ? IncrementLine() : DecrementLine();
-    }
-    SetTimer(500);
+    if (grabHit.PtInRect(p))
+        StartGrabDrag(p.y - grab.top);
+    else if (IsPointInControl(p))
+        PressBar(p.y, bar.top, bar.bottom, grab.top, grab.bottom);
     return 0;
 }
 
@@ -111,35 +91,18 @@ int WYNVScrollBarCtrl::OnLButtonUp(UINT flags, const WYNPoint& p)
 
 void WYNVScrollBarCtrl::OnTimer()
 {
-    KillTimer();
     WYNPoint p;
-    WYNGetCursorPos(&p);
-    if (m_pDialog)
-        m_pDialog->ScreenToClient(&p);
+    if (!RepeatPointer(&p))
+        return;
     WYNRect grab, bar;
     GetGrabRect(&grab);
     GetBarRect(&bar);
-    if (!IsPointInControl(p))
-        return;  // the repeat ends for good once the pointer leaves
-    if (p.y >= bar.top && p.y < bar.bottom) {
-        if (p.y < grab.top)
-            DecrementPage();
-        else if (p.y >= grab.bottom)
-            IncrementPage();
-    } else {
-        p.y < bar.top ? DecrementLine() : IncrementLine();
-    }
-    SetTimer(40);
+    RepeatBar(p.y, bar.top, bar.bottom, grab.top, grab.bottom);
 }
 
 void WYNVScrollBarCtrl::UpdateHotArrows(const WYNPoint& p)
 {
-    const int nearHot = m_bHovering && p.y < m_rect.top + kArrow;
-    const int farHot = m_bHovering && p.y > m_rect.bottom - kArrow;
-    if (nearHot != m_bNearArrowHot || farHot != m_bFarArrowHot)
-        MarkForRedraw();
-    m_bNearArrowHot = nearHot;
-    m_bFarArrowHot = farHot;
+    SetHotArrows(m_bHovering && p.y < m_rect.top + kArrow, m_bHovering && p.y > m_rect.bottom - kArrow);
 }
 
 int WYNVScrollBarCtrl::OnMouseMove(UINT flags, const WYNPoint& p)

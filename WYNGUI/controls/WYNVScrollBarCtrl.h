@@ -34,8 +34,5 @@ public:
 protected:
     void UpdateHotArrows(const WYNPoint& p);
 
-    int m_nGrabOffset = 0;
     PositionCallback m_pCallback = nullptr;
-    int m_bNearArrowHot = 0;
-    int m_bFarArrowHot = 0;
 };

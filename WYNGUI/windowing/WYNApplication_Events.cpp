@@ -8,6 +8,7 @@
 #include "Locale.h"
 #include "Menus.h"
 #include "WYNAcceleratorCmdUI.h"
+#include "WYNDialog.h"
 #include "WYNFrameWnd.h"
 #include "WYNPath.h"
 #include "WYNWnd.h"
@@ -389,6 +390,9 @@ void WYNApplication::ActivateApp(bool active)
     if (!active) {
         m_Tooltip.HideTooltip(nullptr);
         m_Tooltip.PreventFastTooltipPopup();
+        // An open drop-down list closes unchosen when another application comes forward.
+        if (WYNDialog* popup = m_pOpenPopup ? m_pOpenPopup->AsDialog() : nullptr)
+            popup->OnCancel();
     }
     if (m_pFrameWnd)
         m_pFrameWnd->OnWYNActivate(active);

@@ -1,7 +1,8 @@
 """The sample product's own pictures, drawn with the framework's skin helpers: the wizard's
 left picture (colour and transparency), the billboards shown while installing, the
 language flags in the order of the language page's table, and the skin pieces a product
-ships beyond the framework's test set (the bump frame and the drop-down list's shadow)."""
+ships beyond the framework's test set (the bump frame; the drop-down list's shadow, shared
+with the test set)."""
 
 import os
 import sys
@@ -10,7 +11,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "resources"))
 sys.dont_write_bytecode = True  # run from the source tree, leaves nothing in it
 
-from skin import FACE_BOTTOM, Canvas, LINE, WHITE, circle, mix, polygon, ring, rounded  # noqa: E402
+from skin import (FACE_BOTTOM, Canvas, LINE, WHITE, circle, drop_shadow_pieces, mix, nine_slices, polygon,  # noqa: E402
+                  ring, rounded)
 
 LEFT_SIZE = (113, 353)
 DEEP = (22, 52, 110)
@@ -92,16 +94,6 @@ def flags():
     return out
 
 
-def nine_slices(whole, c):
-    """Corners, edges: top-left, top-right, bottom-left, bottom-right, top, bottom, left,
-    right, each edge one pixel long."""
-    w, h = whole.width, whole.height
-    return {"tl": whole.crop(0, 0, c, c), "tr": whole.crop(w - c, 0, w, c), "bl": whole.crop(0, h - c, c, h),
-            "br": whole.crop(w - c, h - c, w, h), "top": whole.crop(c, 0, c + 1, c),
-            "bottom": whole.crop(c, h - c, c + 1, h), "left": whole.crop(0, c, c, c + 1),
-            "right": whole.crop(w - c, c, w, c + 1)}
-
-
 def extra_skin():
     """Bump frame 78-85 (a raised rim) and the drop-down list's shadow 163-172 (a soft
     shade along the right and bottom edges)."""
@@ -114,12 +106,5 @@ def extra_skin():
     for ident, key in ((84, "tl"), (85, "tr"), (79, "bl"), (80, "br"), (83, "top"), (78, "bottom"), (81, "left"),
                        (82, "right")):
         out[ident] = [b[key]]
-    shade = Canvas(32, 32)
-    for k in range(6):
-        shade.shape(rounded(6 - k, 6 - k, 32 - k, 32 - k, 6), (0, 0, 0), 0.035)
-    shade.shape(rounded(0, 0, 26, 26, 3), WHITE)
-    s = nine_slices(shade, 8)
-    for ident, key in ((163, "tl"), (164, "top"), (165, "tr"), (166, "left"), (167, "bl"), (168, "bl"),
-                       (169, "bottom"), (170, "br"), (171, "right"), (172, "tr")):
-        out[ident] = [s[key]]
+    out.update(drop_shadow_pieces())
     return out

@@ -151,6 +151,25 @@ TEST_F(WindowsTest, WindowGroupGivesTheLevel)
     EXPECT_TRUE(IsWindowHilited(later));
 }
 
+TEST_F(WindowsTest, ACreatedGroupAtTheMainMenuLevelStandsAboveModalWindows)
+{
+    WindowRef menuLevel = MakeWindow(kPlainWindowClass, 0, 100, 100, 200, 200);
+    WindowRef modal = MakeWindow(kModalWindowClass, 0, 150, 150, 250, 250);
+    WindowGroupRef group = nullptr, other = nullptr;
+    ASSERT_EQ(CreateWindowGroup(0, &group), noErr);
+    ASSERT_EQ(CreateWindowGroup(0, &other), noErr);
+    EXPECT_NE(group, other);
+    SInt32 level = -1;
+    GetWindowGroupLevel(group, &level);
+    EXPECT_EQ(level, kDocumentWindowLevel);
+    SetWindowGroupLevel(group, CGWindowLevelForKey(kCGMainMenuWindowLevelKey));
+    ASSERT_EQ(SetWindowGroup(menuLevel, group), noErr);
+    EXPECT_EQ(TestApi::Windows()[0].window, menuLevel);
+    EXPECT_EQ(TestApi::Windows()[1].window, modal);
+    GetWindowGroupLevel(other, &level);
+    EXPECT_EQ(level, kDocumentWindowLevel);  // groups do not share their level
+}
+
 // Order calls that name no place in the window's level leave the order as it was.
 TEST_F(WindowsTest, OrderCallsWithoutAPlaceChangeNothing)
 {
