@@ -169,7 +169,7 @@ TEST(ProgramStart, StartsOnTheSampleProductInTheSystemLanguage)
         const std::string shots = HostPath(std::string("/Shots-") + c.locale);
         // The welcome page comes first; its Next goes on to the pages this build lacks.
         const std::string script = std::string("wait-window \"") + c.caption + "\" 30\nclick-in \"" +
-                                   c.caption + "\" 352 337\n";
+                                   c.caption + "\" 358 357\n";
         const ProgramRun run = RunProgram(disc + "/Setup.app/Contents/MacOS/Setup", c.locale, shots, script);
         EXPECT_EQ(run.status, kExitNoWizard) << c.locale << "\n" << run.errors;
         EXPECT_NE(ReadFile("/Library/Preferences/WYN.reg").find(std::string("Language:") + c.language + "\r\n"),

@@ -113,7 +113,7 @@ TEST_F(PageTest, TheLeftPictureReplacesTheResourcePicture)
                        ClickOn<Welcome>(1101)};
         ASSERT_EQ(page.DoModal(0, 0), 15);
         EXPECT_EQ(pictureId, loaded ? 0 : 205);
-        EXPECT_EQ(rect, WYNRect(6, 4, 119, 357));
+        EXPECT_EQ(rect, WYNRect(12, 24, 125, 377));
     }
 }
 
