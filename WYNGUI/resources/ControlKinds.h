@@ -71,10 +71,10 @@ struct ControlKindSpec {
     ControlLayout fields;   // after the base payload
 };
 
-// The spec of a kind that builds a control; null for 0, 16, 32 and above 38 (a reader
+// The description of a kind that builds a control; null for 0, 16, 32 and above 38 (a reader
 // skips such records by their length).
 const ControlKindSpec* FindControlKind(uint32_t kind);
-// The spec with this source word; null when none.
+// The description named by this source word; null when none.
 const ControlKindSpec* FindControlKind(const std::string& name);
 // Every kind that builds a control, in kind order.
 const std::vector<ControlKindSpec>& ControlKinds();
