@@ -1,5 +1,6 @@
 // What a fixture dialog paints into its back buffer and what reaches its window.
 #include "DialogTestSupport.h"
+#include "ReferenceImage.h"
 #include "PngFile.h"
 #include "TestApi.h"
 #include "WYNPicture.h"
@@ -12,40 +13,13 @@ namespace {
 
 using namespace dlgtest;
 
-macsim::PngImage ImageOf(TestDialog& dialog)
-{
-    WYNTrueColorDC dc(&dialog);
-    macsim::PngImage image;
-    image.width = dc.width;
-    image.height = dc.height;
-    for (int y = 0; y < dc.height; ++y)
-        for (int x = 0; x < dc.width; ++x) {
-            const BYTE* p = dc.Pixel(x, y);
-            image.argb.insert(image.argb.end(), {255, p[2], p[1], p[0]});
-        }
-    return image;
-}
-
 // The whole dialog against a committed picture checked by eye; on a mismatch what was
 // drawn is written beside the test. WYN_UPDATE_REFERENCE=1 rewrites the reference.
 TEST_F(DialogTest, FixtureDialogMatchesTheReferencePicture)
 {
     TestDialog dialog(101);
     dialog.InitialSetup();
-    const macsim::PngImage got = ImageOf(dialog);
-    const std::string reference = wyntest::FixturePath("controls/dialog101.png");
-    if (std::getenv("WYN_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(macsim::WritePng(reference, got));
-        return;
-    }
-    macsim::PngImage want;
-    std::string error;
-    const bool read = macsim::ReadPng(reference, want, &error);
-    if (!read || want.width != got.width || want.height != got.height || want.argb != got.argb) {
-        macsim::WritePng("dialog101-got.png", got);
-        FAIL() << "dialog 101 differs from " << reference << (read ? "" : " (" + error + ")")
-               << "; what was drawn is in dialog101-got.png beside the test";
-    }
+    ExpectMatchesReference(dialog, "dialog101");
 }
 
 TEST_F(DialogTest, CaptionFrameAndControlsLandWhereTheyBelong)

@@ -2,6 +2,7 @@
 // the frame, and its members keep their wishes through its group.
 #include "ContainerSupport.h"
 #include "DialogTestSupport.h"
+#include "ReferenceImage.h"
 #include "PngFile.h"
 #include "WYNFrameCheckBoxCtrl.h"
 #include "WYNGroupCtrl.h"
@@ -101,20 +102,6 @@ TEST_F(DialogTest, FrameCheckBoxRecordReadsBackWithItsMembers)
     EXPECT_FALSE(again.GetControlFromID(62)->IsVisible());
 }
 
-macsim::PngImage ImageOf(TestDialog& dialog)
-{
-    WYNTrueColorDC dc(&dialog);
-    macsim::PngImage image;
-    image.width = dc.width;
-    image.height = dc.height;
-    for (int y = 0; y < dc.height; ++y)
-        for (int x = 0; x < dc.width; ++x) {
-            const BYTE* p = dc.Pixel(x, y);
-            image.argb.insert(image.argb.end(), {255, p[2], p[1], p[0]});
-        }
-    return image;
-}
-
 // Two frames, one ticked and one disabled, each around a label. WYN_UPDATE_REFERENCE=1
 // rewrites the reference.
 TEST_F(DialogTest, FrameCheckBoxesMatchTheReferencePicture)
@@ -137,20 +124,7 @@ TEST_F(DialogTest, FrameCheckBoxesMatchTheReferencePicture)
     dialog.GetControlFromID(10)->SetToggleDown(true);
     dialog.UpdateWindow();
 
-    const macsim::PngImage got = ImageOf(dialog);
-    const std::string reference = wyntest::FixturePath("controls/framecheckbox.png");
-    if (std::getenv("WYN_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(macsim::WritePng(reference, got));
-        return;
-    }
-    macsim::PngImage want;
-    std::string error;
-    const bool read = macsim::ReadPng(reference, want, &error);
-    if (!read || want.width != got.width || want.height != got.height || want.argb != got.argb) {
-        macsim::WritePng("framecheckbox-got.png", got);
-        FAIL() << "the frames differ from " << reference << (read ? "" : " (" + error + ")")
-               << "; what was drawn is in framecheckbox-got.png beside the test";
-    }
+    ExpectMatchesReference(dialog, "framecheckbox");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "ButtonTestSupport.h"
 #include "ContainerSupport.h"
 #include "Menus.h"
-#include "PngFile.h"
+#include "ReferenceImage.h"
 #include "TestApi.h"
 #include "WYNBarButtonCtrl.h"
 #include "WYNCursor.h"
@@ -294,20 +294,6 @@ TEST_F(DialogTest, BarButtonDrawsItsIconAsAGroupMember)
     EXPECT_EQ(WYNSetCursor(0), 1);
 }
 
-macsim::PngImage ImageOf(WYNDialog& dialog)
-{
-    WYNTrueColorDC dc(&dialog);
-    macsim::PngImage image;
-    image.width = dc.width;
-    image.height = dc.height;
-    for (int y = 0; y < dc.height; ++y)
-        for (int x = 0; x < dc.width; ++x) {
-            const BYTE* p = dc.Pixel(x, y);
-            image.argb.insert(image.argb.end(), {255, p[2], p[1], p[0]});
-        }
-    return image;
-}
-
 // A row of three joined buttons, a free-standing one, a disabled one, a menu button and a
 // double button. WYN_UPDATE_REFERENCE=1 rewrites the reference.
 TEST_F(DialogTest, IconButtonsMatchTheReferencePicture)
@@ -336,20 +322,7 @@ TEST_F(DialogTest, IconButtonsMatchTheReferencePicture)
     dialog.InitialSetup();
     dialog.UpdateWindow();
 
-    const macsim::PngImage got = ImageOf(dialog);
-    const std::string reference = wyntest::FixturePath("controls/iconbuttons.png");
-    if (std::getenv("WYN_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(macsim::WritePng(reference, got));
-        return;
-    }
-    macsim::PngImage want;
-    std::string error;
-    const bool read = macsim::ReadPng(reference, want, &error);
-    if (!read || want.width != got.width || want.height != got.height || want.argb != got.argb) {
-        macsim::WritePng("iconbuttons-got.png", got);
-        FAIL() << "the buttons differ from " << reference << (read ? "" : " (" + error + ")")
-               << "; what was drawn is in iconbuttons-got.png beside the test";
-    }
+    ExpectMatchesReference(dialog, "iconbuttons");
 }
 
 }  // namespace
@@ -437,20 +410,7 @@ TEST_F(DialogTest, PaletteShowsTheScreenUnderItAroundItsCells)
 
     // The palette over the dialog's caption, its middle item under the mouse.
     // WYN_UPDATE_REFERENCE=1 rewrites the reference.
-    const macsim::PngImage got = ImageOf(*palette);
-    const std::string reference = wyntest::FixturePath("controls/palette.png");
-    if (std::getenv("WYN_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(macsim::WritePng(reference, got));
-    } else {
-        macsim::PngImage want;
-        std::string error;
-        const bool read = macsim::ReadPng(reference, want, &error);
-        if (!read || want.width != got.width || want.height != got.height || want.argb != got.argb) {
-            macsim::WritePng("palette-got.png", got);
-            ADD_FAILURE() << "the palette differs from " << reference << (read ? "" : " (" + error + ")")
-                          << "; what was drawn is in palette-got.png beside the test";
-        }
-    }
+    ExpectMatchesReference(*palette, "palette");
     e.button->HideExpandedButtons();
 }
 

@@ -45,4 +45,11 @@ inline void ExpectMatchesReference(WYNDialog& dialog, const WYNRect& area, const
     }
 }
 
+// The dialog's whole back buffer.
+inline void ExpectMatchesReference(WYNDialog& dialog, const std::string& name)
+{
+    WYNTrueColorDC dc(&dialog);
+    ExpectMatchesReference(dialog, WYNRect(0, 0, dc.width, dc.height), name);
+}
+
 }  // namespace dlgtest

@@ -3,6 +3,7 @@
 #include "ColorTables.h"
 #include "ContainerSupport.h"
 #include "DialogTestSupport.h"
+#include "ReferenceImage.h"
 #include "PngFile.h"
 #include "WYNFont.h"
 #include "WYNMessageMapHelper.h"
@@ -325,20 +326,6 @@ TEST_F(DialogTest, DisabledStripDimsEachLineChannelByItself)
     EXPECT_EQ((got >> 8) & 0xFF, dim(203, 203));
 }
 
-macsim::PngImage ImageOf(TestDialog& dialog)
-{
-    WYNTrueColorDC dc(&dialog);
-    macsim::PngImage image;
-    image.width = dc.width;
-    image.height = dc.height;
-    for (int y = 0; y < dc.height; ++y)
-        for (int x = 0; x < dc.width; ++x) {
-            const BYTE* p = dc.Pixel(x, y);
-            image.argb.insert(image.argb.end(), {255, p[2], p[1], p[0]});
-        }
-    return image;
-}
-
 // The strip in a framed dialog: the second tab selected, the third hovered, end caps and
 // the separator between the last two. WYN_UPDATE_REFERENCE=1 rewrites the reference.
 TEST_F(DialogTest, TabStripMatchesTheReferencePicture)
@@ -362,20 +349,7 @@ TEST_F(DialogTest, TabStripMatchesTheReferencePicture)
     EXPECT_EQ(tab->GetHoveredTab(), 2);
     dialog.UpdateWindow();
 
-    const macsim::PngImage got = ImageOf(dialog);
-    const std::string reference = wyntest::FixturePath("controls/tabstrip.png");
-    if (std::getenv("WYN_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(macsim::WritePng(reference, got));
-        return;
-    }
-    macsim::PngImage want;
-    std::string error;
-    const bool read = macsim::ReadPng(reference, want, &error);
-    if (!read || want.width != got.width || want.height != got.height || want.argb != got.argb) {
-        macsim::WritePng("tabstrip-got.png", got);
-        FAIL() << "the strip differs from " << reference << (read ? "" : " (" + error + ")")
-               << "; what was drawn is in tabstrip-got.png beside the test";
-    }
+    ExpectMatchesReference(dialog, "tabstrip");
 }
 
 }  // namespace
