@@ -8,6 +8,8 @@
 #include "WYNControlFactory.h"
 #include "WYNDialog.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -105,18 +107,6 @@ void FullRepaint(benchmark::State& state)
 
 BENCHMARK(CopyBackBuffer);
 BENCHMARK(FullRepaint);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

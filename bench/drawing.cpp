@@ -2,6 +2,8 @@
 // the plain copy should stay within 1.5× memcpy and the alpha transfer within 4×.
 #include "WYNTrueColorDC.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -57,19 +59,6 @@ void AlphaTransfer(benchmark::State& state) { Transfer(state, true); }
 BENCHMARK(Memcpy);
 BENCHMARK(PlainCopy);
 BENCHMARK(AlphaTransfer);
-
-// Prints the usual table and keeps each run's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

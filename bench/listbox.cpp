@@ -7,6 +7,8 @@
 #include "WYNDialog.h"
 #include "WYNListBoxCtrl.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -89,18 +91,6 @@ void ScrollOneLineAndPaint(benchmark::State& state)
 }
 
 BENCHMARK(ScrollOneLineAndPaint)->Arg(1000)->Arg(100000);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
