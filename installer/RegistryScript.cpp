@@ -73,24 +73,19 @@ bool WYNInstallApp::FormatRegString(WYNString& out, const WCHAR* in, bool keyPat
         const bool atEnd = *p == 0;
         if (!atEnd)
             ++p;
-        WYNString value;
-        if (name == u"COMPANY")
-            value = strCompany;
-        else if (name == u"USERNAME")
-            value = strUserName;
-        else if (name == u"INSTALLDST")
-            value = strDestination;
-        else if (name == u"EXENAME")
-            value = strExeName;
-        else if (name == u"KEYREGNAME")
-            value = strKeyRegName;
-        else if (name == u"INSTALLSRC")
-            value = strInstallSrc;
-        else if (name == u"LONGAPPNAME")
-            value = strLongAppName;
-        else if (name == u"VERSION")
-            value = strVersion;
-        else if (name == u"LANGUAGE") {
+        const struct {
+            const char16_t* name;
+            const WYNString& text;
+        } placeholders[] = {
+            {u"COMPANY", strCompany},       {u"USERNAME", strUserName},       {u"INSTALLDST", strDestination},
+            {u"EXENAME", strExeName},       {u"KEYREGNAME", strKeyRegName},   {u"INSTALLSRC", strInstallSrc},
+            {u"LONGAPPNAME", strLongAppName}, {u"VERSION", strVersion},
+        };
+        WYNString value;  // an unknown name vanishes
+        for (const auto& placeholder : placeholders)
+            if (name == placeholder.name)
+                value = placeholder.text;
+        if (name == u"LANGUAGE") {
             char language[16] = "";
             LangToISO(nLanguage, language);
             value = language;
