@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,11 @@ public:
     int64_t CalcInstallSize(InstallType* type, WYNArray<Zipinfo*>* parts);
     int64_t CalcGroupsSize(Groupe* group, WYNArray<Zipinfo*>* parts);
     void CalcTotalInstallSize();
+    // The configuration's first setup type named "Custom"; null when there is none.
+    InstallType* CustomType() const;
+    // Whether a group of a setup type is installed: the custom type's groups by the ticks
+    // of the custom setup page, every other type's by the configuration's own flags.
+    bool IsGroupChosen(const InstallType* type, const Groupe* group) const;
     // The free space of the volume that will hold path (the nearest existing folder on
     // it): as text (UTF-8, textSize bytes) and bytes. 0 when nothing could be measured.
     int GetFreeSpaceFromPath(const WCHAR* path, char* text, size_t textSize, double* bytes);
@@ -250,6 +256,10 @@ public:
     int nRequestKind = 0;
     std::atomic<int> bRequest{0};
     InstallType* pInstallType = nullptr;
+    // The custom setup page's ticks. A group may belong to several setup types, so the
+    // ticks are kept here rather than in its selected flag, where they would change what
+    // the other types install; a group not ticked or unticked yet goes by its flag.
+    std::map<const Groupe*, int> aCustomTicks;
     int bInternetMessageShown = 0;
     int nFoundVersion = 0;
     WYNMainFrame* pMainFrame = nullptr;
