@@ -15,7 +15,7 @@ constexpr int kRowPadding = 4;
 
 BEGIN_WYN_MESSAGE_MAP(WYNDialogCustomSetup, WYNDialogConfirmCancel)
     ON_WYN_MESSAGE(eMsgChanged, kPageDestinationEdit, TextChange)
-    ON_WYN_MESSAGE(eMsgCommand, kPageBrowseButton, browse)
+    ON_WYN_MESSAGE(eMsgCommand, kPageBrowseButton, browseFolder)
 END_WYN_MESSAGE_MAP()
 
 void WYNDialogCustomSetup::SetupWindow()
@@ -78,6 +78,13 @@ void WYNDialogCustomSetup::GroupTicked(WYNColumnListBoxLineBis& line)
     nSelectedBytes += ticked ? line.GetGroup()->sizeBytes : -line.GetGroup()->sizeBytes;
     ShowGroupSize(line, ticked);
     UpdateTotalUsedSpace();
+}
+
+void WYNDialogCustomSetup::browseFolder()
+{
+    browse();
+    // A chosen folder changes the edit without a change report; the label follows it too.
+    UpdateFreeSpace();
 }
 
 void WYNDialogCustomSetup::UpdateFreeSpace()

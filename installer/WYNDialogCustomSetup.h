@@ -28,6 +28,8 @@ public:
     void UpdateTotalUsedSpace();
     // The destination edit changed.
     void TextChange();
+    // Browse, then the free space of the folder chosen.
+    void browseFolder();
     // Stores the ticks and the destination in the application.
     void dump();
     // A row's check box was clicked: its size column and the total follow its tick.
