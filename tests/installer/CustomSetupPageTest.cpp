@@ -193,22 +193,32 @@ TEST_F(DestinationPageTest, CustomSetupNextChecksAccessAndRoom)
         {"room enough", "/Applications/Wyn Sample", 1 << 30, {}, 15, {}},
         {"too small, No stays", "/Applications/Wyn Sample", 2048, {7}, 14, {0x4000C}},
         {"too small, Yes", "/Applications/Wyn Sample", 2048, {6}, 15, {0x4000C}},
+        {"room unknown, No stays", "/Applications/Wyn Sample", kUnknownRoom, {7}, 14, {0x4000C}},
         {"not writable", "/Applications/.keep/In", 1 << 30, {1}, 14, {0x10001}},
         {"not a full path", "Applications", 1 << 30, {1}, 14, {0x10001}},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", c.freeBytes, 512), 0);
+        ASSERT_EQ(c.freeBytes == kUnknownRoom ? macsim::MountTable::SetSpaceUnknown("/")
+                                              : macsim::MountTable::SetFreeSpace("/", c.freeBytes, 512),
+                  0);
         install.strDestination = c.destination;
         install.nSetupType = kSetupCustom;
         boxes.shown.clear();
         boxes.answers.assign(c.answers.begin(), c.answers.end());
         Custom& page = NewPage<Custom>();
-        page.script = {ClickOn<Custom>(1101), ClickOn<Custom>(1100)};
+        std::string freeLabel;
+        page.script = {[&](Custom& p) {
+                           if (p.GetDlgItemText(1001) == WYNString("?"))
+                               freeLabel = "?";
+                       },
+                       ClickOn<Custom>(1101), ClickOn<Custom>(1100)};
         EXPECT_EQ(page.DoModal(0, 0), c.result) << c.name;
         std::vector<int> flags;
         for (const ShownBox& box : boxes.shown)
             flags.push_back(int(box.flags));
         EXPECT_EQ(flags, c.boxes) << c.name;
+        // "?" where the room cannot be found: an unmeasured volume, or no full path.
+        EXPECT_EQ(freeLabel == "?", c.freeBytes == kUnknownRoom || c.destination[0] != '/') << c.name;
     }
 }
 

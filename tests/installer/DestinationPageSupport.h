@@ -17,6 +17,9 @@
 
 namespace pagetest {
 
+// Free space of a volume that gives no size figures.
+constexpr unsigned long long kUnknownRoom = ~0ULL;
+
 // A message box the page showed, and what was answered.
 struct ShownBox {
     std::string text;

@@ -92,6 +92,7 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
     const char* tooSmall =
         "The destination volume has 2.00 KB free, but the installation needs 3.93 KB. Install anyway?";
     const char* notWritable = "The destination folder cannot be written to. Please choose another folder.";
+    const char* unknown = "The free space of the destination volume cannot be found. Install anyway?";
     struct Case {
         const char* name;
         const char* destination;
@@ -108,6 +109,8 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
         {"too small, Yes", "/Applications/Wyn Sample", kSetupTypical, 2048, {6}, 15, tooSmall, 0x4000C, nullptr},
         {"too small, No stays", "/Applications/Small", kSetupCompact, 2048, {7}, 14, tooSmall, 0x4000C,
          "/Applications/Small"},
+        {"room unknown, No stays", "/Applications/Wyn Sample", kSetupTypical, kUnknownRoom, {7}, 14, unknown, 0x4000C, nullptr},
+        {"room unknown, Yes", "/Applications/Wyn Sample", kSetupCompact, kUnknownRoom, {6}, 15, unknown, 0x4000C, nullptr},
         {"a file in the way", "/Applications/.keep/Sub", kSetupTypical, 1 << 30, {1}, 14, notWritable, 0x10001,
          nullptr},
         {"a relative path", "Wyn Sample", kSetupTypical, 1 << 30, {1}, 14, notWritable, 0x10001, nullptr},
@@ -117,7 +120,9 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
          nullptr},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", c.freeBytes, 512), 0);
+        ASSERT_EQ(c.freeBytes == kUnknownRoom ? macsim::MountTable::SetSpaceUnknown("/")
+                                              : macsim::MountTable::SetFreeSpace("/", c.freeBytes, 512),
+                  0);
         install.strDestination = c.destination;
         install.nSetupType = c.setupType;
         install.nInstallSize = -1;
@@ -135,7 +140,7 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
             EXPECT_TRUE(Exists(c.created)) << c.name;
         }
         // The checks ran on what was chosen, and only once the destination could be written.
-        const bool prepared = c.setupType != kSetupCustom && (!c.box || c.box == tooSmall);
+        const bool prepared = c.setupType != kSetupCustom && (!c.box || c.box == tooSmall || c.box == unknown);
         EXPECT_EQ(install.nInstallSize, prepared ? 4024 : -1) << c.name;
     }
     EXPECT_FALSE(Exists("/Installer/Wyn Sample")) << "a relative path was made beside the installer";
