@@ -106,7 +106,9 @@ void WYNTreeListBox::InsertLine(WYNTreeListBoxLine* parent, WYNTreeListBoxLine* 
     line->m_pList = this;
     SelectionBatch batch(this, true);
     (parent ? parent->Lines() : m_Lines).InsertLine(index, line);
-    UpdateItemList();
+    // Lines going into a hidden branch leave the displayed ones as they are.
+    if (!parent || (parent->Expanded() && GetLineIndex(parent) >= 0))
+        UpdateItemList();
     RepaintAllLines();
     MarkForRedraw();
 }

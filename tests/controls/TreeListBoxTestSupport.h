@@ -7,6 +7,7 @@
 #include "WYNFont.h"
 #include "WYNTreeListBox.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,9 @@ public:
     WYNString LabelToEdit() const override { return WYNString(label.c_str()); }
     bool EditableLabel() const override { return editable; }
     void LabelChanged(WYNString text) override { label = std::u16string(text, size_t(text.GetLength())); }
-    // Moves the tree's selected top-level lines above or below this one, as a program would.
+    bool AcceptsDrop() override { return accepts; }
+    // Moves the selected lines (each with its subtree) above or below this one, as a
+    // program would.
     void Dropped(bool copy) override
     {
         ++drops;
@@ -32,17 +35,25 @@ public:
         WYNTreeListBox* tree = TreeList();
         const int below = tree->DropOffset();
         std::vector<WYNTreeListBoxLine*> moved;
-        for (int i = 0; i < tree->Lines()->CountLines(); ++i)
-            if (tree->Lines()->LineAt(i)->Selected())
-                moved.push_back(tree->Lines()->LineAt(i));
+        const std::function<void(const LineList&)> walk = [&](const LineList& lines) {
+            for (int i = 0; i < lines.CountLines(); ++i) {
+                if (lines.LineAt(i)->Selected())
+                    moved.push_back(lines.LineAt(i));
+                else
+                    walk(lines.LineAt(i)->Lines());
+            }
+        };
+        walk(*tree->Lines());
         for (WYNTreeListBoxLine* line : moved)
             tree->RemoveLine(line);
-        int at = tree->Lines()->IndexOf(this) + below;
+        const LineList& siblings = Parent() ? Parent()->Lines() : *tree->Lines();
+        int at = siblings.IndexOf(this) + below;
         for (WYNTreeListBoxLine* line : moved)
-            tree->InsertLine(nullptr, line, at++);
+            tree->InsertLine(Parent(), line, at++);
     }
     std::u16string label;
     bool editable = true;
+    bool accepts = true;
     int drops = 0;
     bool lastCopy = false;
 };
