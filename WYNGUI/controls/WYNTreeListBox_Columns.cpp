@@ -18,7 +18,8 @@ bool WYNTreeListBox::IsOnColumnSeparator(const WYNPoint& p)
 {
     if (!m_bEnabled || !m_bColumnTitleBar)
         return false;
-    if (GetVScrollRect().PtInRect(p) || GetHScrollRect().PtInRect(p))
+    if ((m_pVScroll && m_pVScroll->IsVisible() && GetVScrollRect().PtInRect(p)) ||
+        (m_pHScroll && m_pHScroll->IsVisible() && GetHScrollRect().PtInRect(p)))
         return false;
     if (p.y < m_rect.top || p.y >= m_rect.top + kTitleBarHeight)
         return false;

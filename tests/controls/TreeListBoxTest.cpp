@@ -188,6 +188,23 @@ TEST_F(TreeTest, ARightClickOnTheExpanderOffersExpandAndContractAll)
     EXPECT_EQ(macsim::ShownPopUps().size(), 2u);
 }
 
+TEST_F(TreeTest, ATruncatedLabelShowsWholeInATooltip)
+{
+    ASSERT_TRUE(app->InitMacApplication());
+    TreeFixture f(app.get());
+    f.d.ShowWindow(5);  // a tooltip shows only over a window on screen
+    const WYNTooltipClient* none = nullptr;
+    f.d.Move(f.Centre(7).x, f.Centre(7).y);  // "C" fits
+    EXPECT_EQ(app->m_Tooltip.Client(), none);
+    f.C->label = std::u16string(60, u'x');
+    f.d.Move(f.Centre(7).x + 1, f.Centre(7).y);
+    EXPECT_EQ(app->m_Tooltip.Client(), static_cast<WYNTooltipClient*>(f.C));
+    EXPECT_TRUE(app->m_Tooltip.IsWindowVisible());
+    // Over a line that fits, the tooltip goes.
+    f.d.Move(f.Centre(6).x, f.Centre(6).y);
+    EXPECT_FALSE(app->m_Tooltip.IsWindowVisible());
+}
+
 TEST_F(TreeTest, ColumnSeparatorsAreFoundNearTheEdgeAndKeepAMinimumWidth)
 {
     TreeFixture f(app.get());
