@@ -28,7 +28,8 @@ WYNTreeListBoxLine::~WYNTreeListBoxLine()
 {
     m_pChildren.reset();
     m_pLabelEditor.reset();
-    if (m_bTooltipShown && pWYNApplication && pWYNApplication->m_Tooltip.Client() == this)
+    // The tooltip must not tell a deleted line that it closed.
+    if (pWYNApplication && pWYNApplication->m_Tooltip.Client() == this)
         pWYNApplication->m_Tooltip.ReplaceClient(nullptr);
 }
 
