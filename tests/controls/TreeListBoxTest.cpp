@@ -70,6 +70,19 @@ TEST_F(TreeTest, TheExpanderCellTogglesItsBranchAtBothEnds)
     EXPECT_EQ(f.Shown(), "A A1 A2 A3 B B1 B2 C ");
 }
 
+TEST_F(TreeTest, AnOpenedBranchComesIntoView)
+{
+    struct Case {
+        int shown;  // lines in view
+        int top;    // first line in view after B opens (B at 6, its block 3 lines)
+    } cases[] = {{4, 5}, {2, 6}, {10, 0}};  // ends at the bottom; too tall: starts at the top
+    for (const Case& c : cases) {
+        TreeFixture f(app.get(), c.shown);
+        f.B->Expanded(true);
+        EXPECT_EQ(f.tree->Offset().y, c.top * f.ih) << c.shown;
+    }
+}
+
 // States, in tree order: A A1 A2 A2a A2b A3 B B1 B2 C.
 TEST_F(TreeTest, ClicksSelectAndTheStatesPropagateWithOneNotificationEach)
 {
