@@ -145,7 +145,6 @@ protected:
     // The cursor a drag shows over the point, and whether the point takes the drop.
     int DragCursor(const WYNPoint& p, WYNTreeListBoxLine* line) const;
     bool TakesDrop(const WYNPoint& p, WYNTreeListBoxLine* line) const;
-    bool OnAScrollBar(const WYNPoint& p) const;
     int ResizeColumn(const WYNPoint& p);
     void TrackColumnTitle(const WYNPoint& p);
     void RepaintTitleBarNow();

@@ -14,37 +14,14 @@ const int kAutoScrollStep = 10;
 // Shift and Control (the Command key) in the key flags of a press.
 const UINT kShiftFlag = 0x4, kControlFlag = 0x8;
 
-template <class Bar>
-bool Takes(const Bar* bar, const WYNPoint& p, const WYNRect& rect)
-{
-    return bar && bar->IsVisible() && (bar->m_bPointerInside || rect.PtInRect(p));
-}
-
 bool CommandKeyDown() { return GetAsyncKeyState(17) < 0; }
 }  // namespace
 
-bool WYNTreeListBox::OnAScrollBar(const WYNPoint& p) const
-{
-    return Takes(m_pVScroll, p, GetVScrollRect()) || Takes(m_pHScroll, p, GetHScrollRect());
-}
-
 int WYNTreeListBox::OnLButtonDown(UINT flags, const WYNPoint& p)
 {
-    WYNBaseScrollCtrl* bar = nullptr;
-    if (Takes(m_pVScroll, p, GetVScrollRect()))
-        bar = m_pVScroll;
-    else if (Takes(m_pHScroll, p, GetHScrollRect()))
-        bar = m_pHScroll;
-    if (bar) {
-        const bool hadFocus = HasFocus();
-        const int answer = bar->OnLButtonDown(flags, p);
-        if (!hadFocus) {
-            RepaintAllLines();
-            MarkForRedraw();
-        }
-        MarkForRedraw();
+    int answer = 0;
+    if (PressScrollBar(flags, p, answer))
         return answer;
-    }
     if (!HasFocus())
         SetFocus();
     if (IsOnColumnSeparator(p)) {
@@ -57,7 +34,7 @@ int WYNTreeListBox::OnLButtonDown(UINT flags, const WYNPoint& p)
     if (index != -1 && index < GetCount() &&
         GetItem(index)->LButtonDown(flags, WYNPoint(p.x + m_nFirstTextPixel, p.y)) != 1)
         return 0;
-    if ((flags & (kShiftFlag | kControlFlag)) || OnAScrollBar(p) || LineFromPoint(p)) {
+    if ((flags & (kShiftFlag | kControlFlag)) || ScrollBarAt(p) || LineFromPoint(p)) {
         m_bTreeButtonDown = 1;
         return 0;
     }

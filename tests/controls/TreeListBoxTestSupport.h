@@ -150,14 +150,7 @@ public:
         return WYNPoint(tree->GetControlRect().left + 2 + left + dx, Centre(i).y);
     }
     void Click(const WYNPoint& p, UInt32 modifiers = 0) { d.Click(p.x, p.y, modifiers); }
-    int Notes(int code)
-    {
-        int n = 0;
-        for (const auto& note : d.notes)
-            n += note.first == code;
-        d.notes.clear();
-        return n;
-    }
+    int Notes(int code) { return d.TakeCount(code); }
 
     ctltest::RecordingDialog d;
     WYNTreeListBox* tree = nullptr;
