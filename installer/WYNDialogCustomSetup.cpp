@@ -91,13 +91,10 @@ void WYNDialogCustomSetup::UpdateFreeSpace()
 {
     if (!application)
         return;
-    WCHAR path[kFolderBufferSize] = {};
     const WYNString& destination = application->strDestination;
-    for (int i = 0; i < destination.GetLength() && i < kFolderBufferSize - 1; ++i)
-        path[i] = destination[i];
     char text[kFolderBufferSize] = {};
     double bytes = 0;
-    if (IsDestinationPath(destination) && application->GetFreeSpaceFromPath(path, text, sizeof text, &bytes))
+    if (IsDestinationPath(destination) && application->GetFreeSpaceFromPath(destination, text, sizeof text, &bytes))
         SetDlgItemText(kFreeSpace, WYNString(text));
     else
         SetDlgItemText(kFreeSpace, u"?");
@@ -113,9 +110,9 @@ void WYNDialogCustomSetup::TextChange()
 {
     if (!application)
         return;
-    WCHAR destination[kFolderBufferSize] = {};
-    GetDlgItemText(kPageDestinationEdit, destination, kFolderBufferSize);
-    application->strDestination = destination;
+    // Read whole: a path cut to a folder buffer would name another folder, so a longer one
+    // is kept as typed and refused by the checks.
+    application->strDestination = GetDlgItemText(kPageDestinationEdit);
     UpdateFreeSpace();
 }
 
@@ -127,9 +124,9 @@ void WYNDialogCustomSetup::dump()
     for (int i = 0; list && i < list->GetCount(); ++i)
         if (auto* line = dynamic_cast<WYNColumnListBoxLineBis*>(list->GetLine(i)))
             application->aCustomTicks[line->GetGroup()] = line->m_bCheckState ? 1 : 0;
-    WCHAR destination[kFolderBufferSize] = {};
-    GetDlgItemText(kPageDestinationEdit, destination, kFolderBufferSize);
-    application->strDestination = destination;
+    // Read whole: a path cut to a folder buffer would name another folder, so a longer one
+    // is kept as typed and refused by the checks.
+    application->strDestination = GetDlgItemText(kPageDestinationEdit);
 }
 
 void WYNDialogCustomSetup::OnNext()

@@ -70,9 +70,9 @@ void WYNDialogSetupType::dump()
     for (const SetupTypeButton& button : kButtons)
         if (IsDlgButtonChecked(button.id))
             application->nSetupType = button.setupType;
-    WCHAR destination[kFolderBufferSize] = {};
-    GetDlgItemText(kPageDestinationEdit, destination, kFolderBufferSize);
-    application->strDestination = destination;
+    // Read whole: a path cut to a folder buffer would name another folder, so a longer one
+    // is kept as typed and refused by the checks.
+    application->strDestination = GetDlgItemText(kPageDestinationEdit);
 }
 
 void WYNDialogSetupType::OnNext()

@@ -92,6 +92,8 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
     const char* tooSmall =
         "The destination volume has 2.00 KB free, but the installation needs 3.93 KB. Install anyway?";
     const char* notWritable = "The destination folder cannot be written to. Please choose another folder.";
+    // Cut to a folder buffer, it would name the folder "/Applications/aaa...a" instead.
+    const std::string kLongPath = "/Applications/" + std::string(250, 'a') + "/Sub";
     const char* unknown = "The free space of the destination volume cannot be found. Install anyway?";
     struct Case {
         const char* name;
@@ -114,6 +116,8 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
         {"a file in the way", "/Applications/.keep/Sub", kSetupTypical, 1 << 30, {1}, 14, notWritable, 0x10001,
          nullptr},
         {"a relative path", "Wyn Sample", kSetupTypical, 1 << 30, {1}, 14, notWritable, 0x10001, nullptr},
+        {"a path too long to keep whole", kLongPath.c_str(), kSetupTypical, 1 << 30, {1}, 14, notWritable, 0x10001,
+         nullptr},
         {"a path that climbs", "/Applications/../../Out", kSetupTypical, 1 << 30, {1}, 14, notWritable, 0x10001,
          nullptr},
         {"Custom checks nothing here", "/Applications/.keep/Sub", kSetupCustom, 2048, {}, 15, nullptr, 0,
@@ -145,6 +149,7 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
     }
     EXPECT_FALSE(Exists("/Installer/Wyn Sample")) << "a relative path was made beside the installer";
     EXPECT_FALSE(Exists("/Out"));
+    EXPECT_FALSE(Exists("/Applications/" + std::string(245, 'a')));
 }
 
 TEST_F(DestinationPageTest, SetupTypeDestinationIsTypedPastedOrBrowsed)
