@@ -3,6 +3,7 @@
 #include "DialogResourceFile.h"
 #include "ResourceFileMapping.h"
 #include "WYNDialogInstall.h"
+#include "WYNDialogSetupComplete.h"
 #include "WYNInstallApp.h"
 #include "WYNMainFrame.h"
 
@@ -33,6 +34,7 @@ int RunWizardPage(WYNInstallApp& app, int step)
     std::unique_ptr<WYNDialogConfirmCancel> page;
     switch (step) {
     case kStepWelcome: page = std::make_unique<WYNDialogInstall>(app.pMainFrame); break;
+    case kStepComplete: page = std::make_unique<WYNDialogSetupComplete>(app.pMainFrame); break;
     default: return kPageMissing;
     }
     if (!HasDialog(app, page->GetResourceID()))
