@@ -93,7 +93,9 @@ struct SequenceRun : ::testing::Test {
         macsim::ClearAlerts();
         macsim::TestApi::MouseMove(Point{0, 0});
         macsim::TestApi::DispatchPending();
-        std::remove(HostPath("/Library/Preferences/WYN.reg").c_str());
+        // The registry lives in Application Support when there is one, as on every system.
+        std::filesystem::create_directories(HostPath("/Library/Application Support"));
+        std::remove(HostPath(InstallerTest::RegistryFile()).c_str());
         strAppName = "Setup";
         strModuleName = "Setup";
         strInstallerPath = "/Installer";
@@ -285,6 +287,63 @@ TEST_F(SequenceRun, DownloadsTheArchiveAfterSayingFromWhereAndHowMuch)
     EXPECT_EQ(install->RunInstallSequence(), kExitFailed);
     ASSERT_EQ(Messages().size(), 2u) << testing::PrintToString(Messages());
     EXPECT_EQ(Messages()[1], "The product archive could not be opened or downloaded.");
+}
+
+
+TEST_F(SequenceRun, WithoutCopyingTheKeysAreWrittenAfterTheWizard)
+{
+    WriteFile("/Payload/App/readme.txt", "readme\n");
+    WriteFile("/Payload/registry.txt", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo]\n\"Owner\" 1 \"<USERNAME>\"\n[ENDREGBASE]\n");
+    WriteFile("/Payload/command.txt", "echo ran > \"<INSTALLSRC>/command-ran.txt\"");
+    const struct {
+        const char* what;
+        const char* options;
+    } cases[] = {
+        {"files not copied", "option 23 no\n"},
+        {"update mode with the found version at the threshold", "option 12 yes\noption 14 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(HostPath(InstallerTest::RegistryFile()).c_str());
+        LayProduct(std::string(c.options) +
+                   "option 22 no\noption 19 no\nregistry registry.txt\noption 35 file=command.txt\n"
+                   "folder App payload=App dest=App\ngroup Main folders=0\nsetup Typical groups=0\n");
+        install.reset();
+        install = std::make_unique<AnsweredInstall>(SampleBundle());
+        install->nLanguage = kLangEnglish;
+        install->answers[kStepUserInfo] = kPageNext;
+
+        EXPECT_EQ(install->RunInstallSequence(), kExitSuccess) << testing::PrintToString(Messages());
+        EXPECT_EQ(install->pages, (std::vector<int>{kStepWelcome, kStepUserInfo, kStepComplete}));
+        EXPECT_FALSE(std::filesystem::exists(HostPath("/Applications/Demo/App")));
+        EXPECT_FALSE(std::filesystem::exists(HostPath("/Installer/command-ran.txt")));
+        EXPECT_NE(ReadFile(InstallerTest::RegistryFile()).find("Owner:"), std::string::npos);
+    }
+}
+
+TEST_F(SequenceRun, AChosenLanguageSwitchesTheResourcesOrKeepsTheOldOnes)
+{
+    for (const char* ext : {".erf", ".erb", ".erd", ".erm", ".era", ".ers"})
+        wyntest::LayHostFile(std::string(WYN_SAMPLE_DATA "/Languages/French/Setup") + ext,
+                             kData + "/Languages/French/Setup" + ext);
+    auto text = [] {
+        WYNString s;
+        s.LoadString(113);
+        return s.ToString();
+    };
+    const std::string english = text();
+    install->nLanguage = kLangFrench;
+    install->SwitchLanguage(kLangEnglish);
+    EXPECT_EQ(install->nLanguage, kLangFrench);
+    const std::string french = text();
+    EXPECT_NE(french, english);
+    EXPECT_STRNE(install->szSizeUnits[0], "");
+
+    // A language whose folder is not there: the French set stays.
+    install->nLanguage = kLangGerman;
+    install->SwitchLanguage(kLangFrench);
+    EXPECT_EQ(install->nLanguage, kLangFrench);
+    EXPECT_EQ(text(), french);
 }
 
 }  // namespace
