@@ -346,4 +346,38 @@ TEST_F(SequenceRun, AChosenLanguageSwitchesTheResourcesOrKeepsTheOldOnes)
     EXPECT_EQ(text(), french);
 }
 
+TEST_F(SequenceRun, DownloadsTheArchivePartsTheChosenComponentsNeed)
+{
+    wyntest::DownloadTestServer server;
+    // A part must be larger than an error page: text that hardly compresses.
+    std::string data;
+    for (uint32_t x = 7; data.size() < 30000; x = x * 1103515245u + 12345u)
+        data += char('a' + (x >> 16) % 26);
+    WriteFile("/Payload/App/readme.txt", "readme\n");
+    WriteFile("/Payload/Data/data.txt", data);
+    wynpack::ProductDescription d;
+    wynpack::ProductFiles product;
+    std::string error;
+    ASSERT_TRUE(wynpack::ParseProductDescription(
+        "product base=archive name=\"Demo Product\" exe=Demo version=1.0 folder=Demo\n" + std::string(kOnlyWelcome) +
+            "folder App payload=App dest=App part=1\n"
+            "folder Data payload=Data dest=Data part=2\n"
+            "group Main folders=0,1\n"
+            "setup Typical groups=0\n"
+            "download 2 url=" + server.Url("/parts/archive1.zwyn") + "\n",
+        HostPath("/Payload"), d, error)) << error;
+    ASSERT_TRUE(wynpack::BuildProduct(d, product, error)) << error;
+    WriteFile(kData + "/archive.zwyn", product["archive.zwyn"]);
+    server.Serve("/parts/archive1.zwyn", {200, product["archive1.zwyn"]});
+
+    EXPECT_EQ(install->RunInstallSequence(), kExitSuccess) << testing::PrintToString(Messages());
+    EXPECT_EQ(ReadFile("/Applications/Demo/Data/data.txt"), data);
+    EXPECT_EQ(ReadFile("/Applications/Demo/App/readme.txt"), "readme\n");
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u) << testing::PrintToString(messages);
+    char size[64];
+    std::snprintf(size, sizeof size, "(about %.2f KB)", double(product["archive1.zwyn"].size()) / 1024);
+    EXPECT_NE(messages[0].find(size), std::string::npos) << messages[0];
+}
+
 }  // namespace
