@@ -47,6 +47,12 @@ int64_t PartsDownloadSize(const LoadFileParams& config)
     return total;
 }
 
+// The worker's own text of a failure; a product whose strings lack it still says something.
+WYNString FailureText(const WCHAR* text)
+{
+    return *text ? WYNString(text) : WYNString(u"The installation failed.");
+}
+
 }  // namespace
 
 int WYNInstallApp::RunPage(int step) { return RunWizardPage(*this, step); }
@@ -95,7 +101,7 @@ int WYNInstallApp::DownloadArchive(const std::string& url, WYNString* error)
     if (RunDownload(url.c_str(), target) != 1) {
         if (nDownloadError.load() != WYNDialogDownload::kDownloadFailed)
             return kExitCancelled;
-        *error = WYNString(szErrorText);
+        *error = FailureText(szErrorText);
         return kExitFailed;
     }
     RepaintBackdrop();
@@ -104,49 +110,58 @@ int WYNInstallApp::DownloadArchive(const std::string& url, WYNString* error)
 
 int WYNInstallApp::RunInstallStep()
 {
-    auto failed = [this](const WYNString& text, int style = 0x10001) {
-        ShowMessage(text, style);
-        return int(kExitFailed);
-    };
     if (WillCopyFiles()) {
-        // Without a setup type the worker would copy nothing and call that a success.
-        if (!pInstallType)
-            return failed(u"The setup type chosen is not part of this product, so nothing was installed.");
-        WYNString error;
-        if (!ExecuteCommand(&error))
-            return failed(error);
-        std::string url;
-        if (FindPartsToDownload(url)) {
-            MessageInternet(url, PartsDownloadSize(config));
-            if (RunDownload(nullptr, nullptr) != 1)
-                return nDownloadError.load() == WYNDialogDownload::kDownloadFailed ? failed(WYNString(szErrorText))
-                                                                                 : int(kExitCancelled);
-        }
-        const std::string destination = strDestination.ToString();
-        struct stat st;
-        const bool destinationExisted = macsim::stat(destination.c_str(), &st) == 0;
-        if (RunInstalling() != 1) {
-            const int installError = nInstallError.load();
-            if (installError >= kInstallCopyFailed && installError <= kInstallRegistryFailed)
-                return failed(WYNString(szErrorText));
-            // The user's cancel: nothing of this install stays, not even the folder it made.
-            UndoInstall();
-            if (!destinationExisted)
-                macsim::rmdir(destination.c_str());
-            return kExitCancelled;
-        }
+        if (const int status = CopyProduct())
+            return status;
     } else if (config.userInfoPage && !InstallRegKeys()) {
         WYNString text;
         text.LoadString(118);
-        return failed(text, 1);
+        ShowMessage(text, 1);
+        return kExitFailed;
     }
-    if (RunPage(kStepComplete) == kPageMissing)
-        return failed(u"This installer cannot show the setup complete page; the product was installed.");
+    if (RunPage(kStepComplete) == kPageMissing) {
+        ShowMessage(u"This installer cannot show the setup complete page; the product was installed.", 0x10001);
+        return kExitFailed;
+    }
     FSRef destination;
     const std::string folder = strDestination.ToString();
     if (FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), &destination, nullptr) == noErr)
         FinderLaunch(1, &destination);
     return kExitSuccess;
+}
+
+int WYNInstallApp::CopyProduct()
+{
+    auto failed = [this](const WYNString& text) {
+        ShowMessage(text, 0x10001);
+        return int(kExitFailed);
+    };
+    // Without a setup type the worker would copy nothing and call that a success.
+    if (!pInstallType)
+        return failed(u"The setup type chosen is not part of this product, so nothing was installed.");
+    WYNString error;
+    if (!ExecuteCommand(&error))
+        return failed(error);
+    std::string url;
+    if (FindPartsToDownload(url)) {
+        MessageInternet(url, PartsDownloadSize(config));
+        if (RunDownload(nullptr, nullptr) != 1)
+            return nDownloadError.load() == WYNDialogDownload::kDownloadFailed ? failed(FailureText(szErrorText))
+                                                                             : int(kExitCancelled);
+    }
+    const std::string destination = strDestination.ToString();
+    struct stat st;
+    const bool destinationExisted = macsim::stat(destination.c_str(), &st) == 0;
+    if (RunInstalling() == 1)
+        return kExitSuccess;
+    const int installError = nInstallError.load();
+    if (installError >= kInstallCopyFailed && installError <= kInstallRegistryFailed)
+        return failed(FailureText(szErrorText));
+    // The user's cancel: nothing of this install stays, not even the folder it made.
+    UndoInstall();
+    if (!destinationExisted)
+        macsim::rmdir(destination.c_str());
+    return kExitCancelled;
 }
 
 int WYNInstallApp::FinishRun(int status)

@@ -303,6 +303,10 @@ private:
 
     void RemoveTemporaryFiles();
 
+    // The install step's copy: the shell command, the parts to download and the worker in
+    // its dialog; kExitSuccess, or the status the run ends with.
+    int CopyProduct();
+
     std::atomic<bool> m_beforeQuitDone{false};
     std::atomic<bool> m_temporaryFilesRemoved{false};
 };

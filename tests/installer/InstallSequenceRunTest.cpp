@@ -178,32 +178,36 @@ TEST_F(SequenceRun, InstallsAndCompletesWithTheUsersChoices)
     EXPECT_NE(ReadFile("/Applications/Demo/.uninstallinfos.log").find("App/readme.txt"), std::string::npos);
 }
 
-TEST_F(SequenceRun, EndsWithoutInstallingWhenThePagesSaySo)
+TEST_F(SequenceRun, EndsWithoutInstallingOnACancelOrAFailureBeforeTheCopy)
 {
     WriteFile("/Payload/App/readme.txt", "readme\n");
     char support[1040] = "";
     ASSERT_TRUE(GetAPath(MacFourCC("asup"), sizeof support, support));
     const struct {
         const char* what;
-        const char* options;
+        std::string options;
+        const char* setup;  // the product's one setup type
         std::map<int, int> answers;
         int status;
         const char* message;  // part of the one message shown; empty: none
     } cases[] = {
-        {"Cancel confirmed on a page", "", {{kStepLicence, kPageCancel}}, kExitCancelled, ""},
-        {"a licence page this build cannot show", "", {{kStepLicence, kPageMissing}}, kExitFailed,
+        {"Cancel confirmed on a page", "", "Typical", {{kStepLicence, kPageCancel}}, kExitCancelled, ""},
+        {"a licence page this build cannot show", "", "Typical", {{kStepLicence, kPageMissing}}, kExitFailed,
          "cannot show the licence agreement page"},
-        {"a user information page it cannot show", "option 22 no\n", {{kStepUserInfo, kPageMissing}},
+        {"a user information page it cannot show", "option 22 no\n", "Typical", {{kStepUserInfo, kPageMissing}},
          kExitFailed, "cannot show the user information page"},
-        {"a setup type no product has", "option 22 no\noption 9 no\n", {{kStepSetupType, kPageNext}},
+        {"a setup type the product lacks", "option 22 no\noption 9 no\n", "Other", {{kStepSetupType, kPageNext}},
          kExitFailed, "setup type chosen is not part of this product"},
+        {"a failing shell command", std::string(kOnlyWelcome) + "option 35 file=fail.txt\n", "Typical", {}, kExitFailed,
+         "The install command failed (status 3)."},
     };
+    WriteFile("/Payload/fail.txt", "exit 3");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         macsim::ClearAlerts();
         WriteFile(std::string(support) + "/Demo.ini", "settings");
-        LayProduct(std::string(c.options) + "folder App payload=App dest=App\ngroup Main folders=0\n" +
-                   "setup Other groups=0\n");
+        LayProduct(c.options + "folder App payload=App dest=App\ngroup Main folders=0\nsetup " + c.setup +
+                   " groups=0\n");
         install.reset();  // one application object at a time
         install = std::make_unique<AnsweredInstall>(SampleBundle());
         install->nLanguage = kLangEnglish;
@@ -378,6 +382,29 @@ TEST_F(SequenceRun, DownloadsTheArchivePartsTheChosenComponentsNeed)
     char size[64];
     std::snprintf(size, sizeof size, "(about %.2f KB)", double(product["archive1.zwyn"].size()) / 1024);
     EXPECT_NE(messages[0].find(size), std::string::npos) << messages[0];
+}
+
+TEST_F(SequenceRun, TheDownloadNoticeNamesTheSiteAndSizeOncePerRun)
+{
+    const struct {
+        const char* url;
+        int64_t bytes;
+        const char* says;
+    } cases[] = {
+        {"http://files.example/demo/archive.zwyn", 3 * 1048576 + 524288, "from files.example (about 3.50 MB)"},
+        {"https://ann:secret@files.example:8080/a.zwyn", 0, "from files.example:8080 (about ?)"},
+    };
+    for (const auto& c : cases) {
+        macsim::ClearAlerts();
+        install.reset();
+        install = std::make_unique<AnsweredInstall>(SampleBundle());
+        install->MessageInternet(c.url, c.bytes);
+        install->MessageInternet(c.url, c.bytes);
+        const auto messages = Messages();
+        ASSERT_EQ(messages.size(), 1u) << c.url;
+        EXPECT_NE(messages[0].find(c.says), std::string::npos) << messages[0];
+        EXPECT_EQ(messages[0].find("secret"), std::string::npos) << messages[0];
+    }
 }
 
 }  // namespace
