@@ -5,14 +5,14 @@
 
 #include "InstallDesktop.h"
 #include "InstallText.h"
+#include "InstallerGlobals.h"
+#include "Posix.h"
+#include "UrlAccess.h"
 #include "WYNDialogDownload.h"
 #include "WYNDialogInstalling.h"
 #include "WizardPages.h"
 
-#include "InstallerGlobals.h"
-#include "Posix.h"
-#include "UrlAccess.h"
-
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
