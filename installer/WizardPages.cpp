@@ -4,6 +4,7 @@
 #include "ResourceFileMapping.h"
 #include "WYNDialogCustomSetup.h"
 #include "WYNDialogInstall.h"
+#include "WYNDialogSetupComplete.h"
 #include "WYNDialogSetupType.h"
 #include "WYNInstallApp.h"
 #include "WYNMainFrame.h"
@@ -37,6 +38,7 @@ int RunWizardPage(WYNInstallApp& app, int step)
     case kStepWelcome: page = std::make_unique<WYNDialogInstall>(app.pMainFrame); break;
     case kStepSetupType: page = std::make_unique<WYNDialogSetupType>(app.pMainFrame); break;
     case kStepCustom: page = std::make_unique<WYNDialogCustomSetup>(app.pMainFrame); break;
+    case kStepComplete: page = std::make_unique<WYNDialogSetupComplete>(app.pMainFrame); break;
     default: return kPageMissing;
     }
     if (!HasDialog(app, page->GetResourceID()))
