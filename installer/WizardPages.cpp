@@ -3,6 +3,9 @@
 #include "DialogResourceFile.h"
 #include "ResourceFileMapping.h"
 #include "WYNDialogInstall.h"
+#include "WYNDialogLanguage.h"
+#include "WYNDialogSoftwareLicense.h"
+#include "WYNDialogUserInformation.h"
 #include "WYNInstallApp.h"
 #include "WYNMainFrame.h"
 
@@ -33,6 +36,9 @@ int RunWizardPage(WYNInstallApp& app, int step)
     std::unique_ptr<WYNDialogConfirmCancel> page;
     switch (step) {
     case kStepWelcome: page = std::make_unique<WYNDialogInstall>(app.pMainFrame); break;
+    case kStepLanguage: page = std::make_unique<WYNDialogLanguage>(app.pMainFrame); break;
+    case kStepLicence: page = std::make_unique<WYNDialogSoftwareLicense>(app.pMainFrame); break;
+    case kStepUserInfo: page = std::make_unique<WYNDialogUserInformation>(app.pMainFrame); break;
     default: return kPageMissing;
     }
     if (!HasDialog(app, page->GetResourceID()))
