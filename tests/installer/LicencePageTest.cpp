@@ -127,11 +127,20 @@ TEST_F(LicencePageTest, TheDemonstrationTextNamesTheProductFourTimes)
     EXPECT_NE(text.find("To buy the full version of Wyn Sample 1.0, please contact your dealer."), std::string::npos);
 }
 
-TEST_F(LicencePageTest, LooksAsDrawnWithTheBuiltInText)
+TEST_F(LicencePageTest, LooksAsDrawnWithTheSampleLicence)
 {
+    wyntest::LayHostFile(WYN_SAMPLE_DATA "/Languages/English/License.txt", kEnglish + "/License.txt");
+    install.config.licenceFile = "License.txt";
     Licence& page = NewPage<Licence>();
-    page.script = {ClickOn<Licence>(1501), [](Licence& p) { ExpectReference(p, "licence"); }, ClickOn<Licence>(1101)};
+    std::string text;
+    page.script = {ClickOn<Licence>(1501),
+                   [&](Licence& p) {
+                       text = p.GetDlgItemText(1600).ToString();
+                       ExpectReference(p, "licence");
+                   },
+                   ClickOn<Licence>(1101)};
     EXPECT_EQ(page.DoModal(0, 0), 15);
+    EXPECT_EQ(text.rfind("WYN SAMPLE - SOFTWARE LICENCE AGREEMENT\n", 0), 0u);
 }
 
 }  // namespace

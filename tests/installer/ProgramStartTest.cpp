@@ -167,9 +167,16 @@ TEST(ProgramStart, StartsOnTheSampleProductInTheSystemLanguage)
     };
     for (const auto& c : cases) {
         const std::string shots = HostPath(std::string("/Shots-") + c.locale);
-        // The welcome page comes first; its Next goes on to the pages this build lacks.
-        const std::string script = std::string("wait-window \"") + c.caption + "\" 30\nclick-in \"" +
-                                   c.caption + "\" 358 357\n";
+        // The welcome page comes first; its Next leads to the licence page, whose agree
+        // button (320, 304) lets its Next lead on to the user information page, and its Next
+        // goes on to the pages this build lacks. The pages share a caption, so each round
+        // clicks where the next page's buttons lie: agree falls on nothing of the others,
+        // and Next does nothing on the licence page before agreeing.
+        std::string script = std::string("wait-window \"") + c.caption + "\" 30\nclick-in \"" + c.caption +
+                             "\" 358 357\n";
+        for (int round = 0; round < 4; ++round)
+            script += std::string("sleep 300\nclick-in \"") + c.caption + "\" 320 304\nsleep 300\nclick-in \"" +
+                      c.caption + "\" 358 357\n";
         const ProgramRun run = RunProgram(disc + "/Setup.app/Contents/MacOS/Setup", c.locale, shots, script);
         EXPECT_EQ(run.status, kExitNoWizard) << c.locale << "\n" << run.errors;
         EXPECT_NE(ReadFile("/Library/Preferences/WYN.reg").find(std::string("Language:") + c.language + "\r\n"),
