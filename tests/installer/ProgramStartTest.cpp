@@ -174,7 +174,7 @@ TEST(ProgramStart, StartsOnTheSampleProductInTheSystemLanguage)
         // and Next does nothing on the licence page before agreeing.
         std::string script = std::string("wait-window \"") + c.caption + "\" 30\nclick-in \"" + c.caption +
                              "\" 358 357\n";
-        for (int round = 0; round < 4; ++round)
+        for (int round = 0; round < 10; ++round)
             script += std::string("sleep 300\nclick-in \"") + c.caption + "\" 320 304\nsleep 300\nclick-in \"" +
                       c.caption + "\" 358 357\n";
         const ProgramRun run = RunProgram(disc + "/Setup.app/Contents/MacOS/Setup", c.locale, shots, script);
