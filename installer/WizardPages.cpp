@@ -4,6 +4,7 @@
 #include "ResourceFileMapping.h"
 #include "WYNDialogInstall.h"
 #include "WYNDialogLanguage.h"
+#include "WYNDialogSetupComplete.h"
 #include "WYNDialogSoftwareLicense.h"
 #include "WYNDialogUserInformation.h"
 #include "WYNInstallApp.h"
@@ -39,6 +40,7 @@ int RunWizardPage(WYNInstallApp& app, int step)
     case kStepLanguage: page = std::make_unique<WYNDialogLanguage>(app.pMainFrame); break;
     case kStepLicence: page = std::make_unique<WYNDialogSoftwareLicense>(app.pMainFrame); break;
     case kStepUserInfo: page = std::make_unique<WYNDialogUserInformation>(app.pMainFrame); break;
+    case kStepComplete: page = std::make_unique<WYNDialogSetupComplete>(app.pMainFrame); break;
     default: return kPageMissing;
     }
     if (!HasDialog(app, page->GetResourceID()))

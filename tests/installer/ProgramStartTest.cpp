@@ -1,5 +1,5 @@
 // The installer program started in the test's root: how it ends when it cannot start,
-// and a start-up on a small product up to where the wizard begins.
+// a start-up on a small product up to where the wizard begins, and the user's cancel.
 #include "InstallTestSupport.h"
 
 #include "JpegTestSupport.h"
@@ -135,8 +135,9 @@ TEST(ProgramStart, StartsOnAProductUpToTheWizard)
         LayResources("English", kAllFiles);
         LayProduct(c.width, c.height);
         const ProgramRun run = RunProgram(kProgram);
-        EXPECT_EQ(run.status, kExitNoWizard) << run.errors;
-        EXPECT_NE(run.errors.find("no wizard pages"), std::string::npos) << run.errors;
+        // The test resources have no welcome page: the run stops there, and says so.
+        EXPECT_EQ(run.status, kExitFailed) << run.errors;
+        EXPECT_NE(run.errors.find("cannot show the welcome page"), std::string::npos) << run.errors;
         EXPECT_EQ(run.errors.find("Left image size has a wrong size (must have 113*353)") != std::string::npos,
                   c.sizeMessage)
             << run.errors;
@@ -167,18 +168,13 @@ TEST(ProgramStart, StartsOnTheSampleProductInTheSystemLanguage)
     };
     for (const auto& c : cases) {
         const std::string shots = HostPath(std::string("/Shots-") + c.locale);
-        // The welcome page comes first; its Next leads to the licence page, whose agree
-        // button (320, 304) lets its Next lead on to the user information page, and its Next
-        // goes on to the pages this build lacks. The pages share a caption, so each round
-        // clicks where the next page's buttons lie: agree falls on nothing of the others,
-        // and Next does nothing on the licence page before agreeing.
-        std::string script = std::string("wait-window \"") + c.caption + "\" 30\nclick-in \"" + c.caption +
-                             "\" 358 357\n";
-        for (int round = 0; round < 10; ++round)
-            script += std::string("sleep 300\nclick-in \"") + c.caption + "\" 320 304\nsleep 300\nclick-in \"" +
-                      c.caption + "\" 358 357\n";
+        // The welcome page comes first; its Cancel, confirmed with Return in the question's
+        // box (captioned with the installer's name), ends the run with nothing done.
+        const std::string script = std::string("wait-window \"") + c.caption + "\" 30\nclick-in \"" + c.caption +
+                                   "\" 454 357\nwait-window \"Wyn installer\" 30\nkey Return\n";
         const ProgramRun run = RunProgram(disc + "/Setup.app/Contents/MacOS/Setup", c.locale, shots, script);
-        EXPECT_EQ(run.status, kExitNoWizard) << c.locale << "\n" << run.errors;
+        EXPECT_EQ(run.status, kExitCancelled) << c.locale << "\n" << run.errors;
+        EXPECT_FALSE(std::filesystem::exists(HostPath("/Applications/Wyn Sample"))) << c.locale;
         EXPECT_NE(ReadFile("/Library/Preferences/WYN.reg").find(std::string("Language:") + c.language + "\r\n"),
                   std::string::npos)
             << c.locale;
