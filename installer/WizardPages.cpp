@@ -4,8 +4,11 @@
 #include "ResourceFileMapping.h"
 #include "WYNDialogCustomSetup.h"
 #include "WYNDialogInstall.h"
+#include "WYNDialogLanguage.h"
 #include "WYNDialogSetupComplete.h"
 #include "WYNDialogSetupType.h"
+#include "WYNDialogSoftwareLicense.h"
+#include "WYNDialogUserInformation.h"
 #include "WYNInstallApp.h"
 #include "WYNMainFrame.h"
 
@@ -35,7 +38,10 @@ int RunWizardPage(WYNInstallApp& app, int step)
 {
     std::unique_ptr<WYNDialogConfirmCancel> page;
     switch (step) {
+    case kStepLanguage: page = std::make_unique<WYNDialogLanguage>(app.pMainFrame); break;
     case kStepWelcome: page = std::make_unique<WYNDialogInstall>(app.pMainFrame); break;
+    case kStepLicence: page = std::make_unique<WYNDialogSoftwareLicense>(app.pMainFrame); break;
+    case kStepUserInfo: page = std::make_unique<WYNDialogUserInformation>(app.pMainFrame); break;
     case kStepSetupType: page = std::make_unique<WYNDialogSetupType>(app.pMainFrame); break;
     case kStepCustom: page = std::make_unique<WYNDialogCustomSetup>(app.pMainFrame); break;
     case kStepComplete: page = std::make_unique<WYNDialogSetupComplete>(app.pMainFrame); break;
