@@ -1,6 +1,5 @@
 #include "WYNDialogLanguage.h"
 
-#include "InstallerStartup.h"
 #include "WYNInstallApp.h"
 #include "WYNListBoxCtrl.h"
 #include "WYNListBoxLineFlag.h"
@@ -19,14 +18,6 @@ struct LanguageRow {
 };
 constexpr LanguageRow kRows[] = {{1, 106, 201}, {2, 107, 202}, {4, 109, 204}, {8, 108, 203}};
 
-bool BindLanguage(WYNInstallApp& app, int language)
-{
-    WYNString rel;
-    SetLanguage(language, rel);
-    const std::string base = WYNApplication::GetResourcePath(ResourceBaseOf(rel).c_str(), false);
-    return app.SetResource(base.c_str(), nullptr);
-}
-
 }  // namespace
 
 BEGIN_WYN_MESSAGE_MAP(WYNDialogLanguage, WYNDialogConfirmCancel)
@@ -39,7 +30,7 @@ int WYNDialogLanguage::DoModal(int style, int unused)
     const int before = app ? app->nLanguage : 0;
     const int result = WYNDialogConfirmCancel::DoModal(style, unused);
     if (app && result == 15 && app->nLanguage != before)
-        ApplyLanguage(*app, before);
+        app->SwitchLanguage(before);
     return result;
 }
 
@@ -83,13 +74,4 @@ void WYNDialogLanguage::OnNext()
     if (application)
         application->nLanguage = row >= 0 && row < m_rows ? m_rowLanguage[row] : 1;
     EndDialog(15);
-}
-
-bool ApplyLanguage(WYNInstallApp& app, int previous)
-{
-    if (BindLanguage(app, app.nLanguage))
-        return true;
-    app.nLanguage = previous;
-    BindLanguage(app, previous);
-    return false;
 }

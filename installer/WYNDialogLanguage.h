@@ -25,7 +25,3 @@ private:
     WYNListBoxCtrl* m_pList = nullptr;
 };
 
-// Binds the resource files of app.nLanguage (and points strLangPath at its folder); the
-// language that was bound before stays when the new one's files cannot be used. True when
-// the new language is bound.
-bool ApplyLanguage(WYNInstallApp& app, int previous);

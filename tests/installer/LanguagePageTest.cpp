@@ -90,7 +90,7 @@ TEST_F(LanguagePageTest, ListsTheProductsLanguagesAndKeepsTheChoice)
     };
     for (const Case& c : cases) {
         install.nLanguage = 1;
-        ASSERT_TRUE(ApplyLanguage(install, 1));
+        ASSERT_TRUE(install.SwitchLanguage(1));
         install.config.languageMask = c.mask;
         install.nLanguage = c.current;
         Language& page = NewPage<Language>();
