@@ -4,6 +4,7 @@
 #include "WYNApplication.h"
 #include "WYNCursor.h"
 #include "WYNPicture.h"
+#include "WYNStatusBar.h"
 #include "WYNThread.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ void WYNApplicationHooks::Register()
     WYNSetCursorPictureSource(CursorPicture);
     WYNThread::SetHost(&hooks);
     WYNStreamProgress::Register(&hooks);
+    hooks.m_aShown.clear();
 }
 
 void WYNApplicationHooks::Unregister()
@@ -68,8 +70,43 @@ void WYNApplicationHooks::ThreadEnded(WYNThread* thread)
 // drawn into one.
 void WYNApplicationHooks::RedrawDialog(WYNDialog*, const WYNRect&) {}
 
-void WYNApplicationHooks::Begin(int64_t, int) {}
+namespace {
 
-void WYNApplicationHooks::Update(int64_t) {}
+// The application's own thread test, kept from its public face.
+struct MainThreadTest : WYNApplication {
+    static bool Of(const WYNApplication& app) { return (app.*(&MainThreadTest::IsMainThread))(); }
+};
 
-void WYNApplicationHooks::End() {}
+bool OnMainThread() { return pWYNApplication && MainThreadTest::Of(*pWYNApplication); }
+
+}  // namespace
+
+void WYNApplicationHooks::Begin(int64_t maximum, int labelResource)
+{
+    if (!OnMainThread())
+        return;
+    WYNStatusBar* status = pWYNApplication->GetStatusBar();
+    if (status)
+        status->IniQIXProgressBar(float(maximum), UINT(labelResource));
+    m_aShown.push_back(status);
+}
+
+void WYNApplicationHooks::Update(int64_t position)
+{
+    if (!OnMainThread() || m_aShown.empty())
+        return;
+    WYNStatusBar* status = pWYNApplication->GetStatusBar();
+    if (status && status == m_aShown.back())
+        status->UpdateProgressBar(float(position));
+}
+
+void WYNApplicationHooks::End()
+{
+    if (!OnMainThread() || m_aShown.empty())
+        return;
+    WYNStatusBar* shown = m_aShown.back();
+    m_aShown.pop_back();
+    WYNStatusBar* status = pWYNApplication->GetStatusBar();
+    if (status && status == shown)
+        status->EndProgressBar();
+}

@@ -1,7 +1,8 @@
 #include "WYNControlBar.h"
 
 #include "../controls/WYNControl.h"
-#include "EcritLit.h"
+#include "ControlRecord.h"
+#include "DialogResourceFile.h"
 #include "WYNApplication.h"
 #include "WYNControlBarUI.h"
 #include "WYNFrameWnd.h"
@@ -60,9 +61,37 @@ void WYNControlBar::PutToVertical()
     m_bHorizontal = 0;
 }
 
-// The controls cannot yet write their own data, so the list stays empty and a bar read
-// back gets the controls of its dialog resource.
-void WYNControlBar::WriteControlBar(FILE*) {}
+void WYNControlBar::Draw()
+{
+    WYNRect all;
+    GetClientRect(&all);
+    InvalidateRect(&all);
+    for (WYNControl* c : m_aControls)
+        c->MarkForFullRedraw();
+    PaintDialog();
+    UpdateWindow();
+}
+
+std::vector<WYNControl*> WYNControlBar::SavedControls() const
+{
+    std::vector<WYNControl*> saved;
+    for (WYNControl* c : m_aControls)
+        if (IsSavedControl(c))
+            saved.push_back(c);
+    return saved;
+}
+
+void WYNControlBar::WriteControlBar(FILE* file)
+{
+    ResourceWriter out;
+    for (WYNControl* c : SavedControls()) {
+        ControlRecord record;
+        c->WriteControl(record);
+        WriteControlRecord(out, record);
+    }
+    if (!out.Bytes().empty())
+        std::fwrite(out.Bytes().data(), 1, out.Bytes().size(), file);
+}
 
 WYNRect WYNControlBar::GetDesiredRect(const WYNRect& area) const
 {
@@ -181,26 +210,30 @@ void WYNControlBar::DisplayBar(bool show)
 
 bool WYNControlBar::WriteBarFile(FILE* file)
 {
-    constexpr long kDialogTable = 0x100;
-    EcritInt(file, m_nPlacement);
-    EcritInt(file, GetFormat());
-    EcritBYTE(file, BYTE(m_bDisplayed));
-    EcritBYTE(file, IsPopup() ? 1 : 0);
-    EcritBYTE(file, BYTE(IsHorizontal()));
-    while (std::ftell(file) < kDialogTable)
-        EcritBYTE(file, 3);
-    EcritInt(file, kDialogTable + 4);
-    const int length = m_sTitle.GetLength();
-    EcritInt(file, 36 + 2 * length);
-    for (int v : {m_rectWindow.left, m_rectWindow.top, m_rectWindow.Width(), m_rectWindow.Height(), m_sizeMin.cx,
-                  m_sizeMin.cy})
-        EcritInt(file, v);
-    EcritInt(file, int(GetDialogFlags()));
-    EcritInt(file, length);
-    const WCHAR* title = m_sTitle;
-    for (int i = 0; i < length; ++i)
-        EcritWORD(file, WORD(title[i]));
-    EcritInt(file, 0);
+    constexpr size_t kDialogTable = 0x100;
+    ResourceWriter out;
+    out.I32(m_nPlacement);
+    out.I32(GetFormat());
+    out.U8(uint8_t(m_bDisplayed));
+    out.U8(IsPopup() ? 1 : 0);
+    out.U8(uint8_t(IsHorizontal()));
+    while (out.Position() < kDialogTable)
+        out.U8(3);
+    out.U32(uint32_t(kDialogTable + 4));
+    DialogRecord dialog;
+    dialog.x = m_rectWindow.left;
+    dialog.y = m_rectWindow.top;
+    dialog.width = m_rectWindow.Width();
+    dialog.height = m_rectWindow.Height();
+    dialog.minWidth = m_sizeMin.cx;
+    dialog.minHeight = m_sizeMin.cy;
+    dialog.flags = GetDialogFlags();
+    dialog.caption = static_cast<const WCHAR*>(m_sTitle);
+    // The records follow the count, written by WriteControlBar for the same controls.
+    WriteDialogRecord(out, dialog);
+    out.PatchU32(out.Position() - 4, uint32_t(SavedControls().size()));
+    if (std::fwrite(out.Bytes().data(), 1, out.Bytes().size(), file) != out.Bytes().size())
+        return false;
     WriteControlBar(file);
     return std::ferror(file) == 0;
 }

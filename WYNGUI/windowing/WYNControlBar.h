@@ -22,6 +22,8 @@ public:
     virtual void NotLButtonUp() { m_bBarDragging = 0; }
     virtual void PutToHorizontal();
     virtual void PutToVertical();
+    // Paints the whole bar and every control anew.
+    virtual void Draw();
     // 0 a plain bar, 2 a status bar.
     virtual int GetFormat() const { return 0; }
     // The records of the bar's controls, as the bar file lists them.
@@ -63,6 +65,10 @@ public:
     bool WriteBarFile(FILE* file);
 
 protected:
+    // Whether the bar file lists the control.
+    virtual bool IsSavedControl(const WYNControl*) const { return true; }
+    std::vector<WYNControl*> SavedControls() const;
+
     int m_bBarDragging = 0;
     int m_nBarID;
     int m_nClickCommand = -1;

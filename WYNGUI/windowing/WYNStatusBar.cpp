@@ -1,6 +1,7 @@
 #include "WYNStatusBar.h"
 
 #include "../controls/WYNControl.h"
+#include "WYNStatusBarLabelCtrl.h"
 
 #include <algorithm>
 
@@ -11,6 +12,15 @@ WYNStatusBar::WYNStatusBar(WYNFrameWnd* frame, int resourceId, const WCHAR* ownF
 
 void WYNStatusBar::InitDone()
 {
+    bool first = true;
+    for (WYNControl* c : std::vector<WYNControl*>(m_aControls)) {
+        auto* label = dynamic_cast<WYNLabelCtrl*>(c);
+        if (!label || dynamic_cast<WYNStatusBarLabelCtrl*>(c))
+            continue;
+        if (!first)
+            new WYNStatusBarLabelCtrl(label);
+        first = false;
+    }
     m_aPaneRects.clear();
     for (WYNControl* c : m_aControls)
         m_aPaneRects.push_back(c->GetControlRect());
@@ -55,6 +65,11 @@ void WYNStatusBar::SetPaneText(int index, const WCHAR* text)
     if (!(pane->GetText() == wanted))
         pane->SetText(wanted);
     UpdateWindow();
+}
+
+bool WYNStatusBar::IsSavedControl(const WYNControl* control) const
+{
+    return control != m_pProgress && control != m_pProgressLabel;
 }
 
 bool WYNStatusBar::IsProgressVisible() const { return m_pProgress != nullptr && m_pProgress->IsVisible(); }
