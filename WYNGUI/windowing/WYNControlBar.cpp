@@ -194,6 +194,7 @@ int WYNControlBar::OnWYNCommand(int message, int id, void*)
 int WYNControlBar::OnWYNLButtonDown(UINT flags, WYNPoint point)
 {
     const int used = WYNDialog::OnWYNLButtonDown(flags, point);
+    NoteDragStart(point);
     if (used != 0 && m_nClickCommand != -1 && m_pParent)
         m_pParent->PostDelayedNotification(1, m_nClickCommand, nullptr);
     return used;

@@ -13,6 +13,9 @@ enum EControlBarPlacement { eBarTop = 0, eBarBottom = 1, eBarLeft = 2, eBarRight
 
 class WYNControlBar : public WYNDialog {
 public:
+    // The style a floating bar's window is made with.
+    static constexpr unsigned kPopupStyle = 0x80000004u;
+
     WYNControlBar(WYNFrameWnd* frame, int resourceId, int placement, const WCHAR* ownFile = nullptr);
     ~WYNControlBar() override;
 
@@ -47,6 +50,8 @@ public:
     int OnWYNHover(int id, bool entered) override;
     int OnWYNCommand(int message, int id, void* param) override;
     int OnWYNLButtonDown(UINT flags, WYNPoint point) override;
+    // Ends a drag of the bar: the frame docks it or lets it float where it was let go.
+    int OnWYNLButtonUp(UINT flags, WYNPoint point) override;
     // Return and Escape never end a bar.
     void OnOK() override {}
     void OnCancel() override {}
@@ -60,6 +65,11 @@ public:
     bool IsPopup() const { return m_nStyleWord < 0; }
     int GetBarID() const { return m_nBarID; }
     void SetClickCommand(int command) { m_nClickCommand = command; }
+    bool IsBarDragging() const { return m_bBarDragging != 0; }
+    // A floating bar's window with its top-left corner at the screen point.
+    void Float(const WYNPoint& topLeft);
+    // Docks the bar at a side, laid out along it; the frame places it next.
+    void Dock(int placement);
     // The whole bar file: header, the bar as a dialog record, its controls. False when a
     // write failed.
     bool WriteBarFile(FILE* file);
@@ -68,6 +78,9 @@ protected:
     // Whether the bar file lists the control.
     virtual bool IsSavedControl(const WYNControl*) const { return true; }
     std::vector<WYNControl*> SavedControls() const;
+    // A press that began a drag of the bar's window makes it a drag of the bar.
+    void NoteDragStart(const WYNPoint& point);
+    void Rehost(bool popup, const WYNRect& rect);
 
     int m_bBarDragging = 0;
     int m_nBarID;
@@ -76,6 +89,8 @@ protected:
     int m_bDisplayed = 1;
     int m_nPlacement;
     int m_bHorizontal;
+    // Where the bar was grabbed, from its window's corner.
+    WYNPoint m_ptGrab;
 
 private:
     static int nextBarID;

@@ -65,7 +65,8 @@ void WYNFrameWnd::GetChildRect(WYNRect* out) const { *out = LayOutBars(true, nul
 
 void WYNFrameWnd::PlaceElements()
 {
-    const WYNRect area = LayOutBars(false, [](WYNControlBar* bar, const WYNRect& r) {
+    // Floating bars stay where they were let go.
+    const WYNRect area = LayOutBars(true, [](WYNControlBar* bar, const WYNRect& r) {
         bar->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), kNoZOrder);
     });
     for (WYNControlBar* bar : m_aControlBars)

@@ -64,6 +64,11 @@ public:
     // it (from rank 2 on): before it when that one came first, else after it. True when
     // the bar moved in the list.
     bool FindMeAPlace(WYNControlBar* bar, const WYNPoint& point, int placement);
+    // A bar let go at the screen point, grabbed at grab from its corner: over a docked bar
+    // it docks at that bar's side next to it, within kDockBand of a side of the client
+    // area it docks at that side, elsewhere it floats there.
+    void DropControlBar(WYNControlBar* bar, const WYNPoint& point, const WYNPoint& grab);
+    static constexpr int kDockBand = 16;
     // Each bar asks the frame about its commands (every idle pass).
     void UpdateControlBars();
     // Saves every bar as "persobar<rank>.bar" in the module folder's ControlBar folder,

@@ -62,6 +62,38 @@ bool WYNFrameWnd::FindMeAPlace(WYNControlBar* bar, const WYNPoint& point, int pl
     return false;
 }
 
+void WYNFrameWnd::DropControlBar(WYNControlBar* bar, const WYNPoint& point, const WYNPoint& grab)
+{
+    if (std::find(m_aControlBars.begin(), m_aControlBars.end(), bar) == m_aControlBars.end())
+        return;
+    for (WYNControlBar* other : m_aControlBars) {
+        WYNRect r;
+        other->GetWindowRect(&r);
+        if (other == bar || other->IsPopup() || !other->IsDisplayed() || !other->HasSide() || !r.PtInRect(point))
+            continue;
+        bar->Dock(other->GetPlacement());
+        FindMeAPlace(bar, point, other->GetPlacement());
+        PlaceElements();
+        return;
+    }
+    WYNRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    int side = -1;
+    if (client.PtInRect(point)) {
+        const int distances[] = {point.y - client.top, client.bottom - 1 - point.y, point.x - client.left,
+                                 client.right - 1 - point.x};
+        for (int s = eBarTop; s <= eBarRight; ++s)
+            if (distances[s] < kDockBand && (side < 0 || distances[s] < distances[side]))
+                side = s;
+    }
+    if (side >= 0)
+        bar->Dock(side);
+    else
+        bar->Float(WYNPoint(point.x - grab.x, point.y - grab.y));
+    PlaceElements();
+}
+
 void WYNFrameWnd::UpdateControlBars()
 {
     for (WYNControlBar* bar : std::vector<WYNControlBar*>(m_aControlBars))

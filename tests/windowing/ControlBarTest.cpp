@@ -216,6 +216,68 @@ TEST_F(ControlBarTest, DroppedBarsTakeTheirPlaceNextToTheBarUnderThePointer)
     }
 }
 
+// A press on a bar's background, moves and a release at a screen point, as the mouse makes them.
+void DragBar(WYNControlBar* bar, const WYNPoint& grab, const WYNPoint& to)
+{
+    WYNRect r;
+    bar->GetWindowRect(&r);
+    const Point from{SInt16(r.top + grab.y), SInt16(r.left + grab.x)};
+    macsim::TestApi::MouseDown(from);
+    for (int i = 1; i <= 4; ++i)
+        macsim::TestApi::MouseMove(
+            Point{SInt16(from.v + (to.y - from.v) * i / 4), SInt16(from.h + (to.x - from.h) * i / 4)});
+    macsim::TestApi::MouseUp(Point{SInt16(to.y), SInt16(to.x)});
+    macsim::TestApi::DispatchPending();
+}
+
+TEST_F(ControlBarTest, DraggedBarsFloatAndDockAgain)
+{
+    Add<WYNStatusBar>(300, 22);
+    Add<WYNControlBar>(300, 30, eBarTop);
+    WYNControlBar* a = Add<WYNControlBar>(300, 20, eBarTop);
+    WYNControlBar* b = Add<WYNControlBar>(300, 24, eBarTop);
+    frame.PlaceElements();
+    macsim::TestApi::DispatchPending();
+    WYNRect screenClient = client;
+    frame.ClientToScreen(&screenClient);
+    const int h = client.Height();
+    WYNRect rest;
+
+    // Let go outside the frame: a floats there, grabbed where it was, and leaves the frame.
+    const WYNPoint grab(40, 10), away(screenClient.right + 50, screenClient.top + 100);
+    DragBar(a, grab, away);
+    EXPECT_FALSE(a->IsBarDragging());
+    ASSERT_TRUE(a->IsPopup());
+    WYNRect r;
+    a->GetWindowRect(&r);
+    EXPECT_EQ(WYNPoint(r.left, r.top), WYNPoint(away.x - grab.x, away.y - grab.y));
+    EXPECT_EQ(r.Width(), client.Width());  // its size goes with it
+    EXPECT_TRUE(a->IsWindowVisible());
+    frame.GetChildRect(&rest);
+    EXPECT_EQ(rest, WYNRect(0, 30 + 24, client.Width(), h - 22));
+    frame.PlaceElements();  // a floating bar stays where it was let go
+    a->GetWindowRect(&r);
+    EXPECT_EQ(WYNPoint(r.left, r.top), WYNPoint(away.x - grab.x, away.y - grab.y));
+
+    // Dropped on b it docks again, after b, which came after it.
+    WYNRect over;
+    b->GetWindowRect(&over);
+    DragBar(a, WYNPoint(5, 5), WYNPoint(over.left + 60, over.top + 10));
+    ASSERT_FALSE(a->IsPopup());
+    EXPECT_EQ(frame.GetControlBarFromRank(2), b);
+    EXPECT_EQ(frame.GetControlBarFromRank(3), a);
+    EXPECT_EQ(ClientRectIn(*a, frame), WYNRect(0, 30 + 24, client.Width(), 30 + 24 + 20));
+    frame.GetChildRect(&rest);
+    EXPECT_EQ(rest, WYNRect(0, 30 + 24 + 20, client.Width(), h - 22));
+
+    // Near the frame's left side it docks there, laid out in a column.
+    DragBar(a, WYNPoint(5, 5), WYNPoint(screenClient.left + 4, screenClient.top + h / 2));
+    EXPECT_EQ(a->GetPlacement(), eBarLeft);
+    EXPECT_EQ(a->IsHorizontal(), 0);
+    EXPECT_EQ(ClientRectIn(*a, frame).left, 0);
+    EXPECT_EQ(ClientRectIn(*a, frame).top, 30 + 24);
+}
+
 // The colour of a bar's back-buffer pixel as 0xRRGGBB.
 uint32_t Rgb(WYNControlBar* bar, int x, int y)
 {
