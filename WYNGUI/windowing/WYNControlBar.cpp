@@ -120,6 +120,12 @@ void WYNControlBar::OnWYNUpdateCmdUI(WYNMessageMapHelper* target, bool disableIf
     }
 }
 
+int WYNControlBar::Create(int style, int unused)
+{
+    m_nStyleWord = style;
+    return WYNDialog::Create(style, unused);
+}
+
 void WYNControlBar::SetupWindow()
 {
     WYNDialog::SetupWindow();

@@ -39,6 +39,8 @@ public:
     // nobody handles disables its control.
     virtual void OnWYNUpdateCmdUI(WYNMessageMapHelper* target, bool disableIfUnhandled);
 
+    // The style is kept as the bar's style word: negative for a floating bar.
+    int Create(int style, int unused) override;
     void SetupWindow() override;
     // A control without a tooltip of its own shows the label of the frame menu's item
     // with its command.

@@ -276,6 +276,16 @@ TEST_F(ControlBarTest, DraggedBarsFloatAndDockAgain)
     EXPECT_EQ(a->IsHorizontal(), 0);
     EXPECT_EQ(ClientRectIn(*a, frame).left, 0);
     EXPECT_EQ(ClientRectIn(*a, frame).top, 30 + 24);
+
+    // A bar added floating is one from the start: the frame leaves it out of its layout.
+    frame.GetChildRect(&rest);
+    auto* floating = new WYNControlBar(&frame, -1, eBarTop);
+    frame.AddPopupControlBar(floating);
+    EXPECT_TRUE(floating->IsPopup());
+    frame.PlaceElements();
+    WYNRect still;
+    frame.GetChildRect(&still);
+    EXPECT_EQ(still, rest);
 }
 
 // The colour of a bar's back-buffer pixel as 0xRRGGBB.
