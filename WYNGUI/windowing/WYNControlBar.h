@@ -25,6 +25,11 @@ public:
     virtual void NotLButtonUp() { m_bBarDragging = 0; }
     virtual void PutToHorizontal();
     virtual void PutToVertical();
+    // Wraps the controls into rows at the width, which is taken only when it is enough to
+    // move a run up a row (a positive width) or down one (a negative width); otherwise the
+    // rows keep the bar's width. SquarizeV is the same with columns and the height.
+    virtual void Squarize(int width);
+    virtual void SquarizeV(int height);
     // Paints the whole bar and every control anew.
     virtual void Draw();
     // 0 a plain bar, 2 a status bar.
@@ -83,6 +88,7 @@ protected:
     // A press that began a drag of the bar's window makes it a drag of the bar.
     void NoteDragStart(const WYNPoint& point);
     void Rehost(bool popup, const WYNRect& rect);
+    void Wrap(bool rows, int request);
 
     int m_bBarDragging = 0;
     int m_nBarID;

@@ -5,6 +5,7 @@
 #include "WYNMenu.h"
 #include "WYNCmdUI.h"
 #include "WYNControlBar.h"
+#include "WYNIconButtonCtrl.h"
 #include "WYNStatusBar.h"
 #include "WYNStdio.h"
 #include "WYNTrueColorDC.h"
@@ -286,6 +287,56 @@ TEST_F(ControlBarTest, DraggedBarsFloatAndDockAgain)
     WYNRect still;
     frame.GetChildRect(&still);
     EXPECT_EQ(still, rest);
+}
+
+TEST_F(ControlBarTest, SquarizedBarsWrapTheirRunsOnlyWhenTheRequestMovesOne)
+{
+    // Runs of 40 (two icon buttons of one group), 30, 50 and 20 pixels, all 20 tall.
+    WYNControlBar* bar = Add<WYNControlBar>(300, 40, eBarTop);
+    int id = 700;
+    for (int group : {1, 3}) {
+        auto* icon = new WYNIconButtonCtrl(bar, id++, WYNRect(0, 0, 20, 20), 190, 0, false, -1, -1);
+        icon->SetFlags(group << WYNIconButtonCtrl::kGroupShift);
+        bar->AddControl(icon);
+    }
+    for (int w : {30, 50, 20})
+        bar->AddControl(new dlgtest::ProbeCtrl(bar, id++, WYNRect(0, 0, w, 20), false));
+    WYNControl* fifty = bar->GetControlAt(3);
+
+    struct Case {
+        int w, h, request;
+        bool rows;
+        WYNSize size;       // the bar's afterwards
+        WYNPoint fiftyAt;   // where the 50-pixel run went
+    } cases[] = {
+        {300, 40, -100, true, {91, 53}, {15, 26}},   // shrinks enough for runs to go down
+        {300, 40, 400, true, {161, 33}, {85, 6}},    // nothing would move up: one row as wide as it needs
+        {300, 40, -30, true, {161, 33}, {85, 6}},    // narrower than the widest run
+        {100, 40, 140, true, {91, 53}, {15, 26}},    // not enough for the 50 to move up
+        {100, 40, 160, true, {161, 33}, {85, 6}},
+        {100, 40, -60, true, {71, 93}, {15, 46}},    // the 20 no longer ends a row beside the 50
+        {100, 40, -75, true, {91, 53}, {15, 26}},    // the 30 would still end the first row
+        {100, 200, 0, true, {82, 65}, {6, 38}},      // taller than wide: from x 6, y 18
+        {40, 300, 0, false, {33, 161}, {6, 85}},     // a column, flipped first
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.request);
+        bar->SetWindowPos(nullptr, 0, 0, k.w, k.h, WYNWnd::kNoMove | WYNWnd::kNoZOrder);
+        if (k.rows)
+            bar->Squarize(k.request);
+        else
+            bar->SquarizeV(k.request);
+        WYNRect r;
+        bar->GetWindowRect(&r);
+        EXPECT_EQ(WYNSize(r.Width(), r.Height()), WYNSize((k.size.cx + 1) & ~1, (k.size.cy + 1) & ~1));  // even
+        const WYNRect f = fifty->GetControlRect();
+        EXPECT_EQ(WYNPoint(f.left, f.top), k.fiftyAt);
+        EXPECT_EQ(bar->IsHorizontal(), k.rows ? 1 : 0);
+    }
+    // Back in rows, the flipped controls are flipped again.
+    bar->SetWindowPos(nullptr, 0, 0, 300, 40, WYNWnd::kNoMove | WYNWnd::kNoZOrder);
+    bar->Squarize(0);
+    EXPECT_EQ(fifty->GetControlRect().Width(), 50);
 }
 
 // The colour of a bar's back-buffer pixel as 0xRRGGBB.
