@@ -14,6 +14,7 @@
 #include "TestApi.h"
 
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -216,6 +217,11 @@ TEST_F(StatusBarTest, StreamsShowTheirProgressThroughTheApplication)
     hook->Update(500);
     EXPECT_EQ(dynamic_cast<WYNProgressBarCtrl*>(status->GetProgressControl())->GetPosition(), 500.0f);
     hook->End();
+    EXPECT_EQ(status->GetProgressControl(), own);
+    // A stream on another thread leaves the bar, which is the main thread's, alone.
+    std::thread([&] { hook->Begin(1000, 16); }).join();
+    EXPECT_EQ(status->GetProgressControl(), own);
+    std::thread([&] { hook->End(); }).join();
     EXPECT_EQ(status->GetProgressControl(), own);
     status->EndProgressBar();
 
