@@ -284,6 +284,9 @@ Script::Script(std::vector<Action> actions) : actions_(std::move(actions))
 
 Script::~Script()
 {
+    // A process that ends while its script still waits for a window ends now, not when the
+    // wait times out.
+    stop_ = true;
     if (thread_.joinable())
         thread_.join();
 }
@@ -299,8 +302,12 @@ bool Script::Wait(std::string& error)
 void Script::Run()
 {
     for (const Action& action : actions_) {
+        if (stop_)
+            break;
         std::string reason;
         if (!Perform(action, reason)) {
+            if (stop_)
+                break;
             ok_ = false;
             error_ = "line " + std::to_string(action.line) + ": " + reason;
             std::fprintf(stderr, "macsim: script %s\n", error_.c_str());
@@ -323,6 +330,8 @@ bool Script::Perform(const Action& action, std::string& error)
         long seconds = action.words.size() > 1 ? std::atol(action.words[1].c_str()) : 10;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!find()) {
+            if (stop_)
+                return false;
             if (std::chrono::steady_clock::now() >= deadline) {
                 error = "no " + named() + " appeared";
                 return false;

@@ -28,6 +28,7 @@
 
 #include "MacTypes.h"
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,8 @@ private:
     bool Perform(const Action& action, std::string& error);
 
     std::vector<Action> actions_;
+    // Set when the script is destroyed (the process ends): a wait stops at once.
+    std::atomic<bool> stop_{false};
     std::thread thread_;
     bool ok_ = true;
     std::string error_;
