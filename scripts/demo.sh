@@ -69,18 +69,22 @@ cp -R "$sample/Goodies" "$disc/Goodies"
 printf '/dev/disk0\t/\tfixed\n/dev/disk1\t/Volumes/CD1\tremovable\n' >"$root/.macsim-mounts"
 
 # The pages in order (dialog ids of the sample's resources) and the points of the buttons
-# the script presses, in each page's content.
+# the script presses, in each page's content. Each page stays a moment, as for a reader,
+# and is on screen when its screenshot is taken.
 script=$sandbox/answers.txt
 cat >"$script" <<'EOF'
 # welcome
 wait-dialog 10 60
+sleep 400
 click-in-dialog 10 358 357
 # licence: accept, then Next
 wait-dialog 11 60
+sleep 400
 click-in-dialog 11 320 304
 click-in-dialog 11 358 357
 # user information
 wait-dialog 12 60
+sleep 400
 click-in-dialog 12 316 123
 type "Demo User"
 click-in-dialog 12 316 181
@@ -88,9 +92,11 @@ type "Demo Company"
 click-in-dialog 12 358 357
 # setup type: Typical, into the folder offered
 wait-dialog 13 60
+sleep 400
 click-in-dialog 13 358 357
 # the files are copied; then the last page
 wait-dialog 15 300
+sleep 400
 click-in-dialog 15 358 357
 EOF
 
