@@ -121,6 +121,7 @@ void MakeProduct()
     if (!wynpack::ParseProductDescription(description, gWork, d, error) || !wynpack::BuildProduct(d, files, error) ||
         !wynpack::WriteProductFiles(files, data, error))
         Fail(error);
+    fs::create_directories(data + "/Languages/English");
     fs::copy(std::string(WYN_SAMPLE_DATA) + "/Languages/English", data + "/Languages/English",
              fs::copy_options::recursive);
     fs::create_directories(fs::path(Host(kProgram)).parent_path());
@@ -128,6 +129,7 @@ void MakeProduct()
     WriteText(Host("/.macsim-mounts"), std::string("/dev/disk0\t/\tfixed\n/dev/disk1\t") + kDisc + "\tremovable\n");
     WriteText(gWork + "/install.txt", "wait-dialog 10 60\nclick-in-dialog 10 358 357\n"
                                       "wait-dialog 15 600\nclick-in-dialog 15 358 357\n");
+    WriteText(gWork + "/first-page.txt", "wait-dialog 10 60\nmount \"/dev/disk9\" \"/Volumes/Seen\" fixed \"/Seen\"\n");
     Run("tar -C '" + gWork + "/Payload' -czf '" + gWork + "/payload.tar.gz' .");
 }
 
@@ -214,15 +216,20 @@ void Install(benchmark::State& state)
     }
 }
 
-// From the start of the program to its first page (the window after the backdrop) on
-// screen: the screenshot of that window is begun once it has been drawn.
+// From the start of the program to its first page on screen. The script, which polls for
+// the page every 2 ms, signals it by putting a disc into a drive: a folder moved under
+// "/Volumes", which this side polls for.
 void FirstPage(benchmark::State& state)
 {
-    const std::string shots = gWork + "/shots";
+    const std::string seen = Host("/Volumes/Seen");
     for (auto _ : state) {
-        const pid_t child = Start("", shots);
+        state.PauseTiming();
+        fs::remove_all(seen);
+        fs::create_directories(Host("/Seen"));
+        state.ResumeTiming();
+        const pid_t child = Start(gWork + "/first-page.txt", "");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(shots + "/screen-002.png")) {
+        while (!fs::exists(seen)) {
             if (std::chrono::steady_clock::now() > deadline)
                 Fail("no first page within a minute\n" + ReadAll(gWork + "/errors.txt"));
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -230,7 +237,6 @@ void FirstPage(benchmark::State& state)
         state.PauseTiming();
         kill(-child, SIGKILL);
         Wait(child);
-        fs::remove_all(shots);
         ForgetInstall();
         state.ResumeTiming();
     }
@@ -270,14 +276,15 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
+    // Times in milliseconds, the unit each benchmark reports in.
     const double first = Of(reporter, "FirstPage"), tar = Of(reporter, "TarXzf"), install = Of(reporter, "Install");
     if (first > 0)
-        std::printf("first page: %.0f ms after the start (target 150 ms)\n", first * 1e3);
+        std::printf("first page: %.0f ms after the start (target 150 ms)\n", first);
     if (!gInstalls)
         std::printf("install: not measured, this build of the installer stops before the install\n");
     else if (install > 0 && tar > 0)
-        std::printf("install: %.2f s, %.2fx tar -xzf of the same payload (%.2f s; target 1x or less)\n", install,
-                    install / tar, tar);
+        std::printf("install: %.2f s, %.2fx tar -xzf of the same payload (%.2f s; target 1x or less)\n",
+                    install / 1e3, install / tar, tar / 1e3);
     fs::remove_all(gWork);
     benchmark::Shutdown();
     return 0;
