@@ -78,6 +78,9 @@ struct Case {
     std::function<std::string()> script;
     int status;
     std::function<void(const Outcome&)> check;
+    // What holds once start-up is over, whatever the wizard does after it; checked even
+    // while the case is pending.
+    std::function<void(const Outcome&)> early = nullptr;
 };
 
 std::string Dest(const std::string& below = "") { return std::string(Places::kDestination) + below; }
@@ -247,9 +250,9 @@ const Case kCases[] = {
          WriteFile(std::string(Places::kDisc) + "/archive.zwyn", archive);
      },
      TypicalInstall, 0,
+     [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"}); },
      [](const Outcome& o) {
-         EXPECT_TRUE(ReadFile(std::string(Places::kData) + "/archive.zwyn") == o.archive);
-         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
+         EXPECT_TRUE(ReadFile(std::string(Places::kData) + "/archive.zwyn") == o.archive) << "not repaired";
      }},
     {"NoArchive", nullptr, {true, false, false, ""}, nullptr, [] { return std::string(); }, 2,
      [](const Outcome& o) {
@@ -288,10 +291,9 @@ const Case kCases[] = {
      },
      // The program started from the disc ends once its copy runs.
      0,
+     [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application", "Second"}); },
      [](const Outcome& o) {
-         EXPECT_TRUE(o.run.finished);
          EXPECT_TRUE(Journaled(o.run, "launch", "/TemporaryItems/")) << ReadFile("/run-journal.txt");
-         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application", "Second"});
      }},
     {"TarvikChoosesTheFolderWithoutTheUserPage", kNotYet, {false, false, true, "", true},
      [](const std::string&) { fs::create_directories(HostPath(kKalmoPlugins)); },
@@ -317,8 +319,9 @@ class Install : public ::testing::TestWithParam<Case> {};
 TEST_P(Install, Runs)
 {
     const Case& c = GetParam();
-    // WYN_E2E_PENDING=1 runs the pending cases too, to see how far they get.
-    if (c.pending && !std::getenv("WYN_E2E_PENDING"))
+    // WYN_E2E_PENDING=1 runs the pending cases whole, to see how far they get.
+    const bool pending = c.pending && !std::getenv("WYN_E2E_PENDING");
+    if (pending && !c.early)
         GTEST_SKIP() << c.pending;
     ProductShape shape = c.shape;
     wyntest::DownloadTestServer server;
@@ -334,10 +337,16 @@ TEST_P(Install, Runs)
         c.arrange(o.archive);
     const std::string script = c.script();
     o.run = RunInstaller(script, HostPath("/Shots"), 240);
-    ASSERT_TRUE(o.run.finished) << "the run did not end\n" << o.run.errors;
+    if (c.early)
+        c.early(o);
+    if (pending)
+        GTEST_SKIP() << c.pending;
     // A build whose wizard stops early says so (a relaunched copy too, into the same errors).
     if (o.run.errors.find("no wizard pages beyond") != std::string::npos)
         GTEST_SKIP() << "the program stops before the pages this case drives";
+    // Each page came when the script waited for it, and the run ended by itself.
+    EXPECT_EQ(o.run.errors.find(kScriptFailed), std::string::npos) << o.run.errors;
+    ASSERT_TRUE(o.run.finished) << "the run did not end\n" << o.run.errors;
     EXPECT_EQ(o.run.status, c.status) << o.run.errors;
     c.check(o);
     if (download) {

@@ -3,6 +3,7 @@
 #include "ProductWriter.h"
 #include "TestRoot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -207,11 +208,18 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
         if (left.count() <= 0)
             break;
         pollfd p{out[0], POLLIN, 0};
-        const int ready = poll(&p, 1, int(left.count()));
+        const int ready = poll(&p, 1, int(std::min<long long>(left.count(), 200)));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready < 0)
             break;
+        // A script that failed (a page that did not come) leaves the program waiting for
+        // a user: the run ends there.
+        if (ready == 0) {
+            if (ReadFile("/run-errors.txt").find(kScriptFailed) != std::string::npos)
+                break;
+            continue;
+        }
         char buffer[4096];
         const ssize_t n = read(out[0], buffer, sizeof buffer);
         if (n <= 0) {

@@ -47,11 +47,15 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
 
 struct ProgramRun {
     int status = -1;       // exit status of the program started; -1 when it did not exit
-    bool finished = true;  // every process the run started (a relaunched copy) has ended
+    bool finished = true;  // every process the run started (a relaunched copy) has ended;
+                           // false when it was ended for taking too long or its script failed
     std::string errors;    // its standard error
     std::string output;    // what it and the processes it started wrote to standard output
     std::vector<std::vector<std::string>> journal;  // MACSIM_JOURNAL lines, split at tabs
 };
+
+// What the script runner writes to standard error when an action failed.
+constexpr const char* kScriptFailed = "macsim: script line";
 
 // Runs the program headless in the test's root with the script; screenshots go into the
 // host folder shots when it is not empty. Waits for the program and for every process
