@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,7 @@ const char kDecline[] = "320 324";
 const char kNameEdit[] = "316 123";
 const char kCompanyEdit[] = "316 181";
 const char kCustomType[] = "316 180";
-const char kExtrasBox[] = "146 107";  // the check box of the custom page's second line
+const char kExtrasBox[] = "146 122";  // the check box of the custom list's second line, under its 16-pixel titles
 const char kLoginBox[] = "316 184";
 const char kFinish[] = "358 357";
 const char kNextDiscOk[] = "264 139";
@@ -145,12 +146,15 @@ std::string IniFilesLeft()
     return out;
 }
 
-bool Journaled(const ProgramRun& run, const std::string& kind, const std::string& contains)
+// A journal line whose first fields are these and whose later fields (any) hold contains.
+bool Journaled(const ProgramRun& run, const std::vector<std::string>& first, const std::string& contains = "")
 {
     for (const auto& fields : run.journal) {
-        if (fields.empty() || fields[0] != kind)
+        if (fields.size() < first.size() || !std::equal(first.begin(), first.end(), fields.begin()))
             continue;
-        for (size_t i = 1; i < fields.size(); ++i)
+        if (contains.empty())
+            return true;
+        for (size_t i = first.size(); i < fields.size(); ++i)
             if (fields[i].find(contains) != std::string::npos)
                 return true;
     }
@@ -202,10 +206,12 @@ void ExpectMainInstall(const Outcome& o, std::initializer_list<const char*> fold
     EXPECT_EQ(log.keys, std::set<std::string>{"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wyn Tests\\E2E Product 1.0"});
     EXPECT_EQ(log.name, "E2E Product");
 
-    // The shell command ran once with both places; the Finder opened the destination.
+    // The shell command ran once with both places.
     EXPECT_EQ(ReadFile(Places::kCommandLog),
               "src=" + HostPath(Places::kDisc) + " dst=" + HostPath(Dest()) + "\n");
-    EXPECT_TRUE(Journaled(o.run, "apple-event", "E2E Product")) << ReadFile("/run-journal.txt");
+    // The Finder opened the destination; the installer sent its quit event on the way out.
+    EXPECT_TRUE(Journaled(o.run, {"apple-event", "aevtodoc", "MACS"}, Dest())) << ReadFile("/run-journal.txt");
+    EXPECT_TRUE(Journaled(o.run, {"apple-event", "aevtquit"})) << ReadFile("/run-journal.txt");
 }
 
 std::string LoginItems() { return ReadFile("/Library/Preferences/loginwindow.prefs"); }
@@ -225,9 +231,9 @@ const Case kCases[] = {
      [](const Outcome&) { ExpectNothingInstalled(); }},
     {"LicenceDeclined", kNotYet, {}, nullptr,
      [] {
-         // Next does nothing while the licence is declined; the page stays until cancelled.
+         // Next on a declined licence ends the installer there.
          return On(kWelcome, {Click(kWelcome, kNext)}) +
-                On(kLicence, {Click(kLicence, kDecline), Click(kLicence, kNext), CancelOn(kLicence)});
+                On(kLicence, {Click(kLicence, kDecline), Click(kLicence, kNext)});
      },
      1, [](const Outcome&) { ExpectNothingInstalled(); }},
     {"CustomWithExtras", kNotYet, {}, nullptr,
@@ -293,7 +299,7 @@ const Case kCases[] = {
      0,
      [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application", "Second"}); },
      [](const Outcome& o) {
-         EXPECT_TRUE(Journaled(o.run, "launch", "/TemporaryItems/")) << ReadFile("/run-journal.txt");
+         EXPECT_TRUE(Journaled(o.run, {"launch"}, "/TemporaryItems/")) << ReadFile("/run-journal.txt");
      }},
     {"TarvikChoosesTheFolderWithoutTheUserPage", kNotYet, {false, false, true, "", true},
      [](const std::string&) { fs::create_directories(HostPath(kKalmoPlugins)); },
