@@ -159,6 +159,12 @@ public:
     TListBoxHScroll* GetHScroll() const { return m_pHScroll; }
 
 protected:
+    // The scroll bar a pointer event at p goes to (the one holding the pointer, else the one
+    // under it); null for none.
+    WYNBaseScrollCtrl* ScrollBarAt(const WYNPoint& p) const;
+    // A press the scroll bar at p takes: true with its answer. Taking the focus that way
+    // repaints the lines in their focused colours.
+    bool PressScrollBar(UINT flags, const WYNPoint& p, int& answer);
     void Init();
     void AddItemToList(int index, WYNListBoxLine* line, int mode);
     void RemoveItemFromList(int index);

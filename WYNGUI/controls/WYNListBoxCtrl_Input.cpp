@@ -25,21 +25,33 @@ bool Takes(const Bar* bar, const WYNPoint& p, const WYNRect& rect)
 }
 }  // namespace
 
+WYNBaseScrollCtrl* WYNListBoxCtrl::ScrollBarAt(const WYNPoint& p) const
+{
+    if (Takes(m_pVScroll, p, GetVScrollRect()))
+        return m_pVScroll;
+    if (Takes(m_pHScroll, p, GetHScrollRect()))
+        return m_pHScroll;
+    return nullptr;
+}
+
+bool WYNListBoxCtrl::PressScrollBar(UINT flags, const WYNPoint& p, int& answer)
+{
+    WYNBaseScrollCtrl* bar = ScrollBarAt(p);
+    if (!bar)
+        return false;
+    const bool hadFocus = HasFocus();
+    answer = bar->OnLButtonDown(flags, p);
+    if (!hadFocus)
+        RepaintAllLines();
+    MarkForRedraw();
+    return true;
+}
+
 int WYNListBoxCtrl::OnLButtonDown(UINT flags, const WYNPoint& p)
 {
-    WYNBaseScrollCtrl* bar = nullptr;
-    if (Takes(m_pVScroll, p, GetVScrollRect()))
-        bar = m_pVScroll;
-    else if (Takes(m_pHScroll, p, GetHScrollRect()))
-        bar = m_pHScroll;
-    if (bar) {
-        const bool hadFocus = HasFocus();
-        const int answer = bar->OnLButtonDown(flags, p);
-        if (!hadFocus)
-            RepaintAllLines();
-        MarkForRedraw();
+    int answer = 0;
+    if (PressScrollBar(flags, p, answer))
         return answer;
-    }
     if (!HasFocus())
         SetFocus();
     const int i = ItemFromPoint(p);
@@ -60,12 +72,7 @@ int WYNListBoxCtrl::OnLButtonUp(UINT flags, const WYNPoint& p)
 {
     ReleaseCapture();
     m_bButtonDown = 0;
-    WYNBaseScrollCtrl* bar = nullptr;
-    if (Takes(m_pVScroll, p, GetVScrollRect()))
-        bar = m_pVScroll;
-    else if (Takes(m_pHScroll, p, GetHScrollRect()))
-        bar = m_pHScroll;
-    if (bar) {
+    if (WYNBaseScrollCtrl* bar = ScrollBarAt(p)) {
         const int answer = bar->OnLButtonUp(flags, p);
         MarkForRedraw();
         return answer;

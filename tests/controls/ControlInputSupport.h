@@ -37,6 +37,15 @@ public:
         notes.clear();
         return codes;
     }
+    // How many notifications of a code came since the last call; forgets them all.
+    int TakeCount(int code)
+    {
+        int n = 0;
+        for (const auto& note : notes)
+            n += note.first == code;
+        notes.clear();
+        return n;
+    }
     Point Screen(int x, int y) const
     {
         const WYNPoint s = PointToScreen(WYNPoint(x, y));

@@ -43,14 +43,7 @@ public:
         return s;
     }
     int LineY(int i) const { return list->GetListRect().top + i * list->GetItemHeight() - list->Offset().y + 1; }
-    int Notes(int code)
-    {
-        int n = 0;
-        for (const auto& note : d.notes)
-            n += note.first == code;
-        d.notes.clear();
-        return n;
-    }
+    int Notes(int code) { return d.TakeCount(code); }
     static apptest::TestApp* app;
     RecordingDialog d;
     WYNListBoxCtrl* list = nullptr;

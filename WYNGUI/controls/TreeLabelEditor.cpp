@@ -1,0 +1,3 @@
+#include "TreeLabelEditor.h"
+
+void WYNTreeListBoxLine::TreeLabelEditor::LabelChanged(WYNString text) { m_pLine->LabelChanged(text); }
