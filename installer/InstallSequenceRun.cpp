@@ -7,7 +7,23 @@
 #include "WYNControlFactory.h"
 #include "WizardPages.h"
 
-#include <cstdio>
+namespace {
+
+// The page a wizard step shows, for the message when this build cannot show it.
+const char16_t* PageName(int step)
+{
+    switch (step) {
+    case kStepLanguage: return u"language";
+    case kStepWelcome: return u"welcome";
+    case kStepLicence: return u"licence agreement";
+    case kStepUserInfo: return u"user information";
+    case kStepSetupType: return u"setup type";
+    case kStepCustom: return u"custom setup";
+    default: return u"setup complete";
+    }
+}
+
+}  // namespace
 
 int WYNInstallApp::RunInstallSequence()
 {
@@ -24,9 +40,9 @@ int WYNInstallApp::RunInstallSequence()
     switch (OpenArchive(url, &error)) {
     case 0: break;
     case 1:
-        error = WYNString("The archive must be downloaded from ") + WYNString(url.c_str()) +
-                u", and this build cannot download it.";
-        return failed();
+        if (const int status = DownloadArchive(url, &error))
+            return error.IsEmpty() ? status : failed();
+        break;
     default: return failed();
     }
     RepaintBackdrop();
@@ -51,20 +67,26 @@ int WYNInstallApp::RunInstallSequence()
     RepaintBackdrop();
 
     InstallControlFactory();
+    // A page the product asks for and this build cannot show stops the install: passing
+    // over it would, for the licence, install without the user's agreement.
     int missing = -1;
     const int wizard = RunWizard(
         [&](int step) {
-            const int result = RunWizardPage(*this, step);
+            const int language = nLanguage;
+            const int result = RunPage(step);
             if (result == kPageMissing)
                 missing = step;
+            else if (step == kStepLanguage && nLanguage != language)
+                SwitchLanguage(language);
             return result;
         },
-        {});
-    if (wizard == kWizardEnded && missing < 0)
-        return kExitCancelled;
-    std::fprintf(stderr, "%s: started; this build has no wizard pages beyond %s, so the install stops here.\n",
-                 m_szAppName, missing < 0 ? "the last step" : "those shown");
-    return kExitNoWizard;
+        [this] { RepaintBackdrop(); });
+    if (missing >= 0) {
+        error.Format(u"This installer cannot show the %s page the product asks for, so nothing was installed.",
+                     PageName(missing));
+        return FinishRun(failed());
+    }
+    return FinishRun(wizard == kWizardInstall ? RunInstallStep() : int(kExitCancelled));
 }
 
 void WYNInstallApp::PruneLanguages()
@@ -78,4 +100,19 @@ void WYNInstallApp::PruneLanguages()
             config.languageMask &= ~bit;
     }
     SetLanguage(nLanguage, rel);
+}
+
+void WYNInstallApp::SwitchLanguage(int previous)
+{
+    WYNString rel;
+    SetLanguage(nLanguage, rel);
+    if (TestCurLanguageFolder() &&
+        SetResource(GetResourcePath(ResourceBaseOf(rel).c_str(), false).c_str(), nullptr)) {
+        InitSup();
+        return;
+    }
+    // The paths were changed even though the set was not bound: bind the old one again.
+    nLanguage = previous;
+    SetLanguage(previous, rel);
+    SetResource(GetResourcePath(ResourceBaseOf(rel).c_str(), false).c_str(), nullptr);
 }

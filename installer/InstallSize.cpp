@@ -40,13 +40,31 @@ int64_t WYNInstallApp::CalcInstallSize(InstallType* type, WYNArray<Zipinfo*>* pa
     int64_t total = 0;
     for (int g = 0; g < type->groups.GetSize(); ++g) {
         Groupe* group = type->groups[g];
-        if (!group->selected || !group->enabled || !(group->languageMask & nLanguage))
+        if (!IsGroupChosen(type, group) || !group->enabled || !(group->languageMask & nLanguage))
             continue;
         if (!group->registryBaseName.IsEmpty())
             strRegFile = group->registryBaseName.c_str();
         total += CalcGroupsSize(group, parts);
     }
     return total;
+}
+
+InstallType* WYNInstallApp::CustomType() const
+{
+    for (int i = 0; i < config.setupTypes.GetSize(); ++i)
+        if (config.setupTypes[i]->name == kSetupTypeNames[kSetupCustom])
+            return config.setupTypes[i];
+    return nullptr;
+}
+
+bool WYNInstallApp::IsGroupChosen(const InstallType* type, const Groupe* group) const
+{
+    if (type && type == CustomType()) {
+        const auto tick = aCustomTicks.find(group);
+        if (tick != aCustomTicks.end())
+            return tick->second != 0;
+    }
+    return group->selected != 0;
 }
 
 int64_t WYNInstallApp::CalcGroupsSize(Groupe* group, WYNArray<Zipinfo*>* parts)

@@ -37,7 +37,7 @@ std::vector<Dossier*> WYNInstallApp::CollectFolders() const
     std::set<const Dossier*> seen;
     for (int g = 0; g < pInstallType->groups.GetSize(); ++g) {
         const Groupe* group = pInstallType->groups[g];
-        if (!group->selected || !group->enabled || !(group->languageMask & nLanguage))
+        if (!IsGroupChosen(pInstallType, group) || !group->enabled || !(group->languageMask & nLanguage))
             continue;
         for (int f = 0; f < group->folders.GetSize(); ++f) {
             // A folder shared by two groups is installed once.

@@ -22,6 +22,7 @@ WYNInstallApp::~WYNInstallApp()
         m_pFrameWnd = nullptr;
     delete pMainFrame;
     delete pLeftPicture;
+    delete pPageRect;
     if (app == this)
         app = nullptr;
 }

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,15 +52,15 @@ enum : int {
     kStepSetupType = 4,
     kStepCustom = 5,
     kStepInstall = 6,
+    kStepComplete = 7,  // the completion page, shown by the install step
     kWizardInstall = kStepInstall,
     kWizardEnded = -1,
 };
 // Page results.
 enum : int { kPageOk = 1, kPageCancel = 2, kPageBack = 14, kPageNext = 15 };
 
-// Statuses the installer ends with (Quit). kExitNoWizard: start-up went through, but this
-// build has no wizard pages to show.
-enum : int { kExitSuccess = 0, kExitCancelled = 1, kExitFailed = 2, kExitNoWizard = 3 };
+// Statuses the installer ends with (Quit): a user's cancel leaves nothing installed.
+enum : int { kExitSuccess = 0, kExitCancelled = 1, kExitFailed = 2 };
 
 // nSetupType.
 enum : int { kSetupTypical = 0, kSetupCompact = 1, kSetupCustom = 2, kSetupFull = 3 };
@@ -93,6 +94,27 @@ public:
 
     // Runs the install from the backdrop on; the status the process ends with.
     int RunInstallSequence();
+    // After the wizard reached the install step: the shell command, the archive parts to
+    // download, the installing dialog, the keys, the completion page and the Finder.
+    int RunInstallStep();
+    // What follows the wizard however it ended: the login item, the programs to run after,
+    // the installed application, the settings file; answers status.
+    int FinishRun(int status);
+    // Before the first download of a run: where from and how much (bytes; 0 unknown).
+    void MessageInternet(const std::string& url, int64_t bytes);
+    // The whole archive fetched into TemporaryFiles/Archives and opened: kExitSuccess, or
+    // the status to end with (error set for a failure, empty for the user's cancel).
+    int DownloadArchive(const std::string& url, WYNString* error);
+    // Applies nLanguage, just chosen on the language page, to the resources; back to
+    // previous when that language's set cannot be used.
+    void SwitchLanguage(int previous);
+
+    // ---- The sequence's pages and dialogs (InstallStep.cpp) ----
+    // Each runs one page or dialog modally over the backdrop and answers its result; a test
+    // derives to answer them as a user would.
+    virtual int RunPage(int step);
+    virtual int RunDownload(const char* url, const WCHAR* destination);
+    virtual int RunInstalling();
     // The backdrop's gradient, painted and shown; then only copied again to the screen.
     void PaintBackdrop();
     void RepaintBackdrop();
@@ -197,6 +219,11 @@ public:
     int64_t CalcInstallSize(InstallType* type, WYNArray<Zipinfo*>* parts);
     int64_t CalcGroupsSize(Groupe* group, WYNArray<Zipinfo*>* parts);
     void CalcTotalInstallSize();
+    // The configuration's first setup type named "Custom"; null when there is none.
+    InstallType* CustomType() const;
+    // Whether a group of a setup type is installed: the custom type's groups by the ticks
+    // of the custom setup page, every other type's by the configuration's own flags.
+    bool IsGroupChosen(const InstallType* type, const Groupe* group) const;
     // The free space of the volume that will hold path (the nearest existing folder on
     // it): as text (UTF-8, textSize bytes) and bytes. 0 when nothing could be measured.
     int GetFreeSpaceFromPath(const WCHAR* path, char* text, size_t textSize, double* bytes);
@@ -250,6 +277,10 @@ public:
     int nRequestKind = 0;
     std::atomic<int> bRequest{0};
     InstallType* pInstallType = nullptr;
+    // The custom setup page's ticks. A group may belong to several setup types, so the
+    // ticks are kept here rather than in its selected flag, where they would change what
+    // the other types install; a group not ticked or unticked yet goes by its flag.
+    std::map<const Groupe*, int> aCustomTicks;
     int bInternetMessageShown = 0;
     int nFoundVersion = 0;
     WYNMainFrame* pMainFrame = nullptr;
@@ -281,6 +312,10 @@ private:
     void Fail(int error, const WYNString& text);
 
     void RemoveTemporaryFiles();
+
+    // The install step's copy: the shell command, the parts to download and the worker in
+    // its dialog; kExitSuccess, or the status the run ends with.
+    int CopyProduct();
 
     std::atomic<bool> m_beforeQuitDone{false};
     std::atomic<bool> m_temporaryFilesRemoved{false};

@@ -2,7 +2,10 @@
 
 #include "DialogResourceFile.h"
 #include "ResourceFileMapping.h"
+#include "WYNDialogCustomSetup.h"
 #include "WYNDialogInstall.h"
+#include "WYNDialogSetupComplete.h"
+#include "WYNDialogSetupType.h"
 #include "WYNInstallApp.h"
 #include "WYNMainFrame.h"
 
@@ -33,6 +36,9 @@ int RunWizardPage(WYNInstallApp& app, int step)
     std::unique_ptr<WYNDialogConfirmCancel> page;
     switch (step) {
     case kStepWelcome: page = std::make_unique<WYNDialogInstall>(app.pMainFrame); break;
+    case kStepSetupType: page = std::make_unique<WYNDialogSetupType>(app.pMainFrame); break;
+    case kStepCustom: page = std::make_unique<WYNDialogCustomSetup>(app.pMainFrame); break;
+    case kStepComplete: page = std::make_unique<WYNDialogSetupComplete>(app.pMainFrame); break;
     default: return kPageMissing;
     }
     if (!HasDialog(app, page->GetResourceID()))

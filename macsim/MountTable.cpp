@@ -75,7 +75,9 @@ bool ParseLine(const std::string& line, MountedVolume& volume)
     volume.device = fields[0];
     volume.removable = fields[2] == "removable";
     UInt64 value = 0;
-    if (fields.size() > 3 && fields[3] != "-") {
+    if (fields.size() > 3 && fields[3] == "?") {
+        volume.spaceUnknown = true;
+    } else if (fields.size() > 3 && fields[3] != "-") {
         if (!ParseCount(fields[3], UInt64(INT64_MAX), value))
             return false;
         volume.freeBytes = SInt64(value);
@@ -91,7 +93,7 @@ bool ParseLine(const std::string& line, MountedVolume& volume)
 std::string FormatLine(const MountedVolume& v)
 {
     return v.device + "\t" + v.mountPoint + "\t" + (v.removable ? "removable" : "fixed") + "\t" +
-           (v.freeBytes < 0 ? "-" : std::to_string(v.freeBytes)) + "\t" +
+           (v.spaceUnknown ? "?" : v.freeBytes < 0 ? "-" : std::to_string(v.freeBytes)) + "\t" +
            (v.blockSize == 0 ? "-" : std::to_string(v.blockSize)) + "\n";
 }
 
@@ -320,6 +322,8 @@ MountedVolume MountTable::VolumeOfPath(const std::string& mac)
 
 int MountTable::Space(const MountedVolume& volume, VolumeSpace& space)
 {
+    if (volume.spaceUnknown)
+        return EIO;
     struct statvfs vfs;
     if (::statvfs(HostOfResolved(volume.mountPoint).c_str(), &vfs) != 0)
         return errno;
@@ -428,6 +432,21 @@ int MountTable::Unmount(const std::string& mountPoint, std::string* keptAt)
 
 int MountTable::SetFreeSpace(const std::string& mountPoint, UInt64 freeBytes, UInt32 blockSize)
 {
+    return ChangeVolume(mountPoint, [&](MountedVolume& volume) {
+        volume.freeBytes = SInt64(std::min<UInt64>(freeBytes, INT64_MAX));
+        volume.spaceUnknown = false;
+        if (blockSize)
+            volume.blockSize = blockSize;
+    });
+}
+
+int MountTable::SetSpaceUnknown(const std::string& mountPoint)
+{
+    return ChangeVolume(mountPoint, [](MountedVolume& volume) { volume.spaceUnknown = true; });
+}
+
+int MountTable::ChangeVolume(const std::string& mountPoint, const std::function<void(MountedVolume&)>& change)
+{
     std::string normal;
     if (!MountPointForm(mountPoint, normal))
         return ENOENT;
@@ -455,9 +474,7 @@ int MountTable::SetFreeSpace(const std::string& mountPoint, UInt64 freeBytes, UI
         table.lines.push_back(*volume);
         line = long(table.lines.size()) - 1;
     }
-    table.lines[size_t(line)].freeBytes = SInt64(std::min<UInt64>(freeBytes, INT64_MAX));
-    if (blockSize)
-        table.lines[size_t(line)].blockSize = blockSize;
+    change(table.lines[size_t(line)]);
     return table.Save();
 }
 
@@ -475,7 +492,12 @@ int statfs(const char* path, struct statfs* info)
         errno = err;
         return -1;
     }
-    Fill(MountTable::VolumeOfPath(resolved.mac), *info);
+    const MountedVolume volume = MountTable::VolumeOfPath(resolved.mac);
+    if (volume.spaceUnknown) {
+        errno = EIO;
+        return -1;
+    }
+    Fill(volume, *info);
     return 0;
 }
 

@@ -26,6 +26,7 @@
 
 #include "Files.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ struct MountedVolume {
     bool removable = false;
     SInt64 freeBytes = -1;   // -1: the host's figure
     UInt32 blockSize = 0;    // 0: the host's
+    bool spaceUnknown = false;  // gives no size figures, as a volume whose server does not answer
 };
 
 // The size figures of a mounted volume.
@@ -103,6 +105,13 @@ public:
     static int Unmount(const std::string& mountPoint, std::string* keptAt = nullptr);
     // The free space a volume reports from now on (blockSize 0 keeps the one it has).
     static int SetFreeSpace(const std::string& mountPoint, UInt64 freeBytes, UInt32 blockSize = 0);
+    // From now on the volume gives no size figures: statfs of a path on it fails with EIO
+    // (until SetFreeSpace gives it some again).
+    static int SetSpaceUnknown(const std::string& mountPoint);
+
+private:
+    // Changes the table's line of a mounted volume (adding one for a volume that has none).
+    static int ChangeVolume(const std::string& mountPoint, const std::function<void(MountedVolume&)>& change);
 };
 
 }  // namespace macsim

@@ -215,6 +215,40 @@ OSStatus URLOpen(URLReference ref, void* destination, URLOpenFlags, URLNotifyUPP
     return noErr;
 }
 
+OSStatus URLGetResourceSize(URLReference ref, SInt64* size)
+{
+    if (!ref)
+        return kURLInvalidURLReferenceError;
+    if (!size)
+        return paramErr;
+    *size = 0;
+    CURL* e = curl_easy_init();
+    if (!e)
+        return memFullErr;
+    curl_easy_setopt(e, CURLOPT_URL, ref->url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 5L);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT, 10L);
+    const CURLcode result = curl_easy_perform(e);
+    curl_off_t length = -1;
+    if (result == CURLE_OK)
+        curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl_easy_cleanup(e);
+    if (result == CURLE_HTTP_RETURNED_ERROR)
+        return kURLServerError;
+    if (result != CURLE_OK || length < 0)
+        return kURLTransferError;
+    *size = SInt64(length);
+    return noErr;
+}
+
 OSStatus URLIdle()
 {
     std::vector<OpaqueURLReference*> open;

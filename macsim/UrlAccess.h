@@ -61,6 +61,12 @@ OSStatus URLIdle();
 // Stops a transfer; its notifier hears nothing more.
 OSStatus URLAbort(URLReference ref);
 
+// The size in bytes of the resource a reference names, asked of its server (a file URL:
+// the file's) before or instead of a transfer, waiting at most a few seconds;
+// kURLServerError when the server refuses, kURLTransferError when it cannot be reached or
+// does not say.
+OSStatus URLGetResourceSize(URLReference ref, SInt64* size);
+
 // The oldest received block not yet taken, during kURLDataAvailableEvent; give it back
 // with URLReleaseBuffer. A block not taken by the notifier is dropped after it.
 OSStatus URLGetBuffer(URLReference ref, void** buffer, size_t* size);

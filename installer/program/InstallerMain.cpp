@@ -38,5 +38,7 @@ int main()
         std::fprintf(stderr, "Wyn installer: the backdrop window cannot be created\n");
         return kExitFailed;
     }
-    return 0;
+    // The install ends the process itself; an event loop that ended first (a quit asked
+    // for before the install began) installed nothing.
+    return kExitCancelled;
 }

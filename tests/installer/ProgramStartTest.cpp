@@ -1,5 +1,5 @@
 // The installer program started in the test's root: how it ends when it cannot start,
-// and a start-up on a small product up to where the wizard begins.
+// a start-up on a small product up to where the wizard begins, and the user's cancel.
 #include "InstallTestSupport.h"
 
 #include "JpegTestSupport.h"
@@ -135,8 +135,9 @@ TEST(ProgramStart, StartsOnAProductUpToTheWizard)
         LayResources("English", kAllFiles);
         LayProduct(c.width, c.height);
         const ProgramRun run = RunProgram(kProgram);
-        EXPECT_EQ(run.status, kExitNoWizard) << run.errors;
-        EXPECT_NE(run.errors.find("no wizard pages"), std::string::npos) << run.errors;
+        // The test resources have no welcome page: the run stops there, and says so.
+        EXPECT_EQ(run.status, kExitFailed) << run.errors;
+        EXPECT_NE(run.errors.find("cannot show the welcome page"), std::string::npos) << run.errors;
         EXPECT_EQ(run.errors.find("Left image size has a wrong size (must have 113*353)") != std::string::npos,
                   c.sizeMessage)
             << run.errors;
@@ -167,11 +168,12 @@ TEST(ProgramStart, StartsOnTheSampleProductInTheSystemLanguage)
     };
     for (const auto& c : cases) {
         const std::string shots = HostPath(std::string("/Shots-") + c.locale);
-        // The welcome page comes first; its Next goes on to the pages this build lacks.
-        const std::string script = std::string("wait-window \"") + c.caption + "\" 30\nclick-in \"" +
-                                   c.caption + "\" 358 357\n";
+        // The welcome page comes first; its Cancel, confirmed, ends the run with nothing done.
+        const std::string script = std::string("wait-window \"") + c.caption + "\" 30\nalert 1\nclick-in \"" +
+                                   c.caption + "\" 454 357\n";
         const ProgramRun run = RunProgram(disc + "/Setup.app/Contents/MacOS/Setup", c.locale, shots, script);
-        EXPECT_EQ(run.status, kExitNoWizard) << c.locale << "\n" << run.errors;
+        EXPECT_EQ(run.status, kExitCancelled) << c.locale << "\n" << run.errors;
+        EXPECT_FALSE(std::filesystem::exists(HostPath("/Applications/Wyn Sample"))) << c.locale;
         EXPECT_NE(ReadFile("/Library/Preferences/WYN.reg").find(std::string("Language:") + c.language + "\r\n"),
                   std::string::npos)
             << c.locale;

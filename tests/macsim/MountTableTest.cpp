@@ -217,6 +217,23 @@ TEST(MountTable, FreeSpaceIsSetPerVolume)
     }
 }
 
+TEST(MountTable, AVolumeWithoutFiguresFailsStatfsUntilItHasSome)
+{
+    wyntest::WriteFile("/Volumes/Net/x", "");
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk4", "/Volumes/Net", false));
+    ASSERT_EQ(0, macsim::MountTable::SetSpaceUnknown("/Volumes/Net"));
+    EXPECT_EQ(ENOENT, macsim::MountTable::SetSpaceUnknown("/Volumes/None"));
+    struct macsim::statfs info;
+    errno = 0;
+    EXPECT_EQ(-1, macsim::statfs("/Volumes/Net/x", &info));
+    EXPECT_EQ(EIO, errno);
+    EXPECT_EQ(0, macsim::statfs("/Volumes", &info));  // the startup volume still answers
+    EXPECT_NE(std::string::npos, wyntest::ReadFile("/.macsim-mounts").find("/Volumes/Net\tfixed\t?"));
+    ASSERT_EQ(0, macsim::MountTable::SetFreeSpace("/Volumes/Net", 4096, 512));
+    ASSERT_EQ(0, macsim::statfs("/Volumes/Net/x", &info));
+    EXPECT_EQ(8u, info.f_bavail);
+}
+
 TEST(MountTable, ReadsATableWrittenByHand)
 {
     // What a test writes for a program it starts in the same root; broken lines are skipped.

@@ -1,0 +1,67 @@
+#include "DestinationCheck.h"
+
+#include "InstallFolders.h"
+#include "InstallText.h"
+#include "TextEncoding.h"
+#include "WYNInstallApp.h"
+#include "WYNWnd.h"
+
+namespace {
+
+enum : int { kTooSmall = 122, kSpaceUnknown = 123, kNotWritable = 125 };
+constexpr UINT kErrorStyle = 0x10001, kQuestionStyle = 0x4000C;
+constexpr int kAnswerNo = 7;
+
+bool IsSeparator(WCHAR c) { return c == u'/' || c == u'\\'; }
+
+}  // namespace
+
+bool IsDestinationPath(const WYNString& path)
+{
+    const int length = path.GetLength();
+    if (length == 0 || length >= kFolderBufferSize || !IsSeparator(path[0]))
+        return false;
+    int start = 0;
+    for (int i = 0; i <= length; ++i) {
+        if (i < length && (path[i] < 0x20 || path[i] == 0x7F))
+            return false;
+        if (i < length && !IsSeparator(path[i]))
+            continue;
+        const WYNString component = path.Mid(start, i - start);
+        if (component == WYNString(".") || component == WYNString(".."))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+WYNString FormatSizeText(const WYNInstallApp& app, double bytes)
+{
+    WCHAR units[4][kSizeUnitSize];
+    for (int i = 0; i < 4; ++i)
+        SBCSToUnicode(app.szSizeUnits[i], units[i], kSizeUnitSize);
+    WCHAR text[kFolderBufferSize] = {};
+    FormatSize(bytes, text, kFolderBufferSize, units[0], units[1], units[2], units[3]);
+    return WYNString(text);
+}
+
+bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
+{
+    if (!IsDestinationPath(app.strDestination) || !TestAccess(app.strDestination)) {
+        page.Message(UINT(kNotWritable), kErrorStyle);
+        return false;
+    }
+    app.PrepareInstall();
+    char freeText[kFolderBufferSize] = {};
+    double freeBytes = 0;
+    int answer = 0;
+    if (!app.GetFreeSpaceFromPath(app.strDestination, freeText, sizeof freeText, &freeBytes)) {
+        answer = page.Message(UINT(kSpaceUnknown), kQuestionStyle);
+    } else if (double(app.nInstallSize) > freeBytes) {
+        WCHAR room[kFolderBufferSize] = {};
+        SBCSToUnicode(freeText, room, kFolderBufferSize);
+        const WYNString needed = FormatSizeText(app, double(app.nInstallSize));
+        answer = page.Message(UINT(kTooSmall), room, needed, kQuestionStyle);
+    }
+    return answer != kAnswerNo;
+}

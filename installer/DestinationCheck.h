@@ -1,0 +1,21 @@
+// What the destination pages check before the install may go on, and the sizes they show.
+#pragma once
+
+#include "WYNString.h"
+
+class WYNInstallApp;
+class WYNWnd;
+
+// Whether text can be the install destination: a full path ("/" or "\" first) on the
+// startup volume or a mounted one, shorter than a folder buffer, without control
+// characters and without "." or ".." components. Anything else would be made relative to
+// wherever the installer runs, or lead out of the folder the user sees.
+bool IsDestinationPath(const WYNString& path);
+
+// A byte count in the size units of the installer's language.
+WYNString FormatSizeText(const WYNInstallApp& app, double bytes);
+
+// Next on a destination page, once the page has stored its choices: the destination must
+// be writable (else message 125), then the chosen setup type is prepared and, when its
+// volume is short of room or its room cannot be found, the user is asked. True to go on.
+bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app);

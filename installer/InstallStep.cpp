@@ -1,0 +1,179 @@
+// The install step of the wizard and what follows the wizard: the shell command, the
+// downloads, the worker in its dialog, the keys, the completion page, the Finder, then the
+// actions the user chose on the completion page.
+#include "WYNInstallApp.h"
+
+#include "InstallDesktop.h"
+#include "InstallText.h"
+#include "InstallerGlobals.h"
+#include "Posix.h"
+#include "UrlAccess.h"
+#include "WYNDialogDownload.h"
+#include "WYNDialogInstalling.h"
+#include "WizardPages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// What the server says a download will bring; 0 when it does not say.
+int64_t RemoteSize(const std::string& url)
+{
+    URLReference ref = nullptr;
+    if (URLNewReference(url.c_str(), &ref) != noErr)
+        return 0;
+    SInt64 size = 0;
+    const bool known = URLGetResourceSize(ref, &size) == noErr;
+    URLDisposeReference(ref);
+    return known ? size : 0;
+}
+
+// The archive parts the chosen components need and the data folder lacks, as the
+// download of every part will fetch them.
+int64_t PartsDownloadSize(const LoadFileParams& config)
+{
+    int64_t total = 0;
+    for (int k = 1; k < config.parts.GetSize(); ++k) {
+        const Zipinfo* part = config.parts[k];
+        const std::string local = strAppFolderPath.ToString() + "/archive" + std::to_string(k) + ".zwyn";
+        struct stat st;
+        if (part->shipped || !part->needed || macsim::stat(local.c_str(), &st) == 0)
+            continue;
+        total += RemoteSize(part->url.c_str());
+    }
+    return total;
+}
+
+// The worker's own text of a failure; a product whose strings lack it still says something.
+WYNString FailureText(const WCHAR* text)
+{
+    return *text ? WYNString(text) : WYNString(u"The installation failed.");
+}
+
+}  // namespace
+
+int WYNInstallApp::RunPage(int step) { return RunWizardPage(*this, step); }
+
+int WYNInstallApp::RunDownload(const char* url, const WCHAR* destination)
+{
+    WYNDialogDownload dialog(nullptr, url, destination);
+    return dialog.DoModal(int(0x80000000), 0x10000);
+}
+
+int WYNInstallApp::RunInstalling()
+{
+    WYNDialogInstalling dialog(nullptr);
+    return dialog.DoModal(int(0x80000000), 0x10000);
+}
+
+void WYNInstallApp::MessageInternet(const std::string& url, int64_t bytes)
+{
+    if (bInternetMessageShown)
+        return;
+    bInternetMessageShown = 1;
+    char site[400] = "";
+    GetSiteFromUrl(url.c_str(), site, sizeof site);
+    // A name and password in the URL are nobody's business on the screen.
+    const char* host = std::strrchr(site, '@') ? std::strrchr(site, '@') + 1 : site;
+    if (!szSizeUnits[0][0])
+        InitSup();
+    WCHAR units[4][kSizeUnitSize] = {};
+    for (int i = 0; i < 4; ++i) {
+        const WYNString unit(szSizeUnits[i]);
+        std::memcpy(units[i], static_cast<const WCHAR*>(unit),
+                    sizeof(WCHAR) * size_t(std::min(unit.GetLength(), kSizeUnitSize - 1)));
+    }
+    WCHAR size[64] = u"?";
+    if (bytes > 0)
+        FormatSize(double(bytes), size, 64, units[0], units[1], units[2], units[3]);
+    WYNString text;
+    text.Format(127, static_cast<const WCHAR*>(WYNString(host)), size);
+    ShowMessage(text, 0x80001);
+}
+
+int WYNInstallApp::DownloadArchive(const std::string& url, WYNString* error)
+{
+    MessageInternet(url, RemoteSize(url));
+    const WYNString target = strTempFiles + u"/Archives/archive.zwyn";
+    if (RunDownload(url.c_str(), target) != 1) {
+        if (nDownloadError.load() != WYNDialogDownload::kDownloadFailed)
+            return kExitCancelled;
+        *error = FailureText(szErrorText);
+        return kExitFailed;
+    }
+    RepaintBackdrop();
+    return OpenDownloadedArchive(error) ? kExitSuccess : kExitFailed;
+}
+
+int WYNInstallApp::RunInstallStep()
+{
+    if (WillCopyFiles()) {
+        if (const int status = CopyProduct())
+            return status;
+    } else if (config.userInfoPage && !InstallRegKeys()) {
+        WYNString text;
+        text.LoadString(118);
+        ShowMessage(text, 1);
+        return kExitFailed;
+    }
+    if (RunPage(kStepComplete) == kPageMissing) {
+        ShowMessage(u"This installer cannot show the setup complete page; the product was installed.", 0x10001);
+        return kExitFailed;
+    }
+    FSRef destination;
+    const std::string folder = strDestination.ToString();
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), &destination, nullptr) == noErr)
+        FinderLaunch(1, &destination);
+    return kExitSuccess;
+}
+
+int WYNInstallApp::CopyProduct()
+{
+    auto failed = [this](const WYNString& text) {
+        ShowMessage(text, 0x10001);
+        return int(kExitFailed);
+    };
+    // Without a setup type the worker would copy nothing and call that a success.
+    if (!pInstallType)
+        return failed(u"The setup type chosen is not part of this product, so nothing was installed.");
+    WYNString error;
+    if (!ExecuteCommand(&error))
+        return failed(error);
+    std::string url;
+    if (FindPartsToDownload(url)) {
+        MessageInternet(url, PartsDownloadSize(config));
+        if (RunDownload(nullptr, nullptr) != 1)
+            return nDownloadError.load() == WYNDialogDownload::kDownloadFailed ? failed(FailureText(szErrorText))
+                                                                             : int(kExitCancelled);
+    }
+    const std::string destination = strDestination.ToString();
+    struct stat st;
+    const bool destinationExisted = macsim::stat(destination.c_str(), &st) == 0;
+    if (RunInstalling() == 1)
+        return kExitSuccess;
+    const int installError = nInstallError.load();
+    if (installError >= kInstallCopyFailed && installError <= kInstallRegistryFailed)
+        return failed(FailureText(szErrorText));
+    // The user's cancel: nothing of this install stays, not even the folder it made.
+    UndoInstall();
+    if (!destinationExisted)
+        macsim::rmdir(destination.c_str());
+    return kExitCancelled;
+}
+
+int WYNInstallApp::FinishRun(int status)
+{
+    // The completion page alone sets these, so after a failure or a cancel none runs.
+    if (bLoginItem)
+        CreateStartupShortCut();
+    if (bRunOthers)
+        LaunchOtherExes();
+    WYNString error;
+    if (bLaunchApp && !LaunchInstalledApplication(&error))
+        ShowMessage(error, 0x10001);
+    RemoveSetupIni(status == kExitSuccess);
+    return status;
+}
