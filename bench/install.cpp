@@ -203,7 +203,7 @@ void Install(benchmark::State& state)
         state.PauseTiming();
         if (status != 0) {
             const std::string errors = ReadAll(gWork + "/errors.txt");
-            if (errors.find("no wizard pages beyond") == std::string::npos)
+            if (errors.find("page the product asks for") == std::string::npos)
                 Fail("the installer ended with status " + std::to_string(status) + "\n" + errors);
             gInstalls = false;
             state.SkipWithError("this build of the installer stops before the install");

@@ -347,8 +347,9 @@ TEST_P(Install, Runs)
         c.early(o);
     if (pending)
         GTEST_SKIP() << c.pending;
-    // A build whose wizard stops early says so (a relaunched copy too, into the same errors).
-    if (o.run.errors.find("no wizard pages beyond") != std::string::npos)
+    // A build that lacks a page the case drives says so (a relaunched copy too, into the
+    // same errors).
+    if (o.run.errors.find(kPageMissing) != std::string::npos)
         GTEST_SKIP() << "the program stops before the pages this case drives";
     // Each page came when the script waited for it, and the run ended by itself.
     EXPECT_EQ(o.run.errors.find(kScriptFailed), std::string::npos) << o.run.errors;
