@@ -345,8 +345,11 @@ bool Script::Perform(const Action& action, std::string& error)
             error = "no " + named();
             return false;
         }
-        TestApi::Click(Point{SInt16(content.top + Number(action, 2)), SInt16(content.left + Number(action, 1))},
-                       modifiers);
+        // The pointer arrives before it presses, as a user's does: controls that follow the
+        // pointer see it over them first.
+        const Point at{SInt16(content.top + Number(action, 2)), SInt16(content.left + Number(action, 1))};
+        TestApi::MouseMove(at, modifiers);
+        TestApi::Click(at, modifiers);
     } else if (verb == "click") {
         TestApi::Click(At(action, 0), modifiers);
     } else if (verb == "down") {

@@ -5,7 +5,8 @@
 //
 //   wait-window "Title" [seconds]    until a visible window has the title (default 10 s)
 //   click X Y [mods]                 press and release at a global point
-//   click-in "Title" X Y [mods]      the same at a point of the window's content
+//   click-in "Title" X Y [mods]      the pointer moved to a point of the window's content,
+//                                    then a click there
 //   wait-dialog ID [seconds]         until a visible window is the dialog with that
 //                                    resource id (TestApi::FindDialog; default 10 s)
 //   click-in-dialog ID X Y [mods]    a click at a point of that dialog's content

@@ -2,6 +2,7 @@
 // product disc in its own root, runs the program with a script that answers its pages, and
 // looks at what the run left behind.
 #include "DownloadTestServer.h"
+#include "LoginItems.h"
 #include "ProductDisc.h"
 #include "TestRoot.h"
 
@@ -35,9 +36,9 @@ const char kNameEdit[] = "316 123";
 const char kCompanyEdit[] = "316 181";
 const char kCustomType[] = "316 180";
 const char kExtrasBox[] = "146 122";  // the check box of the custom list's second line, under its 16-pixel titles
-const char kLoginBox[] = "316 184";
+const char kLaunchBox[] = "316 136";
+const char kLoginBox[] = "316 184";  // ticked when the page opens
 const char kFinish[] = "358 357";
-const char kNextDiscOk[] = "264 139";
 
 const char kKalmoPlugins[] = "/Applications/Kalmo 3D/Plugins";
 
@@ -64,7 +65,12 @@ std::string UpToSetupType(bool userInfoPage = true)
     return s;
 }
 std::string Finish() { return On(kComplete, {Click(kComplete, kFinish)}); }
-std::string TypicalInstall() { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + Finish(); }
+// The login item unticked, the application not opened.
+std::string TypicalInstall()
+{
+    return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
+           On(kComplete, {Click(kComplete, kLoginBox), Click(kComplete, kFinish)});
+}
 
 struct Outcome {
     ProgramRun run;
@@ -214,40 +220,59 @@ void ExpectMainInstall(const Outcome& o, std::initializer_list<const char*> fold
     EXPECT_TRUE(Journaled(o.run, {"apple-event", "aevtquit"})) << ReadFile("/run-journal.txt");
 }
 
-std::string LoginItems() { return ReadFile("/Library/Preferences/loginwindow.prefs"); }
+// The current user's login items, one path a line.
+std::string LoginItems()
+{
+    std::vector<macsim::LoginItem> items;
+    std::string out;
+    if (macsim::ReadLoginItems(kCFPreferencesCurrentUser, items))
+        for (const macsim::LoginItem& item : items)
+            out += item.path + "\n";
+    return out;
+}
 
-const char kNotYet[] = "the program stops after the welcome page until the remaining wizard pages land";
+// Cases that drive the licence and user information pages skip by themselves while the
+// program lacks them (it says so); these wait for more.
+const char kNotExecutable[] =
+    "an installed program keeps no executable mode (the archive keeps none), so the application cannot be opened";
+const char kDeclineUnseen[] = "how a declined licence ends the run is to be seen once the licence page lands";
 
 const Case kCases[] = {
-    {"Typical", kNotYet, {}, nullptr, TypicalInstall, 0,
+    {"Typical", nullptr, {}, nullptr, TypicalInstall, 0,
      [](const Outcome& o) {
          ExpectMainInstall(o, {"MacOnly", "Shared", "FromDisc", "Application"});
          EXPECT_FALSE(fs::exists(HostPath(Dest("/Extras"))));
          ExpectRegistry("WYN.reg");
-         EXPECT_EQ(LoginItems().find("E2E App"), std::string::npos);
+         EXPECT_EQ(LoginItems(), "");
+         EXPECT_FALSE(Journaled(o.run, {"launch"}, Dest())) << ReadFile("/run-journal.txt");
      }},
-    {"CancelOnSetupType", kNotYet, {}, nullptr,
+    {"CancelOnSetupType", nullptr, {}, nullptr,
      [] { return UpToSetupType() + On(kSetupType, {CancelOn(kSetupType)}); }, 1,
      [](const Outcome&) { ExpectNothingInstalled(); }},
-    {"LicenceDeclined", kNotYet, {}, nullptr,
+    {"LicenceDeclined", kDeclineUnseen, {}, nullptr,
      [] {
          // Next on a declined licence ends the installer there.
          return On(kWelcome, {Click(kWelcome, kNext)}) +
                 On(kLicence, {Click(kLicence, kDecline), Click(kLicence, kNext)});
      },
      1, [](const Outcome&) { ExpectNothingInstalled(); }},
-    {"CustomWithExtras", kNotYet, {}, nullptr,
+    {"CustomWithExtras", kNotExecutable, {}, nullptr,
      [] {
          return UpToSetupType() + On(kSetupType, {Click(kSetupType, kCustomType), Click(kSetupType, kNext)}) +
                 On(kCustom, {Click(kCustom, kExtrasBox), Click(kCustom, kNext)}) +
-                On(kComplete, {Click(kComplete, kLoginBox), Click(kComplete, kFinish)});
+                On(kComplete, {Click(kComplete, kLaunchBox), Click(kComplete, kFinish)});
      },
      0,
      [](const Outcome& o) {
          ExpectMainInstall(o, {"MacOnly", "Shared", "FromDisc", "Application", "Extras"});
-         EXPECT_NE(LoginItems().find("Path=" + Dest("/E2E App.app")), std::string::npos) << LoginItems();
+         const auto program = fs::status(HostPath(Dest("/E2E App.app/Contents/MacOS/E2E App"))).permissions();
+         EXPECT_NE(program & fs::perms::owner_exec, fs::perms::none) << "the installed program cannot be started";
+         // The application was opened, and the login item left ticked was added.
+         EXPECT_TRUE(Journaled(o.run, {"launch"}, Dest("/E2E App.app"))) << ReadFile("/run-journal.txt");
+         EXPECT_NE(o.run.output.find("Wyn Sample 1.0"), std::string::npos) << o.run.errors;
+         EXPECT_EQ(LoginItems(), Dest("/E2E App.app\n"));
      }},
-    {"DamagedArchiveRepairedFromTheDisc", kNotYet, {},
+    {"DamagedArchiveRepairedFromTheDisc", nullptr, {},
      [](const std::string& archive) {
          std::string damaged = archive;
          for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i)
@@ -265,7 +290,7 @@ const Case kCases[] = {
          EXPECT_NE(o.run.errors.find("Can't open an archive file."), std::string::npos) << o.run.errors;
          ExpectNothingInstalled();
      }},
-    {"ArchiveDownloaded", kNotYet, {true, false, false, "served by the test"}, nullptr, TypicalInstall, 0,
+    {"ArchiveDownloaded", nullptr, {true, false, false, "served by the test"}, nullptr, TypicalInstall, 0,
      [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"}); }},
     {"ReadOnlySupportAndPreferences", nullptr, {},
      [](const std::string&) {
@@ -287,12 +312,13 @@ const Case kCases[] = {
          for (const char* folder : {"/Library/Application Support", "/Library/Preferences"})
              chmod(HostPath(folder).c_str(), 0755);
      }},
-    {"TwoDiscsRelaunchedFromATemporaryCopy", kNotYet, {true, true, true, ""}, nullptr,
+    {"TwoDiscsRelaunchedFromATemporaryCopy", nullptr, {true, true, true, ""}, nullptr,
      [] {
          return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
-                On(kNextDisc, {std::string("mount \"/dev/disk2\" \"") + Places::kSecondDisc + "\" removable \"" +
-                                   Places::kSecondDiscShelf + "\"",
-                               Click(kNextDisc, kNextDiscOk)}) +
+                // The first disc comes out; the second goes into the same drive, and the
+                // dialog goes on by itself once it finds it.
+                On(kNextDisc, {std::string("mount \"/dev/disk1\" \"") + Places::kSecondDisc + "\" removable \"" +
+                               Places::kSecondDiscShelf + "\""}) +
                 Finish();
      },
      // The program started from the disc ends once its copy runs.
@@ -301,7 +327,7 @@ const Case kCases[] = {
      [](const Outcome& o) {
          EXPECT_TRUE(Journaled(o.run, {"launch"}, "/TemporaryItems/")) << ReadFile("/run-journal.txt");
      }},
-    {"TarvikChoosesTheFolderWithoutTheUserPage", kNotYet, {false, false, true, "", true},
+    {"TarvikChoosesTheFolderWithoutTheUserPage", nullptr, {false, false, true, "", true},
      [](const std::string&) { fs::create_directories(HostPath(kKalmoPlugins)); },
      [] {
          // The plug-in asks for the folder as the setup-type page opens.
@@ -312,8 +338,11 @@ const Case kCases[] = {
      [](const Outcome&) {
          ExpectInstalled(std::string(kKalmoPlugins) + "/Nimbo 2.0 Demo", {"MacOnly", "Shared", "FromDisc", "Application"});
          EXPECT_FALSE(fs::exists(HostPath(Dest())));
-         // Without the user page no keys are written.
-         EXPECT_EQ(ReadFile("/Library/Preferences/WYN.reg").find("Wyn Tests"), std::string::npos);
+         // The keys name the folder the plug-in gave.
+         EXPECT_NE(ReadFile("/Library/Preferences/WYN.reg")
+                       .find(std::string("Destination:") + kKalmoPlugins + "/Nimbo 2.0 Demo\r\n"),
+                   std::string::npos)
+             << ReadFile("/Library/Preferences/WYN.reg");
      }},
 };
 

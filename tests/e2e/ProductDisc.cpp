@@ -73,6 +73,8 @@ std::string Description(const ProductShape& shape)
          "option 20 \"E2E Product\"\n"
          "option 26 no\n"
          "option 27 no\n"
+         "option 4 yes\n"   // the last page offers to open the application
+         "option 8 yes\n"   // and a login item
          "option 35 file=shell-command.txt\n";
     if (!shape.userInfoPage)
         d += "option 9 no\n";
