@@ -72,12 +72,10 @@ int WYNInstallApp::RunInstallSequence()
     int missing = -1;
     const int wizard = RunWizard(
         [&](int step) {
-            const int language = nLanguage;
+            // The language page switches the resources itself, before the next page shows.
             const int result = RunPage(step);
             if (result == kPageMissing)
                 missing = step;
-            else if (step == kStepLanguage && nLanguage != language)
-                SwitchLanguage(language);
             return result;
         },
         [this] { RepaintBackdrop(); });
@@ -102,17 +100,19 @@ void WYNInstallApp::PruneLanguages()
     SetLanguage(nLanguage, rel);
 }
 
-void WYNInstallApp::SwitchLanguage(int previous)
+bool WYNInstallApp::SwitchLanguage(int previous)
 {
     WYNString rel;
     SetLanguage(nLanguage, rel);
     if (TestCurLanguageFolder() &&
         SetResource(GetResourcePath(ResourceBaseOf(rel).c_str(), false).c_str(), nullptr)) {
         InitSup();
-        return;
+        return true;
     }
     // The paths were changed even though the set was not bound: bind the old one again.
     nLanguage = previous;
     SetLanguage(previous, rel);
     SetResource(GetResourcePath(ResourceBaseOf(rel).c_str(), false).c_str(), nullptr);
+    InitSup();
+    return false;
 }

@@ -1,10 +1,8 @@
 #include "WYNDialogConfirmCancel.h"
 
-#include "Alerts.h"
 #include "AppleEvents.h"
 #include "Files.h"
 #include "Navigation.h"
-#include "TextEncoding.h"
 #include "WYNInstallApp.h"
 #include "WYNPath.h"
 #include "WYNPictureCtrl.h"
@@ -14,36 +12,9 @@
 namespace {
 
 constexpr int kCancelQuestion = 121;
-constexpr int kAnswerYes = 6, kAnswerNo = 7;
+constexpr int kAnswerYes = 6;
+constexpr UINT kYesNoQuestion = 0x2000C;  // Yes and No, the question's icon
 constexpr int kEdgeMargin = 20;
-
-void ToPascal(const WCHAR* text, Str255 out)
-{
-    char bytes[256] = {};
-    if (text)
-        UnicodeToSBCS(text, bytes, sizeof bytes);
-    const size_t length = std::strlen(bytes);
-    out[0] = UInt8(length);
-    std::memcpy(out + 1, bytes, length);
-}
-
-// A caution alert with Yes (the default) and No: 6 for Yes, 7 for No.
-int AskYesNo(const WYNString& caption, const WYNString& text)
-{
-    Str255 message, explanation, yes, no;
-    ToPascal(caption, message);
-    ToPascal(text, explanation);
-    ToPascal(WYNString("Yes"), yes);
-    ToPascal(WYNString("No"), no);
-    AlertStdAlertParamRec param = {};
-    param.defaultText = yes;
-    param.cancelText = no;
-    param.defaultButton = kAlertStdAlertOKButton;
-    param.cancelButton = kAlertStdAlertCancelButton;
-    SInt16 hit = kAlertStdAlertCancelButton;
-    StandardAlert(kAlertCautionAlert, message, explanation, &param, &hit);
-    return hit == kAlertStdAlertOKButton ? kAnswerYes : kAnswerNo;
-}
 
 }  // namespace
 
@@ -103,8 +74,7 @@ void WYNDialogConfirmCancel::OnCancel()
     WYNString name = application ? application->strLongAppName : WYNString();
     WYNString question;
     question.Format(UINT(kCancelQuestion), static_cast<const WCHAR*>(name));
-    const WYNString caption(application ? application->AppName() : "");
-    if (AskYesNo(caption, question) == kAnswerYes)
+    if (Message(question, kYesNoQuestion) == kAnswerYes)
         EndDialog(2);
 }
 

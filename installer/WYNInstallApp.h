@@ -105,9 +105,9 @@ public:
     // The whole archive fetched into TemporaryFiles/Archives and opened: kExitSuccess, or
     // the status to end with (error set for a failure, empty for the user's cancel).
     int DownloadArchive(const std::string& url, WYNString* error);
-    // Applies nLanguage, just chosen on the language page, to the resources; back to
-    // previous when that language's set cannot be used.
-    void SwitchLanguage(int previous);
+    // Applies nLanguage, just chosen on the language page, to the resources and the size
+    // units; back to previous when that language's set cannot be used (false then).
+    bool SwitchLanguage(int previous);
 
     // ---- The sequence's pages and dialogs (InstallStep.cpp) ----
     // Each runs one page or dialog modally over the backdrop and answers its result; a test

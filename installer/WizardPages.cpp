@@ -4,10 +4,12 @@
 #include "ResourceFileMapping.h"
 #include "WYNDialogCustomSetup.h"
 #include "WYNDialogInstall.h"
+#include "WYNDialogLanguage.h"
 #include "WYNDialogSetupComplete.h"
 #include "WYNDialogSetupType.h"
+#include "WYNDialogSoftwareLicense.h"
+#include "WYNDialogUserInformation.h"
 #include "WYNInstallApp.h"
-#include "WYNMainFrame.h"
 
 #include <memory>
 
@@ -35,13 +37,17 @@ int RunWizardPage(WYNInstallApp& app, int step)
 {
     std::unique_ptr<WYNDialogConfirmCancel> page;
     switch (step) {
-    case kStepWelcome: page = std::make_unique<WYNDialogInstall>(app.pMainFrame); break;
-    case kStepSetupType: page = std::make_unique<WYNDialogSetupType>(app.pMainFrame); break;
-    case kStepCustom: page = std::make_unique<WYNDialogCustomSetup>(app.pMainFrame); break;
-    case kStepComplete: page = std::make_unique<WYNDialogSetupComplete>(app.pMainFrame); break;
+    case kStepLanguage: page = std::make_unique<WYNDialogLanguage>(nullptr); break;
+    case kStepWelcome: page = std::make_unique<WYNDialogInstall>(nullptr); break;
+    case kStepLicence: page = std::make_unique<WYNDialogSoftwareLicense>(nullptr); break;
+    case kStepUserInfo: page = std::make_unique<WYNDialogUserInformation>(nullptr); break;
+    case kStepSetupType: page = std::make_unique<WYNDialogSetupType>(nullptr); break;
+    case kStepCustom: page = std::make_unique<WYNDialogCustomSetup>(nullptr); break;
+    case kStepComplete: page = std::make_unique<WYNDialogSetupComplete>(nullptr); break;
     default: return kPageMissing;
     }
     if (!HasDialog(app, page->GetResourceID()))
         return kPageMissing;
-    return page->DoModal(0, 0);
+    // Pages have no parent window; they run in the movable-modal group.
+    return page->DoModal(int(0x80000000u), 0x10000);
 }

@@ -12,6 +12,10 @@
 #include "WYNControl.h"
 #include "WYNControlFactory.h"
 #include "WYNInstallApp.h"
+#include "WYNMessageBox.h"
+#include "WYNMessageBoxCheck.h"
+#include "WYNMessageBoxDlg.h"
+#include "WYNMessageBoxHook.h"
 #include "WYNTrueColorDC.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +42,23 @@ inline const char* SampleBundle()
     return kBase;
 }
 
+// The screen point at the centre of a dialog's control.
+inline Point CentreOf(const WYNDialog& dialog, int id)
+{
+    const WYNRect r = dialog.GetDlgItemRect(id);
+    const WYNPoint p = dialog.PointToScreen(WYNPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    return Point{SInt16(p.y), SInt16(p.x)};
+}
+
+// A click as a hand makes it: the pointer comes to the point first.
+inline void ClickAt(Point p)
+{
+    macsim::EventClock::Advance(1);
+    macsim::TestApi::MouseMove(p);
+    macsim::TestApi::DispatchPending();
+    macsim::TestApi::Click(p);
+}
+
 // A page whose modal loop runs the script, one action per idle turn; a page still open
 // when the script has long run out ends with -99.
 template <class Page>
@@ -58,12 +79,7 @@ public:
         return 0;
     }
     // The screen point at the centre of a control.
-    Point Centre(int id) const
-    {
-        const WYNRect r = this->GetDlgItemRect(id);
-        const WYNPoint p = this->PointToScreen(WYNPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        return Point{SInt16(p.y), SInt16(p.x)};
-    }
+    Point Centre(int id) const { return CentreOf(*this, id); }
     std::deque<std::function<void(Driven&)>> script;
     int idleAfterScript = 0;
 };
@@ -72,18 +88,75 @@ public:
 template <class P>
 std::function<void(P&)> ClickOn(int id)
 {
-    return [id](P& page) {
-        // The pointer comes to the control first, as a hand moves it there.
-        macsim::EventClock::Advance(1);
-        macsim::TestApi::MouseMove(page.Centre(id));
-        macsim::TestApi::DispatchPending();
-        macsim::TestApi::Click(page.Centre(id));
-    };
+    return [id](P& page) { ClickAt(page.Centre(id)); };
 }
 template <class P>
 std::function<void(P&)> Press(const char* key)
 {
     return [key](P&) { macsim::TestApi::PressKey(key); };
+}
+
+// The message boxes pages ask are the framework's own boxes, each answered by a click on
+// the button of the next queued answer (6 Yes, 7 No, 1 OK); what each box said is kept.
+struct AskedBox {
+    std::string text, caption;
+    UINT flags;
+};
+struct MessageBoxes {
+    std::deque<int> answers;
+    std::vector<AskedBox> asked;
+};
+inline MessageBoxes& Boxes()
+{
+    static MessageBoxes boxes;
+    return boxes;
+}
+
+class AnsweredBox : public WYNMessageBoxDlg {
+public:
+    AnsweredBox(WYNWnd* parent, const WCHAR* text, const WCHAR* caption, UINT flags, int* result, int answer)
+        : WYNMessageBoxDlg(parent, text, caption, flags, result, -1), m_answer(answer)
+    {
+    }
+    int OnModalDialogIdle() override
+    {
+        if (++m_passes == 1 && GetControlFromID(m_answer + 101)) {
+            ClickAt(CentreOf(*this, m_answer + 101));
+            macsim::TestApi::DispatchPending();
+        } else if (m_passes > 20) {
+            EndDialog(-99);  // a box nobody answers
+        }
+        return 0;
+    }
+
+private:
+    int m_answer;
+    int m_passes = 0;
+};
+
+inline int AnswerBox(WYNWnd* parent, const WCHAR* text, const WCHAR* caption, UINT flags, int)
+{
+    MessageBoxes& boxes = Boxes();
+    boxes.asked.push_back({WYNString(text).ToString(), WYNString(caption).ToString(), flags});
+    int answer = 0;
+    if (!boxes.answers.empty()) {
+        answer = boxes.answers.front();
+        boxes.answers.pop_front();
+    }
+    WYNDrainKeyboard();
+    int result = 0;
+    AnsweredBox box(parent, text, caption, flags, &result, answer);
+    box.DoModal(int(0x80000000), 0);
+    return result;
+}
+
+inline void AnswerMessageBoxesByClicks()
+{
+    Boxes() = MessageBoxes();
+    WYNMessageBoxFunctions functions;
+    functions.box = &AnswerBox;
+    functions.check = &WYNMessageBoxCheck;
+    WYNSetMessageBoxFunctions(functions);
 }
 
 inline macsim::PngImage ImageOf(WYNDialog& dialog)
@@ -128,6 +201,7 @@ struct PageTest : ::testing::Test {
     void SetUp() override
     {
         InstallControlFactory();
+        pagetest::AnswerMessageBoxesByClicks();
         macsim::ClearAlerts();
         // The pointer starts away from every page, so no control is drawn hovered.
         macsim::TestApi::MouseMove(Point{0, 0});
@@ -150,6 +224,7 @@ struct PageTest : ::testing::Test {
     void TearDown() override
     {
         pages.clear();
+        InstallMessageBoxes();
         delete install.pPageRect;
         install.pPageRect = nullptr;
         macsim::SetOwnExecutablePath("");

@@ -168,9 +168,10 @@ TEST(ProgramStart, StartsOnTheSampleProductInTheSystemLanguage)
     };
     for (const auto& c : cases) {
         const std::string shots = HostPath(std::string("/Shots-") + c.locale);
-        // The welcome page comes first; its Cancel, confirmed, ends the run with nothing done.
-        const std::string script = std::string("wait-window \"") + c.caption + "\" 30\nalert 1\nclick-in \"" +
-                                   c.caption + "\" 454 357\n";
+        // The welcome page comes first; its Cancel, confirmed with Return in the question's
+        // box (captioned with the installer's name), ends the run with nothing done.
+        const std::string script = std::string("wait-window \"") + c.caption + "\" 30\nclick-in \"" + c.caption +
+                                   "\" 454 357\nwait-window \"Wyn installer\" 30\nkey Return\n";
         const ProgramRun run = RunProgram(disc + "/Setup.app/Contents/MacOS/Setup", c.locale, shots, script);
         EXPECT_EQ(run.status, kExitCancelled) << c.locale << "\n" << run.errors;
         EXPECT_FALSE(std::filesystem::exists(HostPath("/Applications/Wyn Sample"))) << c.locale;

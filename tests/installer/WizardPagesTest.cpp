@@ -24,7 +24,7 @@ TEST_F(PageTest, ButtonsKeysAndTheCancelQuestionEndThePage)
 {
     struct Case {
         const char* name;
-        std::vector<SInt16> alertAnswers;  // 1 Yes, 2 No
+        std::vector<int> answers;  // 6 Yes, 7 No
         std::vector<std::function<void(Welcome&)>> script;
         int result;
         size_t questions;
@@ -33,23 +33,23 @@ TEST_F(PageTest, ButtonsKeysAndTheCancelQuestionEndThePage)
         {"Return acts as Next", {}, {Press<Welcome>("Return")}, 15, 0},
         {"the disabled Back of the first page does nothing", {}, {ClickOn<Welcome>(1100), ClickOn<Welcome>(1101)}, 15, 0},
         {"Back", {}, {Notify(1100)}, 14, 0},
-        {"Cancel answered Yes", {1}, {ClickOn<Welcome>(1102)}, 2, 1},
-        {"Cancel answered No stays", {2}, {ClickOn<Welcome>(1102), ClickOn<Welcome>(1101)}, 15, 1},
-        {"the close box asks the same", {1}, {Notify(eCmdClose)}, 2, 1},
-        {"Escape asks the same", {2}, {Press<Welcome>("Escape"), Press<Welcome>("Return")}, 15, 1},
+        {"Cancel answered Yes", {6}, {ClickOn<Welcome>(1102)}, 2, 1},
+        {"Cancel answered No stays", {7}, {ClickOn<Welcome>(1102), ClickOn<Welcome>(1101)}, 15, 1},
+        {"the close box asks the same", {6}, {Notify(eCmdClose)}, 2, 1},
+        {"Escape asks the same", {7}, {Press<Welcome>("Escape"), Press<Welcome>("Return")}, 15, 1},
     };
     for (const Case& c : cases) {
-        macsim::ClearAlerts();
-        for (SInt16 answer : c.alertAnswers)
-            macsim::QueueAlertAnswer(answer);
+        Boxes() = MessageBoxes();
+        Boxes().answers.assign(c.answers.begin(), c.answers.end());
         Welcome& page = NewPage<Welcome>();
         page.script.assign(c.script.begin(), c.script.end());
         EXPECT_EQ(page.DoModal(0, 0), c.result) << c.name;
-        const auto alerts = macsim::RecordedAlerts();
-        ASSERT_EQ(alerts.size(), c.questions) << c.name;
-        if (!alerts.empty()) {
-            EXPECT_EQ(alerts[0].explanation, "Do you really want to quit the installation of Wyn Sample 1.0?");
-            EXPECT_EQ(alerts[0].type, kAlertCautionAlert);
+        const std::vector<AskedBox> asked = Boxes().asked;
+        ASSERT_EQ(asked.size(), c.questions) << c.name;
+        if (!asked.empty()) {
+            EXPECT_EQ(asked[0].text, "Do you really want to quit the installation of Wyn Sample 1.0?");
+            EXPECT_EQ(asked[0].caption, "Wyn installer");
+            EXPECT_EQ(asked[0].flags, 0x2000Cu);
         }
     }
 }
@@ -163,8 +163,7 @@ TEST_F(PageTest, SetupCompleteStoresTheBoxesAsTheUserLeftThem)
         install.config.offerLoginItem = c.login;
         install.aRunAfter.assign(c.runAfter ? 1 : 0, RunAfterFolder{});
         install.bLaunchApp = install.bLoginItem = install.bRunOthers = kUnset;
-        macsim::ClearAlerts();
-        macsim::QueueAlertAnswer(1);
+        Boxes().answers = {6};
         Complete& page = NewPage<Complete>();
         bool shown[3] = {};
         page.script.push_back([&](Complete& p) {
