@@ -52,8 +52,9 @@ std::string On(Page page, std::initializer_list<std::string> acts)
 }
 std::string Click(Page page, const char* at) { return "click-in-dialog " + std::to_string(page) + " " + at; }
 std::string Type(const std::string& text) { return "type \"" + text + "\""; }
-// Cancel asks first; yes ends the install.
-std::string CancelOn(Page page) { return "alert 1\n" + Click(page, kCancel); }
+// Cancel asks first, in the installer's own message box; Return answers its default, Yes,
+// which ends the install.
+std::string CancelOn(Page page) { return Click(page, kCancel) + "\nwait-window \"Wyn installer\" 60\nkey Return"; }
 
 std::string UpToSetupType(bool userInfoPage = true)
 {
@@ -231,11 +232,10 @@ std::string LoginItems()
     return out;
 }
 
-// Cases that drive the licence and user information pages skip by themselves while the
-// program lacks them (it says so); these wait for more.
+// A case that drives a page the program lacks skips by itself (the program says so); this
+// one waits for more.
 const char kNotExecutable[] =
     "an installed program keeps no executable mode (the archive keeps none), so the application cannot be opened";
-const char kDeclineUnseen[] = "how a declined licence ends the run is to be seen once the licence page lands";
 
 const Case kCases[] = {
     {"Typical", nullptr, {}, nullptr, TypicalInstall, 0,
@@ -249,7 +249,7 @@ const Case kCases[] = {
     {"CancelOnSetupType", nullptr, {}, nullptr,
      [] { return UpToSetupType() + On(kSetupType, {CancelOn(kSetupType)}); }, 1,
      [](const Outcome&) { ExpectNothingInstalled(); }},
-    {"LicenceDeclined", kDeclineUnseen, {}, nullptr,
+    {"LicenceDeclined", nullptr, {}, nullptr,
      [] {
          // Next on a declined licence ends the installer there.
          return On(kWelcome, {Click(kWelcome, kNext)}) +
