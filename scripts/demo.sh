@@ -82,12 +82,16 @@ wait-dialog 11 60
 sleep 400
 click-in-dialog 11 320 304
 click-in-dialog 11 358 357
-# user information
+# user information: each field's text replaced
 wait-dialog 12 60
 sleep 400
 click-in-dialog 12 316 123
+key End
+key Home shift
 type "Demo User"
 click-in-dialog 12 316 181
+key End
+key Home shift
 type "Demo Company"
 click-in-dialog 12 358 357
 # setup type: Typical, into the folder offered
