@@ -58,8 +58,11 @@ std::string CancelOn(Page page) { return Click(page, kCancel) + "\nwait-window \
 
 std::string UpToSetupType(bool userInfoPage = true)
 {
+    // Next is disabled until a choice, and Return goes on only after agreeing: had either
+    // ended the installer, nothing would be installed.
     std::string s = On(kWelcome, {Click(kWelcome, kNext)}) +
-                    On(kLicence, {Click(kLicence, kAccept), Click(kLicence, kNext)});
+                    On(kLicence, {Click(kLicence, kNext), "key Return", Click(kLicence, kDecline), "key Return",
+                                  Click(kLicence, kAccept), Click(kLicence, kNext)});
     if (userInfoPage)
         s += On(kUserInfo, {Click(kUserInfo, kNameEdit), Type("Ada Tester"), Click(kUserInfo, kCompanyEdit),
                             Type("Test Works"), Click(kUserInfo, kNext)});
