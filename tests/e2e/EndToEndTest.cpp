@@ -208,11 +208,16 @@ void ExpectMainInstall(const Outcome& o, std::initializer_list<const char*> fold
 
     const UninstallLog log = ReadUninstallLog(Dest());
     ASSERT_TRUE(log.present);
-    for (const auto& entry : Expected(folders))
-        EXPECT_EQ(log.files.count(Dest("/" + entry.first)), 1u) << entry.first;
-    EXPECT_EQ(log.files.count(Dest("\\E2E App.log")), 1u);
-    for (const std::string& file : log.files)
-        EXPECT_EQ(file.find("PcOnly"), std::string::npos) << file;
+    // Every file installed (the billboards' too) and the extra; every folder made.
+    std::set<std::string> files{Dest("\\E2E App.log")}, madeFolders{Dest()};
+    for (const auto& entry : FilesBelow(Dest()))
+        if (entry.first != ".uninstallinfos.log")
+            files.insert(Dest("/" + entry.first));
+    for (auto it = fs::recursive_directory_iterator(HostPath(Dest())); it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_directory())
+            madeFolders.insert(Dest("/" + fs::relative(it->path(), HostPath(Dest())).string()));
+    EXPECT_EQ(log.files, files);
+    EXPECT_EQ(log.folders, madeFolders);
     EXPECT_EQ(log.keys, std::set<std::string>{"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wyn Tests\\E2E Product 1.0"});
     EXPECT_EQ(log.name, "E2E Product");
 
