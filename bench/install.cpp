@@ -194,22 +194,13 @@ void CheckInstalled(const std::string& hostFolder)
         }
 }
 
-bool gInstalls = true;  // false once the program showed it does not install yet
-
 void Install(benchmark::State& state)
 {
     for (auto _ : state) {
         const int status = Wait(Start(gWork + "/install.txt", ""));
         state.PauseTiming();
-        if (status != 0) {
-            const std::string errors = ReadAll(gWork + "/errors.txt");
-            if (errors.find("page the product asks for") == std::string::npos)
-                Fail("the installer ended with status " + std::to_string(status) + "\n" + errors);
-            gInstalls = false;
-            state.SkipWithError("this build of the installer stops before the install");
-            ForgetInstall();
-            break;
-        }
+        if (status != 0)
+            Fail("the installer ended with status " + std::to_string(status) + "\n" + ReadAll(gWork + "/errors.txt"));
         CheckInstalled(Host(kDestination));
         ForgetInstall();
         state.ResumeTiming();
@@ -280,9 +271,7 @@ int main(int argc, char** argv)
     const double first = Of(reporter, "FirstPage"), tar = Of(reporter, "TarXzf"), install = Of(reporter, "Install");
     if (first > 0)
         std::printf("first page: %.0f ms after the start (target 150 ms)\n", first);
-    if (!gInstalls)
-        std::printf("install: not measured, this build of the installer stops before the install\n");
-    else if (install > 0 && tar > 0)
+    if (install > 0 && tar > 0)
         std::printf("install: %.2f s, %.2fx tar -xzf of the same payload (%.2f s; target 1x or less)\n",
                     install / 1e3, install / tar, tar / 1e3);
     fs::remove_all(gWork);

@@ -83,14 +83,12 @@ struct Outcome {
 
 struct Case {
     const char* name;
-    const char* pending;  // why the case cannot run yet; null when it runs
     ProductShape shape;
     std::function<void(const std::string& archive)> arrange;  // after the disc is laid
     std::function<std::string()> script;
     int status;
     std::function<void(const Outcome&)> check;
-    // What holds once start-up is over, whatever the wizard does after it; checked even
-    // while the case is pending.
+    // What holds once start-up is over, whatever the wizard does after it.
     std::function<void(const Outcome&)> early = nullptr;
 };
 
@@ -240,13 +238,8 @@ std::string LoginItems()
     return out;
 }
 
-// A case that drives a page the program lacks skips by itself (the program says so); this
-// one waits for more.
-const char kNotExecutable[] =
-    "an installed program keeps no executable mode (the archive keeps none), so the application cannot be opened";
-
 const Case kCases[] = {
-    {"Typical", nullptr, {}, nullptr, TypicalInstall, 0,
+    {"Typical", {}, nullptr, TypicalInstall, 0,
      [](const Outcome& o) {
          ExpectMainInstall(o, {"MacOnly", "Shared", "FromDisc", "Application"});
          EXPECT_FALSE(fs::exists(HostPath(Dest("/Extras"))));
@@ -254,17 +247,17 @@ const Case kCases[] = {
          EXPECT_EQ(LoginItems(), "");
          EXPECT_FALSE(Journaled(o.run, {"launch"}, Dest())) << ReadFile("/run-journal.txt");
      }},
-    {"CancelOnSetupType", nullptr, {}, nullptr,
+    {"CancelOnSetupType", {}, nullptr,
      [] { return UpToSetupType() + On(kSetupType, {CancelOn(kSetupType)}); }, 1,
      [](const Outcome&) { ExpectNothingInstalled(); }},
-    {"LicenceDeclined", nullptr, {}, nullptr,
+    {"LicenceDeclined", {}, nullptr,
      [] {
          // Next on a declined licence ends the installer there.
          return On(kWelcome, {Click(kWelcome, kNext)}) +
                 On(kLicence, {Click(kLicence, kDecline), Click(kLicence, kNext)});
      },
      1, [](const Outcome&) { ExpectNothingInstalled(); }},
-    {"CustomWithExtras", kNotExecutable, {}, nullptr,
+    {"CustomWithExtras", {}, nullptr,
      [] {
          return UpToSetupType() + On(kSetupType, {Click(kSetupType, kCustomType), Click(kSetupType, kNext)}) +
                 On(kCustom, {Click(kCustom, kExtrasBox), Click(kCustom, kNext)}) +
@@ -280,7 +273,7 @@ const Case kCases[] = {
          EXPECT_NE(o.run.output.find("Wyn Sample 1.0"), std::string::npos) << o.run.errors;
          EXPECT_EQ(LoginItems(), Dest("/E2E App.app\n"));
      }},
-    {"DamagedArchiveRepairedFromTheDisc", nullptr, {},
+    {"DamagedArchiveRepairedFromTheDisc", {},
      [](const std::string& archive) {
          std::string damaged = archive;
          for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i)
@@ -293,14 +286,14 @@ const Case kCases[] = {
      [](const Outcome& o) {
          EXPECT_TRUE(ReadFile(std::string(Places::kData) + "/archive.zwyn") == o.archive) << "not repaired";
      }},
-    {"NoArchive", nullptr, {true, false, false, ""}, nullptr, [] { return std::string(); }, 2,
+    {"NoArchive", {true, false, false, ""}, nullptr, [] { return std::string(); }, 2,
      [](const Outcome& o) {
          EXPECT_NE(o.run.errors.find("Can't open an archive file."), std::string::npos) << o.run.errors;
          ExpectNothingInstalled();
      }},
-    {"ArchiveDownloaded", nullptr, {true, false, false, "served by the test"}, nullptr, TypicalInstall, 0,
+    {"ArchiveDownloaded", {true, false, false, "served by the test"}, nullptr, TypicalInstall, 0,
      [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"}); }},
-    {"ReadOnlySupportAndPreferences", nullptr, {},
+    {"ReadOnlySupportAndPreferences", {},
      [](const std::string&) {
          for (const char* folder : {"/Library/Application Support", "/Library/Preferences"}) {
              fs::create_directories(HostPath(folder));
@@ -320,7 +313,7 @@ const Case kCases[] = {
          for (const char* folder : {"/Library/Application Support", "/Library/Preferences"})
              chmod(HostPath(folder).c_str(), 0755);
      }},
-    {"TwoDiscsRelaunchedFromATemporaryCopy", nullptr, {true, true, true, ""}, nullptr,
+    {"TwoDiscsRelaunchedFromATemporaryCopy", {true, true, true, ""}, nullptr,
      [] {
          return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
                 // The first disc comes out; the second goes into the same drive, and the
@@ -335,7 +328,7 @@ const Case kCases[] = {
      [](const Outcome& o) {
          EXPECT_TRUE(Journaled(o.run, {"launch"}, "/TemporaryItems/")) << ReadFile("/run-journal.txt");
      }},
-    {"TarvikChoosesTheFolderWithoutTheUserPage", nullptr, {false, false, true, "", true},
+    {"TarvikChoosesTheFolderWithoutTheUserPage", {false, false, true, "", true},
      [](const std::string&) { fs::create_directories(HostPath(kKalmoPlugins)); },
      [] {
          // The plug-in asks for the folder as the setup-type page opens.
@@ -362,10 +355,6 @@ class Install : public ::testing::TestWithParam<Case> {};
 TEST_P(Install, Runs)
 {
     const Case& c = GetParam();
-    // WYN_E2E_PENDING=1 runs the pending cases whole, to see how far they get.
-    const bool pending = c.pending && !std::getenv("WYN_E2E_PENDING");
-    if (pending && !c.early)
-        GTEST_SKIP() << c.pending;
     ProductShape shape = c.shape;
     wyntest::DownloadTestServer server;
     const bool download = !shape.archiveUrl.empty();
@@ -382,12 +371,6 @@ TEST_P(Install, Runs)
     o.run = RunInstaller(script, HostPath("/Shots"), 240);
     if (c.early)
         c.early(o);
-    if (pending)
-        GTEST_SKIP() << c.pending;
-    // A build that lacks a page the case drives says so (a relaunched copy too, into the
-    // same errors).
-    if (o.run.errors.find(kPageMissing) != std::string::npos)
-        GTEST_SKIP() << "the program stops before the pages this case drives";
     // Each page came when the script waited for it, and the run ended by itself.
     EXPECT_EQ(o.run.errors.find(kScriptFailed), std::string::npos) << o.run.errors;
     ASSERT_TRUE(o.run.finished) << "the run did not end\n" << o.run.errors;

@@ -54,8 +54,6 @@ struct ProgramRun {
     std::vector<std::vector<std::string>> journal;  // MACSIM_JOURNAL lines, split at tabs
 };
 
-// What the installer writes to standard error when it stops at a page this build lacks.
-constexpr const char* kPageMissing = "page the product asks for, so nothing was installed";
 // What the script runner writes to standard error when an action failed.
 constexpr const char* kScriptFailed = "macsim: script line";
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs scripts/demo.sh headless on the tests' own build and checks that the places it
-# prints exist. Exits 77 (skipped) while the installer lacks a page of the sample's wizard.
+# prints exist.
 set -uo pipefail
 source_dir=$1
 build_dir=$2
@@ -11,10 +11,6 @@ output=$(env -u DISPLAY WYN_DEMO_BUILD="$build_dir" WYN_DEMO_SANDBOX="$sandbox" 
          timeout 100 "$source_dir/scripts/demo.sh" 2>&1)
 status=$?
 echo "$output"
-if grep -q "page the product asks for, so nothing was installed" <<<"$output"; then
-  echo "demo_test: skipped, the installer lacks a page of the sample's wizard"
-  exit 77
-fi
 [[ $status == 0 ]] || { echo "demo_test: demo.sh ended with status $status"; exit 1; }
 for label in "installed product" "uninstall log" "screenshots"; do
   path=$(sed -n "s/^$label: //p" <<<"$output")
