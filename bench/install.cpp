@@ -7,6 +7,7 @@
 // end. Every installed byte is compared with the payload after each run; a failure stops
 // the program with a message and exit status 1.
 #include "ProductWriter.h"
+#include "Payload.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -25,22 +26,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using benchpayload::FileKind;
+using benchpayload::kKinds;
 
 namespace {
-
-struct FileKind {
-    const char* folder;
-    int count;
-    size_t size;
-    bool text;
-};
-// 20 + 80 + 16 + 100 MB.
-const FileKind kKinds[] = {
-    {"SmallText", 2000, 10000, true},
-    {"LargeText", 40, 2000000, true},
-    {"SmallData", 2000, 8000, false},
-    {"LargeData", 20, 5000000, false},
-};
 
 std::string gWork;  // host folder: the payload, its .tar.gz, and the simulated Mac "root"
 std::string gRoot;
@@ -63,20 +52,6 @@ void Run(const std::string& command)
         Fail("failed: " + command);
 }
 
-std::string Content(size_t size, bool text, unsigned seed)
-{
-    static const char* kWords[] = {"install ", "archive ", "folder ", "product ", "the ", "of ",
-                                   "a ", "file\n", "data ", "version "};
-    std::string s;
-    s.reserve(size);
-    while (s.size() < size) {
-        seed = seed * 1664525u + 1013904223u;
-        s += text ? std::string(kWords[(seed >> 24) % 10]) : std::string(1, char(seed >> 24));
-    }
-    s.resize(size);
-    return s;
-}
-
 std::string Host(const std::string& macPath) { return gRoot + macPath; }
 
 void WriteText(const std::string& host, const std::string& text)
@@ -97,19 +72,13 @@ void MakeProduct()
     std::string description =
         "product base=archive name=\"Bench Product\" exe=Bench version=1.0 folder=\"Bench Product\"\n"
         "languages English\n";
-    unsigned seed = 1;
+    const benchpayload::Written payload = benchpayload::WritePayload(gWork + "/Payload");
+    gPayloadBytes = payload.bytes;
+    gFiles = payload.files;
     std::string group = "group Base folders=";
     for (size_t k = 0; k < std::size(kKinds); ++k) {
-        const FileKind& kind = kKinds[k];
-        const fs::path dir = gWork + "/Payload/" + kind.folder;
-        fs::create_directories(dir);
-        for (int i = 0; i < kind.count; ++i) {
-            std::ofstream(dir / ("f" + std::to_string(i)), std::ios::binary) << Content(kind.size, kind.text, ++seed);
-            gPayloadBytes += kind.size;
-        }
-        gFiles += size_t(kind.count);
-        description += std::string("folder ") + kind.folder + " payload=Payload/" + kind.folder + " dest=" +
-                       kind.folder + "\n";
+        description += std::string("folder ") + kKinds[k].folder + " payload=Payload/" + kKinds[k].folder +
+                       " dest=" + kKinds[k].folder + "\n";
         group += (k ? "," : "") + std::to_string(k);
     }
     // The welcome page alone before the install; the last page always follows it.
