@@ -12,6 +12,7 @@
 #include "ArchiveWriter.h"
 #include "ConfigReader.h"
 #include "ExtractPool.h"
+#include "Payload.h"
 #include "ProductWriter.h"
 #include "Zipage.h"
 
@@ -34,44 +35,15 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using benchpayload::FileKind;
+using benchpayload::kKinds;
 
 namespace {
-
-struct FileKind {
-    const char* folder;
-    int count;
-    size_t size;
-    bool text;
-};
-// 20 + 80 + 16 + 100 MB.
-const FileKind kKinds[] = {
-    {"SmallText", 2000, 10000, true},
-    {"LargeText", 40, 2000000, true},
-    {"SmallData", 2000, 8000, false},
-    {"LargeData", 20, 5000000, false},
-};
 
 std::string gRoot;  // host folder of the simulated volume
 uint64_t gPayloadBytes = 0;
 size_t gFiles = 0;
 std::vector<std::pair<int, UInt32>> gBlocks;  // part index, block offset
-
-std::string Content(size_t size, bool text, unsigned seed)
-{
-    static const char* kWords[] = {"install ", "archive ", "folder ", "product ", "the ", "of ",
-                                   "a ", "file\n", "data ", "version "};
-    std::string s;
-    s.reserve(size);
-    while (s.size() < size) {
-        seed = seed * 1664525u + 1013904223u;
-        if (text)
-            s += kWords[(seed >> 24) % 10];
-        else
-            s += char(seed >> 24);
-    }
-    s.resize(size);
-    return s;
-}
 
 void Run(const std::string& command)
 {
@@ -90,18 +62,13 @@ void MakeProduct()
     setenv("MACSIM_ROOT", folder, 1);
     wynpack::ProductDescription d;
     d.baseName = "Bench";
-    unsigned seed = 1;
+    const benchpayload::Written payload = benchpayload::WritePayload(gRoot + "/Payload");
+    gPayloadBytes = payload.bytes;
+    gFiles = payload.files;
     for (const FileKind& kind : kKinds) {
-        fs::path dir = gRoot + "/Payload/" + kind.folder;
-        fs::create_directories(dir);
-        for (int i = 0; i < kind.count; ++i) {
-            std::ofstream(dir / ("f" + std::to_string(i)), std::ios::binary)
-                << Content(kind.size, kind.text, ++seed);
-            gPayloadBytes += kind.size;
-        }
         wynpack::ProductFolder f;
         f.displayName = kind.folder;
-        f.payload = dir.string();
+        f.payload = gRoot + "/Payload/" + kind.folder;
         f.destSubPath = kind.folder;
         d.folders.push_back(f);
     }
@@ -113,8 +80,6 @@ void MakeProduct()
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }
-    for (const FileKind& kind : kKinds)
-        gFiles += size_t(kind.count);
     // Block offsets come back from the configuration the tool wrote.
     LoadFileParams config;
     config.path = "/Installer/config.ini";

@@ -13,6 +13,7 @@
 bool PendingFile::SetDestination(const WCHAR* destination)
 {
     Discard();
+    m_headSize = 0;
     std::u16string dest(destination ? destination : u"");
     for (char16_t& unit : dest)
         if (unit == u'\\')
@@ -103,9 +104,31 @@ bool PendingFile::NameInStaging(int unnamedFd)
     return false;
 }
 
+bool PendingFile::LooksLikeProgram(const unsigned char* head, size_t n)
+{
+    if (n >= 2 && head[0] == '#' && head[1] == '!')
+        return true;
+    if (n < 4)
+        return false;
+    const uint32_t word = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
+    switch (word) {
+    case 0x7F454C46:  // ELF
+    case 0xFEEDFACE:  // Mach-O, either word size and byte order
+    case 0xFEEDFACF:
+    case 0xCEFAEDFE:
+    case 0xCFFAEDFE:
+    case 0xCAFEBABE:  // Mach-O for several processors
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool PendingFile::Write(const void* data, size_t n)
 {
     const char* p = static_cast<const char*>(data);
+    for (size_t i = 0; m_headSize < sizeof m_head && i < n; ++i)
+        m_head[m_headSize++] = static_cast<unsigned char>(p[i]);
     while (n > 0 && m_fd >= 0) {
         ssize_t written = ::write(m_fd, p, n);
         if (written < 0 && errno == EINTR)
@@ -124,7 +147,14 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
 {
     if (m_fd < 0)
         return false;
+    const bool program = LooksLikeProgram(m_head, m_headSize);
     if (m_unnamed) {
+        // It was made with the ordinary mode; a program needs its execute bits before it
+        // takes a name.
+        if (program && ::fchmod(m_fd, 0755 & ~macsim::ProcessUmask()) != 0) {
+            Discard();
+            return false;
+        }
         // A new name takes the file at once; a name already there is replaced by a rename.
         if (!hostDestination.empty() &&
             ::linkat(AT_FDCWD, DescriptorPath(m_fd).c_str(), AT_FDCWD, hostDestination.c_str(),
@@ -144,7 +174,7 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
             return false;
         }
     }
-    bool ok = ::fchmod(m_fd, 0644 & ~macsim::ProcessUmask()) == 0;
+    bool ok = ::fchmod(m_fd, (program ? 0755 : 0644) & ~macsim::ProcessUmask()) == 0;
     ok = ::close(m_fd) == 0 && ok;
     m_fd = -1;
     if (ok)

@@ -27,14 +27,19 @@ public:
                       const std::string& stagingHost, bool unnamed = false);
     // Appends bytes; false when they could not all be written.
     bool Write(const void* data, size_t n);
-    // Closes the file and moves it onto the destination (mode 0644); false, and nothing
-    // at the destination changed, when anything failed.
+    // Closes the file and moves it onto the destination (mode 0644, or 0755 for a program,
+    // under the umask); false, and nothing at the destination changed, when anything failed.
     bool Commit();
     // The same onto a host path the caller resolved itself (a folder it listed, where the
     // name is known to be new or to match exactly), sparing a search of the folder.
     bool CommitToHost(const std::string& hostDestination);
     // Closes and removes the temporary file.
     void Discard();
+
+    // Whether bytes starting like these are a program the system can run (a script with
+    // its "#!" line, an ELF or a Mach-O binary): archives keep no modes, so a program is
+    // known by its first bytes.
+    static bool LooksLikeProgram(const unsigned char* head, size_t n);
 
 private:
     bool SetDestination(const WCHAR* destination);
@@ -46,4 +51,6 @@ private:
     std::string m_temp;  // simulated UTF-8 paths
     std::string m_destination;
     std::string m_tempHost;
+    unsigned char m_head[4] = {};  // the file's first bytes
+    size_t m_headSize = 0;
 };

@@ -31,7 +31,8 @@ const Verb kVerbs[] = {
     {"up", 2, 2, true},           {"move", 2, 2, true},  {"drag", 4, 4, true},     {"wheel", 3, 3, false},
     {"key", 1, 1, true},          {"type", 1, 1, false}, {"alert", 1, 1, false},   {"popup", 1, 1, false},
     {"choose-folder", 1, 1, false}, {"shot", 1, 1, false}, {"sleep", 1, 1, false}, {"quit", 0, 0, false},
-    {"mount", 2, 4, false}, {"file-dialog", 1, 64, false},
+    {"mount", 2, 4, false}, {"file-dialog", 1, 64, false}, {"wait-dialog", 1, 2, false},
+    {"click-in-dialog", 3, 3, true},
 };
 
 const Verb* FindVerb(const std::string& name)
@@ -169,14 +170,21 @@ bool CheckAction(const Verb& verb, Script::Action& action, std::string& reason)
         return false;
     }
     long value;
-    size_t first = action.verb == "click-in" ? 1 : 0;
-    size_t count = action.verb == "click-in" ? 2 : NumberCount(action.verb);
+    const bool inWindow = action.verb == "click-in" || action.verb == "click-in-dialog";
+    size_t first = inWindow ? 1 : 0;
+    size_t count = inWindow ? 2 : NumberCount(action.verb);
+    const bool dialog = action.verb == "wait-dialog" || action.verb == "click-in-dialog";
+    if (dialog && !ToInt(action.words[0], 0, 0x7FFFFFFF, value)) {
+        reason = "not a dialog id: " + action.words[0];
+        return false;
+    }
     for (size_t k = first; k < first + count; ++k)
         if (!ToInt(action.words[k], -32768, 32767, value)) {
             reason = "not a number: " + action.words[k];
             return false;
         }
-    if (action.verb == "wait-window" && plain == 2 && !ToInt(action.words[1], 0, 3600, value)) {
+    if ((action.verb == "wait-window" || action.verb == "wait-dialog") && plain == 2 &&
+        !ToInt(action.words[1], 0, 3600, value)) {
         reason = "not a number of seconds: " + action.words[1];
         return false;
     }
@@ -276,6 +284,9 @@ Script::Script(std::vector<Action> actions) : actions_(std::move(actions))
 
 Script::~Script()
 {
+    // A process that ends while its script still waits for a window ends now, not when the
+    // wait times out.
+    stop_ = true;
     if (thread_.joinable())
         thread_.join();
 }
@@ -291,8 +302,12 @@ bool Script::Wait(std::string& error)
 void Script::Run()
 {
     for (const Action& action : actions_) {
+        if (stop_)
+            break;
         std::string reason;
         if (!Perform(action, reason)) {
+            if (stop_)
+                break;
             ok_ = false;
             error_ = "line " + std::to_string(action.line) + ": " + reason;
             std::fprintf(stderr, "macsim: script %s\n", error_.c_str());
@@ -305,25 +320,36 @@ bool Script::Perform(const Action& action, std::string& error)
 {
     const std::string& verb = action.verb;
     UInt32 modifiers = Modifiers(action);
-    if (verb == "wait-window") {
+    const bool dialog = verb == "wait-dialog" || verb == "click-in-dialog";
+    auto find = [&] {
+        return dialog ? TestApi::FindDialog(SInt32(std::atol(action.words[0].c_str())))
+                      : TestApi::FindWindow(action.words[0]);
+    };
+    auto named = [&] { return dialog ? "dialog " + action.words[0] : "window \"" + action.words[0] + "\""; };
+    if (verb == "wait-window" || verb == "wait-dialog") {
         long seconds = action.words.size() > 1 ? std::atol(action.words[1].c_str()) : 10;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!TestApi::FindWindow(action.words[0])) {
+        while (!find()) {
+            if (stop_)
+                return false;
             if (std::chrono::steady_clock::now() >= deadline) {
-                error = "no window \"" + action.words[0] + "\" appeared";
+                error = "no " + named() + " appeared";
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-    } else if (verb == "click-in") {
-        WindowRef window = TestApi::FindWindow(action.words[0]);
+    } else if (verb == "click-in" || verb == "click-in-dialog") {
+        WindowRef window = find();
         Rect content;
         if (!window || GetWindowBounds(window, kWindowContentRgn, &content) != noErr) {
-            error = "no window \"" + action.words[0] + "\"";
+            error = "no " + named();
             return false;
         }
-        TestApi::Click(Point{SInt16(content.top + Number(action, 2)), SInt16(content.left + Number(action, 1))},
-                       modifiers);
+        // The pointer arrives before it presses, as a user's does: controls that follow the
+        // pointer see it over them first.
+        const Point at{SInt16(content.top + Number(action, 2)), SInt16(content.left + Number(action, 1))};
+        TestApi::MouseMove(at, modifiers);
+        TestApi::Click(at, modifiers);
     } else if (verb == "click") {
         TestApi::Click(At(action, 0), modifiers);
     } else if (verb == "down") {

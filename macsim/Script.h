@@ -5,7 +5,11 @@
 //
 //   wait-window "Title" [seconds]    until a visible window has the title (default 10 s)
 //   click X Y [mods]                 press and release at a global point
-//   click-in "Title" X Y [mods]      the same at a point of the window's content
+//   click-in "Title" X Y [mods]      the pointer moved to a point of the window's content,
+//                                    then a click there
+//   wait-dialog ID [seconds]         until a visible window is the dialog with that
+//                                    resource id (TestApi::FindDialog; default 10 s)
+//   click-in-dialog ID X Y [mods]    a click at a point of that dialog's content
 //   down X Y [mods] | up X Y [mods] | move X Y [mods]
 //   drag X1 Y1 X2 Y2 [mods]
 //   wheel X Y DELTA
@@ -25,6 +29,7 @@
 
 #include "MacTypes.h"
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +66,8 @@ private:
     bool Perform(const Action& action, std::string& error);
 
     std::vector<Action> actions_;
+    // Set when the script is destroyed (the process ends): a wait stops at once.
+    std::atomic<bool> stop_{false};
     std::thread thread_;
     bool ok_ = true;
     std::string error_;

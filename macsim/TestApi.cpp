@@ -278,6 +278,19 @@ WindowRef TestApi::FindWindow(const std::string& title)
     return nullptr;
 }
 
+WindowRef TestApi::FindDialog(SInt32 id)
+{
+    for (const WindowInfo& info : Windows()) {
+        SInt32 value = 0;
+        ByteCount size = 0;
+        if (info.visible &&
+            GetWindowProperty(info.window, kDialogIdCreator, kDialogIdTag, sizeof value, &size, &value) == noErr &&
+            size == sizeof value && value == id)
+            return info.window;
+    }
+    return nullptr;
+}
+
 ScreenImage TestApi::WindowPixels(WindowRef window)
 {
     ScreenImage image;

@@ -67,6 +67,12 @@ public:
     static std::vector<WindowInfo> Windows();
     // The front visible window with this title; null when none.
     static WindowRef FindWindow(const std::string& title);
+    // The front visible window of the dialog with this resource id, which the framework's
+    // dialogs keep as the window property kDialogIdCreator/kDialogIdTag (an SInt32); null
+    // when none. Pages sharing one title are told apart by it.
+    static constexpr PropertyCreator kDialogIdCreator = MacFourCC("WYN ");
+    static constexpr PropertyTag kDialogIdTag = MacFourCC("dlid");
+    static WindowRef FindDialog(SInt32 id);
     // A copy of a window's content pixels, and of the composed screen.
     static ScreenImage WindowPixels(WindowRef window);
     static ScreenImage Screen();

@@ -142,6 +142,20 @@ void Step(OpaqueURLReference* ref)
                result == CURLE_HTTP_RETURNED_ERROR ? kURLServerError : kURLTransferError);
 }
 
+// What every request of a reference shares: the URL, the protocols it may use (a redirect
+// never leads to a local file), failing on an HTTP error, and no proxy for this machine.
+void SetRequestOptions(CURL* e, const std::string& url)
+{
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+}
+
 }  // namespace
 
 URLNotifyUPP NewURLNotifyUPP(URLNotifyProcPtr proc) { return proc; }
@@ -182,6 +196,7 @@ OSStatus URLDisposeReference(URLReference ref)
     return noErr;
 }
 
+
 OSStatus URLOpen(URLReference ref, void* destination, URLOpenFlags, URLNotifyUPP notify,
                  URLEventMask mask, void* userContext)
 {
@@ -194,14 +209,7 @@ OSStatus URLOpen(URLReference ref, void* destination, URLOpenFlags, URLNotifyUPP
     if (!ref->easy || !ref->multi)
         return memFullErr;
     CURL* e = ref->easy;
-    curl_easy_setopt(e, CURLOPT_URL, ref->url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    SetRequestOptions(e, ref->url);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, ref);
     ref->notify = notify;
@@ -225,14 +233,7 @@ OSStatus URLGetResourceSize(URLReference ref, SInt64* size)
     CURL* e = curl_easy_init();
     if (!e)
         return memFullErr;
-    curl_easy_setopt(e, CURLOPT_URL, ref->url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    SetRequestOptions(e, ref->url);
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 5L);
     curl_easy_setopt(e, CURLOPT_TIMEOUT, 10L);

@@ -5,6 +5,7 @@
 
 #include "Windows.h"
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct OpaqueWindowPtr {
     bool everShown = false;
     std::string title;
     void* refCon = nullptr;
+    std::map<std::pair<OSType, OSType>, std::string> properties;  // by creator and tag
     GrafPtr portBeforeUpdate = nullptr;
 };
 

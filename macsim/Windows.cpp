@@ -7,6 +7,8 @@
 #include "Menus.h"
 #include "WindowServer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <map>
 
@@ -231,6 +233,33 @@ void* GetWRefCon(WindowRef window)
 {
     Lock lock(Server().Mutex());
     return Server().IsLive(window) ? window->refCon : nullptr;
+}
+
+OSStatus SetWindowProperty(WindowRef window, PropertyCreator creator, PropertyTag tag, ByteCount size,
+                           const void* buffer)
+{
+    Lock lock(Server().Mutex());
+    if (!Server().IsLive(window) || (size && !buffer))
+        return paramErr;
+    window->properties[{creator, tag}].assign(static_cast<const char*>(buffer), size);
+    return noErr;
+}
+
+OSStatus GetWindowProperty(WindowRef window, PropertyCreator creator, PropertyTag tag, ByteCount bufferSize,
+                           ByteCount* actualSize, void* buffer)
+{
+    Lock lock(Server().Mutex());
+    if (!Server().IsLive(window))
+        return paramErr;
+    auto found = window->properties.find({creator, tag});
+    if (found == window->properties.end())
+        return errWindowPropertyNotFound;
+    const std::string& bytes = found->second;
+    if (actualSize)
+        *actualSize = ByteCount(bytes.size());
+    if (buffer)
+        std::memcpy(buffer, bytes.data(), std::min<size_t>(bufferSize, bytes.size()));
+    return noErr;
 }
 
 WindowGroupRef GetWindowGroupOfClass(WindowClass windowClass)

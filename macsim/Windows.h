@@ -110,6 +110,17 @@ EventTargetRef GetWindowEventTarget(WindowRef window);
 void SetWRefCon(WindowRef window, void* data);
 void* GetWRefCon(WindowRef window);
 
+// Bytes an application keeps with a window under its creator code and a tag; they go with
+// the window. errWindowPropertyNotFound when none is kept; a buffer smaller than the bytes
+// kept gets the first bufferSize of them.
+enum : OSStatus { errWindowPropertyNotFound = -5604 };
+typedef OSType PropertyCreator;
+typedef OSType PropertyTag;
+OSStatus SetWindowProperty(WindowRef window, PropertyCreator creator, PropertyTag tag, ByteCount size,
+                           const void* buffer);
+OSStatus GetWindowProperty(WindowRef window, PropertyCreator creator, PropertyTag tag, ByteCount bufferSize,
+                           ByteCount* actualSize, void* buffer);
+
 // Groups: one per class, with the class's level; a window joins its class's group.
 WindowGroupRef GetWindowGroupOfClass(WindowClass windowClass);
 OSStatus SetWindowGroup(WindowRef window, WindowGroupRef group);

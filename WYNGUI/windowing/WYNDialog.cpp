@@ -237,12 +237,21 @@ int WYNDialog::OnWYNInitDialog()
     return 1;
 }
 
+void WYNDialog::KeepDialogId()
+{
+    // Dialogs sharing one caption (the wizard's pages) are told apart by their resource id,
+    // which a script driving the program waits for.
+    const SInt32 id = m_nDialogResourceID;
+    SetWindowProperty(m_hWnd, MacFourCC("WYN "), MacFourCC("dlid"), sizeof id, &id);
+}
+
 int WYNDialog::Create(int style, int)
 {
     m_bModal = 0;
     // The window and its links to parent and modal owner come first; a failure leaves none.
     if (!DoCreate(m_pParent, nullptr, style & ~kStyleVisible, WYNRect(20, 20, 120, 120)))
         return 0;
+    KeepDialogId();
     OnWYNInitDialog();
     SetFocus();
     if (!(m_nDialogResourceID == -1 && !m_szOwnFile[0]) && !(m_nFlags & kNotShown))
@@ -270,6 +279,7 @@ int WYNDialog::DoModal(int style, int)
     Rect bounds{20, 20, 120, 120};
     int result = eCmdCancel;
     if (CreateNewWindow(kModalWindowClass, 0, &bounds, &m_hWnd) == noErr) {
+        KeepDialogId();
         if (style < 0)
             SetWindowGroup(m_hWnd, GetWindowGroupOfClass(kMovableModalWindowClass));
         InstallEventsHandlers();

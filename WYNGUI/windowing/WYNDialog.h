@@ -269,6 +269,7 @@ protected:
     int DispatchMouse(const WYNPoint& p, Handler handler);
     void RemoveBarControls();
     int DragStep(WYNPoint mouse);
+    void KeepDialogId();
 
     int m_bPainting = 0;
     int m_bModal = 0;

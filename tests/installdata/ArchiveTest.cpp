@@ -90,6 +90,39 @@ TEST(ArchiveTest, ExtractsFoldersAndRecordsTheFiles)
     EXPECT_EQ(ReadFile("/Pre/config.ini"), "ini");
 }
 
+// Archives keep no modes: a program (a script, an ELF or a Mach-O binary) is known by its
+// first bytes and stays runnable; everything else is an ordinary file.
+TEST(ArchiveTest, ExtractedProgramsCanRun)
+{
+    const struct {
+        const char* name;
+        std::string data;
+        mode_t mode;
+    } cases[] = {
+        {"script", "#!/bin/sh\necho hi\n", 0755},
+        {"elf", std::string("\x7f" "ELF\x02\x01", 6), 0755},
+        {"macho", std::string("\xcf\xfa\xed\xfe\x07", 5), 0755},
+        {"fat", std::string("\xca\xfe\xba\xbe", 4), 0755},
+        {"text", "#include <x>\n", 0644},
+        {"hash", "#", 0644},
+        {"empty", "", 0644},
+        {"data", Pattern(300000, 3), 0644},
+    };
+    std::vector<ArchiveEntry> entries;
+    for (const auto& c : cases)
+        entries.push_back({c.name, c.data});
+    Built b = Build(entries);
+    WriteFile("/Inst/prod.zwyn", b.bytes);
+    Zipage zip;
+    ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+    ASSERT_EQ(Extract(zip, b.files), 0);
+    for (const auto& c : cases) {
+        struct stat st;
+        ASSERT_EQ(::stat(HostPath(std::string("/Dest/") + c.name).c_str(), &st), 0) << c.name;
+        EXPECT_EQ(st.st_mode & 0777, c.mode & ~macsim::ProcessUmask()) << c.name;
+    }
+}
+
 // The volume ignores letter case: an entry replaces a file whose name differs only in
 // case, as it replaces one of the same name, and never sits beside it.
 TEST(ArchiveTest, ExtractionReplacesFilesWhateverTheirCase)

@@ -6,6 +6,7 @@
 #include "EventLoop.h"
 #include "PngFile.h"
 #include "Script.h"
+#include "TestApi.h"
 #include "TestRoot.h"
 #include "Timers.h"
 #include "Windows.h"
@@ -41,6 +42,11 @@ struct App {
                                        {kEventClassKeyboard, kEventRawKeyDown},
                                        {kEventClassWindow, kEventWindowUpdate}};
         InstallEventHandler(GetWindowEventTarget(window), WindowEvent, 3, types, app, nullptr);
+        // The second window is told apart by the dialog id it keeps.
+        const SInt32 dialogId = 13;
+        if (std::strcmp(title, "Second") == 0)
+            SetWindowProperty(window, macsim::TestApi::kDialogIdCreator, macsim::TestApi::kDialogIdTag,
+                              sizeof dialogId, &dialogId);
         ShowWindow(window);
         return window;
     }
@@ -104,8 +110,9 @@ TEST_F(ScriptTest, ScriptedRunOpensWindowsClicksAndTypes)
                        "type \"hi\"\n"
                        "click-in \"First\" 10 20\n"
                        "wait-window \"Second\" 5\n"
+                       "wait-dialog 13 5\n"
                        "type \"ok\"\n"
-                       "click-in \"Second\" 5 6\n"
+                       "click-in-dialog 13 5 6\n"
                        "key Return\n"
                        "quit\n");
     std::string shots = wyntest::Root() + "/shots";
@@ -158,6 +165,8 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
         {"file-dialog maybe\n", "line 1: file-dialog takes cancel, open or save, not maybe"},
         {"file-dialog cancel filter all\n", "line 1: not a file-dialog step: filter"},
         {"file-dialog open \"/a\" click\n", "line 1: not a file-dialog step: click"},
+        {"wait-dialog Next\n", "line 1: not a dialog id: Next"},
+        {"click-in-dialog 13 4\n", "line 1: wrong number of words for click-in-dialog"},
     };
     for (const Case& c : cases) {
         std::vector<macsim::Script::Action> actions;
@@ -182,6 +191,10 @@ TEST_F(ScriptTest, FailedWaitStopsTheScriptAndSaysWhy)
     macsim::Script script(actions);
     EXPECT_FALSE(script.Wait(error));
     EXPECT_EQ(error, "line 1: no window \"Never\" appeared");
+    ASSERT_TRUE(macsim::Script::Parse("wait-dialog 13 0\n", actions, error));
+    macsim::Script dialog(actions);
+    EXPECT_FALSE(dialog.Wait(error));
+    EXPECT_EQ(error, "line 1: no dialog 13 appeared");
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The project's run command: builds the installer and the sample product, lays the sample
+# on a simulated disc "/Volumes/CD1" in a fresh sandbox, and starts the installer from it.
+#
+# With DISPLAY set the installer opens in an X11 window and you click through it; without
+# one it runs headless, a script answers every page, and each page is saved as a
+# screenshot. Either way it ends by printing where the installed product, its uninstall
+# log and the screenshots are.
+#
+#   scripts/demo.sh            build (optimised, in build-demo) and run
+#   scripts/demo.sh --script   let the script answer the pages even with a display
+#
+# Settings (environment):
+#   WYN_DEMO_BUILD    an existing build folder to run from, as it stands: no packages are
+#                     installed and nothing is built (the tests use their own build this way)
+#   WYN_DEMO_SANDBOX  the folder the sandbox is made in (default: a new one under /tmp);
+#                     it is kept, for you to look at
+#   JOBS              parallel build jobs (default: all cores)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+
+scripted=0
+for arg in "$@"; do
+  case "$arg" in
+    --script) scripted=1 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "demo.sh: unknown argument '$arg' (see --help)" >&2; exit 2 ;;
+  esac
+done
+[[ -z "${DISPLAY:-}" ]] && scripted=1
+
+if [[ -n "${WYN_DEMO_BUILD:-}" ]]; then
+  build=$(cd "$WYN_DEMO_BUILD" && pwd)
+else
+  scripts/deps.sh
+  build=$source_dir/build-demo
+  jobs=${JOBS:-$(nproc)}
+  echo "demo.sh: building the installer and the sample product in $build"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWYN_TESTS=OFF -DWYN_BENCH=OFF >/dev/null
+  cmake --build "$build" -j "$jobs" --target wyn_installer sample_product
+fi
+program=$build/installer/Setup.app/Contents/MacOS/Setup
+sample=$build/sample
+for need in "$program" "$sample/Setup files/archive.zwyn"; do
+  if [[ ! -e "$need" ]]; then
+    echo "demo.sh: $need is missing from the build" >&2
+    exit 1
+  fi
+done
+
+# The sandbox: the simulated Mac's root, and the screenshots beside it.
+if [[ -n "${WYN_DEMO_SANDBOX:-}" ]]; then
+  mkdir -p "$WYN_DEMO_SANDBOX"
+  sandbox=$(mktemp -d "$(cd "$WYN_DEMO_SANDBOX" && pwd)/wyn-demo.XXXXXX")
+else
+  sandbox=$(mktemp -d /tmp/wyn-demo.XXXXXX)
+fi
+root=$sandbox/root
+shots=$sandbox/screenshots
+disc=$root/Volumes/CD1
+mkdir -p "$disc/Setup.app/Contents/MacOS" "$disc/Setup.app/Contents/Resources" "$shots"
+
+# The disc as a product ships it: the installer bundle around its data folder, and the
+# folder the product copies from the disc itself.
+cp "$program" "$disc/Setup.app/Contents/MacOS/Setup"
+cp -R "$sample/Setup files" "$disc/Setup.app/Contents/Resources/Setup files"
+cp -R "$sample/Goodies" "$disc/Goodies"
+printf '/dev/disk0\t/\tfixed\n/dev/disk1\t/Volumes/CD1\tremovable\n' >"$root/.macsim-mounts"
+
+# The pages in order (dialog ids of the sample's resources) and the points of the buttons
+# the script presses, in each page's content. Each page stays a moment, as for a reader,
+# and is on screen when its screenshot is taken.
+script=$sandbox/answers.txt
+cat >"$script" <<'EOF'
+# welcome
+wait-dialog 10 60
+sleep 400
+click-in-dialog 10 358 357
+# licence: accept, then Next
+wait-dialog 11 60
+sleep 400
+click-in-dialog 11 320 304
+click-in-dialog 11 358 357
+# user information: each field's text replaced
+wait-dialog 12 60
+sleep 400
+click-in-dialog 12 316 123
+key End
+key Home shift
+type "Demo User"
+click-in-dialog 12 316 181
+key End
+key Home shift
+type "Demo Company"
+click-in-dialog 12 358 357
+# setup type: Typical, into the folder offered
+wait-dialog 13 60
+sleep 400
+click-in-dialog 13 358 357
+# the files are copied; then the last page
+wait-dialog 15 300
+sleep 400
+click-in-dialog 15 358 357
+EOF
+
+export MACSIM_ROOT=$root
+export MACSIM_JOURNAL=$sandbox/journal.txt
+export MACSIM_SHOTS=$shots
+if [[ $scripted == 1 ]]; then
+  export MACSIM_SCRIPT=$script
+  [[ -z "${DISPLAY:-}" ]] && export MACSIM_DISPLAY=headless
+  echo "demo.sh: running the installer, the script answering its pages"
+else
+  export MACSIM_DISPLAY=x11
+  echo "demo.sh: the installer opens in a window; click through its pages"
+fi
+
+status=0
+"$disc/Setup.app/Contents/MacOS/Setup" 2>"$sandbox/installer-errors.txt" || status=$?
+cat "$sandbox/installer-errors.txt" >&2
+
+product="$root/Applications/Wyn Sample"
+echo
+echo "demo.sh: the installer ended with status $status"
+[[ -d "$product" ]] || echo "demo.sh: the product was not installed"
+echo "sandbox: $sandbox"
+echo "installed product: $product"
+echo "uninstall log: $product/.uninstallinfos.log"
+echo "screenshots: $shots"
+exit "$status"

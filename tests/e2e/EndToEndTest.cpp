@@ -1,0 +1,387 @@
+// The installer program run whole, headless, as a user would drive it: each case lays a
+// product disc in its own root, runs the program with a script that answers its pages, and
+// looks at what the run left behind.
+#include "DownloadTestServer.h"
+#include "LoginItems.h"
+#include "ProductDisc.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using wyntest::HostPath;
+using wyntest::ReadFile;
+using wyntest::WriteFile;
+using namespace wyne2e;
+
+namespace {
+
+// The pages' dialog ids and the centres of the controls a case clicks, in the content
+// coordinates of the sample product's English dialogs.
+enum Page { kWelcome = 10, kLicence = 11, kUserInfo = 12, kSetupType = 13, kCustom = 14, kComplete = 15,
+            kNextDisc = 18 };
+const char kNext[] = "358 357";
+const char kCancel[] = "454 357";
+const char kAccept[] = "320 304";
+const char kDecline[] = "320 324";
+const char kNameEdit[] = "316 123";
+const char kCompanyEdit[] = "316 181";
+const char kCustomType[] = "316 180";
+const char kExtrasBox[] = "146 122";  // the check box of the custom list's second line, under its 16-pixel titles
+const char kLaunchBox[] = "316 136";
+const char kLoginBox[] = "316 184";  // ticked when the page opens
+const char kFinish[] = "358 357";
+
+const char kKalmoPlugins[] = "/Applications/Kalmo 3D/Plugins";
+
+// A page shown, then the clicks and keys the user gives it.
+std::string On(Page page, std::initializer_list<std::string> acts)
+{
+    std::string s = "wait-dialog " + std::to_string(page) + " 60\n";
+    for (const std::string& act : acts)
+        s += act + "\n";
+    return s;
+}
+std::string Click(Page page, const char* at) { return "click-in-dialog " + std::to_string(page) + " " + at; }
+std::string Type(const std::string& text) { return "type \"" + text + "\""; }
+// Cancel asks first, in the installer's own message box; Return answers its default, Yes,
+// which ends the install.
+std::string CancelOn(Page page) { return Click(page, kCancel) + "\nwait-window \"Wyn installer\" 60\nkey Return"; }
+
+std::string UpToSetupType(bool userInfoPage = true)
+{
+    // Next is disabled until a choice, and Return goes on only after agreeing: had either
+    // ended the installer, nothing would be installed.
+    std::string s = On(kWelcome, {Click(kWelcome, kNext)}) +
+                    On(kLicence, {Click(kLicence, kNext), "key Return", Click(kLicence, kDecline), "key Return",
+                                  Click(kLicence, kAccept), Click(kLicence, kNext)});
+    if (userInfoPage)
+        s += On(kUserInfo, {Click(kUserInfo, kNameEdit), Type("Ada Tester"), Click(kUserInfo, kCompanyEdit),
+                            Type("Test Works"), Click(kUserInfo, kNext)});
+    return s;
+}
+std::string Finish() { return On(kComplete, {Click(kComplete, kFinish)}); }
+// The login item unticked, the application not opened.
+std::string TypicalInstall()
+{
+    return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
+           On(kComplete, {Click(kComplete, kLoginBox), Click(kComplete, kFinish)});
+}
+
+struct Outcome {
+    ProgramRun run;
+    std::string archive;  // the product's archive bytes
+};
+
+struct Case {
+    const char* name;
+    ProductShape shape;
+    std::function<void(const std::string& archive)> arrange;  // after the disc is laid
+    std::function<std::string()> script;
+    int status;
+    std::function<void(const Outcome&)> check;
+    // What holds once start-up is over, whatever the wizard does after it.
+    std::function<void(const Outcome&)> early = nullptr;
+};
+
+std::string Dest(const std::string& below = "") { return std::string(Places::kDestination) + below; }
+
+// The product's files an install of these folders has, below the destination, byte for
+// byte, with the application bundle's program.
+std::map<std::string, std::string> Expected(std::initializer_list<const char*> folders)
+{
+    std::map<std::string, std::string> files;
+    for (const PayloadFile& f : Payload())
+        for (const char* folder : folders)
+            if (f.folder == folder)
+                files[f.path] = f.bytes;
+    std::ifstream program(std::string(WYN_SAMPLE) + "/sample_app", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << program.rdbuf();
+    files["E2E App.app/Contents/MacOS/E2E App"] = bytes.str();
+    return files;
+}
+
+// What the installed destination holds, without the billboards' pictures and the log.
+std::map<std::string, std::string> Installed(const std::string& destination)
+{
+    auto files = FilesBelow(destination);
+    for (auto it = files.begin(); it != files.end();)
+        it = it->first.rfind("Resources/", 0) == 0 || it->first == ".uninstallinfos.log" ? files.erase(it) : ++it;
+    return files;
+}
+
+std::string Names(const std::map<std::string, std::string>& files)
+{
+    std::string out;
+    for (const auto& entry : files)
+        out += entry.first + "\n";
+    return out;
+}
+
+void ExpectInstalled(const std::string& destination, std::initializer_list<const char*> folders)
+{
+    const auto want = Expected(folders);
+    const auto got = Installed(destination);
+    EXPECT_EQ(Names(got), Names(want));
+    for (const auto& [path, bytes] : want) {
+        auto found = got.find(path);
+        if (found != got.end()) {
+            EXPECT_TRUE(found->second == bytes) << path << " differs";
+        }
+    }
+}
+
+// Every ".ini" left on the startup volume (the disc is not looked at).
+std::string IniFilesLeft()
+{
+    std::string out;
+    for (auto it = fs::recursive_directory_iterator(wyntest::Root()); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string path = fs::relative(it->path(), wyntest::Root()).string();
+        if (path.rfind("Volumes/", 0) == 0 || path.rfind("Build/", 0) == 0)
+            it.disable_recursion_pending();
+        else if (it->path().extension() == ".ini")
+            out += path + "\n";
+    }
+    return out;
+}
+
+// A journal line whose first fields are these and whose later fields (any) hold contains.
+bool Journaled(const ProgramRun& run, const std::vector<std::string>& first, const std::string& contains = "")
+{
+    for (const auto& fields : run.journal) {
+        if (fields.size() < first.size() || !std::equal(first.begin(), first.end(), fields.begin()))
+            continue;
+        if (contains.empty())
+            return true;
+        for (size_t i = first.size(); i < fields.size(); ++i)
+            if (fields[i].find(contains) != std::string::npos)
+                return true;
+    }
+    return false;
+}
+
+// The registry file against its expected copy; WYN_UPDATE_REFERENCE=1 rewrites the copy.
+void ExpectRegistry(const std::string& expectedName)
+{
+    const std::string written = ReadFile("/Library/Preferences/WYN.reg");
+    const std::string fixture = wyntest::FixturePath("e2e/" + expectedName);
+    if (std::getenv("WYN_UPDATE_REFERENCE")) {
+        std::ofstream(fixture, std::ios::binary) << written;
+        return;
+    }
+    std::ifstream in(fixture, std::ios::binary);
+    std::ostringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(written, expected.str());
+}
+
+// What every finished install leaves: its run's temporary files, script and ".ini" gone.
+void ExpectCleanedUp()
+{
+    EXPECT_EQ(wyntest::ListTree(HostPath("/private/tmp/TemporaryItems")), "");
+    EXPECT_EQ(IniFilesLeft(), "");
+}
+
+void ExpectNothingInstalled()
+{
+    EXPECT_FALSE(fs::exists(HostPath(Dest())));
+    EXPECT_FALSE(ReadUninstallLog(Dest()).present);
+    ExpectCleanedUp();
+}
+
+void ExpectMainInstall(const Outcome& o, std::initializer_list<const char*> folders)
+{
+    ExpectInstalled(Dest(), folders);
+    EXPECT_FALSE(fs::exists(HostPath(Dest("/PcOnly"))));
+    ExpectCleanedUp();
+
+    const UninstallLog log = ReadUninstallLog(Dest());
+    ASSERT_TRUE(log.present);
+    // Every file installed (the billboards' too) and the extra; every folder made.
+    std::set<std::string> files{Dest("\\E2E App.log")}, madeFolders{Dest()};
+    for (const auto& entry : FilesBelow(Dest()))
+        if (entry.first != ".uninstallinfos.log")
+            files.insert(Dest("/" + entry.first));
+    for (auto it = fs::recursive_directory_iterator(HostPath(Dest())); it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_directory())
+            madeFolders.insert(Dest("/" + fs::relative(it->path(), HostPath(Dest())).string()));
+    EXPECT_EQ(log.files, files);
+    EXPECT_EQ(log.folders, madeFolders);
+    EXPECT_EQ(log.keys, std::set<std::string>{"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wyn Tests\\E2E Product 1.0"});
+    EXPECT_EQ(log.name, "E2E Product");
+
+    // The shell command ran once with both places.
+    EXPECT_EQ(ReadFile(Places::kCommandLog),
+              "src=" + HostPath(Places::kDisc) + " dst=" + HostPath(Dest()) + "\n");
+    // The Finder opened the destination; the installer sent its quit event on the way out.
+    EXPECT_TRUE(Journaled(o.run, {"apple-event", "aevtodoc", "MACS"}, Dest())) << ReadFile("/run-journal.txt");
+    EXPECT_TRUE(Journaled(o.run, {"apple-event", "aevtquit"})) << ReadFile("/run-journal.txt");
+}
+
+// The current user's login items, one path a line.
+std::string LoginItems()
+{
+    std::vector<macsim::LoginItem> items;
+    std::string out;
+    if (macsim::ReadLoginItems(kCFPreferencesCurrentUser, items))
+        for (const macsim::LoginItem& item : items)
+            out += item.path + "\n";
+    return out;
+}
+
+const Case kCases[] = {
+    {"Typical", {}, nullptr, TypicalInstall, 0,
+     [](const Outcome& o) {
+         ExpectMainInstall(o, {"MacOnly", "Shared", "FromDisc", "Application"});
+         EXPECT_FALSE(fs::exists(HostPath(Dest("/Extras"))));
+         ExpectRegistry("WYN.reg");
+         EXPECT_EQ(LoginItems(), "");
+         EXPECT_FALSE(Journaled(o.run, {"launch"}, Dest())) << ReadFile("/run-journal.txt");
+     }},
+    {"CancelOnSetupType", {}, nullptr,
+     [] { return UpToSetupType() + On(kSetupType, {CancelOn(kSetupType)}); }, 1,
+     [](const Outcome&) { ExpectNothingInstalled(); }},
+    {"LicenceDeclined", {}, nullptr,
+     [] {
+         // Next on a declined licence ends the installer there.
+         return On(kWelcome, {Click(kWelcome, kNext)}) +
+                On(kLicence, {Click(kLicence, kDecline), Click(kLicence, kNext)});
+     },
+     1, [](const Outcome&) { ExpectNothingInstalled(); }},
+    {"CustomWithExtras", {}, nullptr,
+     [] {
+         return UpToSetupType() + On(kSetupType, {Click(kSetupType, kCustomType), Click(kSetupType, kNext)}) +
+                On(kCustom, {Click(kCustom, kExtrasBox), Click(kCustom, kNext)}) +
+                On(kComplete, {Click(kComplete, kLaunchBox), Click(kComplete, kFinish)});
+     },
+     0,
+     [](const Outcome& o) {
+         ExpectMainInstall(o, {"MacOnly", "Shared", "FromDisc", "Application", "Extras"});
+         const auto program = fs::status(HostPath(Dest("/E2E App.app/Contents/MacOS/E2E App"))).permissions();
+         EXPECT_NE(program & fs::perms::owner_exec, fs::perms::none) << "the installed program cannot be started";
+         // The application was opened, and the login item left ticked was added.
+         EXPECT_TRUE(Journaled(o.run, {"launch"}, Dest("/E2E App.app"))) << ReadFile("/run-journal.txt");
+         EXPECT_NE(o.run.output.find("Wyn Sample 1.0"), std::string::npos) << o.run.errors;
+         EXPECT_EQ(LoginItems(), Dest("/E2E App.app\n"));
+     }},
+    {"DamagedArchiveRepairedFromTheDisc", {},
+     [](const std::string& archive) {
+         std::string damaged = archive;
+         for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i)
+             damaged[i] = char(~damaged[i]);
+         WriteFile(std::string(Places::kData) + "/archive.zwyn", damaged);
+         WriteFile(std::string(Places::kDisc) + "/archive.zwyn", archive);
+     },
+     TypicalInstall, 0,
+     [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"}); },
+     [](const Outcome& o) {
+         EXPECT_TRUE(ReadFile(std::string(Places::kData) + "/archive.zwyn") == o.archive) << "not repaired";
+     }},
+    {"NoArchive", {true, false, false, ""}, nullptr, [] { return std::string(); }, 2,
+     [](const Outcome& o) {
+         EXPECT_NE(o.run.errors.find("Can't open an archive file."), std::string::npos) << o.run.errors;
+         ExpectNothingInstalled();
+     }},
+    {"ArchiveDownloaded", {true, false, false, "served by the test"}, nullptr, TypicalInstall, 0,
+     [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"}); }},
+    {"ReadOnlySupportAndPreferences", {},
+     [](const std::string&) {
+         for (const char* folder : {"/Library/Application Support", "/Library/Preferences"}) {
+             fs::create_directories(HostPath(folder));
+             chmod(HostPath(folder).c_str(), 0555);
+             // Folder modes do not bind the superuser: a file where the folder should be
+             // refuses writes to everyone.
+             if (geteuid() == 0) {
+                 fs::remove(HostPath(folder));
+                 WriteFile(folder, "");
+             }
+         }
+     },
+     [] { return std::string(); }, 2,
+     [](const Outcome& o) {
+         EXPECT_NE(o.run.errors.find("The installer cannot save its settings."), std::string::npos) << o.run.errors;
+         EXPECT_FALSE(fs::exists(HostPath(Dest())));
+         for (const char* folder : {"/Library/Application Support", "/Library/Preferences"})
+             chmod(HostPath(folder).c_str(), 0755);
+     }},
+    {"TwoDiscsRelaunchedFromATemporaryCopy", {true, true, true, ""}, nullptr,
+     [] {
+         return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
+                // The first disc comes out; the second goes into the same drive, and the
+                // dialog goes on by itself once it finds it.
+                On(kNextDisc, {std::string("mount \"/dev/disk1\" \"") + Places::kSecondDisc + "\" removable \"" +
+                               Places::kSecondDiscShelf + "\""}) +
+                Finish();
+     },
+     // The program started from the disc ends once its copy runs.
+     0,
+     [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application", "Second"}); },
+     [](const Outcome& o) {
+         EXPECT_TRUE(Journaled(o.run, {"launch"}, "/TemporaryItems/")) << ReadFile("/run-journal.txt");
+     }},
+    {"TarvikChoosesTheFolderWithoutTheUserPage", {false, false, true, "", true},
+     [](const std::string&) { fs::create_directories(HostPath(kKalmoPlugins)); },
+     [] {
+         // The plug-in asks for the folder as the setup-type page opens.
+         return "choose-folder \"" + std::string(kKalmoPlugins) + "\"\n" + UpToSetupType(false) +
+                On(kSetupType, {Click(kSetupType, kNext)}) + Finish();
+     },
+     0,
+     [](const Outcome&) {
+         ExpectInstalled(std::string(kKalmoPlugins) + "/Nimbo 2.0 Demo", {"MacOnly", "Shared", "FromDisc", "Application"});
+         EXPECT_FALSE(fs::exists(HostPath(Dest())));
+         // The keys name the folder the plug-in gave.
+         EXPECT_NE(ReadFile("/Library/Preferences/WYN.reg")
+                       .find(std::string("Destination:") + kKalmoPlugins + "/Nimbo 2.0 Demo\r\n"),
+                   std::string::npos)
+             << ReadFile("/Library/Preferences/WYN.reg");
+     }},
+};
+
+// CTest names the cases by their names alone.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class Install : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Install, Runs)
+{
+    const Case& c = GetParam();
+    ProductShape shape = c.shape;
+    wyntest::DownloadTestServer server;
+    const bool download = !shape.archiveUrl.empty();
+    if (download)
+        shape.archiveUrl = server.Url("/archive.zwyn");
+    Outcome o;
+    std::string error;
+    ASSERT_TRUE(LayProductDisc(shape, o.archive, error)) << error;
+    if (download)
+        server.Serve("/archive.zwyn", {200, o.archive});
+    if (c.arrange)
+        c.arrange(o.archive);
+    const std::string script = c.script();
+    o.run = RunInstaller(script, HostPath("/Shots"), 240);
+    if (c.early)
+        c.early(o);
+    // Each page came when the script waited for it, and the run ended by itself.
+    EXPECT_EQ(o.run.errors.find(kScriptFailed), std::string::npos) << o.run.errors;
+    ASSERT_TRUE(o.run.finished) << "the run did not end\n" << o.run.errors;
+    EXPECT_EQ(o.run.status, c.status) << o.run.errors;
+    c.check(o);
+    if (download) {
+        EXPECT_GT(server.Requests(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, Install, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

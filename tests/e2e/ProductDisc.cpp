@@ -1,0 +1,292 @@
+#include "ProductDisc.h"
+
+#include "ProductWriter.h"
+#include "TestRoot.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using wyntest::HostPath;
+using wyntest::ReadFile;
+using wyntest::WriteFile;
+
+namespace wyne2e {
+namespace {
+
+// Bytes no text tool would keep intact: every byte value, CR LF pairs, a NUL run.
+std::string BinaryBytes(int seed)
+{
+    std::string bytes;
+    for (int i = 0; i < 1024; ++i)
+        bytes += char((i * 7 + seed) & 0xFF);
+    return bytes + "\r\n\r\n" + std::string(16, '\0');
+}
+
+// The registry script: the user's name and company, the destination and the language, and
+// a key the uninstaller keeps.
+const char kRegistryScript[] =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wyn Tests\\<LONGAPPNAME>]\n"
+    "\"Name\" 1 \"<USERNAME>\"\n"
+    "\"Company\" 1 \"<COMPANY>\"\n"
+    "\"Destination\" 1 \"<INSTALLDST>\"\n"
+    "\"Language\" 1 \"<LANGUAGE>\"\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wyn Tests\\Shared] DONTUNINSTALL\n"
+    "\"Products\" 4 1\n";
+
+// Option 35: the placeholders it is given, appended to a log on the disc.
+const char kShellCommand[] = "echo \"src=<INSTALLSRC> dst=<INSTALLDST>\" >> \"<INSTALLSRC>/command.log\"";
+
+std::string Description(const ProductShape& shape)
+{
+    std::string d =
+        "product base=archive name=\"E2E Product 1.0\" exe=\"E2E App\" version=1.0 folder=\"E2E Product\"\n"
+        "licence License.txt\n"
+        "languages English,French\n";
+    if (shape.secondDisc)
+        d += "disc 1 name=CD1\ndisc 2 name=CD2\n";
+    d += "folder MacOnly payload=payload/MacOnly dest=MacOnly platform=mac\n"        // 0
+         "folder Shared payload=payload/Shared dest=Shared platform=both\n"          // 1
+         "folder PcOnly payload=payload/PcOnly dest=PcOnly platform=pc\n"            // 2
+         "copyfolder FromDisc source=FromDisc dest=FromDisc\n"                       // 3
+         "folder Application payload=payload/Application dest=\"\"\n"                // 4
+         "folder Extras payload=payload/Extras dest=Extras\n"                        // 5
+         "folder Billboards payload=payload/Billboards dest=Resources\n";            // 6
+    if (shape.secondDisc)
+        d += "copyfolder Second source=Second dest=Second disc=2\n";                 // 7
+    d += std::string("group Base folders=0,1,2,3,4") + (shape.secondDisc ? ",7" : "") + "\n" +
+         "group Extras folders=5 selected=no\n"
+         "group BillBoards folders=6\n"
+         "setup Typical groups=0\n"
+         "setup Custom groups=0,1\n"
+         "uninstallextra \"E2E App.log\"\n"
+         "registry registry.txt\n"
+         "option 20 \"E2E Product\"\n"
+         "option 26 no\n"
+         "option 27 no\n"
+         "option 4 yes\n"   // the last page offers to open the application
+         "option 8 yes\n"   // and a login item
+         "option 35 file=shell-command.txt\n";
+    if (!shape.userInfoPage)
+        d += "option 9 no\n";
+    return d;
+}
+
+void CopyTree(const std::string& hostFrom, const std::string& macTo)
+{
+    fs::create_directories(HostPath(macTo));
+    fs::copy(hostFrom, HostPath(macTo), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// Splits a journal line at its tabs and undoes its escapes.
+std::vector<std::string> JournalFields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\t') {
+            fields.emplace_back();
+        } else if (line[i] == '\\' && i + 1 < line.size()) {
+            const char c = line[++i];
+            fields.back() += c == 't' ? '\t' : c == 'n' ? '\n' : c;
+        } else {
+            fields.back() += line[i];
+        }
+    }
+    return fields;
+}
+
+}  // namespace
+
+const std::vector<PayloadFile>& Payload()
+{
+    static const std::vector<PayloadFile> files = {
+        {"MacOnly", "MacOnly/Mac notes.txt", "Only the Mac gets this.\n"},
+        {"MacOnly", "MacOnly/Data/table.bin", BinaryBytes(1)},
+        {"Shared", "Shared/Both.txt", "Both platforms share this.\r\n"},
+        {"Shared", "Shared/Deep/Deeper/shape.dat", BinaryBytes(2)},
+        {"PcOnly", "PcOnly/Windows.txt", "Never on a Mac.\n"},
+        {"FromDisc", "FromDisc/From the disc.txt", "Copied from the disc, not unpacked.\n"},
+        {"FromDisc", "FromDisc/picture.bin", BinaryBytes(3)},
+        {"Application", "Read Me.txt", "Read me first.\n"},
+        {"Extras", "Extras/Extra tips.txt", "Extras only when ticked.\n"},
+        {"Second", "Second/On disc two.txt", "This one comes from the second disc.\n"},
+    };
+    return files;
+}
+
+bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::string& error)
+{
+    // The payload: the files above, the sample's program as the product's application
+    // bundle, and the sample's pictures as the billboard folder.
+    const std::string build = "/Build";
+    for (const PayloadFile& f : Payload()) {
+        if (f.folder == "FromDisc")
+            WriteFile(std::string(Places::kDisc) + "/" + f.path, f.bytes);
+        else if (f.folder == "Second")
+            WriteFile(std::string(Places::kSecondDiscShelf) + "/" + f.path, f.bytes);
+        else  // the application's folder installs at the destination itself, the others in their own
+            WriteFile(build + "/payload/" + f.folder + "/" +
+                          (f.folder == "Application" ? f.path : f.path.substr(f.path.find('/') + 1)),
+                      f.bytes);
+    }
+    wyntest::LayHostFile(std::string(WYN_SAMPLE) + "/sample_app",
+                         build + "/payload/Application/E2E App.app/Contents/MacOS/E2E App");
+    CopyTree(std::string(WYN_SAMPLE) + "/product/payload/Billboards", build + "/payload/Billboards");
+    WriteFile(build + "/registry.txt", kRegistryScript);
+    WriteFile(build + "/shell-command.txt", kShellCommand);
+
+    wynpack::ProductDescription description;
+    wynpack::ProductFiles product;
+    if (!wynpack::ParseProductDescription(Description(shape), HostPath(build), description, error) ||
+        !wynpack::BuildProduct(description, product, error))
+        return false;
+    archiveBytes = product["archive.zwyn"];
+
+    // The disc: the installer bundle around its data folder, the sample's languages with
+    // their licence, the product's files.
+    const std::string data = Places::kData;
+    wyntest::LayHostFile(WYN_INSTALLER, Places::kProgram);
+    CopyTree(std::string(WYN_SAMPLE) + "/Setup files/Languages", data + "/Languages");
+    for (const auto& [name, bytes] : product)
+        if (name != "archive.zwyn" || shape.archiveOnDisc)
+            WriteFile(data + "/" + name, bytes);
+    if (!shape.archiveUrl.empty())
+        WriteFile(data + "/archiveurl.ini", shape.archiveUrl + "\n");
+    if (shape.tarvik)
+        wyntest::LayHostFile(WYN_TARVIK, data + "/Tarvik.wyn/Contents/MacOS/Tarvik");
+    WriteFile("/.macsim-mounts", std::string("/dev/disk0\t/\tfixed\n/dev/disk1\t") + Places::kDisc + "\tremovable\n");
+    return true;
+}
+
+ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds)
+{
+    ProgramRun run;
+    const std::string errors = HostPath("/run-errors.txt");
+    const std::string scriptFile = HostPath("/run-script.txt");
+    const std::string journal = HostPath("/run-journal.txt");
+    WriteFile("/run-script.txt", script);
+    if (!shots.empty())
+        fs::create_directories(shots);
+    // Standard output is a pipe: it ends once every process holding it has ended, the
+    // program and whatever it started (a copy of itself relaunched from the temporary
+    // folder, the product's application).
+    int out[2];
+    if (pipe(out) != 0)
+        return run;
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("MACSIM_LANGUAGE", "en_US", 1);
+        setenv("MACSIM_DISPLAY", "headless", 1);
+        setenv("MACSIM_SCRIPT", scriptFile.c_str(), 1);
+        setenv("MACSIM_JOURNAL", journal.c_str(), 1);
+        if (shots.empty())
+            unsetenv("MACSIM_SHOTS");
+        else
+            setenv("MACSIM_SHOTS", shots.c_str(), 1);
+        close(out[0]);
+        if (dup2(out[1], STDOUT_FILENO) < 0 || !freopen(errors.c_str(), "w", stderr))
+            _exit(127);
+        close(out[1]);
+        // A process group of its own, so a run that hangs is ended whole.
+        setpgid(0, 0);
+        const std::string program = HostPath(Places::kProgram);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    run.finished = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd p{out[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::min<long long>(left.count(), 200)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            break;
+        // A script that failed (a page that did not come) leaves the program waiting for
+        // a user: the run ends there.
+        if (ready == 0) {
+            if (ReadFile("/run-errors.txt").find(kScriptFailed) != std::string::npos)
+                break;
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            run.finished = n == 0;
+            break;
+        }
+        run.output.append(buffer, size_t(n));
+    }
+    close(out[0]);
+    if (!run.finished && child > 0)
+        kill(-child, SIGKILL);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.errors = ReadFile("/run-errors.txt");
+    std::istringstream lines(ReadFile("/run-journal.txt"));
+    for (std::string line; std::getline(lines, line);)
+        run.journal.push_back(JournalFields(line));
+    return run;
+}
+
+std::map<std::string, std::string> FilesBelow(const std::string& macFolder)
+{
+    std::map<std::string, std::string> files;
+    const fs::path base = HostPath(macFolder);
+    std::error_code ec;
+    if (!fs::is_directory(base, ec))
+        return files;
+    for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.find(".~side~") != std::string::npos || !it->is_regular_file())
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files[fs::relative(it->path(), base).string()] = bytes.str();
+    }
+    return files;
+}
+
+UninstallLog ReadUninstallLog(const std::string& macFolder)
+{
+    UninstallLog log;
+    std::ifstream in(HostPath(macFolder + "/.uninstallinfos.log"));
+    log.present = bool(in);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    size_t at = 0;
+    auto section = [&](const char* title, std::set<std::string>& into) {
+        const std::string prefix = std::string(title) + " ";
+        if (at >= lines.size() || lines[at].compare(0, prefix.size(), prefix) != 0)
+            return;
+        const size_t count = std::strtoul(lines[at].c_str() + prefix.size(), nullptr, 10);
+        for (size_t i = 1; i <= count && at + i < lines.size(); ++i)
+            into.insert(lines[at + i]);
+        at += count + 1;
+    };
+    section("files", log.files);
+    section("folders", log.folders);
+    section("regkeys", log.keys);
+    if (at + 1 < lines.size() && lines[at] == "longappname")
+        log.name = lines[at + 1];
+    return log;
+}
+
+}  // namespace wyne2e

@@ -1,0 +1,77 @@
+// The product disc of the end-to-end tests, laid in the test's root: a product made by
+// wynpack from a payload written here, the installer program in its bundle with the sample
+// product's resources, the mount table naming the disc a removable volume, and a run of
+// the program as a process of its own, driven by a script.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace wyne2e {
+
+// What a case changes in the product before it is packed and laid.
+struct ProductShape {
+    bool userInfoPage = true;   // option 9
+    bool secondDisc = false;    // a folder on disc 2, in the CD list
+    bool archiveOnDisc = true;  // archive.zwyn in the data folder
+    std::string archiveUrl;     // archiveurl.ini in the data folder, when not empty
+    bool tarvik = false;        // the path plug-in in the data folder
+};
+
+// Where things are, as simulated paths.
+struct Places {
+    static constexpr const char* kDisc = "/Volumes/CD1";
+    static constexpr const char* kSecondDisc = "/Volumes/CD2";
+    static constexpr const char* kSecondDiscShelf = "/Shelf/CD2";  // mounted by the script
+    static constexpr const char* kBundle = "/Volumes/CD1/Setup.app";
+    static constexpr const char* kData = "/Volumes/CD1/Setup.app/Contents/Resources/Setup files";
+    static constexpr const char* kProgram = "/Volumes/CD1/Setup.app/Contents/MacOS/Setup";
+    static constexpr const char* kDestination = "/Applications/E2E Product";
+    static constexpr const char* kCommandLog = "/Volumes/CD1/command.log";
+};
+
+// The payload's files by their place below the destination, with their bytes; the folder
+// each belongs to decides whether an install has them.
+struct PayloadFile {
+    std::string folder;  // "MacOnly", "Shared", "PcOnly", "FromDisc", "Application", "Extras", "Second"
+    std::string path;    // below the destination
+    std::string bytes;
+};
+const std::vector<PayloadFile>& Payload();
+
+// Packs the product and lays the disc; the archive's bytes go to archiveBytes (for a case
+// that damages, moves or serves them). False with a reason.
+bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::string& error);
+
+struct ProgramRun {
+    int status = -1;       // exit status of the program started; -1 when it did not exit
+    bool finished = true;  // every process the run started (a relaunched copy) has ended;
+                           // false when it was ended for taking too long or its script failed
+    std::string errors;    // its standard error
+    std::string output;    // what it and the processes it started wrote to standard output
+    std::vector<std::vector<std::string>> journal;  // MACSIM_JOURNAL lines, split at tabs
+};
+
+// What the script runner writes to standard error when an action failed.
+constexpr const char* kScriptFailed = "macsim: script line";
+
+// Runs the program headless in the test's root with the script; screenshots go into the
+// host folder shots when it is not empty. Waits for the program and for every process
+// that inherited its output, at most the given seconds.
+ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds);
+
+// The host files below a simulated folder, relative path -> bytes (the hidden companions of
+// forks and Finder information left out); empty for a missing folder.
+std::map<std::string, std::string> FilesBelow(const std::string& macFolder);
+
+// The uninstall log's sections: "files", "folders", "regkeys" as sets, "longappname" as one.
+struct UninstallLog {
+    bool present = false;
+    std::set<std::string> files, folders, keys;
+    std::string name;
+};
+UninstallLog ReadUninstallLog(const std::string& macFolder);
+
+}  // namespace wyne2e
