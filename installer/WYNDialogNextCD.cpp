@@ -1,5 +1,7 @@
 #include "WYNDialogNextCD.h"
 
+#include "WYNDialogConfirmCancel.h"
+
 #include "MountTable.h"
 #include "SafePath.h"
 #include "TextEncoding.h"
@@ -10,8 +12,6 @@
 #include <cstring>
 
 namespace {
-
-WYNDialogNextCD::FolderChooser folderChooser;
 
 std::string VolumeKey(const struct macsim::statfs& entry)
 {
@@ -35,8 +35,6 @@ ON_WYN_MESSAGE(eMsgCommand, 1002, OnBrowse)
 ON_WYN_MESSAGE(eMsgCommand, 1102, OnCancel)
 ON_WYN_MESSAGE(eMsgCommand, 1003, OnOK)
 END_WYN_MESSAGE_MAP()
-
-void WYNDialogNextCD::SetFolderChooser(FolderChooser chooser) { folderChooser = std::move(chooser); }
 
 WYNDialogNextCD::WYNDialogNextCD(WYNWnd* parent, WYNInstallApp* app)
     : WYNDialog(parent, kResource, -1), app_(app)
@@ -99,9 +97,13 @@ void WYNDialogNextCD::OnWYNTimer(UINT id)
 void WYNDialogNextCD::OnBrowse()
 {
     KillTimer(kWatchTimer);
-    WYNString folder = app_->strInstallSource, title;
+    WCHAR folder[kFolderBufferSize] = {};
+    const WYNString& source = app_->strInstallSource;
+    for (int i = 0; i < source.GetLength() && i < kFolderBufferSize - 1; ++i)
+        folder[i] = source[i];
+    WYNString title;
     title.Format(UINT(152), static_cast<const WCHAR*>(app_->strRequestDisc));
-    if (folderChooser && folderChooser(folder, title))
+    if (BrowseFolder(folder, title))
         app_->strInstallSource = folder;
     EndDialog(1);
 }

@@ -7,7 +7,6 @@
 #include "WYNDialog.h"
 #include "WYNMessageMapHelper.h"
 
-#include <functional>
 #include <set>
 #include <string>
 
@@ -17,11 +16,6 @@ class WYNDialogNextCD : public WYNDialog {
     DECLARE_WYN_MESSAGE_MAP()
 public:
     enum { kResource = 18, kWatchTimer = 101, kWatchPeriod = 200 };
-    // The folder chooser Browse opens: true when the user picked a folder (written into
-    // folder); null means no chooser, as if cancelled.
-    typedef std::function<bool(WYNString& folder, const WYNString& title)> FolderChooser;
-    static void SetFolderChooser(FolderChooser chooser);
-
     WYNDialogNextCD(WYNWnd* parent, WYNInstallApp* app);
     ~WYNDialogNextCD() override;
 

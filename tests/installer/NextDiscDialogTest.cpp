@@ -1,8 +1,11 @@
 // The next-disc prompt: which volume it ejects and which newly mounted one it takes.
 #include "MountTable.h"
 #include "ProgressDialogSupport.h"
+#include "TestApi.h"
 #include "WYNDialogNextCD.h"
 #include "WYNSystemFolders.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -92,14 +95,10 @@ TEST_F(ProgressDialogTest, NextDiscButtonsAndAnUnknownSource)
         {1002, false, 1, "\\Nowhere\\At all"},  // the chooser cancelled
         {1002, true, 1, "\\Picked"},
     };
+    std::filesystem::create_directories(wyntest::HostPath("/Picked"));
     for (const Case& k : cases) {
-        WYNString title;
-        WYNDialogNextCD::SetFolderChooser([&](WYNString& folder, const WYNString& t) {
-            title = t;
-            if (k.chooserPicks)
-                folder = WYNString("\\Picked");
-            return k.chooserPicks;
-        });
+        if (k.chooserPicks)
+            macsim::TestApi::AnswerChooseFolder("/Picked");
         DrivenNextCD dialog(nullptr, install.get());
         dialog.act = [&] { dialog.PostDelayedNotification(eMsgCommand, k.button, nullptr); };
         EXPECT_EQ(dialog.DoModal(int(0x80000000), 0), k.result);
@@ -107,7 +106,6 @@ TEST_F(ProgressDialogTest, NextDiscButtonsAndAnUnknownSource)
         EXPECT_TRUE(dialog.SourceDevice().empty());
         install->strInstallSource = WYNString("\\Nowhere\\At all");
     }
-    WYNDialogNextCD::SetFolderChooser(nullptr);
 }
 
 }  // namespace
