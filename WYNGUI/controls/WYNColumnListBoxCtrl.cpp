@@ -310,55 +310,6 @@ int WYNColumnListBoxCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
     return WYNListBoxCtrl::OnMouseMove(flags, p);
 }
 
-void WYNColumnListBoxCtrl::DrawItemBox(WYNTrueColorDC* dc)
-{
-    WYNListBoxCtrl::DrawItemBox(dc);
-    DrawColumnsTitle(dc);
-}
-
-void WYNColumnListBoxCtrl::DrawColumnsTitle(WYNTrueColorDC* dc)
-{
-    const WYNRect base = BaseListRect();
-    WYNRect dst(base.left, base.top, base.right + 1, base.top + kTitleHeight);
-    if (m_pVScroll && m_pVScroll->IsVisible())
-        dst.right += 14;
-    const int drawn = std::max(dst.Width(), ComputeMaxItemWidth() + 16);
-    const WYNRect whole(0, 0, drawn, kTitleHeight);
-    WYNTrueColorDC bar(&whole, false);
-    bar.FillRectHorizontalGradation(&whole, &whole, CLR(235, 235, 244), CLR(179, 185, 208));
-    const bool sorted = (m_nFlags & kSorted) != 0;
-    WYNRect cell(0, 0, 0, 15);
-    for (int k = 0; k < GetColumnCount() && cell.left <= drawn; ++k) {
-        const Column& c = *m_aColumns[size_t(k)];
-        cell.right = cell.left + c.GetWidth() - 2;
-        float coverage = 0.0f;
-        if (sorted && k != m_nHotTitle)
-            coverage = k == m_nSortColumn ? 0.8f : 0.6f;
-        WYNRect textRect = cell;
-        if (sorted) {
-            const WYNPicture arrow(c.m_bDescending ? 152u : 151u, 0u);
-            textRect.right -= arrow.width + 4;
-            if (k == m_nSortColumn) {
-                const int font = m_pFont ? m_pFont->height : 0;
-                const int t = cell.bottom - font + c.m_bDescending == 0 ? 4 : 5;
-                const WYNRect at(cell.right - arrow.width - 4, t, cell.right, cell.bottom);
-                bar.CopyAlphaOnlyColors(&arrow, &at, CLR(0, 0, 0));
-            }
-        }
-        bar.TextOut(m_pFont, &textRect, c.GetString(), c.GetTitleAlignment(), CLR(45, 47, 62), coverage);
-        cell.left = cell.right + 2;
-        if (cell.left <= drawn) {
-            const WYNPicture separator(23u, 0u);
-            const WYNRect at(cell.right - 1, 0, cell.right + 3, 15);
-            bar.CopyPicture(&separator, &at);
-        }
-    }
-    const WYNRect src(m_nFirstTextPixel, 0, drawn, kTitleHeight);
-    bar.BlitToTrueColor(dc, &dst, &src, WYNTrueColorDC::kNormal);
-    if (m_pDialog)
-        m_pDialog->InvalidateRect(&dst);
-}
-
 int WYNColumnListBoxCtrl::SortLine(const WYNListBoxLine* line)
 {
     if (!(m_nFlags & kSorted) || m_aLines.empty())

@@ -66,6 +66,8 @@ public:
     int OnLButtonUp(UINT flags, const WYNPoint& p) override;
     int OnLButtonDblClk(UINT flags, const WYNPoint& p) override;
     int OnMouseMove(UINT flags, const WYNPoint& p) override;
+    void PaintControl(WYNTrueColorDC* dc) override;
+    using WYNControl::PaintControl;
     void DrawItemBox(WYNTrueColorDC* dc) override;
     WYNRect GetListRect() const override;
     WYNRect GetVScrollRect() const override;
@@ -87,6 +89,10 @@ protected:
     WYNRect TitleBarRect();
     int TitleFromPoint(const WYNPoint& p);
     void UpdateHRange();
+    void DecideBars();
+    void MoveBars();
+    // Paints the bars that are marked, over what lies there (the bars cover their area).
+    void PaintOwnBars(WYNTrueColorDC* dc);
     void Setup(bool resizable);
 
     int m_bResizingColumn = 0;

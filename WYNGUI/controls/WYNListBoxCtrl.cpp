@@ -52,6 +52,12 @@ void WYNListBoxCtrl::SetParentDialog(WYNDialog* dialog)
         m_pVScroll->SetParentDialog(dialog);
     if (m_pHScroll)
         m_pHScroll->SetParentDialog(dialog);
+    // A dialog lower than a line of list would hide the list altogether.
+    if (dialog && dialog->GetHWND()) {
+        WYNSize least = dialog->GetMinWindowSize();
+        least.cy = std::max(least.cy, kLeastDialogHeight);
+        dialog->SetMinWindowSize(least);
+    }
 }
 
 int WYNListBoxCtrl::GetLineIndex(const WYNListBoxLine* line) const

@@ -22,6 +22,8 @@ public:
         kCheckBoxLines = 0x800000,
         kKeepOnEmptyClick = 0x2000000,
     };
+    // The least height of a dialog that holds a list box.
+    static constexpr int kLeastDialogHeight = 10;
 
     // The list's own bars: they move the list before they move, and hand the focus to it.
     class TListBoxVScroll : public WYNVScrollBarCtrl {
@@ -94,6 +96,10 @@ public:
     virtual int ComputeMaxItemWidth();
     virtual void CreateScrollBars();
     virtual void DrawItemBox(WYNTrueColorDC* dc);
+    // The list closed to one line: a box at its top showing the selected lines' texts,
+    // which also become the control's text.
+    void DrawSelectedItemBox(WYNTrueColorDC* dc);
+    void DrawSelectedItem(WYNTrueColorDC* dc, const WYNRect* rect);
     virtual int SetUserSelection(int index, bool select, WYNDialog* dialog = nullptr);
     virtual void SetColors(int index, CLR* text, CLR* background) const;
     virtual WYNRect GetVScrollRect() const;
@@ -181,6 +187,8 @@ protected:
     void DrawLineOffscreenAndBlit(int index, WYNTrueColorDC* dc, WYNTrueColorDC* offscreen, const WYNRect& list,
                                   WYNRect dst, WYNRect src);
     void PaintBars(WYNTrueColorDC* dc);
+    // Line i changed its hot, selected or caret look since the last paint.
+    bool LineStateChanged(int i) const;
     void SelectByKey(int n);
     bool ShiftHeld(UINT flags) const;
     bool ControlHeld(UINT flags) const;

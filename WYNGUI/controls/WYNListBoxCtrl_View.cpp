@@ -452,6 +452,30 @@ void WYNListBoxCtrl::DrawItemBox(WYNTrueColorDC* dc)
         m_pDialog->InvalidateRect(&box);
 }
 
+void WYNListBoxCtrl::DrawSelectedItemBox(WYNTrueColorDC* dc)
+{
+    const WYNRect box(m_rect.left + 2, m_rect.top + 2, m_rect.right - 3, m_rect.top + 2 + m_nItemHeight);
+    dc->FillRect(&box, HasFocus() ? kFocusedBack : kUnfocusedBack);
+    DrawSelectedItem(dc, &box);
+    if (m_pDialog)
+        m_pDialog->InvalidateRect(&box);
+}
+
+void WYNListBoxCtrl::DrawSelectedItem(WYNTrueColorDC* dc, const WYNRect* rect)
+{
+    WYNString joined;
+    for (int index : m_aSelection) {
+        const WYNListBoxLine* line = GetLine(index);
+        if (!line)
+            continue;
+        joined += line->m_sText;
+        if (IsMultipleSelection())
+            joined += u"; ";
+    }
+    SetText(joined);
+    dc->TextOut(m_pFont, rect, m_sText, m_nStyle, CLR(0, 0, 0), 0.7f);
+}
+
 void WYNListBoxCtrl::SetColors(int index, CLR* text, CLR* background) const
 {
     const bool selected = IsSelectedIndex(index);
@@ -482,14 +506,8 @@ void WYNListBoxCtrl::PaintControl(WYNTrueColorDC* dc)
         DrawItemBox(dc);
     if (m_nRedraw == kRedrawChanged || m_nRedraw == kRedrawFull || m_nRedraw == kRedrawNever) {
         auto changed = [&](int i) {
-            if ((m_nPaintedHotItem != m_nHotItem) && (i == m_nPaintedHotItem || i == m_nHotItem))
-                return true;
-            const bool was = std::find(m_aPaintedSelection.begin(), m_aPaintedSelection.end(), i) != m_aPaintedSelection.end();
-            if (was != IsSelectedIndex(i))
-                return true;
-            if (m_nPaintedCaretItem != m_nCaretItem && (i == m_nPaintedCaretItem || i == m_nCaretItem))
-                return true;
-            return std::find(m_aLinesToRepaint.begin(), m_aLinesToRepaint.end(), i) != m_aLinesToRepaint.end();
+            return LineStateChanged(i) ||
+                   std::find(m_aLinesToRepaint.begin(), m_aLinesToRepaint.end(), i) != m_aLinesToRepaint.end();
         };
         // Only the lines in view can be drawn; the walk starts at the first of them.
         const int last = LastVisibleItem();
@@ -506,6 +524,16 @@ void WYNListBoxCtrl::PaintControl(WYNTrueColorDC* dc)
     m_nPaintedCaretItem = m_nCaretItem;
     m_nPaintedHotItem = m_nHotItem;
     m_ptPaintedScrollOffset = m_ptScrollOffset;
+}
+
+bool WYNListBoxCtrl::LineStateChanged(int i) const
+{
+    if ((m_nPaintedHotItem != m_nHotItem) && (i == m_nPaintedHotItem || i == m_nHotItem))
+        return true;
+    const bool was = std::find(m_aPaintedSelection.begin(), m_aPaintedSelection.end(), i) != m_aPaintedSelection.end();
+    if (was != IsSelectedIndex(i))
+        return true;
+    return m_nPaintedCaretItem != m_nCaretItem && (i == m_nPaintedCaretItem || i == m_nCaretItem);
 }
 
 void WYNListBoxCtrl::PaintBars(WYNTrueColorDC* dc)

@@ -1,9 +1,10 @@
-// The column list: widths shared out as columns come, separator drags, and sorting by a
-// clicked title.
+// The column list: widths shared out as columns come, separator drags, sorting by a
+// clicked title, and the lines its paint pass draws.
 #include "ControlInputSupport.h"
 #include "WYNColumnListBoxCtrl.h"
 #include "WYNFont.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -18,6 +19,18 @@ WYNColumnListBoxCtrl* AddList(RecordingDialog& d, int flags, bool resizable)
     d.AddControl(list);
     return list;
 }
+
+// A column line that counts how often it is drawn.
+class CountingColumnLine : public WYNColumnListBoxLine {
+public:
+    CountingColumnLine(WYNListBoxCtrl* list, int* draws) : WYNColumnListBoxLine(list, false), draws(draws) {}
+    void DrawItem(WYNTrueColorDC* dc, const CLR& t, const CLR& b, const WYNRect* r) override
+    {
+        ++*draws;
+        WYNColumnListBoxLine::DrawItem(dc, t, b, r);
+    }
+    int* draws;
+};
 
 std::string Column0(WYNColumnListBoxCtrl* list)
 {
@@ -102,6 +115,48 @@ TEST_F(DialogTest, TitleClicksSortByTheirColumn)
     d.Up(200, y);
     EXPECT_EQ(Column0(list), "cab");
     EXPECT_FALSE(list->IsCapture());
+}
+
+// A change of a line's look draws that line; any move of the view draws every line in it,
+// over the list's background.
+TEST_F(DialogTest, ColumnListDrawsChangedLinesAndTheWholeViewOnceItMoves)
+{
+    RecordingDialog d;
+    auto* list = AddList(d, 0, false);
+    list->AddColumn(u"Name", 1, 1);
+    int draws = 0;
+    for (int i = 0; i < 40; ++i) {
+        auto* line = new CountingColumnLine(list, &draws);
+        line->SetColumnText(0, u"row");
+        list->AddItem(line, 0);
+    }
+    const auto inView = [&] { return list->LastVisibleItem() - list->FirstVisibleItem() + 1; };
+    d.UpdateWindow();
+    EXPECT_EQ(draws, inView());
+    EXPECT_TRUE(list->GetVScroll()->IsVisible());
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        std::function<int()> draws;
+    } steps[] = {
+        {"nothing changed", [] {}, [] { return 0; }},
+        {"one line selected", [&] { list->SetCurSel(2); }, [] { return 1; }},
+        {"moved down two lines", [&] { list->SetTopIndex(2); }, inView},
+        {"moved by a pixel", [&] { list->ScrollTo(WYNPoint(0, list->Offset().y + 1)); }, inView},
+        {"the caret moved", [&] { list->SetCurSel(4); }, [] { return 2; }},
+    };
+    for (const auto& s : steps) {
+        draws = 0;
+        s.act();
+        d.UpdateWindow();
+        EXPECT_EQ(draws, s.draws()) << s.step;
+    }
+    // Each line drawn after the move shows its own background over the fill: line 2
+    // selected, line 3 not (the list has no focus).
+    const WYNRect r = list->GetListRect();
+    const int ih = list->GetItemHeight(), top2 = r.top + 2 * ih - list->Offset().y;
+    EXPECT_EQ(d.Rgb(r.right - 3, top2 + 2), 0xD4D7E6u);
+    EXPECT_EQ(d.Rgb(r.right - 3, top2 + ih + 2), 0xF2F3FAu);
 }
 
 }  // namespace

@@ -298,3 +298,57 @@ TEST_F(ListBoxTest, ScrollingOneLineDrawsOneLine)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ctltest;
+
+// The list closed to one line shows the selected texts in a box coloured by the focus.
+TEST_F(ListBoxTest, SelectedItemBoxShowsTheSelectedTexts)
+{
+    const struct {
+        int flags;
+        std::vector<int> select;
+        bool focused;
+        const char16_t* text;
+        uint32_t box;
+    } cases[] = {
+        {0, {}, false, u"", 0xF2F3FAu},
+        {0, {2}, true, u"2", 0xFAFAFFu},
+        {WYNListBoxCtrl::kMultipleSelection, {3, 1}, false, u"3; 1; ", 0xF2F3FAu},
+    };
+    for (const auto& c : cases) {
+        ListFixture f(5, c.flags);
+        for (int i : c.select)
+            f.list->SetUserSelection(i, true);
+        if (c.focused)
+            f.list->SetFocus();
+        WYNTrueColorDC dc(&f.d);
+        f.list->DrawSelectedItemBox(&dc);
+        EXPECT_EQ(f.list->GetText(), WYNString(c.text)) << c.select.size();
+        const WYNRect r = f.list->GetControlRect();
+        EXPECT_EQ(f.d.Rgb(r.right - 4, r.top + 3), c.box) << c.select.size();
+        EXPECT_NE(f.d.Rgb(r.right - 3, r.top + 3), c.box) << "the box ends 3 pixels inside";
+    }
+}
+
+// Joining a dialog that has a window raises its least height to 10; a dialog without a
+// window is left alone.
+TEST_F(ListBoxTest, JoiningADialogKeepsItAtLeastTenHigh)
+{
+    const struct {
+        bool window;
+        int least, want;
+    } cases[] = {{true, 4, 10}, {true, 30, 30}, {false, 4, 4}};
+    for (const auto& c : cases) {
+        ListFixture f(1);
+        dlgtest::TestDialog bare(-1);
+        WYNDialog& target = c.window ? static_cast<WYNDialog&>(f.d) : bare;
+        target.SetMinWindowSize(WYNSize(40, c.least));
+        f.list->SetParentDialog(&target);
+        EXPECT_EQ(target.GetMinWindowSize(), WYNSize(40, c.want)) << c.least << (c.window ? " window" : "");
+        f.list->SetParentDialog(&f.d);
+    }
+}
+
+}  // namespace
