@@ -8,7 +8,8 @@
 
 struct ControlFields;
 
-class WYNBaseScrollCtrl : public WYNControl, public WYNMouseHoverHelper, public WYNKbdUpDownHelper {
+// The hover helper is shared (virtual): a slider's cursor helper uses the same hover state.
+class WYNBaseScrollCtrl : public WYNControl, public virtual WYNMouseHoverHelper, public WYNKbdUpDownHelper {
 public:
     WYNBaseScrollCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId);
     WYNBaseScrollCtrl(WYNDialog* dialog, const ControlRecord& record);

@@ -9,7 +9,9 @@
 #include "WYNControl.h"
 #include "WYNMouseHoverHelper.h"
 
-class WYNButtonCtrl : public WYNControl, public WYNMouseHoverHelper {
+// The hover helper is shared (virtual), so that a button that also carries a cursor helper
+// keeps one hover state.
+class WYNButtonCtrl : public WYNControl, public virtual WYNMouseHoverHelper {
 public:
     enum EButtonState { eNormal = 0, eOver = 1, ePressed = 2, eToggled = 3 };
     static constexpr UINT kKeySpace = 0x20;

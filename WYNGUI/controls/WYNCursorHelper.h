@@ -4,7 +4,8 @@
 
 #include "WYNMouseHoverHelper.h"
 
-class WYNCursorHelper : public WYNMouseHoverHelper {
+// Shares its hover helper (virtual) with a button it is mixed into.
+class WYNCursorHelper : public virtual WYNMouseHoverHelper {
 public:
     explicit WYNCursorHelper(int cursor) : m_nCursor(cursor), m_nPreviousCursor(cursor) {}
 

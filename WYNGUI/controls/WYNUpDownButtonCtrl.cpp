@@ -1,6 +1,7 @@
 #include "WYNUpDownButtonCtrl.h"
 
 #include "ControlRecord.h"
+#include "PointerAssociation.h"
 #include "WYNBuddyUpdate.h"
 #include "WYNCursor.h"
 #include "WYNDialog.h"
@@ -14,7 +15,7 @@
 #include <cstring>
 
 WYNUpDownButtonCtrl::WYNUpDownButtonCtrl(WYNDialog* dialog, const ControlRecord& record)
-    : WYNButtonCtrl(dialog, record)
+    : WYNButtonCtrl(dialog, record), WYNCursorHelper(kCursor)
 {
     SetDefaults();
     m_fMin = record.extra.Float("minimum");
@@ -25,7 +26,8 @@ WYNUpDownButtonCtrl::WYNUpDownButtonCtrl(WYNDialog* dialog, const ControlRecord&
     m_nBuddy2 = record.extra.Int("buddy2");
 }
 
-WYNUpDownButtonCtrl::WYNUpDownButtonCtrl(WYNControl* templateControl) : WYNButtonCtrl(templateControl)
+WYNUpDownButtonCtrl::WYNUpDownButtonCtrl(WYNControl* templateControl)
+    : WYNButtonCtrl(templateControl), WYNCursorHelper(kCursor)
 {
     SetDefaults();
     m_rect.right = m_rect.left + kWidth;
@@ -92,13 +94,16 @@ void WYNUpDownButtonCtrl::WarpToAnchor()
         return;
     const WYNPoint s = m_pDialog->PointToScreen(m_ptAnchor);
     CGWarpMouseCursorPosition(CGPoint{CGFloat(s.x), CGFloat(s.y)});
+    // A warp may leave the mouse detached from the pointer for a moment; the drag reads
+    // the very next move.
+    CGAssociateMouseAndMouseCursorPosition(true);
 }
 
 int WYNUpDownButtonCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
 {
     if (!m_bPressed) {
         MarkForRedraw();
-        return WYNButtonCtrl::OnMouseMove(flags, p);
+        return WYNCursorHelper::OnHelperMouseMove(this, flags, p);
     }
     const int dy = p.y - m_ptAnchor.y;
     if (!m_bDragging) {
@@ -148,6 +153,7 @@ void WYNUpDownButtonCtrl::OnMouseLeave(WYNPoint p)
     if (m_bPressed)
         return;  // a drag keeps its press wherever the pointer goes
     WYNButtonCtrl::OnMouseLeave(p);
+    WYNCursorHelper::OnMouseLeave(p);
 }
 
 void WYNUpDownButtonCtrl::PaintButtonState(WYNTrueColorDC* dc, EButtonState)

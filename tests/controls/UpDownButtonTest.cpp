@@ -1,7 +1,10 @@
 // The up-down button: clicks on either half, drag stepping by distance with the pointer
-// pinned, buddies following, and records that read back the steps they wrote.
+// hidden and pinned, its hover and cursor, buddies following, and records that read back
+// the steps they wrote.
 #include "ControlInputSupport.h"
 #include "ControlRecord.h"
+#include "PointerAssociation.h"
+#include "QuickDraw.h"
 #include "WYNControlFactory.h"
 #include "WYNCursor.h"
 #include "WYNSystemInfo.h"
@@ -88,6 +91,7 @@ TEST_F(DialogTest, UpDownDragStepsByDistance)
         b->SetPosition(50, true);
         d.Move(24, 25);
         d.Down(24, 25);
+        CGAssociateMouseAndMouseCursorPosition(false);  // as a warp may leave it
         d.Move(24, 25 + c.dy);
         EXPECT_FLOAT_EQ(b->GetPosition(), c.position) << "dy " << c.dy;
         EXPECT_EQ(b->IsDragging(), c.dy >= 4 || c.dy <= -4) << "dy " << c.dy;
@@ -95,8 +99,12 @@ TEST_F(DialogTest, UpDownDragStepsByDistance)
             WYNPoint at;
             WYNGetCursorPos(&at);
             EXPECT_EQ(at, d.PointToScreen(WYNPoint(24, 25))) << "the pointer stays pinned";
+            EXPECT_TRUE(macsim::PointerAssociation::IsAssociated()) << "the mouse moves the pointer again";
+            EXPECT_GT(macsim::CurrentCursor().hideLevel, 0) << "dy " << c.dy;
         }
+        CGAssociateMouseAndMouseCursorPosition(true);
         d.Up(24, 25);
+        EXPECT_EQ(macsim::CurrentCursor().hideLevel, 0) << "dy " << c.dy;
         // A drag steps only while moving: the release adds no click step.
         EXPECT_FLOAT_EQ(b->GetPosition(), c.dy >= 4 || c.dy <= -4 ? c.position : 55) << "dy " << c.dy;
         EXPECT_FALSE(b->IsDragging());
@@ -120,6 +128,32 @@ TEST_F(DialogTest, UpDownBuddiesFollow)
     WYNUpDownButtonCtrl* alone = AddUpDown(d);
     alone->SetPosition(10, true);
     EXPECT_FLOAT_EQ(slider->GetPosition(), 45);
+}
+
+// One hover state serves the button's look and its cursor: over an enabled button the
+// arrow shows and the button paints as hovered; leaving gives the cursor back. A disabled
+// button leaves the cursor alone.
+TEST_F(DialogTest, UpDownHoverShowsTheArrowAndGivesTheCursorBack)
+{
+    const struct {
+        bool enabled;
+        ThemeCursor over;
+    } cases[] = {{true, kThemeArrowCursor}, {false, kThemeIBeamCursor}};
+    for (const auto& c : cases) {
+        RecordingDialog d;
+        WYNUpDownButtonCtrl* b = AddUpDown(d);
+        b->Enable(c.enabled);
+        WYNResetCursorState();
+        WYNSetCursor(2);
+        d.Move(24, 25);
+        EXPECT_EQ(b->IsHovering(), c.enabled);
+        EXPECT_EQ(b->GetButtonState(), c.enabled ? WYNButtonCtrl::eOver : WYNButtonCtrl::eNormal) << c.enabled;
+        EXPECT_EQ(macsim::CurrentCursor().theme, c.over) << c.enabled;
+        d.Move(100, 100);
+        EXPECT_FALSE(b->IsHovering()) << c.enabled;
+        EXPECT_EQ(b->GetButtonState(), WYNButtonCtrl::eNormal) << c.enabled;
+        EXPECT_EQ(macsim::CurrentCursor().theme, kThemeIBeamCursor) << c.enabled;
+    }
 }
 
 }  // namespace
