@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr UINT kTooltipTimer = 0;  // the window's own tooltip timer
+}  // namespace
+
 TDialogExpandedButton::TDialogExpandedButton(WYNWnd* parent, int count, int picture)
     : WYNDialog(parent, -1, -1), m_nItems(count), m_nPicture(picture)
 {
@@ -93,6 +97,7 @@ void TDialogExpandedButton::PopUp(const WYNPoint& anchor)
 
 void TDialogExpandedButton::Hide()
 {
+    KillTimer(kTooltipTimer);
     ShowWindow(0);
     delete m_pSnapshot;
     m_pSnapshot = nullptr;
@@ -166,31 +171,38 @@ int TDialogExpandedButton::OnWYNRButtonUp(UINT flags, WYNPoint p)
     return 0;
 }
 
-int TDialogExpandedButton::OnWYNMouseMove(UINT, WYNPoint p)
+// The hover is followed first, so that the tooltip shown next, at once after another one
+// closed or after the window's rest of 600 ms, names the item under the pointer now.
+int TDialogExpandedButton::OnWYNMouseMove(UINT flags, WYNPoint p)
 {
     const int item = FindIconOver(p);
-    if (item == m_nHovered)
-        return 0;
-    const int old = m_nHovered;
-    m_nHovered = item;
-    PaintIcon(old);
-    PaintIcon(item);
-    m_bTooltipPending = 1;
-    m_ptTooltip = p;
-    if (m_pOwner && m_pOwner->GetParentDialog()) {
-        if (item >= 0)
-            m_pOwner->GetParentDialog()->Notify(eMsgHover, item < m_pOwner->GetNbButton() ? m_pOwner->GetActionAt(item) : -1,
-                                               reinterpret_cast<void*>(1));
-        else
-            m_pOwner->Notify(eMsgHover, nullptr);
+    if (item != m_nHovered) {
+        const int old = m_nHovered;
+        m_nHovered = item;
+        PaintIcon(old);
+        PaintIcon(item);
+        m_bTooltipPending = 1;
+        if (m_pOwner && m_pOwner->GetParentDialog()) {
+            if (item >= 0)
+                m_pOwner->GetParentDialog()->Notify(
+                    eMsgHover, item < m_pOwner->GetNbButton() ? m_pOwner->GetActionAt(item) : -1, reinterpret_cast<void*>(1));
+            else
+                m_pOwner->Notify(eMsgHover, nullptr);
+        }
     }
-    if (pWYNApplication && pWYNApplication->m_Tooltip.JustClosed())
-        DisplayTooltip(nullptr);
+    if (const WYNControl* shown = GetControlAt(m_nTooltipControl)) {
+        if (shown->IsPointInControl(p))
+            return 0;
+        m_nTooltipSuppressed = kNoControl;
+        CloseTooltip();
+    }
+    WYNWnd::OnWYNMouseMove(flags, p);  // restarts the rest, or shows at once after a close
     return 0;
 }
 
 void TDialogExpandedButton::DisplayTooltip(const WCHAR*)
 {
+    KillTimer(kTooltipTimer);
     if (!m_bTooltipPending)
         return;
     m_bTooltipPending = 0;
@@ -201,7 +213,7 @@ void TDialogExpandedButton::DisplayTooltip(const WCHAR*)
         return;
     const WYNString text = m_pOwner->GetItemToolTip(m_nHovered);
     if (!text.IsEmpty())
-        pWYNApplication->m_Tooltip.ShowTooltip(this, PointToScreen(m_ptTooltip), text, nullptr);
+        pWYNApplication->m_Tooltip.ShowTooltip(this, PointToScreen(TooltipPoint()), text, nullptr);
 }
 
 bool TDialogExpandedButton::ReleaseCapture()

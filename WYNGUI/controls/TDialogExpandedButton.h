@@ -46,5 +46,4 @@ private:
     int m_nHovered = -1;
     int m_bTooltipPending = 0;
     WYNExpandableIconButtonCtrl* m_pOwner = nullptr;
-    WYNPoint m_ptTooltip;
 };

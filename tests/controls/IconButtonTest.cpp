@@ -2,6 +2,8 @@
 // read back, the menu button's long press and the double button's second command.
 #include "ButtonTestSupport.h"
 #include "ContainerSupport.h"
+#include "EventClock.h"
+#include "InputEvents.h"
 #include "Menus.h"
 #include "ReferenceImage.h"
 #include "TestApi.h"
@@ -457,6 +459,51 @@ TEST_F(DialogTest, PaletteOfOneItemLaysOutItsCellAlone)
     ControlRecord written;
     EXPECT_EQ(b->WriteControl(written), 12u);
     EXPECT_EQ(written.extra.Entries("items").size(), 1u);
+}
+
+// An item's tooltip shows once the pointer has rested 600 ms over it, and at once when the
+// pointer reaches it while another tooltip shows or just after one closed. Only the middle
+// item has one.
+TEST_F(DialogTest, PaletteTooltipsShowAfterARest)
+{
+    CommandDialog d(-1);
+    Expandable e(d);
+    d.InitialSetup();
+    d.OnWYNRButtonDown(0, WYNPoint(20, 30));
+    TDialogExpandedButton* palette = e.button->GetPalette();
+    ASSERT_NE(palette, nullptr);
+    const auto shown = [&] {
+        WindowRef tip = app->m_Tooltip.GetHWND();
+        return tip && IsWindowVisible(tip);
+    };
+    const struct {
+        bool move;
+        int cell, rest;  // the rest in ms after the move
+        bool shown;
+    } steps[] = {
+        {true, 1, 590, false},
+        {true, 1, 0, false},  // a move on the same item starts the rest again
+        {true, 1, 590, false},
+        {false, 1, 10, true},
+        {true, 2, 0, false},  // the next item has none: the shown one closes at once
+        {true, 1, 0, true},   // just closed: shown at once
+        {true, 0, 400, false},
+        {true, 1, 0, false},  // closed too long ago: the rest again
+        {false, 1, 600, true},
+    };
+    for (const auto& s : steps) {
+        const WYNRect cell = palette->CellRect(s.cell);
+        const WYNPoint at(cell.left + 4 + s.rest % 3, 8);
+        const WYNPoint screen = palette->PointToScreen(at);
+        macsim::InputEvents::Warp(Point{SInt16(screen.y), SInt16(screen.x)});
+        if (s.move)
+            palette->OnWYNMouseMove(1, at);
+        macsim::EventClock::Advance(s.rest / 1000.0);
+        macsim::TestApi::DispatchPending();
+        EXPECT_EQ(shown(), s.shown) << "cell " << s.cell << " after " << s.rest << " ms";
+    }
+    e.button->HideExpandedButtons();
+    EXPECT_FALSE(shown());
 }
 
 }  // namespace
