@@ -296,15 +296,14 @@ int WYNColumnListBoxCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
         WYNSetCursor(10);
         if (m_nHotTitle != -1) {
             m_nHotTitle = -1;
-            MarkForRedraw();
+            RedrawTitles();
         }
     } else {
         WYNSetCursor(1);
         const int hot = (m_nFlags & kSorted) ? TitleFromPoint(p) : -1;
         if (hot != m_nHotTitle) {
             m_nHotTitle = hot;
-            RepaintAllLines();
-            MarkForRedraw();
+            RedrawTitles();
         }
     }
     return WYNListBoxCtrl::OnMouseMove(flags, p);

@@ -89,6 +89,7 @@ protected:
     WYNRect TitleBarRect();
     int TitleFromPoint(const WYNPoint& p);
     void UpdateHRange();
+    void RedrawTitles();
     void DecideBars();
     void MoveBars();
     // Paints the bars that are marked, over what lies there (the bars cover their area).

@@ -64,6 +64,17 @@ void WYNColumnListBoxCtrl::DrawColumnsTitle(WYNTrueColorDC* dc)
         m_pDialog->InvalidateRect(&dst);
 }
 
+// The lines do not change with the title under the pointer: the titles alone are drawn,
+// at once, and the dialog copies them out.
+void WYNColumnListBoxCtrl::RedrawTitles()
+{
+    if (m_pDialog && m_pDialog->HasBackBuffer() && m_bVisible) {
+        WYNTrueColorDC dc(m_pDialog);
+        DrawColumnsTitle(&dc);
+    }
+    MarkForRedraw();
+}
+
 void WYNColumnListBoxCtrl::MoveBars()
 {
     const WYNRect vr = GetVScrollRect(), hr = GetHScrollRect();

@@ -159,4 +159,37 @@ TEST_F(DialogTest, ColumnListDrawsChangedLinesAndTheWholeViewOnceItMoves)
     EXPECT_EQ(d.Rgb(r.right - 3, top2 + ih + 2), 0xF2F3FAu);
 }
 
+// In a sorted list the title under the pointer stands out: the titles are drawn again, the
+// lines are not.
+TEST_F(DialogTest, HoveringATitleRedrawsTheTitlesAlone)
+{
+    RecordingDialog d;
+    auto* list = AddList(d, WYNListBoxCtrl::kSorted, false);
+    list->AddColumn(u"Name", 1, 1);
+    list->AddColumn(u"Kind", 1, 1);  // 150 each
+    int draws = 0;
+    for (int i = 0; i < 3; ++i)
+        list->AddItem(new CountingColumnLine(list, &draws), 0);
+    d.UpdateWindow();
+    const WYNRect c = list->GetControlRect();
+    // The first title's cell as the dialog shows it.
+    const auto firstTitle = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = c.top + 2; y < c.top + 17; ++y)
+            for (int x = c.left + 2; x < c.left + 140; ++x)
+                pixels.push_back(d.Rgb(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> plain = firstTitle();
+    draws = 0;
+    d.Move(c.left + 40, c.top + 8);
+    d.UpdateWindow();
+    EXPECT_NE(firstTitle(), plain);
+    EXPECT_EQ(draws, 0);
+    d.Move(c.left + 200, c.top + 8);  // over the second title
+    d.UpdateWindow();
+    EXPECT_EQ(firstTitle(), plain);
+    EXPECT_EQ(draws, 0);
+}
+
 }  // namespace
