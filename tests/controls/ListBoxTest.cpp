@@ -324,11 +324,13 @@ TEST_F(ListBoxTest, SelectedItemBoxShowsTheSelectedTexts)
         if (c.focused)
             f.list->SetFocus();
         WYNTrueColorDC dc(&f.d);
+        const WYNRect r = f.list->GetControlRect();
+        dc.FillRect(&r, CLR(0, 0, 0));
         f.list->DrawSelectedItemBox(&dc);
         EXPECT_EQ(f.list->GetText(), WYNString(c.text)) << c.select.size();
-        const WYNRect r = f.list->GetControlRect();
         EXPECT_EQ(f.d.Rgb(r.right - 4, r.top + 3), c.box) << c.select.size();
-        EXPECT_NE(f.d.Rgb(r.right - 3, r.top + 3), c.box) << "the box ends 3 pixels inside";
+        EXPECT_EQ(f.d.Rgb(r.right - 3, r.top + 3), 0u) << "the box ends 3 pixels inside";
+        EXPECT_EQ(f.d.Rgb(r.right - 4, r.top + 2 + f.list->GetItemHeight()), 0u) << "one line high";
     }
 }
 
