@@ -19,7 +19,6 @@
 #include <memory>
 #include <string>
 
-
 namespace {
 
 class CountingDialog : public WYNDialog {
