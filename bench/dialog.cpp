@@ -2,12 +2,12 @@
 // back buffer in the same run, and the bytes copied to the window when one control changes
 // state (which must be that control's rectangle, not the dialog's).
 #include "AppServices.h"
-#include "ProcessInfo.h"
 #include "WYNApplication.h"
 #include "WYNControl.h"
 #include "WYNControlFactory.h"
 #include "WYNDialog.h"
 
+#include "FixtureApp.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -15,22 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-class BenchApp : public WYNApplication {
-public:
-    using WYNApplication::WYNApplication;
-    bool LoadFile(const WCHAR*, bool) override { return false; }
-    bool CloseFile() override { return true; }
-    bool CanClose() override { return true; }
-};
 
 class CountingDialog : public WYNDialog {
 public:
@@ -43,36 +32,13 @@ public:
     int64_t bytes = 0;
 };
 
-// A simulated volume of its own under /tmp holding the fixture resource set beside a
-// program bundle, removed at the end.
-struct World {
+struct World : FixtureApp {
     World()
     {
-        char folder[] = "/tmp/wynbench-XXXXXX";
-        root = mkdtemp(folder);
-        setenv("MACSIM_ROOT", root.c_str(), 1);
-        setenv("MACSIM_DISPLAY", "headless", 1);
-        fs::create_directories(root + "/Applications/Setup.app/Contents/MacOS");
-        std::FILE* program = std::fopen((root + "/Applications/Setup.app/Contents/MacOS/Setup").c_str(), "w");
-        if (program)
-            std::fclose(program);
-        for (const char* ext : {".erf", ".erb", ".erd", ".erm", ".era", ".ers"})
-            fs::copy_file(std::string(WYN_FIXTURES "/resources/Test") + ext, root + "/Applications/Res" + ext);
-        macsim::SetOwnExecutablePath("/Applications/Setup.app/Contents/MacOS/Setup");
-        app = std::make_unique<BenchApp>("Wyn installer", "1.0", "Res", nullptr, false);
-        InstallControlFactory();
         dialog = std::make_unique<CountingDialog>();
         dialog->Create(0, 0);
         dialog->UpdateWindow();
     }
-    ~World()
-    {
-        dialog.reset();
-        app.reset();
-        fs::remove_all(root);
-    }
-    std::string root;
-    std::unique_ptr<BenchApp> app;
     std::unique_ptr<CountingDialog> dialog;
 };
 

@@ -1,61 +1,30 @@
 // Scrolling a list box by one line and painting it, for a list of 1,000 lines (the
 // reference, same run) and of 100,000 lines: the work must follow the lines in view, so the
 // ratio stays near 1.
-#include "ProcessInfo.h"
 #include "WYNApplication.h"
 #include "WYNControlFactory.h"
 #include "WYNDialog.h"
 #include "WYNListBoxCtrl.h"
 
+#include "FixtureApp.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class BenchApp : public WYNApplication {
-public:
-    using WYNApplication::WYNApplication;
-    bool LoadFile(const WCHAR*, bool) override { return false; }
-    bool CloseFile() override { return true; }
-    bool CanClose() override { return true; }
-};
-
-// A simulated volume of its own under /tmp with the fixture resources, removed at the end.
-struct World {
+struct World : FixtureApp {
     World()
     {
-        char folder[] = "/tmp/wynbench-XXXXXX";
-        root = mkdtemp(folder);
-        setenv("MACSIM_ROOT", root.c_str(), 1);
-        setenv("MACSIM_DISPLAY", "headless", 1);
-        fs::create_directories(root + "/Applications/Setup.app/Contents/MacOS");
-        std::FILE* program = std::fopen((root + "/Applications/Setup.app/Contents/MacOS/Setup").c_str(), "w");
-        if (program)
-            std::fclose(program);
-        for (const char* ext : {".erf", ".erb", ".erd", ".erm", ".era", ".ers"})
-            fs::copy_file(std::string(WYN_FIXTURES "/resources/Test") + ext, root + "/Applications/Res" + ext);
-        macsim::SetOwnExecutablePath("/Applications/Setup.app/Contents/MacOS/Setup");
-        app = std::make_unique<BenchApp>("Wyn installer", "1.0", "Res", nullptr, false);
-        InstallControlFactory();
         dialog = std::make_unique<WYNDialog>(nullptr, -1, 1);
         dialog->Create(0, 0);
         dialog->SetWindowPos(nullptr, 0, 0, 300, 300, 0, false);
-    }
-    ~World()
-    {
-        dialog.reset();
-        app.reset();
-        fs::remove_all(root);
     }
     WYNListBoxCtrl* MakeList(int id, int lines)
     {
@@ -66,8 +35,6 @@ struct World {
         list->Show(false);
         return list;
     }
-    std::string root;
-    std::unique_ptr<BenchApp> app;
     std::unique_ptr<WYNDialog> dialog;
 };
 

@@ -104,31 +104,41 @@ void WYNDialog::AllocateBackBuffer()
 
 bool WYNDialog::LoadDialogResources()
 {
-    std::vector<uint8_t> own;
-    ResourceFileMapping mapped;
-    const uint8_t* data = nullptr;
-    size_t size = 0;
     if (m_szOwnFile[0]) {
-        FILE* f = WYNfopen(m_szOwnFile, "rb");
-        if (!f)
+        const int resourceId = m_nDialogResourceID;
+        if (LoadOwnDialogFile())
+            return true;
+        // A file of its own that is missing or damaged (a bar saved by an earlier run) must
+        // not leave an empty window: the dialog's record in the resource file stands in.
+        m_nDialogResourceID = resourceId;
+        if (resourceId < 0)
             return false;
-        const bool read = ReadWholeFile(f, own);
-        std::fclose(f);
-        if (!read)
-            return false;
-        m_nDialogResourceID = 0;
-        data = own.data();
-        size = own.size();
-    } else {
-        if (!pWYNApplication || !mapped.Open(DialogFilePath::Of(*pWYNApplication)))
-            return false;
-        data = mapped.Data();
-        size = mapped.Size();
     }
+    ResourceFileMapping mapped;
+    if (m_nDialogResourceID < 0 || !pWYNApplication || !mapped.Open(DialogFilePath::Of(*pWYNApplication)))
+        return false;
     DialogRecord record;
     std::string error;
-    if (m_nDialogResourceID < 0 ||
-        ReadDialogResource(data, size, uint32_t(m_nDialogResourceID), record, error) != ResourceFind::Found)
+    if (ReadDialogResource(mapped.Data(), mapped.Size(), uint32_t(m_nDialogResourceID), record, error) !=
+        ResourceFind::Found)
+        return false;
+    return LoadFromRecord(record);
+}
+
+bool WYNDialog::LoadOwnDialogFile()
+{
+    std::vector<uint8_t> own;
+    FILE* f = WYNfopen(m_szOwnFile, "rb");
+    if (!f)
+        return false;
+    const bool read = ReadWholeFile(f, own);
+    std::fclose(f);
+    if (!read)
+        return false;
+    m_nDialogResourceID = 0;
+    DialogRecord record;
+    std::string error;
+    if (ReadDialogResource(own.data(), own.size(), 0, record, error) != ResourceFind::Found)
         return false;
     return LoadFromRecord(record);
 }
@@ -282,6 +292,9 @@ int WYNDialog::DoModal(int style, int)
         KeepDialogId();
         if (style < 0)
             SetWindowGroup(m_hWnd, GetWindowGroupOfClass(kMovableModalWindowClass));
+        // Raised with its owner while it runs; it leaves the list when its window goes.
+        if (m_pParent)
+            m_pParent->GetTopLevel()->AddOwnedWindow(this);
         InstallEventsHandlers();
         try {
             m_bModalLoopRunning = 1;
@@ -332,6 +345,9 @@ int WYNDialog::DoModal(int style, int)
         DisposeWindow(m_hWnd);
         m_hWnd = nullptr;
     }
+    // A parent deleted meanwhile has already let go of it (and of this dialog's parent link).
+    if (m_pParent)
+        m_pParent->GetTopLevel()->RemoveOwnedWindow(this);
     if (app) {
         if (app->m_pActiveWnd == this)
             app->m_pActiveWnd = nullptr;

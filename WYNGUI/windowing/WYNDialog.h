@@ -265,9 +265,11 @@ protected:
     void SavePlacement();
     void AllocateBackBuffer();
     bool LoadFromRecord(const struct DialogRecord& record);
+    bool LoadOwnDialogFile();
     template <class Handler>
     int DispatchMouse(const WYNPoint& p, Handler handler);
     void RemoveBarControls();
+    void BuildCloseBox();
     int DragStep(WYNPoint mouse);
     void KeepDialogId();
 

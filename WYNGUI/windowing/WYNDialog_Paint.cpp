@@ -2,11 +2,14 @@
 // controls, and the copy of what changed to the window.
 #include "WYNDialog.h"
 
+#include "../controls/WYNBarButtonCtrl.h"
 #include "../controls/WYNControl.h"
+#include "../controls/WYNIconButtonCtrl.h"
 #include "CSingleLock.h"
 #include "QIXWinList.h"
 #include "WYNApplication.h"
 #include "WYNPaintDC.h"
+#include "WYNPicture.h"
 #include "WYNThread.h"
 #include "WYNTrueColorDC.h"
 #include "Windows.h"
@@ -211,6 +214,8 @@ void WYNDialog::PaintDialog()
         RemoveBarControls();
     WYNTrueColorDC dc(this);
     EraseBackground(&dc, nullptr);
+    if (m_nFlags & kCloseBox)
+        BuildCloseBox();
     m_bPainting = 1;
     PaintControls(&dc);
     if (m_nFlags & (kCaption | kCaptionBand))
@@ -334,9 +339,101 @@ void WYNDialog::DrawFrame(WYNTrueColorDC* dc, WYNRect clip)
     InvalidateRect(&all);
 }
 
-// The bar's buttons are picture buttons, a control class of their own; until it exists the
-// bar draws nothing and leaves the dialog's own buttons alone.
-void WYNDialog::DrawDialogBar(WYNTrueColorDC*) {}
+// The close box keeps its distance to the right edge when the dialog is resized.
+void WYNDialog::BuildCloseBox()
+{
+    if (WYNControl* old = GetControlFromID(eCmdClose)) {
+        RemoveControl(old);
+        delete old;
+    }
+    const WYNPicture box(55, 0);
+    const int W = m_rectWindow.Width();
+    const WYNRect r(W - kFrameWidth - box.width, 4, W - kFrameWidth, 4 + box.height);
+    auto* close = new WYNIconButtonCtrl(this, eCmdClose, r, 55, 0, false, -1, -1);
+    close->SetFlags(close->GetFlags() | 0x4000);
+    if (pWYNApplication)
+        close->SetTooltip(pWYNApplication->GetString(16));
+    AddControl(close);
+}
+
+// A strip of picture buttons up the right edge, built from the bottom cell up; the file
+// buttons (New, Load, Save) sit apart from Help, Cancel and OK by a 10-pixel spacer.
+void WYNDialog::DrawDialogBar(WYNTrueColorDC* dc)
+{
+    static const struct {
+        unsigned flag;
+        int id, icon, tooltip;
+    } order[] = {{kSizeGrip, 13, 180, 18}, {0x100, eCmdSave, 63, 5}, {0x80, eCmdLoad, 62, 4},
+                 {0x40, eCmdNew, 61, 3},   {0x20, eCmdHelp, 54, 2},  {0x10, eCmdCancel, 53, 1},
+                 {0x8, eCmdOK, 52, 0}};
+    int n = 0;
+    for (const auto& b : order)
+        n += (m_nFlags & b.flag) ? 1 : 0;
+    if (n == 0)
+        return;
+    const WYNPicture p57(57, 0), p58(58, 0), p59(59, 0), p60(60, 0), p66(66, 0), p67(67, 0), p68(68, 0);
+    const int W = m_rectWindow.Width(), H = m_rectWindow.Height();
+    const int length = std::max(p57.height + p59.height + (n - 1) * p60.height, int(0.5 * p57.height + 0.42 * H));
+    // Only the flagged buttons are rebuilt: a dialog's own control that happens to carry a
+    // standard id stays.
+    RemoveBarControls();
+
+    const int r = W - 1;
+    const bool fileButtons = (m_nFlags & 0x1C0) != 0;
+    bool spaced = false;
+    int built = 0, position = 0, top = H - 1;
+    WYNControl* ok = nullptr;
+    for (const auto& b : order) {
+        if (!(m_nFlags & b.flag))
+            continue;
+        const bool bottom = built == 0;
+        const WYNPicture& cellPicture = bottom ? p68 : p67;
+        WYNRect cell = bottom ? WYNRect(W - 1 - p68.width, H - 1 - p59.height, W - 1, H - 1)
+                              : WYNRect(r - p67.width, top - p60.height, r, top);
+        if (fileButtons && !spaced && (b.id == eCmdHelp || b.id == eCmdCancel || b.id == eCmdOK)) {
+            spaced = true;
+            const WYNRect above(r - p67.width, cell.top - 10, r, cell.top);
+            const WYNRect gap(r - p58.width, cell.bottom - 10, r, cell.bottom);
+            cell.top -= 10;
+            cell.bottom -= 10;
+            dc->ExtrudePictureVertically(&p67, &above);
+            dc->ExtrudePictureVertically(&p58, &gap);
+            position = (m_nFlags & kSizeGrip) ? 4 : 3;
+        }
+        if (bottom)
+            dc->CopyPicture(&cellPicture, &cell);
+        else
+            dc->ExtrudePictureVertically(&cellPicture, &cell);
+        int index = position;
+        if (b.id == eCmdOK && (m_nFlags & 0x10) && !(m_nFlags & 0x20))
+            ++index;
+        auto* button = new WYNBarButtonCtrl(this, b.id, cell, b.icon, 0, false, -1, -1);
+        button->SetCell(bottom ? 68 : 67, bottom ? 59 : 60, index);
+        if (pWYNApplication)
+            button->SetTooltip(pWYNApplication->GetString(UINT(b.tooltip)));
+        AddControl(button);
+        if (b.id == eCmdOK)
+            ok = button;
+        ++built;
+        ++position;
+        top = cell.top;
+    }
+
+    const int d = (length - p57.height) - (H - top);
+    if (d > 0) {
+        const WYNRect extension67(r - p67.width, top - d, r, top);
+        const WYNRect extension58(r - p58.width, top - d, r, top);
+        dc->ExtrudePictureVertically(&p67, &extension67);
+        dc->ExtrudePictureVertically(&p58, &extension58);
+        top -= d;
+    }
+    const WYNRect cap66(r - p66.width, top - p66.height, r, top);
+    const WYNRect cap57(r - p57.width, top - p57.height, r, top);
+    dc->CopyPicture(&p66, &cap66);
+    dc->CopyPicture(&p57, &cap57);
+    if (ok)
+        ok->SetFocus();
+}
 
 void WYNDialog::Activated()
 {

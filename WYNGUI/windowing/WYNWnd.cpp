@@ -74,6 +74,14 @@ WYNWnd::~WYNWnd()
         spActiveWindow_ = nullptr;
 }
 
+void WYNWnd::AddOwnedWindow(WYNWnd* window)
+{
+    if (window && window != this && std::find(m_aOwned.begin(), m_aOwned.end(), window) == m_aOwned.end())
+        m_aOwned.push_back(window);
+}
+
+void WYNWnd::RemoveOwnedWindow(WYNWnd* window) { Erase(m_aOwned, window); }
+
 // Windows this one merely owns outlive it; they must not reach back into it.
 void WYNWnd::ForgetDeletedRelative()
 {

@@ -67,6 +67,9 @@ public:
     WYNWnd* GetTopLevel();
     const std::vector<WYNWnd*>& Children() const { return m_aChildren; }
     const std::vector<WYNWnd*>& OwnedWindows() const { return m_aOwned; }
+    // A window that is raised with this one (a modal dialog over it while it runs).
+    void AddOwnedWindow(WYNWnd* window);
+    void RemoveOwnedWindow(WYNWnd* window);
     WYNWnd* GetModalOwner() const { return m_pModalOwner; }
 
     // ---- Creation and destruction ----

@@ -166,7 +166,7 @@ TEST_F(DialogTest, BarFlagsReplaceOnlyTheirOwnButtons)
         dialog.AddControl(new ProbeCtrl(&dialog, id, WYNRect(10, 10, 20, 20)));
     dialog.PaintDialog();
     EXPECT_TRUE(dialog.HasControlWithID(1));
-    EXPECT_FALSE(dialog.HasControlWithID(2));
+    EXPECT_EQ(dynamic_cast<ProbeCtrl*>(dialog.GetControlFromID(2)), nullptr);  // the bar's own button now
     EXPECT_TRUE(dialog.HasControlWithID(9));
 }
 

@@ -109,6 +109,25 @@ inline std::string Tree(const std::string& hostFolder)
     return out;
 }
 
+// The fields a two-disc demo product's install reads once its configuration is loaded:
+// the first setup type, English, the destination, the first disc as the source.
+inline void SetDemoInstallFields(WYNInstallApp& app)
+{
+    CDInfo disc1, disc2;
+    disc1.name = "Demo CD 1";
+    disc2.name = "Demo CD 2";
+    app.config.discs.RemoveAll();
+    app.config.discs.Add(disc1);
+    app.config.discs.Add(disc2);
+    app.pInstallType = app.config.setupTypes[0];
+    app.nLanguage = 1;
+    app.strDestination = "/Applications/Demo";
+    app.strInstallSource = "/Volumes/CD1";
+    app.strTempFiles = "/Tmp/TemporaryFiles";
+    app.strLongAppName = "Demo Product";
+    app.strVersion = "1.0";
+}
+
 // Appends a key of text values to the registry script.
 inline void AddKey(LoadFileParams& config, const char* path,
                    std::initializer_list<std::pair<const char*, const char*>> values,

@@ -73,20 +73,7 @@ struct Worker : InstallerTest {
             folder[i] = install.config.folders[i];
         AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\<LONGAPPNAME>",
                {{"Path", "<INSTALLDST>"}});
-        install.config.discs.RemoveAll();
-        CDInfo disc1, disc2;
-        disc1.name = "Demo CD 1";
-        disc2.name = "Demo CD 2";
-        install.config.discs.Add(disc1);
-        install.config.discs.Add(disc2);
-
-        install.pInstallType = install.config.setupTypes[0];
-        install.nLanguage = 1;
-        install.strDestination = "/Applications/Demo";
-        install.strInstallSource = "/Volumes/CD1";
-        install.strTempFiles = "/Tmp/TemporaryFiles";
-        install.strLongAppName = "Demo Product";
-        install.strVersion = "1.0";
+        SetDemoInstallFields(install);
         std::u16string documents = u"/Users/ann/Documents/Wyn software/Demo Product/";
         std::u16string pictures = u"/Users/ann/Pictures/Wyn software/Demo Product/";
         std::copy(documents.begin(), documents.end(), install.szMyDocumentsFolder);

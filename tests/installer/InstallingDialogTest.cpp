@@ -105,19 +105,7 @@ struct InstallingDialog : ProgressDialogTest {
                                             nullptr, nullptr, nullptr, 0), 0);
         app.config.path = "/Tmp/InstallFiles/config.ini";
         ASSERT_EQ(LoadFile(&app.config), 1);
-        CDInfo disc1, disc2;
-        disc1.name = "Demo CD 1";
-        disc2.name = "Demo CD 2";
-        app.config.discs.RemoveAll();
-        app.config.discs.Add(disc1);
-        app.config.discs.Add(disc2);
-        app.pInstallType = app.config.setupTypes[0];
-        app.nLanguage = 1;
-        app.strDestination = "/Applications/Demo";
-        app.strInstallSource = "/Volumes/CD1";
-        app.strTempFiles = "/Tmp/TemporaryFiles";
-        app.strLongAppName = "Demo Product";
-        app.strVersion = "1.0";
+        SetDemoInstallFields(app);
         app.nInstallSize = total + 6;
     }
     void TearDown() override

@@ -1,17 +1,10 @@
 #include "SampleFiles.h"
 
-#include <fstream>
-#include <sstream>
+#include "TestRoot.h"
 
 namespace sampletest {
 
-std::string HostFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::string HostFile(const std::string& path) { return wyntest::ReadHostFile(path); }
 
 std::string ResourceFile(const Language& language, const char* ext)
 {

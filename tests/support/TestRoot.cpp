@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,18 +77,34 @@ void LayHostFile(const std::string& hostSource, const std::string& macPath)
     ASSERT_FALSE(ec) << "cannot copy " << hostSource << " to " << host << ": " << ec.message();
 }
 
-std::string ReadFile(const std::string& macPath)
+std::string ReadHostFile(const std::string& hostPath)
 {
-    std::ifstream in(HostPath(macPath), std::ios::binary);
+    std::ifstream in(hostPath, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
+std::string ReadFile(const std::string& macPath) { return ReadHostFile(HostPath(macPath)); }
+
 std::string FixturePath(const std::string& name)
 {
     const char* dir = std::getenv("WYN_FIXTURES");
     return std::string(dir ? dir : "tests/fixtures") + "/" + name;
+}
+
+std::vector<std::string> FixtureFiles(const std::string& folder, const std::string& extension)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(FixturePath(folder), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > extension.size() &&
+            name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string ListTree(const std::string& hostFolder)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace wyntest {
 
@@ -23,8 +24,14 @@ void LayHostFile(const std::string& hostSource, const std::string& macPath);
 // The whole content of a file at a simulated path; empty when it cannot be read.
 std::string ReadFile(const std::string& macPath);
 
+// The whole content of a host file; empty when it cannot be read.
+std::string ReadHostFile(const std::string& hostPath);
+
 // The host path of a committed fixture under tests/fixtures.
 std::string FixturePath(const std::string& name);
+
+// The names of the files in a fixture folder that end with extension (".erm"), sorted.
+std::vector<std::string> FixtureFiles(const std::string& folder, const std::string& extension);
 
 // Lists every entry under the host folder (relative paths, folders with a trailing "/"),
 // sorted; used to prove that nothing appeared where it should not.

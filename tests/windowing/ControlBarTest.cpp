@@ -486,4 +486,35 @@ TEST_F(ControlBarTest, LayoutIsSavedAndReadBack)
     EXPECT_EQ(tools->GetFormat(), 0);
 }
 
+// A bar file that is missing or damaged leaves the bar its dialog record, not an empty bar.
+TEST_F(ControlBarTest, BarsWithoutAGoodFileFallBackToTheirDialogRecord)
+{
+    Add<WYNControlBar>(320, 30, eBarTop)->SetWindowText(u"Saved");
+    ASSERT_TRUE(frame.WriteResource());
+    const WYNString damaged = Folder() + WYNString(u"damaged.bar");
+    FILE* f = WYNfopen(damaged, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a bar", f);
+    std::fclose(f);
+
+    const struct {
+        const char16_t* file;
+        const char16_t* caption;
+        int controls;
+    } cases[] = {{u"persobar0.bar", u"Saved", 0},
+                 {u"missing.bar", u"Static controls and buttons", 14},
+                 {u"damaged.bar", u"Static controls and buttons", 14}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(WYNString(k.file).ToString());
+        WYNFrameWnd other{WYNSize(640, 480)};
+        ASSERT_TRUE(other.Create("Other", 0, WYNFrameWnd::rectDefault));
+        auto* bar = new WYNControlBar(&other, 101, eBarTop, Folder() + WYNString(k.file));
+        other.AddControlBar(bar);
+        EXPECT_TRUE(bar->GetWindowText() == WYNString(k.caption));
+        EXPECT_EQ(bar->GetControlCount(), k.controls);
+        // Either way it takes the docked form: no frame, fixed in place.
+        EXPECT_EQ(bar->GetDialogFlags() & (WYNDialog::kFrame | WYNDialog::kFixedPosition), WYNDialog::kFixedPosition);
+    }
+}
+
 }  // namespace

@@ -2,37 +2,10 @@
 
 #include "Alerts.h"
 
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 using namespace apptest;
-
-std::vector<std::string> Corpus()
-{
-    std::vector<std::string> names;
-    std::string folder = wyntest::FixturePath("damaged-strings");
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ers") == 0)
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string HostFile(const std::string& hostPath)
-{
-    std::ifstream in(hostPath, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class DamagedResourceTest : public AppTest {};
 
@@ -40,11 +13,11 @@ class DamagedResourceTest : public AppTest {};
 // resource file) or gives lookups that stay inside the caller's buffer and are terminated.
 TEST_F(DamagedResourceTest, ReplayOfDamagedStringFiles)
 {
-    std::vector<std::string> corpus = Corpus();
+    std::vector<std::string> corpus = wyntest::FixtureFiles("damaged-strings", ".ers");
     ASSERT_GE(corpus.size(), 10u);
     for (const std::string& name : corpus) {
         SetUp();
-        std::string bytes = HostFile(wyntest::FixturePath("damaged-strings/" + name));
+        std::string bytes = wyntest::ReadHostFile(wyntest::FixturePath("damaged-strings/" + name));
         LayResourceSet(kBase, 0, {});
         wyntest::WriteFile(std::string(kBase) + ".ers", bytes);
         app = std::make_unique<TestApp>("Wyn installer", "1.0", "Res", nullptr, false);
