@@ -156,10 +156,5 @@ void WYNColumnListBoxCtrl::PaintControl(WYNTrueColorDC* dc)
     }
     WYNControl::PaintControl(dc);
     PaintOwnBars(dc);
-    m_nPaintedLineCount = GetCount();
-    m_nPaintedFirstTextPixel = m_nFirstTextPixel;
-    m_aPaintedSelection = m_aSelection;
-    m_nPaintedCaretItem = m_nCaretItem;
-    m_nPaintedHotItem = m_nHotItem;
-    m_ptPaintedScrollOffset = m_ptScrollOffset;
+    RememberPainted();
 }

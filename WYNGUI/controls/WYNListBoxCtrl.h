@@ -189,6 +189,8 @@ protected:
     void PaintBars(WYNTrueColorDC* dc);
     // Line i changed its hot, selected or caret look since the last paint.
     bool LineStateChanged(int i) const;
+    // Keeps what a paint showed, for the next one to compare with.
+    void RememberPainted();
     void SelectByKey(int n);
     bool ShiftHeld(UINT flags) const;
     bool ControlHeld(UINT flags) const;

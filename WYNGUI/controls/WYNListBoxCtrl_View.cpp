@@ -518,6 +518,11 @@ void WYNListBoxCtrl::PaintControl(WYNTrueColorDC* dc)
     }
     WYNControl::PaintControl(dc);
     PaintBars(dc);
+    RememberPainted();
+}
+
+void WYNListBoxCtrl::RememberPainted()
+{
     m_nPaintedLineCount = GetCount();
     m_nPaintedFirstTextPixel = m_nFirstTextPixel;
     m_aPaintedSelection = m_aSelection;
