@@ -184,7 +184,8 @@ FolderIndex::Folder* FolderIndex::Load(const std::string& hostDir, dev_t dev, in
 }
 
 FolderIndex::Answer FolderIndex::Find(const std::string& hostDir, const struct stat* folder,
-                                      std::string_view name, std::string& actual)
+                                      std::string_view name, std::string& actual, bool onlyIndexed,
+                                      bool* drained)
 {
     struct stat st;
     if (folder)
@@ -196,12 +197,17 @@ FolderIndex::Answer FolderIndex::Find(const std::string& hostDir, const struct s
     std::lock_guard<std::mutex> lock(mutex_);
     if (!Ready())
         return Answer::Unknown;
-    Drain();
+    if (!drained || !*drained)
+        Drain();
+    if (drained)
+        *drained = true;
     auto it = folders_.find(hostDir);
     if (it != folders_.end() && (it->second.dev != st.st_dev || it->second.ino != st.st_ino)) {
         Drop(hostDir);  // another folder now stands at this path
         it = folders_.end();
     }
+    if (it == folders_.end() && onlyIndexed)
+        return Answer::Unknown;
     Folder* index = it != folders_.end() ? &it->second : Load(hostDir, st.st_dev, st.st_ino);
     if (!index)
         return Answer::Unknown;
@@ -210,7 +216,9 @@ FolderIndex::Answer FolderIndex::Find(const std::string& hostDir, const struct s
     auto same = index->names.find(Fold(name));
     if (same == index->names.end())
         return Answer::Missing;
-    actual = *std::min_element(same->second.begin(), same->second.end());
+    const std::vector<std::string>& names = same->second;
+    auto exact = std::find(names.begin(), names.end(), name);
+    actual = exact != names.end() ? *exact : *std::min_element(names.begin(), names.end());
     return Answer::Found;
 }
 

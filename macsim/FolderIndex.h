@@ -25,11 +25,15 @@ public:
     static FolderIndex& Get();
 
     enum class Answer { Found, Missing, Unknown };
-    // The first entry name of the host folder, in byte order, equal to name without regard
-    // to ASCII case; companions are never found. folder, when given, is the folder's stat
-    // data taken by the caller on its way down (else the folder is looked at here).
+    // The entry name of the host folder equal to name: name itself when present, else the
+    // first in byte order equal to it without regard to ASCII case; companions are never
+    // found. folder, when given, is the folder's stat data taken by the caller on its way
+    // down (else the folder is looked at here). With onlyIndexed, a folder not indexed yet
+    // answers Unknown instead of being read. drained, when given, spares taking the notices
+    // again within one lookup of a path: true on entry means they were just taken, and it
+    // is set once they are.
     Answer Find(const std::string& hostDir, const struct stat* folder, std::string_view name,
-                std::string& actual);
+                std::string& actual, bool onlyIndexed = false, bool* drained = nullptr);
     // Forgets a folder (its lookup found the index wrong: the caller reads it again).
     void Forget(const std::string& hostDir);
 

@@ -74,14 +74,36 @@ std::string HostOfResolved(const std::string& mac)
     return mac == "/" ? root : root + mac;
 }
 
-int FindEntry(const std::string& hostDir, std::string_view name, std::string& actual,
-              struct stat* st, const struct stat* folder)
+namespace {
+
+// FindEntry within one lookup of a path: drained is as FolderIndex::Find has it.
+int FindIn(const std::string& hostDir, std::string_view name, std::string& actual, struct stat* st,
+           const struct stat* folder, bool* drained)
 {
     if (IsSidecarName(name))
         return ENOENT;
     struct stat local;
     if (!st)
         st = &local;
+    // Once this lookup has taken the index's notices (an earlier component was not spelled
+    // as on disk), a folder already indexed, whose identity the caller has just seen,
+    // answers from its index before any look at the name as given: a failed host lookup
+    // searches the folder on disk and costs more than the rest of a component together.
+    // Before that, the name as given is tried first, so exact paths cost no more than
+    // one host lookup per component.
+    if (folder && drained && *drained && !gCaseSensitive) {
+        switch (FolderIndex::Get().Find(hostDir, folder, name, actual, true, drained)) {
+        case FolderIndex::Answer::Missing:
+            return ENOENT;
+        case FolderIndex::Answer::Found:
+            if (::lstat((hostDir + "/" + actual).c_str(), st) == 0)
+                return 0;
+            FolderIndex::Get().Forget(hostDir);  // gone since: look again below
+            break;
+        case FolderIndex::Answer::Unknown:
+            break;
+        }
+    }
     std::string exact = hostDir + "/" + std::string(name);
     if (::lstat(exact.c_str(), st) == 0) {
         actual = std::string(name);
@@ -90,7 +112,7 @@ int FindEntry(const std::string& hostDir, std::string_view name, std::string& ac
     int err = errno;
     if (err != ENOENT || gCaseSensitive)
         return err;
-    switch (FolderIndex::Get().Find(hostDir, folder, name, actual)) {
+    switch (FolderIndex::Get().Find(hostDir, folder, name, actual, false, drained)) {
     case FolderIndex::Answer::Missing:
         return ENOENT;
     case FolderIndex::Answer::Found:
@@ -123,6 +145,14 @@ int FindEntry(const std::string& hostDir, std::string_view name, std::string& ac
     return 0;
 }
 
+}  // namespace
+
+int FindEntry(const std::string& hostDir, std::string_view name, std::string& actual,
+              struct stat* st, const struct stat* folder)
+{
+    return FindIn(hostDir, name, actual, st, folder, nullptr);
+}
+
 int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
 {
     if (macPath.empty() || macPath.find('\0') != std::string_view::npos)
@@ -137,6 +167,7 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
     struct stat hostSt;       // its stat data, when known
     bool hostStKnown = false;
     bool exists = true;
+    bool drained = false;  // the index's notices taken: once serves the whole path
     int hops = 0;
     while (!pending.empty()) {
         std::string part = std::move(pending.front());
@@ -154,7 +185,7 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
         bool last = pending.empty();
         std::string actual;
         struct stat st;
-        int err = FindEntry(host, part, actual, &st, hostStKnown ? &hostSt : nullptr);
+        int err = FindIn(host, part, actual, &st, hostStKnown ? &hostSt : nullptr, &drained);
         if (err == ENOENT && last) {
             resolved.push_back(part);
             exists = false;
