@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 using namespace dlgtest;
 
@@ -43,6 +44,29 @@ public:
     std::vector<int> log;
 };
 
+// A swatch in a dialog of its own, and the colour dialog opened on the swatch's colour;
+// both windows are destroyed with it.
+struct SwatchAndDialog {
+    explicit SwatchAndDialog(CLR start) : edited(start), owner(-1)
+    {
+        created = owner.Create(0, 0) == 1;
+        swatch = new WYNColorCtrl(&owner, 5, WYNRect(10, 10, 40, 30), &edited, 0, 1);
+        owner.AddControl(swatch);
+        dialog = std::make_unique<ValueDialog>(swatch, &edited);
+        created = dialog->Create(0, 0) == 1 && created;
+    }
+    ~SwatchAndDialog()
+    {
+        dialog->DestroyWindow();
+        owner.DestroyWindow();
+    }
+    CLR edited;
+    OwnerDialog owner;
+    WYNColorCtrl* swatch = nullptr;
+    std::unique_ptr<ValueDialog> dialog;
+    bool created = false;
+};
+
 }  // namespace
 
 TEST_F(DialogTest, ColourDialogHlsValuesReadBackGiveTheStartingColour)
@@ -53,13 +77,11 @@ TEST_F(DialogTest, ColourDialogHlsValuesReadBackGiveTheStartingColour)
     };
     for (const CLR& start : colours) {
         SCOPED_TRACE(testing::Message() << int(start.r) << "," << int(start.g) << "," << int(start.b));
-        OwnerDialog owner(-1);
-        ASSERT_EQ(owner.Create(0, 0), 1);
-        CLR edited = start;
-        auto* swatch = new WYNColorCtrl(&owner, 5, WYNRect(10, 10, 40, 30), &edited, 0, 1);
-        owner.AddControl(swatch);
-        ValueDialog d(swatch, &edited);
-        ASSERT_EQ(d.Create(0, 0), 1);
+        SwatchAndDialog scene(start);
+        ASSERT_TRUE(scene.created);
+        ValueDialog& d = *scene.dialog;
+        CLR& edited = scene.edited;
+        WYNColorCtrl* swatch = scene.swatch;
         float h, l, s;
         start.ToHLS(h, l, s);
         EXPECT_FLOAT_EQ(d.values[D::kHue], h * D::kWriteFactor);
@@ -81,8 +103,6 @@ TEST_F(DialogTest, ColourDialogHlsValuesReadBackGiveTheStartingColour)
         EXPECT_EQ(swatch->GetColor(), edited);
         EXPECT_EQ(d.values[D::kRed], edited.r);
         EXPECT_EQ(d.values[D::kBlue], edited.b);
-        d.DestroyWindow();
-        owner.DestroyWindow();
     }
 }
 
@@ -99,13 +119,12 @@ TEST_F(DialogTest, ColourDialogFollowsTypedChannelsAndEndsWithOkOrCancel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OwnerDialog owner(-1);
-        ASSERT_EQ(owner.Create(0, 0), 1);
-        CLR edited(255, 0, 0);
-        auto* swatch = new WYNColorCtrl(&owner, 5, WYNRect(10, 10, 40, 30), &edited, 0, 1);
-        owner.AddControl(swatch);
-        ValueDialog d(swatch, &edited);
-        ASSERT_EQ(d.Create(0, 0), 1);
+        SwatchAndDialog scene(CLR(255, 0, 0));
+        ASSERT_TRUE(scene.created);
+        ValueDialog& d = *scene.dialog;
+        CLR& edited = scene.edited;
+        WYNColorCtrl* swatch = scene.swatch;
+        OwnerDialog& owner = scene.owner;
         EXPECT_FLOAT_EQ(d.values[D::kLum], 0.5f * D::kWriteFactor);
         EXPECT_FLOAT_EQ(d.values[D::kSat], 1.0f * D::kWriteFactor);
 
@@ -131,8 +150,6 @@ TEST_F(DialogTest, ColourDialogFollowsTypedChannelsAndEndsWithOkOrCancel)
         EXPECT_EQ(swatch->GetColor(), c.kept);
         EXPECT_EQ(owner.log, c.log);
         EXPECT_EQ(d.GetResult(), c.ok ? 1 : 2);
-        d.DestroyWindow();
-        owner.DestroyWindow();
     }
 }
 
@@ -151,13 +168,11 @@ TEST_F(DialogTest, ColourDialogFieldAndStripPickWhatLiesUnderTheClick)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OwnerDialog owner(-1);
-        ASSERT_EQ(owner.Create(0, 0), 1);
-        CLR edited(255, 0, 0);
-        auto* swatch = new WYNColorCtrl(&owner, 5, WYNRect(10, 10, 40, 30), &edited, 0, 1);
-        owner.AddControl(swatch);
-        ValueDialog d(swatch, &edited);
-        ASSERT_EQ(d.Create(0, 0), 1);
+        SwatchAndDialog scene(CLR(255, 0, 0));
+        ASSERT_TRUE(scene.created);
+        ValueDialog& d = *scene.dialog;
+        WYNColorCtrl* swatch = scene.swatch;
+        OwnerDialog& owner = scene.owner;
         ASSERT_NE(d.GetHueSatField(), nullptr);
         ASSERT_NE(d.GetLumStrip(), nullptr);
         WYNControl* target = d.GetControlFromID(c.control);
@@ -183,25 +198,17 @@ TEST_F(DialogTest, ColourDialogFieldAndStripPickWhatLiesUnderTheClick)
         if (c.control != D::kLumPointer) {  // the pointer takes a click anywhere on it
             EXPECT_EQ(target->OnLButtonDown(1, WYNPoint(r.left - 20, r.top)), 1);
         }
-        d.DestroyWindow();
-        owner.DestroyWindow();
     }
 }
 
 TEST_F(DialogTest, ColourDialogFieldStripAndPointerMatchTheReferencePicture)
 {
-    OwnerDialog owner(-1);
-    ASSERT_EQ(owner.Create(0, 0), 1);
-    CLR edited(40, 120, 200);
-    auto* swatch = new WYNColorCtrl(&owner, 5, WYNRect(10, 10, 40, 30), &edited, 0, 1);
-    owner.AddControl(swatch);
-    ValueDialog d(swatch, &edited);
-    ASSERT_EQ(d.Create(0, 0), 1);
+    SwatchAndDialog scene(CLR(40, 120, 200));
+    ASSERT_TRUE(scene.created);
+    ValueDialog& d = *scene.dialog;
     d.UpdateWindow();
     const WYNRect field = d.GetHueSatField()->GetControlRect();
     const WYNRect pointer = d.GetLumPointer()->GetControlRect();
     dlgtest::ExpectMatchesReference(d, WYNRect(field.left - 4, field.top - 4, pointer.right + 4, field.bottom + 4),
                                     "colourdialog");
-    d.DestroyWindow();
-    owner.DestroyWindow();
 }
