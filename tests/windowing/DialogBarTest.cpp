@@ -1,9 +1,13 @@
 // The dialog bar's picture buttons and the close box, and a modal dialog raised with its
 // parent while it runs.
 #include "../controls/ButtonTestSupport.h"
+#include "../controls/ReferenceImage.h"
 #include "WYNApplication.h"
 #include "WYNBarButtonCtrl.h"
 #include "WYNIconButtonCtrl.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -55,6 +59,10 @@ TEST_F(DialogTest, DialogBarBuildsItsButtonsFromTheBottomUp)
         // Painting again rebuilds the strip rather than adding a second one.
         d->RedrawCompleteDialog();
         EXPECT_EQ(d->GetControlCount(), int(k.cells.size()));
+        d->UpdateWindow();
+        if (const char* shots = std::getenv("MACSIM_SHOTS"))
+            macsim::WritePng(std::string(shots) + "/dialogbar-" + std::to_string(k.flags) + ".png",
+                             dlgtest::ImageOf(*d, WYNRect(0, 0, 100, 100)));
     }
 }
 
