@@ -83,6 +83,25 @@ bool IsKeyLine(const std::string& line, const std::string& name)
 
 bool BeginsKeyOrSection(const std::string& line) { return !line.empty() && (line[0] == '[' || line[0] == '$'); }
 
+// The depth a key line records after its bracket, " #" and the depth in decimal (1 for a
+// key right under a section); 0 for a line that records none.
+int MarkedDepth(const std::string& line)
+{
+    size_t bracket = line.rfind(']');
+    if (line.empty() || line[0] != '[' || bracket == std::string::npos || line.size() < bracket + 4 ||
+        line.size() > bracket + 9 || line.compare(bracket + 1, 2, " #") != 0 || line[bracket + 3] == '0')
+        return 0;
+    int depth = 0;
+    for (size_t i = bracket + 3; i < line.size(); ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return 0;
+        depth = depth * 10 + (line[i] - '0');
+    }
+    return depth;
+}
+
+std::string KeyLine(const std::string& name, int depth) { return "[" + name + "] #" + std::to_string(depth); }
+
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 bool ValidKeyName(const std::string& name)
@@ -96,9 +115,10 @@ bool ValidValueName(const std::string& name)
 }
 
 // The key handles given out and not closed yet, per base name, each with the key line it
-// was given for. A handle nobody was given, one closed as often as it was opened, or one
-// whose line no longer ends at it (the file changed in front of it) names no key, so a
-// write through it is refused instead of landing under whatever key lies there.
+// was given for and the depth it was found at (a line without a mark does not record it).
+// A handle nobody was given, one closed as often as it was opened, or one whose line no
+// longer ends at it (the file changed in front of it) names no key, so a write through it
+// is refused instead of landing under whatever key lies there.
 class IssuedHandles {
 public:
     static IssuedHandles& Get()
@@ -110,12 +130,12 @@ public:
     {
         return baseName && baseName[0] ? std::u16string(baseName) : std::u16string(u"WYN.reg");
     }
-    void Issue(const std::u16string& base, HKEY key, const std::string& line)
+    void Issue(const std::u16string& base, HKEY key, const std::string& line, int depth)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         Entry& entry = open_[{base, key}];
         if (entry.line != line)
-            entry = Entry{line, 0};
+            entry = Entry{line, depth, 0};
         ++entry.opens;
     }
     bool Close(const std::u16string& base, HKEY key)
@@ -128,11 +148,14 @@ public:
             open_.erase(it);
         return true;
     }
-    bool Holds(const std::u16string& base, HKEY key, const std::string& line) const
+    bool Holds(const std::u16string& base, HKEY key, const std::string& line, int& depth) const
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = open_.find({base, key});
-        return it != open_.end() && it->second.line == line;
+        if (it == open_.end() || it->second.line != line)
+            return false;
+        depth = it->second.depth;
+        return true;
     }
     void Forget(const std::u16string& base)
     {
@@ -144,6 +167,7 @@ public:
 private:
     struct Entry {
         std::string line;
+        int depth = 0;
         int opens = 0;
     };
     mutable std::mutex mutex_;
@@ -159,26 +183,45 @@ long LineEndingAt(const RegLines& reg, HKEY handle)
     return -1;
 }
 
-// The index of the first line after a handle, -1 for a key handle not open on this base
-// file. A missing section line is added at the end of the file, so offsets already handed
-// out stay valid.
-long StartOf(RegLines& reg, HKEY handle, const std::u16string& base)
+// Where a key or section's own lines begin (just past its line), how deep it lies (0 for a
+// section), and whether its line records that depth.
+struct Parent {
+    size_t start = 0;
+    int depth = 0;
+    bool marked = false;
+};
+
+// The parent a handle names; false for a key handle not open on this base file. A missing
+// section line is added at the end of the file, so offsets already handed out stay valid.
+bool Locate(RegLines& reg, HKEY handle, const std::u16string& base, Parent& parent)
 {
     if (handle == HKEY_CLASSES_ROOT || handle == HKEY_LOCAL_MACHINE) {
         const char* section = handle == HKEY_CLASSES_ROOT ? kRoot : kMachine;
         for (size_t i = 0; i < reg.lines.size(); ++i)
-            if (IsSectionLine(reg.lines[i], section))
-                return long(i + 1);
+            if (IsSectionLine(reg.lines[i], section)) {
+                parent = Parent{i + 1, 0, false};
+                return true;
+            }
         if (reg.lines.empty())
             reg.Insert(0, kRoot), reg.Insert(1, kMachine);
         else
             reg.Insert(reg.lines.size(), section);
-        return StartOf(reg, handle, base);
+        return Locate(reg, handle, base, parent);
     }
     long line = LineEndingAt(reg, handle);
-    if (line < 0 || !IssuedHandles::Get().Holds(base, handle, reg.lines[size_t(line)]))
-        return -1;
-    return line + 1;
+    int depth = 0;
+    if (line < 0 || !IssuedHandles::Get().Holds(base, handle, reg.lines[size_t(line)], depth))
+        return false;
+    const int marked = MarkedDepth(reg.lines[size_t(line)]);
+    parent = Parent{size_t(line) + 1, marked ? marked : depth, marked != 0};
+    return true;
+}
+
+// The index of the first line after a handle, -1 for a key handle not open on this base file.
+long StartOf(RegLines& reg, HKEY handle, const std::u16string& base)
+{
+    Parent parent;
+    return Locate(reg, handle, base, parent) ? long(parent.start) : -1;
 }
 
 // The end of a key's values: the next key or section line.
@@ -200,21 +243,57 @@ long FindValue(const RegLines& reg, size_t start, const std::string& name)
     return -1;
 }
 
-// Finds or makes the key line of a name under the line at start; the handle past it.
-LONG OpenOneKey(RegLines& reg, long start, const std::string& name, bool create, HKEY& result)
+// Where a parent's own run ends: at the next section line, key line without a mark, or
+// key line marked no deeper than the parent. A marked key's subtree is this run whole.
+size_t OwnRunEnd(const RegLines& reg, const Parent& parent)
 {
-    for (size_t i = size_t(start); i < reg.lines.size() && !(reg.lines[i][0] == '$'); ++i) {
-        if (reg.lines[i][0] == '[' && IsKeyLine(reg.lines[i], name)) {
-            result = reg.ends[i];
-            return 0;
-        }
+    for (size_t i = parent.start; i < reg.lines.size(); ++i) {
+        const std::string& line = reg.lines[i];
+        if (line.empty() || (line[0] != '[' && line[0] != '$'))
+            continue;
+        const int depth = MarkedDepth(line);
+        if (line[0] == '$' || depth == 0 || depth <= parent.depth)
+            return i;
     }
-    if (!create)
+    return reg.lines.size();
+}
+
+// The line of a child key: a line marked one deeper in the parent's own run; then, for a
+// section or a key without a mark, the first key line without a mark from there on, up to
+// the next section line or key marked no deeper than the parent. -1 when there is none.
+long FindChild(const RegLines& reg, const Parent& parent, size_t runEnd, const std::string& name)
+{
+    for (size_t i = parent.start; i < runEnd; ++i)
+        if (MarkedDepth(reg.lines[i]) == parent.depth + 1 && IsKeyLine(reg.lines[i], name))
+            return long(i);
+    if (parent.marked)
         return -1;
-    size_t at = ValuesEnd(reg, size_t(start));
-    reg.Insert(at, "[" + name + "]");
-    result = reg.ends[at];
-    return 0;
+    for (size_t i = runEnd; i < reg.lines.size() && reg.lines[i][0] != '$'; ++i) {
+        if (reg.lines[i][0] != '[')
+            continue;
+        const int depth = MarkedDepth(reg.lines[i]);
+        if (depth != 0 && depth <= parent.depth)
+            break;
+        if (depth == 0 && IsKeyLine(reg.lines[i], name))
+            return long(i);
+    }
+    return -1;
+}
+
+// Finds or makes the key line of a name under a parent, which then becomes that key. A new
+// key closes its parent's own run, behind every older sibling and its subtree.
+bool OpenOneKey(RegLines& reg, Parent& parent, const std::string& name, bool create)
+{
+    const size_t runEnd = OwnRunEnd(reg, parent);
+    long line = FindChild(reg, parent, runEnd, name);
+    if (line < 0) {
+        if (!create)
+            return false;
+        line = long(runEnd);
+        reg.Insert(runEnd, KeyLine(name, parent.depth + 1));
+    }
+    parent = Parent{size_t(line) + 1, parent.depth + 1, MarkedDepth(reg.lines[size_t(line)]) != 0};
+    return true;
 }
 
 // Runs an operation on the base file's lines. A look-up runs on a read-only use first and
@@ -341,19 +420,22 @@ LONG WYNRegOpenKeyEx(HKEY parent, const char* subKey, DWORD, DWORD access, HKEY*
     const std::u16string base = IssuedHandles::BaseKey(baseName);
     HKEY found = parent;
     std::string line;
+    int depth = 0;
     LONG rc = WithRegistry(baseName, true, [&](RegLines& reg) -> LONG {
         // The parent must be open; the keys met on the way down are found here.
-        long start = StartOf(reg, parent, base);
-        for (const std::string& name : path) {
-            if (start < 0 || OpenOneKey(reg, start, name, create, found) != 0)
+        Parent at;
+        if (!Locate(reg, parent, base, at))
+            return -1;
+        for (const std::string& name : path)
+            if (!OpenOneKey(reg, at, name, create))
                 return -1;
-            start = LineEndingAt(reg, found) + 1;
-        }
-        line = reg.lines[size_t(start - 1)];
+        found = reg.ends[at.start - 1];
+        line = reg.lines[at.start - 1];
+        depth = at.depth;
         return 0;
     });
     if (rc == 0) {
-        IssuedHandles::Get().Issue(base, found, line);
+        IssuedHandles::Get().Issue(base, found, line, depth);
         *result = found;
     }
     return rc;

@@ -1,9 +1,9 @@
 // The Win32 registry calls, emulated over one text file, the registry base file
-// (RegBaseFile.h). Its layout, kept exactly so files of earlier installs read the same:
+// (RegBaseFile.h), shared by every product installed. Its layout:
 //
 //   $ROOT$                 section line of handle 0 (HKEY_CLASSES_ROOT)
 //   $MACHINE$              section line of handle 1 (HKEY_LOCAL_MACHINE)
-//   [NAME]                 key line; a key's children follow it
+//   [NAME] #2              key line and the key's depth (1 right under a section)
 //   name:data              value line; pipe values hold data joined by '|'
 //
 // each line ended by CR LF. A line is a section line when, cut just after its last '$', it
@@ -13,6 +13,18 @@
 // stays valid while the file changes only after it, and until it is closed as often as it
 // was opened. Any other handle (never given out, closed, or with the file changed in front
 // of it) makes a call fail without touching the file.
+//
+// Where a subtree ends: the file holds the keys of many products, so a key's children must
+// be told from the keys that merely follow it. Every key line written here records its
+// depth after the bracket, where readers that cut at the last ']' never look, and each key
+// keeps its whole subtree in one run of lines: its values, then its children in the order
+// they were made, each followed by its own subtree. A key's run ends at the next section
+// line, key line marked no deeper, or key line with no mark at all; a new child goes at the
+// end of its parent's run. Files written before carry no marks: under a section or an
+// unmarked key, a key line without a mark is still found the old way, as the first one
+// after the parent's run up to the next section line or key marked no deeper than the
+// parent; a marked key never looks past its own run. New keys under an unmarked parent
+// thus go ahead of its unmarked lines, which stay as they were, byte for byte.
 //
 // Every call opens the file, reads or rewrites it whole, and closes it; changes are
 // serialised across threads and processes and land all at once (RegBaseFile). Names and
@@ -36,8 +48,8 @@ enum : DWORD {
     WYN_KEY_CREATE = 0x4,
 };
 
-// Finds the key under the parent's section (a key's search stays inside its section);
-// with access bit 4 a missing key is created, its line put after the parent's values.
+// Opens a key path under a parent, one key under the other, each looked for among its
+// parent's children only (see above); with access bit 4 missing keys are created.
 LONG WYNRegOpenKeyEx(HKEY parent, const char* subKey, DWORD options, DWORD access, HKEY* result,
                      const WCHAR* baseName = nullptr);
 // -1 for a key handle that is not open on that base file.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -184,6 +185,25 @@ void ExpectRegistry(const std::string& expectedName)
     EXPECT_EQ(written, expected.str());
 }
 
+// Another product's keys in the shared registry file, as an earlier install left them.
+const char kOtherProductsRoot[] = "$ROOT$\r\n[.other]\r\nKind:other\r\n$MACHINE$\r\n";
+const char* const kOtherProductsKeys[] = {
+    "[Other Product]\r\n[1.0]\r\nName:Other\r\n",
+    "[Other Tool 2.0]\r\nName:Tool\r\nDestination:/Applications/Other Tool\r\n",
+};
+
+// Each of those keys stands in the file byte for byte, with no value added after it.
+void ExpectOtherProductsKept()
+{
+    const std::string file = ReadFile("/Library/Preferences/WYN.reg");
+    EXPECT_EQ(file.find(kOtherProductsRoot), 0u) << file;
+    for (const char* key : kOtherProductsKeys) {
+        const size_t at = file.find(key), end = at + std::strlen(key);
+        EXPECT_TRUE(at != std::string::npos && (end == file.size() || file[end] == '[' || file[end] == '$'))
+            << key << "\n" << file;
+    }
+}
+
 // What every finished install leaves: its run's temporary files, script and ".ini" gone.
 void ExpectCleanedUp()
 {
@@ -246,6 +266,18 @@ const Case kCases[] = {
          ExpectRegistry("WYN.reg");
          EXPECT_EQ(LoginItems(), "");
          EXPECT_FALSE(Journaled(o.run, {"launch"}, Dest())) << ReadFile("/run-journal.txt");
+     }},
+    {"AnotherProductsKeysKept", {},
+     [](const std::string&) {
+         WriteFile("/Library/Preferences/WYN.reg", std::string(kOtherProductsRoot) +
+                                                       "[SOFTWARE]\r\n[Wyn software]\r\n" + kOtherProductsKeys[0] +
+                                                       "[Wyn Tests]\r\n" + kOtherProductsKeys[1]);
+     },
+     TypicalInstall, 0,
+     [](const Outcome&) {
+         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
+         ExpectOtherProductsKept();
+         EXPECT_NE(ReadFile("/Library/Preferences/WYN.reg").find("Name:Ada Tester\r\n"), std::string::npos);
      }},
     {"CancelOnSetupType", {}, nullptr,
      [] { return UpToSetupType() + On(kSetupType, {CancelOn(kSetupType)}); }, 1,

@@ -42,7 +42,7 @@ std::string Values(HKEY key, const WCHAR* base = nullptr)
 TEST(Registry, CreatesKeysSetsEnumeratesAndDeletesValues)
 {
     HKEY software = Open(HKEY_LOCAL_MACHINE, "SOFTWARE");
-    EXPECT_EQ("$ROOT$\r\n$MACHINE$\r\n[SOFTWARE]\r\n", RegText());
+    EXPECT_EQ("$ROOT$\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n", RegText());
     EXPECT_EQ(HKEY(RegText().size()), software);
 
     HKEY product = Open(software, "Nimbo\\Setup");
@@ -50,7 +50,7 @@ TEST(Registry, CreatesKeysSetsEnumeratesAndDeletesValues)
     EXPECT_EQ(0, Set(product, "Language", "French"));
     EXPECT_EQ(0, Set(product, "Path", "/Applications/Nimbo"));
     EXPECT_EQ(0, Set(product, "Language", "German"));
-    EXPECT_EQ("$ROOT$\r\n$MACHINE$\r\n[SOFTWARE]\r\n[Nimbo]\r\n[Setup]\r\nLanguage:German\r\n"
+    EXPECT_EQ("$ROOT$\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Nimbo] #2\r\n[Setup] #3\r\nLanguage:German\r\n"
               "Path:/Applications/Nimbo\r\n",
               RegText());
 
@@ -102,8 +102,8 @@ TEST(Registry, PipeValuesGrowAndShrinkByElement)
 // A handle that names no open key makes every call fail and leaves the file alone.
 TEST(Registry, HandlesNotOpenNameNoKey)
 {
-    // A new key goes in front of its older siblings, so each is opened again once all are made.
-    for (const char* name : {"Closed", "Last", "First"})
+    // New keys follow their older siblings: made in the order they lie in the file.
+    for (const char* name : {"First", "Last", "Closed"})
         ASSERT_GE(Open(HKEY_LOCAL_MACHINE, name), 2);
     HKEY first = Open(HKEY_LOCAL_MACHINE, "First");
     HKEY last = Open(HKEY_LOCAL_MACHINE, "Last", 9);
@@ -163,26 +163,27 @@ TEST(Registry, KeepsWhatIsAlreadyInTheFile)
     } cases[] = {
         // A missing section is added; nothing else in the file goes.
         {"missing section", "$MACHINE$\r\n[A]\r\nx:1\r\n", [] { Open(HKEY_CLASSES_ROOT, "B"); },
-         "$MACHINE$\r\n[A]\r\nx:1\r\n$ROOT$\r\n[B]\r\n"},
+         "$MACHINE$\r\n[A]\r\nx:1\r\n$ROOT$\r\n[B] #1\r\n"},
         // Value names match exactly: "Lang" leaves "Language" alone.
         {"exact names", "$ROOT$\r\n$MACHINE$\r\n[A]\r\nLanguage:English\r\n",
          [] { Set(Open(HKEY_LOCAL_MACHINE, "A"), "Lang", "fr"); },
          "$ROOT$\r\n$MACHINE$\r\n[A]\r\nLanguage:English\r\nLang:fr\r\n"},
-        // A new child key goes after its parent's values, which stay the parent's.
+        // A new child key goes after its parent's values, which stay the parent's, and
+        // ahead of the unmarked key lines of a file written before.
         {"child after values", "$ROOT$\r\n$MACHINE$\r\n[A]\r\nx:1\r\n[C]\r\n",
          [] {
              Open(Open(HKEY_LOCAL_MACHINE, "A"), "B");
              EXPECT_EQ("x=1;", Values(Open(HKEY_LOCAL_MACHINE, "A", 9)));
              EXPECT_EQ("", Values(Open(HKEY_LOCAL_MACHINE, "A\\B", 9)));
          },
-         "$ROOT$\r\n$MACHINE$\r\n[A]\r\nx:1\r\n[B]\r\n[C]\r\n"},
+         "$ROOT$\r\n$MACHINE$\r\n[A]\r\nx:1\r\n[B] #2\r\n[C]\r\n"},
         // A key is looked for in its own section only.
         {"search inside section", "$ROOT$\r\n$MACHINE$\r\n[A]\r\nm:1\r\n",
          [] {
              EXPECT_EQ(-1, Open(HKEY_CLASSES_ROOT, "A", 9));
              Set(Open(HKEY_CLASSES_ROOT, "A"), "r", "2");
          },
-         "$ROOT$\r\n[A]\r\nr:2\r\n$MACHINE$\r\n[A]\r\nm:1\r\n"},
+         "$ROOT$\r\n[A] #1\r\nr:2\r\n$MACHINE$\r\n[A]\r\nm:1\r\n"},
     };
     for (const Case& c : cases) {
         wyntest::WriteFile(kFile, c.before);
@@ -251,6 +252,9 @@ TEST(Registry, DamagedFilesGiveAnswersNotCrashes)
         "$MACHINE$\n[A]\nx:1",               // LF only, no final newline
         "$MACHINE$xyz$\r\n[A]junk]\r\nno colon\r\nx:1\r\n",
         std::string("$MACHINE$\r\n[A]\r\n\xff\xfe:\x01\r\n", 16),
+        // Depth marks that are no marks, or name depths that cannot be.
+        "$MACHINE$\r\n[A] #0\r\n[A] #99999999999\r\n[A] #-1\r\n[A] #\r\n[A] #2\r\nx:1\r\n[B] #1\r\n",
+        std::string("$MACHINE$\r\n[A] #1\0\r\n[A] #1 2\r\n[Z] #7\r\n[A]", 41),
     };
     for (const std::string& text : damaged) {
         wyntest::WriteFile(kFile, text);

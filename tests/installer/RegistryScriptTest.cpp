@@ -131,18 +131,18 @@ TEST_F(RegistryScript, KeysIntoAFreshFile)
     ASSERT_EQ(install.InstallRegKeys(), 1);
     EXPECT_EQ(ReadFile(RegistryFile()),
               "$ROOT$\r\n"
-              "[.qix]\r\n"
+              "[.qix] #1\r\n"
               "Kind:scene\r\n"
               "$MACHINE$\r\n"
-              "[SOFTWARE]\r\n"
-              "[Wyn software]\r\n"
-              "[Counts]\r\n"  // a new key comes right after its parent's values
-              "Runs:-12\r\n"
-              "[Demo Product]\r\n"
-              "[1.0]\r\n"
+              "[SOFTWARE] #1\r\n"
+              "[Wyn software] #2\r\n"
+              "[Demo Product] #3\r\n"
+              "[1.0] #4\r\n"
               "Company:Acme\r\n"
               "Name:Ann Lee\r\n"
-              "Path:/Applications/Demo\r\n");
+              "Path:/Applications/Demo\r\n"
+              "[Counts] #3\r\n"  // a new key comes after its older siblings
+              "Runs:-12\r\n");
     EXPECT_EQ(Lines(install.aUninstallKeys),
               "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wyn software\\Demo Product\\1.0|"
               "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wyn software\\Counts|");
@@ -165,14 +165,14 @@ TEST_F(RegistryScript, KeysIntoAnExistingFile)
     ASSERT_EQ(install.InstallRegKeys(), 1);
     EXPECT_EQ(ReadFile(RegistryFile()),
               "$ROOT$\r\n"
-              "[.qix]\r\n"
+              "[.qix] #1\r\n"
               "Kind:scene\r\n"
               "[Other]\r\n"
               "Keep:me\r\n"
               "$MACHINE$\r\n"
               "[SOFTWARE]\r\n"
               "[Wyn software]\r\n"
-              "[Counts]\r\n"
+              "[Counts] #3\r\n"  // ahead of the keys an earlier install left
               "Runs:-12\r\n"
               "[Demo Product]\r\n"
               "[1.0]\r\n"
@@ -229,7 +229,7 @@ TEST_F(RegistryScript, RegistryFileOptions)
     install.strRegFile = "Demo.reg";
     WriteFile(RegistryFile("Demo.reg"), "$ROOT$\r\n$MACHINE$\r\n[Stale]\r\n");
     ASSERT_EQ(install.InstallRegKeys(), 1);
-    EXPECT_EQ(ReadFile(RegistryFile("Demo.reg")), "$ROOT$\r\n$MACHINE$\r\n[Mine]\r\na:b\r\n");
+    EXPECT_EQ(ReadFile(RegistryFile("Demo.reg")), "$ROOT$\r\n$MACHINE$\r\n[Mine] #1\r\na:b\r\n");
 
     install.strRegFile = "../Escape.reg";  // not a plain file name
     EXPECT_EQ(install.InstallRegKeys(), 0);
