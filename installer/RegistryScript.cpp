@@ -59,6 +59,10 @@ int StringToKeyBase(const char* rootName)
 
 bool WYNInstallApp::FormatRegString(WYNString& out, const WCHAR* in, bool keyPath) const
 {
+    // The registry holds the install source with backslashes for separators; the folder
+    // itself stays a POSIX path everywhere else.
+    WYNString source = strInstallSrc;
+    source.Replace(u'/', u'\\');
     WYNString result;
     const WCHAR* p = in;
     while (*p) {
@@ -78,7 +82,7 @@ bool WYNInstallApp::FormatRegString(WYNString& out, const WCHAR* in, bool keyPat
             const WYNString& text;
         } placeholders[] = {
             {u"COMPANY", strCompany},       {u"USERNAME", strUserName},       {u"INSTALLDST", strDestination},
-            {u"EXENAME", strExeName},       {u"KEYREGNAME", strKeyRegName},   {u"INSTALLSRC", strInstallSrc},
+            {u"EXENAME", strExeName},       {u"KEYREGNAME", strKeyRegName},   {u"INSTALLSRC", source},
             {u"LONGAPPNAME", strLongAppName}, {u"VERSION", strVersion},
         };
         WYNString value;  // an unknown name vanishes
@@ -90,8 +94,9 @@ bool WYNInstallApp::FormatRegString(WYNString& out, const WCHAR* in, bool keyPat
             LangToISO(nLanguage, language);
             value = language;
         }
-        // A value must not add components to the key path it is put in.
-        if (keyPath && value.Find(u'\\') >= 0)
+        // A value must not add components to the key path it is put in, but for the
+        // product's own name, whose separators nest its keys.
+        if (keyPath && value.Find(u'\\') >= 0 && name != u"LONGAPPNAME")
             return false;
         result += value;
         if (atEnd)

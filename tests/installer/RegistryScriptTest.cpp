@@ -37,7 +37,7 @@ TEST_F(RegistryScript, FormatRegStringFillsPlaceholders)
         {"<LONGAPPNAME>\\<VERSION>", "Demo Product\\1.0"},
         {"by <COMPANY> for <USERNAME>", "by Acme for Ann Lee"},
         {"<INSTALLDST>\\<EXENAME>.exe", "/Applications/Demo\\Demo.exe"},
-        {"<KEYREGNAME>|<INSTALLSRC>|<LANGUAGE>", "DemoKey|/Volumes/CD1|French"},
+        {"<KEYREGNAME>|<INSTALLSRC>|<LANGUAGE>", "DemoKey|\\Volumes\\CD1|French"},
         {"a<Company>b", "ab"},             // names are exact, case included
         {"x<UNKNOWN>y<>z", "xyz"},         // unknown and empty names vanish
         {"head <VERSION", "head 1.0"},     // no '>': the replacement ends the text
@@ -69,6 +69,21 @@ TEST_F(RegistryScript, FormatRegStringRefusesWhatWouldBeCutOrReshapeAKey)
     install.strUserName = "Ann\\Evil";
     EXPECT_TRUE(install.FormatRegString(out, u"<USERNAME>"));             // as a value
     EXPECT_FALSE(install.FormatRegString(out, u"SOFTWARE\\<USERNAME>", true));  // in a key path
+    strInstallSrc = "/Volumes/CD1";
+    EXPECT_FALSE(install.FormatRegString(out, u"SOFTWARE\\<INSTALLSRC>", true));
+}
+
+// The product's own name may hold separators: they nest its keys, as the script's author
+// wrote them into the name.
+TEST_F(RegistryScript, TheProductNameNestsItsKeys)
+{
+    install.strLongAppName = "Wyn software\\Demo";
+    AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\<LONGAPPNAME>\\<VERSION>", {{"Source", "<INSTALLSRC>"}});
+    ASSERT_EQ(install.InstallRegKeys(), 1);
+    EXPECT_EQ(ReadFile(RegistryFile()),
+              "$ROOT$\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Wyn software] #2\r\n[Demo] #3\r\n[1.0] #4\r\n"
+              "Source:\\Volumes\\CD1\r\n");
+    EXPECT_EQ(Lines(install.aUninstallKeys), "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wyn software\\Demo\\1.0|");
 }
 
 TEST(RegistryNames, IsDynamicRegValue)
