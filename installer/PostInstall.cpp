@@ -7,6 +7,7 @@
 #include "InstallerGlobals.h"
 #include "MacsimRoot.h"
 #include "Posix.h"
+#include "RunFolders.h"
 #include "SafePath.h"
 
 #include <algorithm>
@@ -142,11 +143,11 @@ bool WYNInstallApp::ExecuteCommand(WYNString* error)
         return fail(u"The install command was not run: it is longer than 2000 bytes.");
 
     // A private folder of this run holds the script, so nobody else can swap it.
-    std::string folder = strTempPath.ToString();
-    if (folder.empty() || folder.back() != '/')
-        folder += "/";
-    folder += "WYNScriptXXXXXX";
-    if (!macsim::mkdtemp(folder.data()))
+    std::string temp = strTempPath.ToString();
+    if (!temp.empty() && temp.back() != '/')
+        temp += "/";
+    const std::string folder = MakeRunFolder(temp, "WYNScript", false);
+    if (folder.empty())
         return fail(u"The install command was not run: its script could not be written.");
     const std::string script = folder + "/script.sh";
     const int fd = macsim::open(script.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);

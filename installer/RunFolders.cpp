@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kPrefixes[] = {"WYNSetup", "WYNTempSetup", "WYNCleaner"};
+const char* const kPrefixes[] = {"WYNSetup", "WYNTempSetup", "WYNCleaner", "WYNScript"};
 const size_t kUniqueLength = 6;  // the "XXXXXX" mkdtemp fills in
 
 bool HasRunFolderName(const std::string& name, const char* prefix)

@@ -76,10 +76,12 @@ TEST_F(Sequence, TemporaryFoldersArePrivateToTheRun)
 TEST_F(Sequence, ARunRemovesTheTemporaryFoldersOfRunsThatEnded)
 {
     const std::string temp = install.strTempPath.ToString();
-    const char* gone[] = {"WYNTempSetupAb12Cd", "WYNSetupXy34Zw", "WYNCleanerQq56Rr"};  // runs that crashed
+    // The folders of runs that crashed.
+    const char* gone[] = {"WYNTempSetupAb12Cd", "WYNSetupXy34Zw", "WYNCleanerQq56Rr", "WYNScriptZz78Yy"};
     WriteFile(temp + gone[0] + "/Demo.app/Contents/MacOS/Demo", "program");
     WriteFile(temp + gone[1] + "/TemporaryFiles/InstallFiles/config.ini", "");
     WriteFile(temp + gone[2] + "/.tempcleaner.app/Contents/MacOS/x", "");
+    WriteFile(temp + gone[3] + "/script.sh", "echo");
     const char* kept[] = {"WYNSetupOfSomeoneElse", "WYNTempSetupLive00"};
     WriteFile(temp + kept[0] + "/keep.txt", "");
     WriteFile(temp + "WYNSetup123456", "a file");
