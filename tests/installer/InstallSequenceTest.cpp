@@ -366,6 +366,25 @@ TEST_F(Sequence, ChooseDestination)
     }
 }
 
+// The user tried one destination, went back and installed into another: the folders the
+// first write test made go, the installed one and the user's own stay.
+TEST_F(Sequence, OnlyTheFoldersTheWriteTestMadeAndNoInstallUsesAreRemoved)
+{
+    std::filesystem::create_directories(HostPath("/Applications/Mine"));
+    EXPECT_TRUE(install.TestDestination(u"/Applications/Tried/Deeper/"));
+    EXPECT_TRUE(install.TestDestination(u"/Applications/Mine/Demo"));
+    install.strDestination = "/Applications/Mine/Demo";
+    install.RemoveMadeFolders(true);
+    EXPECT_EQ(Tree(HostPath("/Applications")), "Mine/\nMine/Demo/\n");
+
+    // After a failure the made folder goes, unless something was left in it.
+    EXPECT_TRUE(install.TestDestination(u"/Applications/Full/Demo"));
+    WriteFile("/Applications/Full/Demo/kept.txt", "");
+    EXPECT_TRUE(install.TestDestination(u"/Applications/Empty"));
+    install.RemoveMadeFolders(false);
+    EXPECT_EQ(Tree(HostPath("/Applications")), "Full/\nFull/Demo/\nFull/Demo/kept.txt\nMine/\nMine/Demo/\n");
+}
+
 TEST_F(Sequence, SetupIniGoesOnlyAfterSuccess)
 {
     char support[1040] = "";
