@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "ProcessInfo.h"
 #include "RunFolders.h"
 #include "WYNFolderOps.h"
-#include "WYNSystemFolders.h"
 #include "WYNProcess.h"
+#include "WYNSystemFolders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -207,6 +207,8 @@ void WYNInstallApp::RemoveTemporaryCopy()
 void WYNInstallApp::Quit(int status)
 {
     BeforeQuit();
+    // For the ways out that end a page at once (the licence refused after going back).
+    RemoveMadeFolders(status == kExitSuccess);
     if (bLoadedFromTemp)
         RemoveTemporaryCopy();
     if (!strRunTempFolder.IsEmpty())
