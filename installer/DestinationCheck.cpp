@@ -47,7 +47,7 @@ WYNString FormatSizeText(const WYNInstallApp& app, double bytes)
 
 bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
 {
-    if (!IsDestinationPath(app.strDestination) || !TestAccess(app.strDestination)) {
+    if (!IsDestinationPath(app.strDestination) || !app.TestDestination(app.strDestination)) {
         page.Message(UINT(kNotWritable), kErrorStyle);
         return false;
     }

@@ -9,9 +9,11 @@
 #include "InstallFolders.h"
 #include "InstallerGlobals.h"
 #include "Posix.h"
+#include "RunFolders.h"
 #include "SafePath.h"
 #include "UserName.h"
 #include "WYNFile.h"
+#include "WYNFolderOps.h"
 #include "WYNRegistry.h"
 #include "WYNSystemFolders.h"
 
@@ -64,8 +66,9 @@ bool WYNInstallApp::PrepareTemporaryFolders(WYNString* error)
     strTempPath = temp;
     // Everything this run unpacks or downloads lives in a folder only it made and can
     // write, so nothing another user put in the shared temporary folder is ever used.
-    std::string run = strTempPath.ToString() + "WYNSetupXXXXXX";
-    if (strTempPath.IsEmpty() || !macsim::mkdtemp(run.data()))
+    RemoveAbandonedRunFolders(strTempPath.ToString());
+    const std::string run = MakeRunFolder(strTempPath.ToString(), "WYNSetup", false);
+    if (run.empty())
         return SetError(error, u"Setup cannot create its temporary folder.");
     strRunTempFolder = run.c_str();
     strTempFiles = strRunTempFolder + u"/TemporaryFiles";
@@ -196,9 +199,10 @@ int WYNInstallApp::RelaunchFromTemporaryCopy(WYNString* error)
     const WYNString failed = u"Setup cannot be launched. Please verify your main hard disk space "
                              u"and quit any other running applications.";
     archive.CloseR();
-    // The copy goes into a folder made for this run, never a fixed shared name.
-    std::string folder = strTempPath.ToString() + "WYNTempSetupXXXXXX";
-    if (strTempPath.IsEmpty() || !macsim::mkdtemp(folder.data()))
+    // The copy goes into a folder made for this run, never a fixed shared name; the copy
+    // holds the folder's lock on, and removes the folder when it quits.
+    const std::string folder = MakeRunFolder(strTempPath.ToString(), "WYNTempSetup", true);
+    if (folder.empty())
         return SetError(error, failed), -1;
     const WYNString copy = WYNString(folder.c_str()) + u"/" + strModuleName + u".app";
     Dossier everything;
@@ -211,8 +215,10 @@ int WYNInstallApp::RelaunchFromTemporaryCopy(WYNString* error)
     const int fd = copied ? macsim::open(pathFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW) : -1;
     copied = fd >= 0 && write(fd, source.data(), source.size()) == ssize_t(source.size());
     copied = fd >= 0 && close(fd) == 0 && copied;
-    if (!copied)
+    if (!copied) {
+        WYNDestroyDirectory(WYNString(folder.c_str()));
         return SetError(error, failed), -1;
+    }
     BeforeQuit();
     PROCESS_INFORMATION info{};
     if (!WYNCreateProcess(copy, &info))

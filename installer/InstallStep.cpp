@@ -4,6 +4,7 @@
 #include "WYNInstallApp.h"
 
 #include "InstallDesktop.h"
+#include "InstallFolders.h"
 #include "InstallText.h"
 #include "InstallerGlobals.h"
 #include "Posix.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -149,23 +151,57 @@ int WYNInstallApp::CopyProduct()
             return nDownloadError.load() == WYNDialogDownload::kDownloadFailed ? failed(FailureText(szErrorText))
                                                                              : int(kExitCancelled);
     }
-    const std::string destination = strDestination.ToString();
-    struct stat st;
-    const bool destinationExisted = macsim::stat(destination.c_str(), &st) == 0;
     if (RunInstalling() == 1)
         return kExitSuccess;
     const int installError = nInstallError.load();
     if (installError >= kInstallCopyFailed && installError <= kInstallRegistryFailed)
         return failed(FailureText(szErrorText));
-    // The user's cancel: nothing of this install stays, not even the folder it made.
+    // The user's cancel: nothing of this install stays (the folders the destination's
+    // write test made go when the run finishes).
     UndoInstall();
-    if (!destinationExisted)
-        macsim::rmdir(destination.c_str());
     return kExitCancelled;
+}
+
+bool WYNInstallApp::TestDestination(const WYNString& folder)
+{
+    std::string path = folder.ToString();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::vector<std::string> missing;
+    struct stat st;
+    for (size_t end = path.find('/', 1); !path.empty(); end = path.find('/', end + 1)) {
+        const std::string above = path.substr(0, end);
+        if (!above.empty() && macsim::stat(above.c_str(), &st) != 0)
+            missing.push_back(above);
+        if (end == std::string::npos)
+            break;
+    }
+    const bool writable = TestAccess(folder) != 0;
+    for (const std::string& made : missing) {
+        if (macsim::stat(made.c_str(), &st) == 0 &&
+            std::find(aMadeFolders.begin(), aMadeFolders.end(), made) == aMadeFolders.end())
+            aMadeFolders.push_back(made);
+    }
+    return writable;
+}
+
+void WYNInstallApp::RemoveMadeFolders(bool installed)
+{
+    std::string kept = strDestination.ToString();
+    std::replace(kept.begin(), kept.end(), '\\', '/');
+    for (auto made = aMadeFolders.rbegin(); made != aMadeFolders.rend(); ++made) {
+        const bool holdsInstall = kept.compare(0, made->size(), *made) == 0 &&
+                                  (kept.size() == made->size() || kept[made->size()] == '/');
+        if (!installed || !holdsInstall)
+            macsim::rmdir(made->c_str());
+    }
+    aMadeFolders.clear();
 }
 
 int WYNInstallApp::FinishRun(int status)
 {
+    RemoveMadeFolders(status == kExitSuccess);
     // The completion page alone sets these, so after a failure or a cancel none runs.
     if (bLoginItem)
         CreateStartupShortCut();

@@ -7,6 +7,7 @@
 #include "InstallerGlobals.h"
 #include "MacsimRoot.h"
 #include "Posix.h"
+#include "RunFolders.h"
 #include "SafePath.h"
 
 #include <algorithm>
@@ -24,8 +25,14 @@ namespace {
 
 enum : size_t { kMaxCommand = 2000 };
 
-// Characters the shell reads as syntax: a path holding one could change the command.
-const char kShellSyntax[] = "'\"$`;&|<>()\\\r\n";
+// The placeholders the product's command may hold, and the environment variables that
+// carry their values to the shell.
+struct Placeholder {
+    const char* text;
+    const char* variable;
+};
+const Placeholder kPlaceholders[] = {{"<INSTALLSRC>", "WYN_INSTALLSRC"},
+                                     {"<INSTALLDST>", "WYN_INSTALLDST"}};
 
 // The path as the shell on this host sees it (slashes, mapped into the simulated root).
 std::string ShellPath(const WYNString& path)
@@ -36,21 +43,78 @@ std::string ShellPath(const WYNString& path)
     return !text.empty() && text[0] == '/' && macsim::HostPath(text, host) ? host : text;
 }
 
+// The command with each placeholder turned into a reference to its variable. The shell
+// never reads a value as command text: ":q" keeps it one word, with its blanks, line
+// breaks and wildcards as they are, bare or inside double quotes. Single quotes do not
+// expand variables, so there the reference closes and reopens them.
+std::string ReferToValues(const std::string& command)
+{
+    std::string out;
+    char quote = 0;
+    for (size_t i = 0; i < command.size();) {
+        const Placeholder* found = nullptr;
+        for (const Placeholder& p : kPlaceholders) {
+            if (command.compare(i, std::strlen(p.text), p.text) == 0)
+                found = &p;
+        }
+        if (found) {
+            const std::string reference = std::string("${") + found->variable + ":q}";
+            out += quote == '\'' ? "'" + reference + "'" : reference;
+            i += std::strlen(found->text);
+            continue;
+        }
+        const char c = command[i++];
+        out += c;
+        if (c == '\\' && !quote && i < command.size())
+            out += command[i++];
+        else if ((c == '\'' || c == '"') && (!quote || quote == c))
+            quote = quote ? 0 : c;
+    }
+    return out;
+}
+
+// This process's environment with the placeholders' values in their variables.
+std::vector<std::string> ScriptEnvironment(const WYNString& source, const WYNString& destination)
+{
+    const std::string values[] = {ShellPath(source), ShellPath(destination)};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const bool ours = std::any_of(std::begin(kPlaceholders), std::end(kPlaceholders), [&](const Placeholder& p) {
+            return text.rfind(std::string(p.variable) + "=", 0) == 0;
+        });
+        if (!ours)
+            environment.push_back(text);
+    }
+    for (size_t i = 0; i < std::size(kPlaceholders); ++i)
+        environment.push_back(std::string(kPlaceholders[i].variable) + "=" + values[i]);
+    return environment;
+}
+
 bool EndsWithNoCase(const std::string& name, const char* suffix)
 {
     const size_t n = std::strlen(suffix);
     return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, suffix) == 0;
 }
 
-// Runs the script with the shell by its full path; the exit status, or -1 when the child
-// could not be made or waited for.
-int RunScript(const std::string& hostScript)
+// Runs the script with the shell by its full path, in the simulated root as a program
+// started from the desktop would be, with the environment given; the exit status, or -1
+// when the child could not be made or waited for.
+int RunScript(const std::string& hostScript, const std::vector<std::string>& environment)
 {
+    std::string root;
+    if (!macsim::HostPath("/", root))
+        return -1;
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
     const pid_t child = fork();
     if (child < 0)
         return -1;
     if (child == 0) {
-        execl("/bin/tcsh", "tcsh", hostScript.c_str(), static_cast<char*>(nullptr));
+        if (chdir(root.c_str()) == 0)
+            execle("/bin/tcsh", "tcsh", hostScript.c_str(), static_cast<char*>(nullptr), envp.data());
         _exit(127);
     }
     int status = 0;
@@ -74,30 +138,16 @@ bool WYNInstallApp::ExecuteCommand(WYNString* error)
     if (command.empty())
         return true;
 
-    const struct {
-        const char* placeholder;
-        std::string value;
-    } values[] = {{"<INSTALLSRC>", ShellPath(strInstallSrc)},
-                  {"<INSTALLDST>", ShellPath(strDestination)}};
-    for (const auto& v : values) {
-        const bool used = command.find(v.placeholder) != std::string::npos;
-        if (used && v.value.find_first_of(kShellSyntax) != std::string::npos)
-            return fail(StringFormat(u"The install command was not run: the path \"%s\" holds "
-                                     u"characters the shell would read as a command.",
-                                     static_cast<const WCHAR*>(WYNString(v.value.c_str()))));
-        for (size_t at = command.find(v.placeholder); at != std::string::npos;
-             at = command.find(v.placeholder, at + v.value.size()))
-            command.replace(at, std::strlen(v.placeholder), v.value);
-    }
+    command = ReferToValues(command);
     if (command.size() > kMaxCommand)
         return fail(u"The install command was not run: it is longer than 2000 bytes.");
 
     // A private folder of this run holds the script, so nobody else can swap it.
-    std::string folder = strTempPath.ToString();
-    if (folder.empty() || folder.back() != '/')
-        folder += "/";
-    folder += "WYNScriptXXXXXX";
-    if (!macsim::mkdtemp(folder.data()))
+    std::string temp = strTempPath.ToString();
+    if (!temp.empty() && temp.back() != '/')
+        temp += "/";
+    const std::string folder = MakeRunFolder(temp, "WYNScript", false);
+    if (folder.empty())
         return fail(u"The install command was not run: its script could not be written.");
     const std::string script = folder + "/script.sh";
     const int fd = macsim::open(script.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
@@ -107,7 +157,7 @@ bool WYNInstallApp::ExecuteCommand(WYNString* error)
     std::string hostScript;
     int status = -1;
     if (written && macsim::HostPath(script, hostScript))
-        status = RunScript(hostScript);
+        status = RunScript(hostScript, ScriptEnvironment(strInstallSrc, strDestination));
     macsim::unlink(script.c_str());
     macsim::rmdir(folder.c_str());
     if (!written)

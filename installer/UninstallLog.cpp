@@ -15,8 +15,10 @@
 #include "InstallerGlobals.h"
 #include "Posix.h"
 #include "ProcessInfo.h"
+#include "RunFolders.h"
 #include "WYNFolderOps.h"
 #include "WYNProcess.h"
+#include "WYNSystemFolders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -183,22 +185,34 @@ void WYNInstallApp::BeforeQuit(bool removeTemporaryFiles)
         RemoveTemporaryFiles();
 }
 
+void WYNInstallApp::RemoveTemporaryCopy()
+{
+    const std::string temp = strTempPath.ToString();
+    // A cleaner the product ships runs from a private folder of its own, once this process
+    // is gone.
+    const WYNString cleaner = strAppFolderPath + u"/.tempcleaner.app";
+    if (!temp.empty() && WYNDirectoryExists(cleaner)) {
+        const std::string folder = MakeRunFolder(temp, "WYNCleaner", true);
+        const WYNString target = WYNString(folder.c_str()) + u"/.tempcleaner.app";
+        PROCESS_INFORMATION info{};
+        if (!folder.empty() && !(WYNCopyFile(cleaner, target, FALSE) && WYNCreateProcess(target, &info)))
+            WYNDestroyDirectory(WYNString(folder.c_str()));
+    }
+    // This program and its bundle can go while it runs: nothing is read from them any more.
+    const std::string copy = strInstallerPath.ToString();
+    if (IsRunFolder(temp, "WYNTempSetup", copy))
+        WYNDestroyDirectory(strInstallerPath);
+}
+
 void WYNInstallApp::Quit(int status)
 {
     BeforeQuit();
-    if (bLoadedFromTemp && !strTempPath.IsEmpty()) {
-        // The temporary copy cannot delete itself: a cleaner started from a private folder
-        // of this run does it once this process is gone.
-        std::string temp = strTempPath.ToString() + "WYNCleanerXXXXXX";
-        if (macsim::mkdtemp(temp.data())) {
-            const WYNString target = WYNString(temp.c_str()) + u"/.tempcleaner.app";
-            PROCESS_INFORMATION info{};
-            if (WYNCopyFile(strAppFolderPath + u"/.tempcleaner.app", target, FALSE))
-                WYNCreateProcess(target, &info);
-        }
-    } else if (!strRunTempFolder.IsEmpty()) {
+    // For the ways out that end a page at once (the licence refused after going back).
+    RemoveMadeFolders(status == kExitSuccess);
+    if (bLoadedFromTemp)
+        RemoveTemporaryCopy();
+    if (!strRunTempFolder.IsEmpty())
         WYNDestroyDirectory(strRunTempFolder);
-    }
     // The process ends without destroying the application object, whose "Temp" folder
     // beside the bundle would otherwise stay behind.
     if (m_bOwnsTempFolder)

@@ -100,6 +100,12 @@ public:
     // What follows the wizard however it ended: the login item, the programs to run after,
     // the installed application, the settings file; answers status.
     int FinishRun(int status);
+    // The write test of a destination page: true when folder can be written, which makes
+    // it; the folders this made are noted so a run that does not install removes them.
+    bool TestDestination(const WYNString& folder);
+    // Removes the noted folders that are still empty, but, after an install that went
+    // through, not the destination or the folders above it.
+    void RemoveMadeFolders(bool installed);
     // Before the first download of a run: where from and how much (bytes; 0 unknown).
     void MessageInternet(const std::string& url, int64_t bytes);
     // The whole archive fetched into TemporaryFiles/Archives and opened: kExitSuccess, or
@@ -295,6 +301,8 @@ public:
     std::atomic<bool> bWorkerRan{false};
     // A temporary folder made for this run only (removed at quit); empty when none.
     WYNString strRunTempFolder;
+    // Folders the destination pages' write test made, parents before their children.
+    std::vector<std::string> aMadeFolders;
 
 private:
     // Registry helpers.
@@ -312,6 +320,9 @@ private:
     void Fail(int error, const WYNString& text);
 
     void RemoveTemporaryFiles();
+    // In the relaunched copy of a multi-disc install, at quit: starts the product's cleaner
+    // when it ships one, and removes the folder the copy runs from.
+    void RemoveTemporaryCopy();
 
     // The install step's copy: the shell command, the parts to download and the worker in
     // its dialog; kExitSuccess, or the status the run ends with.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +92,7 @@ struct Case {
     std::function<void(const Outcome&)> check;
     // What holds once start-up is over, whatever the wizard does after it.
     std::function<void(const Outcome&)> early = nullptr;
+    const char* program = Places::kProgram;  // another when the case moves the disc
 };
 
 std::string Dest(const std::string& below = "") { return std::string(Places::kDestination) + below; }
@@ -141,13 +143,13 @@ void ExpectInstalled(const std::string& destination, std::initializer_list<const
     }
 }
 
-// Every ".ini" left on the startup volume (the disc is not looked at).
+// Every ".ini" left on the startup volume (the discs, mounted or ejected, are not looked at).
 std::string IniFilesLeft()
 {
     std::string out;
     for (auto it = fs::recursive_directory_iterator(wyntest::Root()); it != fs::recursive_directory_iterator(); ++it) {
         const std::string path = fs::relative(it->path(), wyntest::Root()).string();
-        if (path.rfind("Volumes/", 0) == 0 || path.rfind("Build/", 0) == 0)
+        if (path.rfind("Volumes/", 0) == 0 || path.rfind("Build/", 0) == 0 || path.rfind(".macsim-discs/", 0) == 0)
             it.disable_recursion_pending();
         else if (it->path().extension() == ".ini")
             out += path + "\n";
@@ -216,6 +218,35 @@ void ExpectNothingInstalled()
     EXPECT_FALSE(fs::exists(HostPath(Dest())));
     EXPECT_FALSE(ReadUninstallLog(Dest()).present);
     ExpectCleanedUp();
+}
+
+// The disc as a drive may name it, with the characters a shell reads as syntax.
+const char kNamedDisc[] = "/Volumes/Wyn Sample (Disc 1)";
+const char kNamedProgram[] = "/Volumes/Wyn Sample (Disc 1)/Setup.app/Contents/MacOS/Setup";
+const char kAmpersandDestination[] = "/Applications/A&B";
+const char kBrowse[] = "449 287";
+
+void MoveDiscTo(const std::string& place)
+{
+    fs::rename(HostPath(Places::kDisc), HostPath(place));
+    WriteFile("/.macsim-mounts", "/dev/disk0\t/\tfixed\n/dev/disk1\t" + place + "\tremovable\n");
+}
+
+// The installer's own messages on standard error name simulated paths, never the host's.
+void ExpectNoHostPathShown(const Outcome& o)
+{
+    std::istringstream lines(o.run.errors);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Wyn installer: ", 0) == 0) {
+            EXPECT_EQ(line.find(wyntest::Root()), std::string::npos) << line;
+        }
+    }
+}
+
+// The shell command's record of the places it was handed, each one word.
+void ExpectCommandRan(const std::string& disc, const std::string& destination)
+{
+    EXPECT_EQ(ReadFile(disc + "/command.log"), "src=" + HostPath(disc) + " dst=" + HostPath(destination) + "\n");
 }
 
 void ExpectMainInstall(const Outcome& o, std::initializer_list<const char*> folders)
@@ -356,9 +387,45 @@ const Case kCases[] = {
      },
      // The program started from the disc ends once its copy runs.
      0,
-     [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application", "Second"}); },
+     [](const Outcome&) {
+         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application", "Second"});
+         ExpectCleanedUp();  // the relaunched copy and its folders too
+     },
      [](const Outcome& o) {
          EXPECT_TRUE(Journaled(o.run, {"launch"}, "/TemporaryItems/")) << ReadFile("/run-journal.txt");
+     }},
+    {"DiscNamedWithParentheses", {}, [](const std::string&) { MoveDiscTo(kNamedDisc); }, TypicalInstall, 0,
+     [](const Outcome& o) {
+         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
+         ExpectCommandRan(kNamedDisc, Dest());
+         ExpectCleanedUp();
+         ExpectNoHostPathShown(o);
+     },
+     nullptr, kNamedProgram},
+    {"DestinationWithAnAmpersand", {},
+     [](const std::string&) { fs::create_directories(HostPath(kAmpersandDestination)); },
+     [] {
+         return "choose-folder \"" + std::string(kAmpersandDestination) + "\"\n" + UpToSetupType() +
+                On(kSetupType, {Click(kSetupType, kBrowse), Click(kSetupType, kNext)}) +
+                On(kComplete, {Click(kComplete, kLoginBox), Click(kComplete, kFinish)});
+     },
+     0,
+     [](const Outcome& o) {
+         ExpectInstalled(kAmpersandDestination, {"MacOnly", "Shared", "FromDisc", "Application"});
+         ExpectCommandRan(Places::kDisc, kAmpersandDestination);
+         EXPECT_FALSE(fs::exists(HostPath(Dest())));
+         ExpectCleanedUp();
+         ExpectNoHostPathShown(o);
+     }},
+    {"FailingCommandLeavesNoEmptyDestination", {},
+     // The command's log cannot be written: a folder stands in its place.
+     [](const std::string&) { fs::create_directories(HostPath(Places::kCommandLog)); },
+     [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}); }, 2,
+     [](const Outcome& o) {
+         EXPECT_NE(o.run.errors.find("Wyn installer: The install command failed (status 1)."), std::string::npos)
+             << o.run.errors;
+         ExpectNothingInstalled();
+         ExpectNoHostPathShown(o);
      }},
     {"TarvikChoosesTheFolderWithoutTheUserPage", {false, false, true, "", true},
      [](const std::string&) { fs::create_directories(HostPath(kKalmoPlugins)); },
@@ -400,7 +467,7 @@ TEST_P(Install, Runs)
     if (c.arrange)
         c.arrange(o.archive);
     const std::string script = c.script();
-    o.run = RunInstaller(script, HostPath("/Shots"), 240);
+    o.run = RunInstaller(script, HostPath("/Shots"), 240, c.program);
     if (c.early)
         c.early(o);
     // Each page came when the script waited for it, and the run ended by itself.

@@ -167,7 +167,8 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
     return true;
 }
 
-ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds)
+ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,
+                        const std::string& macProgram)
 {
     ProgramRun run;
     const std::string errors = HostPath("/run-errors.txt");
@@ -198,7 +199,7 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
         close(out[1]);
         // A process group of its own, so a run that hangs is ended whole.
         setpgid(0, 0);
-        const std::string program = HostPath(Places::kProgram);
+        const std::string program = HostPath(macProgram);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

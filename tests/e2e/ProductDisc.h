@@ -60,7 +60,8 @@ constexpr const char* kScriptFailed = "macsim: script line";
 // Runs the program headless in the test's root with the script; screenshots go into the
 // host folder shots when it is not empty. Waits for the program and for every process
 // that inherited its output, at most the given seconds.
-ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds);
+ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,
+                        const std::string& program = Places::kProgram);
 
 // The host files below a simulated folder, relative path -> bytes (the hidden companions of
 // forks and Finder information left out); empty for a missing folder.

@@ -39,6 +39,8 @@ public:
     int RunPage(int step) override
     {
         pages.push_back(step);
+        // Each page stands in for the destination page, whose write test makes the folder.
+        TestDestination(strDestination);
         if (answers.count(step))
             return answers[step];
         if (step == kStepWelcome) {
@@ -190,6 +192,7 @@ TEST_F(SequenceRun, EndsWithoutInstallingOnACancelOrAFailureBeforeTheCopy)
         std::map<int, int> answers;
         int status;
         const char* message;  // part of the one message shown; empty: none
+        bool existed = false;  // the destination was there, empty, before the run
     } cases[] = {
         {"Cancel confirmed on a page", "", "Typical", {{kStepLicence, kPageCancel}}, kExitCancelled, ""},
         {"a licence page this build cannot show", "", "Typical", {{kStepLicence, kPageMissing}}, kExitFailed,
@@ -200,11 +203,15 @@ TEST_F(SequenceRun, EndsWithoutInstallingOnACancelOrAFailureBeforeTheCopy)
          kExitFailed, "setup type chosen is not part of this product"},
         {"a failing shell command", std::string(kOnlyWelcome) + "option 35 file=fail.txt\n", "Typical", {}, kExitFailed,
          "The install command failed (status 3)."},
+        {"a failing shell command in the user's own folder", std::string(kOnlyWelcome) + "option 35 file=fail.txt\n",
+         "Typical", {}, kExitFailed, "The install command failed (status 3).", true},
     };
     WriteFile("/Payload/fail.txt", "exit 3");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         macsim::ClearAlerts();
+        if (c.existed)
+            std::filesystem::create_directories(HostPath("/Applications/Demo"));
         WriteFile(std::string(support) + "/Demo.ini", "settings");
         LayProduct(c.options + "folder App payload=App dest=App\ngroup Main folders=0\nsetup " + c.setup +
                    " groups=0\n");
@@ -218,7 +225,7 @@ TEST_F(SequenceRun, EndsWithoutInstallingOnACancelOrAFailureBeforeTheCopy)
         if (*c.message) {
             EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
         }
-        EXPECT_FALSE(std::filesystem::exists(HostPath("/Applications/Demo")));
+        EXPECT_EQ(Tree(HostPath("/Applications")), c.existed ? "Demo/\n" : "");
         EXPECT_EQ(std::count(install->pages.begin(), install->pages.end(), kStepComplete), 0);
         EXPECT_EQ(ReadFile(std::string(support) + "/Demo.ini"), "settings");
     }

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using wyntest::HostPath;
 using wyntest::ReadFile;
@@ -68,6 +71,34 @@ TEST_F(Sequence, TemporaryFoldersArePrivateToTheRun)
     EXPECT_EQ(install.strInstallFiles, install.strTempFiles + u"/InstallFiles");
     EXPECT_TRUE(WYNDirectoryExists(install.strTempFiles + u"/Archives"));
     EXPECT_EQ(install.strRunTempFolder.Find(install.strTempPath), 0);
+}
+
+TEST_F(Sequence, ARunRemovesTheTemporaryFoldersOfRunsThatEnded)
+{
+    const std::string temp = install.strTempPath.ToString();
+    // The folders of runs that crashed.
+    const char* gone[] = {"WYNTempSetupAb12Cd", "WYNSetupXy34Zw", "WYNCleanerQq56Rr", "WYNScriptZz78Yy"};
+    WriteFile(temp + gone[0] + "/Demo.app/Contents/MacOS/Demo", "program");
+    WriteFile(temp + gone[1] + "/TemporaryFiles/InstallFiles/config.ini", "");
+    WriteFile(temp + gone[2] + "/.tempcleaner.app/Contents/MacOS/x", "");
+    WriteFile(temp + gone[3] + "/script.sh", "echo");
+    const char* kept[] = {"WYNSetupOfSomeoneElse", "WYNTempSetupLive00"};
+    WriteFile(temp + kept[0] + "/keep.txt", "");
+    WriteFile(temp + "WYNSetup123456", "a file");
+    // The copy of a multi-disc install still running holds its folder's lock.
+    WriteFile(temp + kept[1] + "/Demo.app/Contents/MacOS/Demo", "program");
+    const int live = open(HostPath(temp + kept[1]).c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+
+    WYNInstallApp later(wyntest::InstallerBundle());
+    ASSERT_TRUE(later.PrepareTemporaryFolders(nullptr));
+    for (const char* name : gone)
+        EXPECT_FALSE(std::filesystem::exists(HostPath(temp + name))) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(std::filesystem::exists(HostPath(temp + name))) << name;
+    EXPECT_EQ(ReadFile(temp + "WYNSetup123456"), "a file");
+    EXPECT_TRUE(WYNDirectoryExists(install.strTempFiles));  // this test's own run goes on
+    close(live);
 }
 
 TEST_F(Sequence, ArchiveRecoveryChain)
@@ -333,6 +364,25 @@ TEST_F(Sequence, ChooseDestination)
         EXPECT_EQ(install.strDestination.ToString(), c.destination) << c.seek;
         EXPECT_EQ(error.ToString(), c.error) << c.seek;
     }
+}
+
+// The user tried one destination, went back and installed into another: the folders the
+// first write test made go, the installed one and the user's own stay.
+TEST_F(Sequence, OnlyTheFoldersTheWriteTestMadeAndNoInstallUsesAreRemoved)
+{
+    std::filesystem::create_directories(HostPath("/Applications/Mine"));
+    EXPECT_TRUE(install.TestDestination(u"/Applications/Tried/Deeper/"));
+    EXPECT_TRUE(install.TestDestination(u"/Applications/Mine/Demo"));
+    install.strDestination = "/Applications/Mine/Demo";
+    install.RemoveMadeFolders(true);
+    EXPECT_EQ(Tree(HostPath("/Applications")), "Mine/\nMine/Demo/\n");
+
+    // After a failure the made folder goes, unless something was left in it.
+    EXPECT_TRUE(install.TestDestination(u"/Applications/Full/Demo"));
+    WriteFile("/Applications/Full/Demo/kept.txt", "");
+    EXPECT_TRUE(install.TestDestination(u"/Applications/Empty"));
+    install.RemoveMadeFolders(false);
+    EXPECT_EQ(Tree(HostPath("/Applications")), "Full/\nFull/Demo/\nFull/Demo/kept.txt\nMine/\nMine/Demo/\n");
 }
 
 TEST_F(Sequence, SetupIniGoesOnlyAfterSuccess)

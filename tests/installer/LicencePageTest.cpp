@@ -73,11 +73,14 @@ TEST_F(LicencePageTest, NotAgreeingEndsTheInstallerAsQuittingDoes)
     wyntest::WriteFile("/private/tmp/TemporaryFiles/InstallFiles/config.ini", "x");
     const WYNString ownTemp = install.GetTempFolder();
     ASSERT_TRUE(WYNDirectoryExists(ownTemp));
+    // The user went on to the destination, whose write test made its folder, then back.
+    ASSERT_TRUE(install.TestDestination(u"/Applications/Tried"));
     Licence& page = NewPage<Licence>();
     page.script = {ClickOn<Licence>(1502), ClickOn<Licence>(1101)};
     EXPECT_EXIT(page.DoModal(0, 0), ::testing::ExitedWithCode(kExitCancelled), "");
     EXPECT_FALSE(WYNDirectoryExists(u"/private/tmp/TemporaryFiles"));
     EXPECT_FALSE(WYNDirectoryExists(ownTemp));
+    EXPECT_FALSE(WYNDirectoryExists(u"/Applications/Tried"));
 }
 
 TEST_F(LicencePageTest, TheLicenceFileInEveryByteOrderOrTheBuiltInText)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 using wyntest::HostPath;
@@ -44,41 +45,55 @@ struct PostInstall : InstallerTest {
 
 TEST_F(PostInstall, ExecuteCommand)
 {
-    const std::string pwned = HostPath("/pwned");
     const std::string copy = "cp \"<INSTALLSRC>/Extras/a.txt\" \"<INSTALLDST>/a.txt\"";
     const struct {
         const char* what;
         std::string command;
-        std::string destination;
         bool ran;
         const char* error;  // start of the message
     } cases[] = {
-        {"quoted placeholders with blanks", copy, "/Applications/My Demo", true, ""},
-        {"an unquoted blank splits the path", "cp <INSTALLSRC>/Extras/a.txt <INSTALLDST>/b.txt",
-         "/Applications/My Demo", false, "The install command failed (status 1)."},
-        {"a failing command", "exit 3", "/Applications/My Demo", false,
-         "The install command failed (status 3)."},
-        {"a path that would run a command", copy, "/Applications/x$(touch " + pwned + ")", false,
-         "The install command was not run: the path"},
-        {"a path that ends the quotes", copy, "/Applications/x\"; touch " + pwned + "; \"", false,
-         "The install command was not run: the path"},
-        {"a path with a line break", copy, "/Applications/x\ntouch " + pwned, false,
-         "The install command was not run: the path"},
-        {"a command too long once filled", "echo <INSTALLDST>" + std::string(1980, 'x'),
-         "/Applications/My Demo", false, "The install command was not run: it is longer"},
-        {"no command", "", "/Applications/My Demo", true, ""},
+        {"quoted placeholders with blanks", copy, true, ""},
+        {"bare placeholders stay one word", "cp <INSTALLSRC>/Extras/a.txt <INSTALLDST>/b.txt", true, ""},
+        {"a failing command", "exit 3", false, "The install command failed (status 3)."},
+        {"a command too long", "echo <INSTALLDST>" + std::string(1980, 'x'), false,
+         "The install command was not run: it is longer"},
+        {"no command", "", true, ""},
     };
     for (const auto& c : cases) {
-        install.strDestination = c.destination.c_str();
         WYNString error;
         EXPECT_EQ(Run(c.command, &error), c.ran) << c.what;
         EXPECT_EQ(error.ToString().rfind(c.error, 0), 0u) << c.what << ": " << error.ToString();
-        struct stat st;
-        EXPECT_NE(stat(pwned.c_str(), &st), 0) << c.what;
         EXPECT_EQ(Tree(HostPath("/private/tmp")), "x\n") << c.what;  // the script is gone
     }
     EXPECT_EQ(ReadFile("/Applications/My Demo/a.txt"), "from the disc\n");
-    EXPECT_EQ(ReadFile("/Applications/My Demo/b.txt"), "");
+    EXPECT_EQ(ReadFile("/Applications/My Demo/b.txt"), "from the disc\n");
+}
+
+// Whatever a folder name holds, the command receives it as one word, byte for byte, and
+// nothing of it runs: "X" would appear in the simulated root, where the command runs.
+TEST_F(PostInstall, ExecuteCommandHandsOverAnyFolderName)
+{
+    const char* names[] = {"$(touch X)", "`touch X`", "a;touch X", "a'b", "a\"b", "a\\b", "A&B",
+                           "Wyn Sample (Disc 1)", "a|touch X", "a>X", "a\ntouch X", "*", "~",
+                           "${HOME}", "!touch", "Démo été"};
+    // Bare, in double quotes and in single quotes.
+    const std::string command = "printf '%s|' <INSTALLSRC> \"<INSTALLDST>/sub\" '<INSTALLDST>' > got";
+    const std::string before = Tree(HostPath("/"));
+    for (const char* name : names) {
+        strInstallSrc = ("/Volumes/" + std::string(name)).c_str();
+        install.strDestination = ("/Applications/" + std::string(name)).c_str();
+        WYNString error;
+        EXPECT_TRUE(Run(command, &error)) << name << ": " << error.ToString();
+        // A backslash separates folders in this system's paths, wherever the path is used.
+        std::string folder = name;
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        const std::string destination = HostPath("/Applications/" + folder);
+        EXPECT_EQ(ReadFile("/got"), HostPath("/Volumes/" + folder) + "|" + destination + "/sub|" +
+                                        destination + "|")
+            << name;
+        std::remove(HostPath("/got").c_str());
+        EXPECT_EQ(Tree(HostPath("/")), before) << name;
+    }
 }
 
 TEST_F(PostInstall, CreateStartupShortCut)

@@ -2,6 +2,7 @@
 // and the work before quitting done once.
 #include "InstallTestSupport.h"
 
+#include "InstallerGlobals.h"
 #include "Posix.h"
 #include "WYNFolderOps.h"
 
@@ -180,6 +181,26 @@ TEST_F(UninstallLog, QuitEndsWithTheStatusAndKeepsOthersTemporaryFolders)
     EXPECT_EQ(ReadFile("/private/tmp/Shared/keep.txt"), "k");
     EXPECT_FALSE(WYNDirectoryExists(u"/private/tmp/Run1"));
     EXPECT_NE(ReadFile(kLog), "");
+}
+
+// The relaunched copy of a multi-disc install removes the folder it runs from and its own
+// temporary files, and makes no folder for a cleaner the product does not ship.
+TEST_F(UninstallLog, TheRelaunchedCopyLeavesNothingInTheTemporaryFolder)
+{
+    WriteFile("/private/tmp/Shared/keep.txt", "k");
+    WriteFile("/private/tmp/WYNTempSetupAb12Cd/Setup.app/Contents/MacOS/Setup", "program");
+    WriteFile("/private/tmp/WYNTempSetupAb12Cd/InstallPathFile.txt", "/Volumes/CD1");
+    WriteFile("/private/tmp/WYNSetupXy34Zw/TemporaryFiles/InstallFiles/config.ini", "");
+    install.strTempPath = "/private/tmp/";
+    install.strRunTempFolder = "/private/tmp/WYNSetupXy34Zw";
+    strInstallerPath = "/private/tmp/WYNTempSetupAb12Cd";
+    strAppFolderPath = "/private/tmp/WYNTempSetupAb12Cd/Setup.app/Contents/Resources/Setup files";
+    bLoadedFromTemp = 1;
+    EXPECT_EXIT(install.Quit(0), ::testing::ExitedWithCode(0), "");
+    bLoadedFromTemp = 0;
+    strInstallerPath.Empty();
+    strAppFolderPath.Empty();
+    EXPECT_EQ(Tree(HostPath("/private/tmp")), "Shared/\nShared/keep.txt\n");
 }
 
 }  // namespace
