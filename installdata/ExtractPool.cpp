@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <sched.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,6 +21,15 @@ constexpr unsigned kMaxWorkers = 8;
 constexpr size_t kQueuedPerWorker = 64;
 constexpr auto kReportInterval = std::chrono::milliseconds(20);
 std::atomic<unsigned> gThreadLimit{0};
+
+// The cores this process may run on: workers beyond them only take turns.
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return unsigned(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
 
 }  // namespace
 
@@ -66,11 +76,17 @@ ExtractPool::~ExtractPool()
 
 void ExtractPool::SetThreadLimit(unsigned threads) { gThreadLimit = threads; }
 
-int ExtractPool::WorkersFor(uint32_t count)
+unsigned ExtractPool::Cores()
 {
-    unsigned cores = std::min(std::thread::hardware_concurrency(), kMaxWorkers);
+    unsigned cores = std::max(1u, std::min(UsableCores(), kMaxWorkers));
     if (gThreadLimit > 0)
         cores = std::min(cores, gThreadLimit.load());
+    return cores;
+}
+
+int ExtractPool::WorkersFor(uint32_t count)
+{
+    const unsigned cores = Cores();
     return count < kMinEntriesForWorkers || cores < 2 ? 0 : int(cores);
 }
 

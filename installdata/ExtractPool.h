@@ -39,10 +39,13 @@ public:
     ExtractPool(const ExtractPool&) = delete;
     ExtractPool& operator=(const ExtractPool&) = delete;
 
+    // The threads worth running: the cores this process may use, up to eight, within the
+    // thread limit.
+    static unsigned Cores();
     // Worker threads for a block of count entries: none for a few entries or one core.
     static int WorkersFor(uint32_t count);
-    // Caps the threads that write files (0: the cores, up to eight; 1: the calling thread
-    // alone), for measuring extraction at a given thread count.
+    // Caps the threads that write files and sum an archive's words (0: the cores, up to
+    // eight; 1: the calling thread alone), for measuring at a given thread count.
     static void SetThreadLimit(unsigned threads);
 
     // Queues the next entry (or writes it at once without workers), waiting for room.
