@@ -90,6 +90,8 @@ int ExtractPool::WorkersFor(uint32_t count)
     return count < kMinEntriesForWorkers || cores < 2 ? 0 : int(cores);
 }
 
+size_t ExtractPool::Room() const { return m_threads.size() * kQueuedPerWorker; }
+
 bool ExtractPool::Stopping() const { return m_stop || m_flags.Cancelled(); }
 
 bool ExtractPool::Add(ExtractJob job)
@@ -102,8 +104,10 @@ bool ExtractPool::Add(ExtractJob job)
         return !Stopping();
     }
     std::unique_lock<std::mutex> lock(m_mutex);
-    const size_t room = m_threads.size() * kQueuedPerWorker;
-    WaitUntil(lock, [&] { return m_queue.size() < room || Stopping(); });
+    // A full queue is refilled once half of it is taken, not entry by entry: each wake of
+    // this thread costs a system call on both sides.
+    if (m_queue.size() >= Room())
+        WaitUntil(lock, [&] { return m_queue.size() <= Room() / 2 || Stopping(); });
     if (Stopping())
         return false;
     m_queue.push_back(std::move(item));
@@ -169,12 +173,15 @@ void ExtractPool::Work()
         Queued item = std::move(m_queue.front());
         m_queue.pop_front();
         ++m_active;
+        const bool refill = m_queue.size() == Room() / 2;
         lock.unlock();
-        m_changed.notify_all();
+        if (refill)
+            m_changed.notify_all();
         Run(item, buffers);
         lock.lock();
         --m_active;
-        m_changed.notify_all();
+        if (m_queue.empty() && m_active == 0)
+            m_changed.notify_all();
     }
 }
 
@@ -188,6 +195,7 @@ void ExtractPool::Run(const Queued& item, Buffers& buffers)
         m_failed = true;
         m_stop = true;
         m_queue.clear();
+        m_changed.notify_all();
     }
 }
 

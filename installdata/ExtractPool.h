@@ -76,6 +76,7 @@ private:
     void Produced(size_t n);
     void ReportProgress();
     bool Stopping() const;
+    size_t Room() const;  // entries queued at most
     // Waits on m_changed until done() holds, reporting progress every few milliseconds.
     template <typename Done>
     void WaitUntil(std::unique_lock<std::mutex>& lock, Done done);
@@ -90,7 +91,7 @@ private:
 
     mutable std::mutex m_mutex;  // guards the members below it, up to the atomics
     std::condition_variable m_wake;     // work queued, or closing
-    std::condition_variable m_changed;  // an entry taken or finished
+    std::condition_variable m_changed;  // room in the queue, all done, or a failure
     std::deque<Queued> m_queue;
     size_t m_active = 0;
     bool m_closing = false;
