@@ -1,22 +1,23 @@
 // Archive extraction speed on a generated product of about 216 MB (text and incompressible
 // data, small and large files). The timed install opens the archive (its trailer check
 // included) and unpacks every folder with Zipage, at one thread and at all cores; the
-// reference is a plain extractor doing the same work with zlib alone (the same streams
-// read from the same part file, inflated into the same files on the same disk, at the
-// same thread count). Every extracted byte is checked against the payload after each run;
-// any failure stops the run with a message and exit status 1. Also timed: the trailer
-// check alone from the page cache, and "tar -xzf" of the payload as a .tar.gz. The payload
-// is made at start-up in a temporary folder, which is also the simulated volume, and
-// removed at the end.
+// reference is the plain extractor of PlainExtractor.h doing the same work at the same
+// thread count. The sides alternate in rounds (Rounds.h). Every extracted byte is checked
+// against the payload after each run; any failure stops the run with a message and exit
+// status 1. Also timed: the trailer check alone from the page cache, and "tar -xzf" of the
+// payload as a .tar.gz. The payload is made at start-up in a temporary folder under
+// WYN_BENCH_DIR (default /tmp; /dev/shm measures in memory), which is also the simulated
+// volume, and removed at the end.
 #include "ArchiveFormat.h"
 #include "ArchiveWriter.h"
 #include "ConfigReader.h"
 #include "ExtractPool.h"
 #include "Payload.h"
+#include "PlainExtractor.h"
 #include "ProductWriter.h"
+#include "Rounds.h"
 #include "Zipage.h"
 
-#include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,11 +57,8 @@ void Run(const std::string& command)
 
 void MakeProduct()
 {
-    char folder[] = "/tmp/wyn-bench-archive-XXXXXX";
-    if (!mkdtemp(folder))
-        std::exit(1);
-    gRoot = folder;
-    setenv("MACSIM_ROOT", folder, 1);
+    gRoot = benchrounds::TempFolder("wyn-bench-archive");
+    setenv("MACSIM_ROOT", gRoot.c_str(), 1);
     wynpack::ProductDescription d;
     d.baseName = "Bench";
     const benchpayload::Written payload = benchpayload::WritePayload(gRoot + "/Payload");
@@ -128,207 +127,101 @@ void CheckAndRemove(const std::string& outHost)
 unsigned AllCores() { return std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)); }
 
 // The installer's path: open the archive (trailer check included), unpack every folder.
-void Install(benchmark::State& state)
+void Install(unsigned threads)
 {
-    ExtractPool::SetThreadLimit(unsigned(state.range(0)));
-    for (auto _ : state) {
-        {
-            Zipage zip;
-            if (zip.OpenR(u"/Installer", u"/Installer", u"Bench", 1) != 0)
-                Fail("archive cannot be opened");
-            for (size_t i = 0; i < gBlocks.size(); ++i) {
-                const auto& [part, offset] = gBlocks[i];
-                std::string folder = "/Out/" + BlockFolder(i);
-                std::u16string dest(folder.begin(), folder.end());
-                if (zip.ExtractFolder(dest.data(), offset, nullptr, nullptr, nullptr, nullptr, nullptr, part) != 0)
-                    Fail("extraction failed");
-            }
-        }
-        state.PauseTiming();
-        CheckAndRemove(gRoot + "/Out");
-        state.ResumeTiming();
+    ExtractPool::SetThreadLimit(threads);
+    Zipage zip;
+    if (zip.OpenR(u"/Installer", u"/Installer", u"Bench", 1) != 0)
+        Fail("archive cannot be opened");
+    for (size_t i = 0; i < gBlocks.size(); ++i) {
+        const auto& [part, offset] = gBlocks[i];
+        std::string folder = "/Out/" + BlockFolder(i);
+        std::u16string dest(folder.begin(), folder.end());
+        if (zip.ExtractFolder(dest.data(), offset, nullptr, nullptr, nullptr, nullptr, nullptr, part) != 0)
+            Fail("extraction failed");
     }
     ExtractPool::SetThreadLimit(0);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(gPayloadBytes));
 }
 
-struct PlainJob {
-    int fd;
-    int64_t start, end;
-    std::string path;
-};
-
-uint32_t WordAt(int fd, int64_t at)
+void PlainExtract(unsigned threads)
 {
-    unsigned char word[4];
-    if (::pread(fd, word, 4, off_t(at)) != 4)
-        Fail("short read of the archive");
-    return archive::GetWord(word);
-}
-
-void InflateJob(const PlainJob& job, unsigned char* in, unsigned char* out, size_t size)
-{
-    int outFd = ::open(job.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (outFd < 0)
-        Fail("cannot create " + job.path);
-    z_stream z{};
-    inflateInit(&z);
-    int64_t position = job.start;
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (z.avail_in == 0) {
-            size_t n = size_t(std::min<int64_t>(int64_t(size), job.end - position));
-            if (n == 0 || ::pread(job.fd, in, n, off_t(position)) != ssize_t(n))
-                break;
-            position += int64_t(n);
-            z.next_in = in;
-            z.avail_in = uInt(n);
-        }
-        z.next_out = out;
-        z.avail_out = uInt(size);
-        status = inflate(&z, Z_NO_FLUSH);
-        const size_t produced = size - z.avail_out;
-        if (produced && ::write(outFd, out, produced) != ssize_t(produced))
-            Fail("write failed: " + job.path);
+    std::vector<benchplain::Block> blocks;
+    for (size_t i = 0; i < gBlocks.size(); ++i)
+        blocks.push_back({PartHost(gBlocks[i].first), gBlocks[i].second, gRoot + "/Plain/" + BlockFolder(i)});
+    try {
+        benchplain::Extract(PartHost(0), blocks, threads);
+    } catch (const std::exception& e) {
+        Fail(e.what());
     }
-    inflateEnd(&z);
-    ::close(outFd);
-    if (status != Z_STREAM_END)
-        Fail("plain inflate failed: " + job.path);
-}
-
-// The reference: the same streams from the same part file into the same files, with zlib
-// and POSIX calls alone, on as many threads.
-void PlainExtract(benchmark::State& state)
-{
-    const unsigned threads = unsigned(state.range(0));
-    const std::string out = gRoot + "/Plain";
-    for (auto _ : state) {
-        std::map<int, int> fds;
-        std::vector<PlainJob> jobs;
-        for (size_t i = 0; i < gBlocks.size(); ++i) {
-            const auto& [part, offset] = gBlocks[i];
-            if (!fds.count(part))
-                fds[part] = ::open(PartHost(part).c_str(), O_RDONLY | O_CLOEXEC);
-            const int fd = fds[part];
-            const std::string folder = out + "/" + BlockFolder(i);
-            fs::create_directories(folder);
-            const uint32_t count = WordAt(fd, offset);
-            int64_t position = int64_t(offset) + 4;
-            for (uint32_t e = 0; e < count; ++e) {
-                const int64_t header = WordAt(fd, position);
-                const uint32_t length = WordAt(fd, header + 8);
-                std::string name(length, '\0');
-                if (::pread(fd, &name[0], length, off_t(header + 12)) != ssize_t(length))
-                    Fail("short name");
-                jobs.push_back({fd, position + 4, header, folder + "/" + name});
-                position = header + 12 + length;
-            }
-        }
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            const size_t size = 262144;
-            std::unique_ptr<unsigned char[]> in(new unsigned char[size]), outBuffer(new unsigned char[size]);
-            for (size_t j; (j = next++) < jobs.size();)
-                InflateJob(jobs[j], in.get(), outBuffer.get(), size);
-        };
-        std::vector<std::thread> pool;
-        for (unsigned t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-        work();
-        for (std::thread& t : pool)
-            t.join();
-        for (auto& [part, fd] : fds)
-            ::close(fd);
-        state.PauseTiming();
-        CheckAndRemove(out);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(gPayloadBytes));
 }
 
 // Opening the archive: its trailer check sums the whole main file, from the page cache.
-void TrailerCheck(benchmark::State& state)
+void TrailerCheck()
 {
-    const int64_t size = int64_t(fs::file_size(PartHost(0)));
-    for (auto _ : state) {
-        Zipage zip;
-        if (zip.OpenR(u"/Installer", u"/Installer", u"Bench", 1) != 0)
-            Fail("archive cannot be opened");
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * size);
+    Zipage zip;
+    if (zip.OpenR(u"/Installer", u"/Installer", u"Bench", 1) != 0)
+        Fail("archive cannot be opened");
 }
 
-void TarXzf(benchmark::State& state)
+void TarXzf()
 {
-    for (auto _ : state) {
-        fs::create_directories(gRoot + "/Tar");
-        Run("tar -C '" + gRoot + "/Tar' -xzf '" + gRoot + "/payload.tar.gz'");
-        state.PauseTiming();
-        fs::remove_all(gRoot + "/Tar");
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(gPayloadBytes));
+    fs::create_directories(gRoot + "/Tar");
+    Run("tar -C '" + gRoot + "/Tar' -xzf '" + gRoot + "/payload.tar.gz'");
 }
 
-void Register()
+// A timed run of work, then the check of what it wrote, untimed.
+benchrounds::Rounds::Side Checked(std::function<void()> work, std::string out)
 {
-    for (unsigned threads : {1u, AllCores()}) {
-        benchmark::RegisterBenchmark("PlainExtract", PlainExtract)->Arg(threads)->Iterations(3)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("Install", Install)->Arg(threads)->Iterations(3)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
-    benchmark::RegisterBenchmark("TrailerCheck", TrailerCheck)->Iterations(10)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("TarXzf", TarXzf)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    return [work, out] {
+        const double seconds = benchrounds::Rounds::Time(work);
+        if (out.empty())
+            fs::remove_all(gRoot + "/Tar");
+        else
+            CheckAndRemove(out);
+        return seconds;
+    };
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            if (run.error_occurred)
-                Fail("benchmark failed: " + run.benchmark_name());
-            seconds[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime() / 1000.0;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Of(const std::string& name, unsigned threads = 0) const
-    {
-        auto it = seconds.find(name + "/" + (threads ? std::to_string(threads) : std::string()));
-        return it == seconds.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     MakeProduct();
-    std::printf("payload: %.1f MB in %zu files\n", gPayloadBytes / 1e6, gFiles);
-    Register();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    for (unsigned threads : {1u, AllCores()}) {
-        const double install = reporter.Of("Install", threads), plain = reporter.Of("PlainExtract", threads);
-        if (install > 0 && plain > 0)
-            std::printf("install at %u thread(s): %.1f MB/s, %.2fx the plain extractor (target 1.2x)\n", threads,
-                        gPayloadBytes / 1e6 / install, install / plain);
+    const unsigned cores = AllCores();
+    std::printf("payload: %.1f MB in %zu files, in %s; %d alternating rounds\n", gPayloadBytes / 1e6, gFiles,
+                gRoot.c_str(), rounds);
+    benchrounds::Rounds extraction;
+    for (unsigned threads : {1u, cores}) {
+        const std::string n = std::to_string(threads);
+        extraction.Add("Install/" + n, Checked([threads] { Install(threads); }, gRoot + "/Out"));
+        extraction.Add("PlainExtract/" + n, Checked([threads] { PlainExtract(threads); }, gRoot + "/Plain"));
     }
-    const double trailer = reporter.Of("TrailerCheck");
-    if (trailer > 0)
-        std::printf("trailer check: %.2f GB/s (target 4)\n", double(fs::file_size(PartHost(0))) / 1e9 / trailer);
-    const double tar = reporter.Of("TarXzf"), all = reporter.Of("Install", AllCores());
-    if (tar > 0 && all > 0)
-        std::printf("install at all cores / tar -xzf: %.2fx\n", all / tar);
+    extraction.Add("TarXzf", Checked(TarXzf, ""));
+    extraction.Run(rounds);
+    benchrounds::Rounds trailer;
+    trailer.Add("TrailerCheck", [] { return benchrounds::Rounds::Time(TrailerCheck); });
+    trailer.Run(rounds * 4);
+
+    std::printf("\ntimes, min / median / max:\n");
+    extraction.PrintTimes();
+    trailer.PrintTimes();
+    std::printf("\nratios within each round, min / median / max:\n");
+    bool all = true;
+    for (unsigned threads : {1u, cores}) {
+        const std::string n = std::to_string(threads);
+        all &= extraction.PrintRatio("install / plain extractor, " + n + " thread(s)", "Install/" + n,
+                                     "PlainExtract/" + n, 1.15);
+    }
+    extraction.PrintRatio("install at " + std::to_string(cores) + " threads / tar -xzf", "Install/" + std::to_string(cores),
+                          "TarXzf");
+    const benchrounds::Spread t = trailer.Seconds("TrailerCheck");
+    const double gb = double(fs::file_size(PartHost(0))) / 1e9;
+    const bool fast = t.median > 0 && gb / t.median >= 10;
+    std::printf("  %-52s %6.2f / %6.2f / %6.2f GB/s  (target 10 GB/s) %s\n", "trailer check from the page cache",
+                gb / t.max, gb / t.median, gb / t.min, fast ? "met" : "MISSED");
+    all &= fast;
+    std::printf("%s\n", all ? "all targets met" : "some targets missed");
     fs::remove_all(gRoot);
-    benchmark::Shutdown();
     return 0;
 }

@@ -6,14 +6,15 @@
 // - the copy engine's CopyFolder of a 20,000-file tree against "cp -R" of it (target 1.5x);
 // - extracting a block of N small files over files whose names differ only in case,
 //   against extracting it into an empty folder, for N = 1,000, 5,000 and 20,000 (target 2x).
-// Everything lives in a temporary folder under /tmp, which is also the simulated volume,
-// removed at the end. Any failure stops the run with a message and exit status 1.
+// Each comparison's sides alternate in rounds (Rounds.h), every figure min/median/max.
+// Everything lives in a temporary folder under WYN_BENCH_DIR (default /tmp), which is also
+// the simulated volume, removed at the end. Any failure stops the run with a message and
+// exit status 1.
 #include "ArchiveWriter.h"
 #include "CopyEngine.h"
 #include "Posix.h"
+#include "Rounds.h"
 #include "Zipage.h"
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +39,6 @@ constexpr int kTreeFilesPerFolder = 1000;
 constexpr size_t kTreeFileSize = 2000;
 
 std::string gRoot;  // host folder of the simulated volume
-bool gFailed = false;
 
 [[noreturn]] void Fail(const std::string& what)
 {
@@ -56,71 +57,95 @@ void Run(const std::string& command)
         Fail("failed: " + command);
 }
 
-void CreateMacsim(benchmark::State& state)
+// Creates n files in a new folder, through macsim or the host's calls, timed, then
+// removes the folder.
+double Create(int n, bool throughMacsim)
 {
-    const int n = int(state.range(0));
-    for (auto _ : state) {
-        const std::string folder = "/Create" + std::to_string(n);
-        if (macsim::mkdir(folder.c_str()) != 0)
+    const std::string folder = "/New" + std::to_string(n);
+    const std::string host = gRoot + folder;
+    const double seconds = benchrounds::Rounds::Time([&] {
+        if (throughMacsim ? macsim::mkdir(folder.c_str()) != 0 : ::mkdir(host.c_str(), 0755) != 0)
             Fail("mkdir " + folder);
         for (int i = 0; i < n; ++i) {
-            int fd = macsim::open((folder + "/" + Name(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL);
+            const int fd = throughMacsim
+                               ? macsim::open((folder + "/" + Name(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL)
+                               : ::open((host + "/" + Name(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
             if (fd < 0)
-                Fail("macsim create " + Name(i));
+                Fail("create " + Name(i));
             ::close(fd);
         }
-    }
-    state.counters["us_per_file"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    });
+    fs::remove_all(host);
+    return seconds;
 }
 
-void CreateHost(benchmark::State& state)
+// The folder of n files the finds look in.
+std::string FindFolder(int n) { return "/Find" + std::to_string(n); }
+
+void MakeFindFolders()
 {
-    const int n = int(state.range(0));
-    for (auto _ : state) {
-        const std::string folder = gRoot + "/HostCreate" + std::to_string(n);
-        if (::mkdir(folder.c_str(), 0755) != 0)
-            Fail("mkdir " + folder);
-        for (int i = 0; i < n; ++i) {
-            int fd = ::open((folder + "/" + Name(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-            if (fd < 0)
-                Fail("host create " + Name(i));
-            ::close(fd);
+    for (int n : kSizes) {
+        const std::string host = gRoot + FindFolder(n);
+        fs::create_directories(host);
+        for (int i = 0; i < n; ++i)
+            ::close(::open((host + "/" + Name(i)).c_str(), O_WRONLY | O_CREAT, 0644));
+    }
+}
+
+// The reference for names in other case: a plain index of each find folder's names by
+// their folded spelling, made once like macsim's own.
+std::map<int, std::unordered_map<std::string, std::string>> gFolded;
+
+std::string FoldCase(std::string name)
+{
+    for (char& ch : name)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = char(ch - 'A' + 'a');
+    return name;
+}
+
+void IndexFindFolders()
+{
+    for (int n : kSizes)
+        for (const auto& entry : fs::directory_iterator(gRoot + FindFolder(n))) {
+            const std::string name = entry.path().filename().string();
+            gFolded[n].emplace(FoldCase(name), name);
         }
-    }
-    state.counters["us_per_file"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Finds the files CreateMacsim made, each by its own name, or by it in other case (the
-// folder's name too).
-void FindThroughMacsim(benchmark::State& state, bool otherCase)
+// Finds each file by its name in other case through the folded index and one host stat.
+double FindFolded(int n)
 {
-    const int n = int(state.range(0));
-    const std::string folder = (otherCase ? "/create" : "/Create") + std::to_string(n);
-    for (auto _ : state) {
+    const std::string folder = gRoot + FindFolder(n);
+    const auto& index = gFolded.at(n);
+    return benchrounds::Rounds::Time([&] {
         for (int i = 0; i < n; ++i) {
             struct stat st;
-            const std::string name = otherCase ? Other(i) : Name(i);
-            if (macsim::stat((folder + "/" + name).c_str(), &st) != 0)
-                Fail("macsim find " + name);
+            auto it = index.find(FoldCase(Other(i)));
+            if (it == index.end() || ::stat((folder + "/" + it->second).c_str(), &st) != 0)
+                Fail("folded find " + Other(i));
         }
-    }
-    state.counters["us_per_file"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    });
 }
-void FindMacsim(benchmark::State& state) { FindThroughMacsim(state, false); }
-void FindOtherCaseMacsim(benchmark::State& state) { FindThroughMacsim(state, true); }
 
-void FindHost(benchmark::State& state)
+// Finds each of the n files through macsim's stat by its name, or by it in other case (the
+// folder's name too), or through the host's stat.
+enum class Find { Host, Macsim, OtherCase };
+double FindAll(int n, Find how)
 {
-    const int n = int(state.range(0));
-    const std::string folder = gRoot + "/HostCreate" + std::to_string(n);
-    for (auto _ : state) {
+    std::string folder = FindFolder(n);
+    if (how == Find::OtherCase)
+        folder = "/fIND" + std::to_string(n);
+    else if (how == Find::Host)
+        folder = gRoot + folder;
+    return benchrounds::Rounds::Time([&] {
         for (int i = 0; i < n; ++i) {
             struct stat st;
-            if (::stat((folder + "/" + Name(i)).c_str(), &st) != 0)
-                Fail("host find " + Name(i));
+            const std::string path = folder + "/" + (how == Find::OtherCase ? Other(i) : Name(i));
+            if ((how == Find::Host ? ::stat(path.c_str(), &st) : macsim::stat(path.c_str(), &st)) != 0)
+                Fail("find " + path);
         }
-    }
-    state.counters["us_per_file"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    });
 }
 
 void MakeTree()
@@ -134,25 +159,22 @@ void MakeTree()
     }
 }
 
-void CopyTree(benchmark::State& state)
+double CopyTree()
 {
-    for (auto _ : state) {
+    const double seconds = benchrounds::Rounds::Time([] {
         if (CopyFolder(nullptr, u"/Tree", u"/TreeCopy", nullptr, nullptr, nullptr, nullptr, true) != 1)
             Fail("CopyFolder failed");
-        state.PauseTiming();
-        fs::remove_all(gRoot + "/TreeCopy");
-        state.ResumeTiming();
-    }
+    });
+    fs::remove_all(gRoot + "/TreeCopy");
+    return seconds;
 }
 
-void CpR(benchmark::State& state)
+double CpR()
 {
-    for (auto _ : state) {
-        Run("cp -R '" + gRoot + "/Tree' '" + gRoot + "/CpCopy'");
-        state.PauseTiming();
-        fs::remove_all(gRoot + "/CpCopy");
-        state.ResumeTiming();
-    }
+    const double seconds =
+        benchrounds::Rounds::Time([] { Run("cp -R '" + gRoot + "/Tree' '" + gRoot + "/CpCopy'"); });
+    fs::remove_all(gRoot + "/CpCopy");
+    return seconds;
 }
 
 std::map<int, UInt32> gBlocks;  // block offset of each extraction size's archive
@@ -172,132 +194,103 @@ void MakeArchives()
 }
 
 // Extracts the block of n files into a folder, empty or holding every name in other case.
-void ExtractInto(benchmark::State& state, bool overOtherCase)
+double ExtractInto(int n, bool overOtherCase)
 {
-    const int n = int(state.range(0));
     const std::string digits = std::to_string(n);
     const std::u16string base = u"Files" + std::u16string(digits.begin(), digits.end());
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string dest = gRoot + "/Extract";
-        fs::remove_all(dest);
-        fs::create_directories(dest);
-        if (overOtherCase)
-            for (int i = 0; i < n; ++i)
-                std::ofstream(dest + "/" + Other(i)) << "old";
-        state.ResumeTiming();
+    const std::string dest = gRoot + "/Extract";
+    fs::remove_all(dest);
+    fs::create_directories(dest);
+    if (overOtherCase)
+        for (int i = 0; i < n; ++i)
+            std::ofstream(dest + "/" + Other(i)) << "old";
+    const double seconds = benchrounds::Rounds::Time([&] {
         Zipage zip;
         std::u16string to = u"/Extract";
         if (zip.OpenR(u"/Installer", u"/Installer", base.c_str(), 0) != 0 ||
             zip.ExtractFolder(to.data(), gBlocks[n], nullptr, nullptr, nullptr, nullptr, nullptr, 0) != 0)
             Fail("extraction failed");
-    }
+    });
     // Every name kept the spelling already on disk, with the new content.
-    const std::string kept = gRoot + "/Extract/" + (overOtherCase ? Other(n - 1) : Name(n - 1));
+    const std::string kept = dest + "/" + (overOtherCase ? Other(n - 1) : Name(n - 1));
     std::ifstream in(kept);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (text != "content of " + Name(n - 1) + "\n")
         Fail("extracted file wrong: " + kept);
+    return seconds;
 }
 
-void ExtractEmpty(benchmark::State& state) { ExtractInto(state, false); }
-void ExtractOverOtherCase(benchmark::State& state) { ExtractInto(state, true); }
-
-void Register()
-{
-    for (int n : kSizes) {
-        benchmark::RegisterBenchmark("CreateHost", CreateHost)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("CreateMacsim", CreateMacsim)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("FindHost", FindHost)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("FindMacsim", FindMacsim)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("FindOtherCaseMacsim", FindOtherCaseMacsim)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
-    benchmark::RegisterBenchmark("CpR", CpR)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("CopyFolder", CopyTree)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-    for (int n : kExtractSizes) {
-        benchmark::RegisterBenchmark("ExtractEmpty", ExtractEmpty)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("ExtractOverOtherCase", ExtractOverOtherCase)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
-}
-
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            if (run.error_occurred)
-                gFailed = true;
-            seconds[run.run_name.function_name + "/" + run.run_name.args] =
-                run.GetAdjustedRealTime() / 1e3;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Of(const std::string& name, int n = -1) const
-    {
-        auto it = seconds.find(name + "/" + (n < 0 ? std::string() : std::to_string(n)));
-        return it == seconds.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> seconds;
-};
-
-bool Check(const char* what, double ratio, double target)
-{
-    const bool met = ratio > 0 && ratio <= target;
-    std::printf("  %-58s %6.2fx  (target %.1fx) %s\n", what, ratio, target, met ? "met" : "MISSED");
-    return met;
-}
+std::string Named(const char* what, int n) { return std::string(what) + "/" + std::to_string(n); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    char folder[] = "/tmp/wyn-bench-fs-XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    gRoot = folder;
-    setenv("MACSIM_ROOT", folder, 1);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    gRoot = benchrounds::TempFolder("wyn-bench-fs");
+    setenv("MACSIM_ROOT", gRoot.c_str(), 1);
     MakeTree();
     MakeArchives();
-    Register();
-    Collector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (gFailed)
-        Fail("a benchmark failed");
-
-    auto perFile = [&](const char* name, int n) { return reporter.Of(name, n) / n * 1e6; };
-    std::printf("\nper file (us):         N:");
-    for (int n : kSizes)
-        std::printf(" %10d", n);
-    for (const char* name : {"CreateMacsim", "CreateHost", "FindMacsim", "FindOtherCaseMacsim", "FindHost"}) {
-        std::printf("\n  %-22s", name);
-        for (int n : kSizes)
-            std::printf(" %10.2f", perFile(name, n));
-    }
-    std::printf("\n\ntargets:\n");
-    bool all = true;
-    const int small = kSizes[0], large = kSizes[2];
-    all &= Check("create: per file at 50,000 / at 1,000", perFile("CreateMacsim", large) / perFile("CreateMacsim", small), 2);
-    all &= Check("find: per file at 50,000 / at 1,000", perFile("FindMacsim", large) / perFile("FindMacsim", small), 2);
-    all &= Check("find (other case): per file at 50,000 / at 1,000",
-                 perFile("FindOtherCaseMacsim", large) / perFile("FindOtherCaseMacsim", small), 2);
+    MakeFindFolders();
+    IndexFindFolders();
+    std::printf("in %s; %d alternating rounds\n", gRoot.c_str(), rounds);
+    std::vector<benchrounds::Rounds> comparisons(2 + std::size(kSizes) + std::size(kExtractSizes));
+    size_t c = 0;
     for (int n : kSizes) {
-        std::string create = "create at " + std::to_string(n) + " / host open";
-        std::string find = "find at " + std::to_string(n) + " / host stat";
-        std::string other = "find (other case) at " + std::to_string(n) + " / host stat";
-        all &= Check(create.c_str(), perFile("CreateMacsim", n) / perFile("CreateHost", n), 3);
-        all &= Check(find.c_str(), perFile("FindMacsim", n) / perFile("FindHost", n), 3);
-        all &= Check(other.c_str(), perFile("FindOtherCaseMacsim", n) / perFile("FindHost", n), 3);
+        benchrounds::Rounds& r = comparisons[c++];
+        r.Add(Named("CreateHost", n), [n] { return Create(n, false); });
+        r.Add(Named("CreateMacsim", n), [n] { return Create(n, true); });
+        r.Add(Named("FindHost", n), [n] { return FindAll(n, Find::Host); });
+        r.Add(Named("FindMacsim", n), [n] { return FindAll(n, Find::Macsim); });
+        r.Add(Named("FindOtherCaseMacsim", n), [n] { return FindAll(n, Find::OtherCase); });
+        r.Add(Named("FindFoldedIndex", n), [n] { return FindFolded(n); });
     }
-    all &= Check("CopyFolder of 20,000 files / cp -R", reporter.Of("CopyFolder") / reporter.Of("CpR"), 1.5);
+    // Costs per file across sizes: every size within one set of rounds.
+    benchrounds::Rounds& across = comparisons[c++];
+    for (int n : {kSizes[0], kSizes[std::size(kSizes) - 1]}) {
+        across.Add(Named("CreateMacsim", n), [n] { return Create(n, true); });
+        across.Add(Named("FindMacsim", n), [n] { return FindAll(n, Find::Macsim); });
+        across.Add(Named("FindOtherCaseMacsim", n), [n] { return FindAll(n, Find::OtherCase); });
+    }
+    benchrounds::Rounds& copy = comparisons[c++];
+    copy.Add("CopyFolder", CopyTree);
+    copy.Add("CpR", CpR);
     for (int n : kExtractSizes) {
-        std::string what = "extract " + std::to_string(n) + " over other case / into empty";
-        all &= Check(what.c_str(), reporter.Of("ExtractOverOtherCase", n) / reporter.Of("ExtractEmpty", n), 2);
+        benchrounds::Rounds& r = comparisons[c++];
+        r.Add(Named("ExtractEmpty", n), [n] { return ExtractInto(n, false); });
+        r.Add(Named("ExtractOverOtherCase", n), [n] { return ExtractInto(n, true); });
     }
+    for (benchrounds::Rounds& r : comparisons)
+        r.Run(rounds);
+
+    std::printf("\ntimes, min / median / max:\n");
+    for (const benchrounds::Rounds& r : comparisons)
+        r.PrintTimes();
+    std::printf("\nratios within each round, min / median / max:\n");
+    bool all = true;
+    const int small = kSizes[0], large = kSizes[std::size(kSizes) - 1];
+    const double perFile = double(small) / large;
+    all &= across.PrintRatio("create: per file at 50,000 / at 1,000", Named("CreateMacsim", large),
+                             Named("CreateMacsim", small), 2, perFile);
+    all &= across.PrintRatio("find: per file at 50,000 / at 1,000", Named("FindMacsim", large), Named("FindMacsim", small),
+                             2, perFile);
+    all &= across.PrintRatio("find (other case): per file at 50,000 / at 1,000", Named("FindOtherCaseMacsim", large),
+                             Named("FindOtherCaseMacsim", small), 2, perFile);
+    c = 0;
+    for (int n : kSizes) {
+        const benchrounds::Rounds& r = comparisons[c++];
+        const std::string at = " at " + std::to_string(n);
+        all &= r.PrintRatio("create" + at + " / host open", Named("CreateMacsim", n), Named("CreateHost", n), 3);
+        all &= r.PrintRatio("find" + at + " / host stat", Named("FindMacsim", n), Named("FindHost", n), 2);
+        all &= r.PrintRatio("find (other case)" + at + " / folded index and stat", Named("FindOtherCaseMacsim", n),
+                            Named("FindFoldedIndex", n), 2);
+    }
+    c += 1;
+    all &= comparisons[c++].PrintRatio("CopyFolder of 20,000 files / cp -R", "CopyFolder", "CpR", 1.5);
+    for (int n : kExtractSizes)
+        all &= comparisons[c++].PrintRatio("extract " + std::to_string(n) + " over other case / into empty",
+                                           Named("ExtractOverOtherCase", n), Named("ExtractEmpty", n), 2);
     std::printf("%s\n", all ? "all targets met" : "some targets missed");
     fs::remove_all(gRoot);
-    benchmark::Shutdown();
     return 0;
 }

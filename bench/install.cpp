@@ -1,24 +1,32 @@
 // The whole install as a user runs it: the installer program started headless from a
 // simulated disc, over a generated product of about 216 MB in 4,060 files, through to its
-// last page, against "tar -xzf" of the same payload measured in the same run. Also timed:
-// the time from the program's start to its first page on screen. The product (pages off
-// but the welcome page, so a script of two clicks drives the whole run) is made at start-up
-// in a temporary folder under /tmp, which also holds the simulated Mac, and removed at the
-// end. Every installed byte is compared with the payload after each run; a failure stops
-// the program with a message and exit status 1.
-#include "ProductWriter.h"
+// last page. References doing the same work, in alternating rounds (Rounds.h): the plain
+// extractor of PlainExtractor.h over the same archive at the same thread count, "pigz -dc
+// | tar -x" and "tar -xzf" of the same payload. Also timed: from the program's start to its
+// first page on screen, over archives of almost nothing, 216 MB and 1 GB in the page cache.
+// The product (pages off but the welcome page, so a script of two clicks drives the whole
+// run) is made at start-up in a temporary folder under WYN_BENCH_DIR (default /tmp;
+// /dev/shm measures in memory), which also holds the simulated Mac, and removed at the end.
+// With the argument "one-core" everything runs on the first core, the plain extractor on
+// one thread. Every installed byte is compared with the payload after each run; a failure
+// stops the program with a message and exit status 1.
+#include "ConfigReader.h"
 #include "Payload.h"
-#include "RatioReporter.h"
+#include "PlainExtractor.h"
+#include "ProductWriter.h"
+#include "Rounds.h"
 
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -54,30 +62,31 @@ void Run(const std::string& command)
 
 std::string Host(const std::string& macPath) { return gRoot + macPath; }
 
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void WriteText(const std::string& host, const std::string& text)
 {
     fs::create_directories(fs::path(host).parent_path());
     std::ofstream(host, std::ios::binary) << text;
 }
 
-// The payload, its product on a disc with the installer and the sample's resources, and
-// the payload as a .tar.gz.
-void MakeProduct()
+const char kData[] = "/Volumes/CD1/Setup.app/Contents/Resources/Setup files";
+std::vector<benchplain::Block> gBlocks;  // the archive's folder blocks, for the plain extractor
+
+// Packs the payload in folder payload (its kinds' folders, or only the first with tiny, one
+// file) into the "Setup files" folder data, with the sample's English resources.
+void WriteProduct(const std::string& payload, const std::string& data, bool tiny)
 {
-    char folder[] = "/tmp/wyn-bench-install-XXXXXX";
-    if (!mkdtemp(folder))
-        std::exit(1);
-    gWork = folder;
-    gRoot = gWork + "/root";
     std::string description =
         "product base=archive name=\"Bench Product\" exe=Bench version=1.0 folder=\"Bench Product\"\n"
         "languages English\n";
-    const benchpayload::Written payload = benchpayload::WritePayload(gWork + "/Payload");
-    gPayloadBytes = payload.bytes;
-    gFiles = payload.files;
     std::string group = "group Base folders=";
-    for (size_t k = 0; k < std::size(kKinds); ++k) {
-        description += std::string("folder ") + kKinds[k].folder + " payload=Payload/" + kKinds[k].folder +
+    for (size_t k = 0; k < (tiny ? 1 : std::size(kKinds)); ++k) {
+        description += std::string("folder ") + kKinds[k].folder + " payload=" + payload + "/" + kKinds[k].folder +
                        " dest=" + kKinds[k].folder + "\n";
         group += (k ? "," : "") + std::to_string(k);
     }
@@ -86,13 +95,46 @@ void MakeProduct()
     wynpack::ProductDescription d;
     wynpack::ProductFiles files;
     std::string error;
-    const std::string data = Host(std::string(kDisc) + "/Setup.app/Contents/Resources/Setup files");
     if (!wynpack::ParseProductDescription(description, gWork, d, error) || !wynpack::BuildProduct(d, files, error) ||
         !wynpack::WriteProductFiles(files, data, error))
         Fail(error);
     fs::create_directories(data + "/Languages/English");
     fs::copy(std::string(WYN_SAMPLE_DATA) + "/Languages/English", data + "/Languages/English",
              fs::copy_options::recursive);
+}
+
+// Grows an archive to size bytes with noise before its trailer, which no block refers to,
+// and writes the trailer's size and sum anew: the first page sums every byte of it.
+void PadArchive(const std::string& path, uint64_t size)
+{
+    std::string bytes = ReadAll(path);
+    const std::string trailer = bytes.substr(bytes.size() - archive::kTrailerSize);
+    bytes.resize(bytes.size() - archive::kTrailerSize);
+    bytes += benchpayload::Content(size - bytes.size() - archive::kTrailerSize, false, 99);
+    bytes += trailer;
+    auto* p = reinterpret_cast<unsigned char*>(&bytes[0]);
+    archive::PutWord(p + bytes.size() - 4, uint32_t(bytes.size() - 8));
+    archive::PutWord(p + bytes.size() - 8, 0);
+    const uint32_t sum = archive::AddWords(0, p, bytes.size() - 8);
+    archive::PutWord(p + bytes.size() - 8, sum);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The payload, its product on a disc with the installer and the sample's resources, the
+// payload as a .tar.gz, and the discs' other "Setup files" folders for the first page: one
+// of a single small file, one padded to 1 GB.
+void MakeProduct()
+{
+    gWork = benchrounds::TempFolder("wyn-bench-install");
+    gRoot = gWork + "/root";
+    const benchpayload::Written payload = benchpayload::WritePayload(gWork + "/Payload");
+    gPayloadBytes = payload.bytes;
+    gFiles = payload.files;
+    const std::string data = Host(kData);
+    WriteProduct("Payload", data, false);
+    WriteProduct("Payload", gWork + "/Tiny", true);
+    fs::copy(data, gWork + "/Large", fs::copy_options::recursive);
+    PadArchive(gWork + "/Large/archive.zwyn", 1000000000);
     fs::create_directories(fs::path(Host(kProgram)).parent_path());
     fs::copy_file(WYN_INSTALLER, Host(kProgram));
     WriteText(Host("/.macsim-mounts"), std::string("/dev/disk0\t/\tfixed\n/dev/disk1\t") + kDisc + "\tremovable\n");
@@ -100,6 +142,18 @@ void MakeProduct()
                                       "wait-dialog 15 600\nclick-in-dialog 15 358 357\n");
     WriteText(gWork + "/first-page.txt", "wait-dialog 10 60\nmount \"/dev/disk9\" \"/Volumes/Seen\" fixed \"/Seen\"\n");
     Run("tar -C '" + gWork + "/Payload' -czf '" + gWork + "/payload.tar.gz' .");
+    // Block offsets come back from the configuration the tool wrote.
+    setenv("MACSIM_ROOT", gRoot.c_str(), 1);
+    LoadFileParams config;
+    config.path = (std::string(kData) + "/config.ini").c_str();
+    LoadFile(&config);
+    for (int i = 0; i < config.folders.GetSize(); ++i) {
+        const int part = config.folders[i]->part - 1;
+        gBlocks.push_back({data + "/archive" + (part > 0 ? std::to_string(part) : std::string()) + ".zwyn",
+                           uint32_t(config.folders[i]->archiveOffset), gWork + "/Plain/" + kKinds[i].folder});
+    }
+    if (gBlocks.size() != std::size(kKinds))
+        Fail("the product's configuration cannot be read");
 }
 
 // Starts the installer headless; the screenshots (when shots is not empty) show when each
@@ -139,12 +193,6 @@ int Wait(pid_t child)
     return WEXITSTATUS(status);
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // What an install leaves, so the next one starts from the same state.
 void ForgetInstall()
 {
@@ -163,87 +211,129 @@ void CheckInstalled(const std::string& hostFolder)
         }
 }
 
-void Install(benchmark::State& state)
+// The whole run, from the program's start to its end after the last page.
+double Install()
 {
-    for (auto _ : state) {
-        const int status = Wait(Start(gWork + "/install.txt", ""));
-        state.PauseTiming();
-        if (status != 0)
-            Fail("the installer ended with status " + std::to_string(status) + "\n" + ReadAll(gWork + "/errors.txt"));
-        CheckInstalled(Host(kDestination));
-        ForgetInstall();
-        state.ResumeTiming();
-    }
+    const auto start = std::chrono::steady_clock::now();
+    const int status = Wait(Start(gWork + "/install.txt", ""));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0)
+        Fail("the installer ended with status " + std::to_string(status) + "\n" + ReadAll(gWork + "/errors.txt"));
+    CheckInstalled(Host(kDestination));
+    ForgetInstall();
+    return seconds;
 }
 
-// From the start of the program to its first page on screen. The script, which polls for
-// the page every 2 ms, signals it by putting a disc into a drive: a folder moved under
-// "/Volumes", which this side polls for.
-void FirstPage(benchmark::State& state)
+// From the start of the program to its first page on screen, with the "Setup files" folder
+// setup in place. The script, which polls for the page every 2 ms, signals it by putting a
+// disc into a drive: a folder moved under "/Volumes", which this side polls for.
+double FirstPage(const std::string& setup)
 {
-    const std::string seen = Host("/Volumes/Seen");
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(seen);
-        fs::create_directories(Host("/Seen"));
-        state.ResumeTiming();
-        const pid_t child = Start(gWork + "/first-page.txt", "");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(seen)) {
-            if (std::chrono::steady_clock::now() > deadline)
-                Fail("no first page within a minute\n" + ReadAll(gWork + "/errors.txt"));
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const std::string data = Host(kData), seen = Host("/Volumes/Seen");
+    if (!setup.empty()) {
+        fs::rename(data, gWork + "/Main");
+        fs::rename(setup, data);
+    }
+    fs::remove_all(seen);
+    fs::create_directories(Host("/Seen"));
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = Start(gWork + "/first-page.txt", "");
+    const auto deadline = start + std::chrono::seconds(60);
+    while (!fs::exists(seen)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            Fail("no first page within a minute\n" + ReadAll(gWork + "/errors.txt"));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    kill(-child, SIGKILL);
+    Wait(child);
+    ForgetInstall();
+    if (!setup.empty()) {
+        fs::rename(data, setup);
+        fs::rename(gWork + "/Main", data);
+    }
+    return seconds;
+}
+
+// The plain extractor, the same archive from the disc into a folder on the same medium.
+double PlainExtract(unsigned threads)
+{
+    const double seconds = benchrounds::Rounds::Time([threads] {
+        try {
+            benchplain::Extract(gBlocks.front().partHost, gBlocks, threads);
+        } catch (const std::exception& e) {
+            Fail(e.what());
         }
-        state.PauseTiming();
-        kill(-child, SIGKILL);
-        Wait(child);
-        ForgetInstall();
-        state.ResumeTiming();
-    }
+    });
+    CheckInstalled(gWork + "/Plain");
+    fs::remove_all(gWork + "/Plain");
+    return seconds;
 }
 
-void TarXzf(benchmark::State& state)
+// A shell command that unpacks the .tar.gz of the payload into a new folder.
+double Unpack(const std::string& command)
 {
     const std::string out = gWork + "/tar-out";
-    for (auto _ : state) {
-        fs::create_directories(out);
-        Run("tar -C '" + out + "' -xzf '" + gWork + "/payload.tar.gz'");
-        state.PauseTiming();
-        CheckInstalled(out);
-        fs::remove_all(out);
-        state.ResumeTiming();
-    }
+    fs::create_directories(out);
+    const double seconds = benchrounds::Rounds::Time([&] { Run("cd '" + out + "' && " + command); });
+    CheckInstalled(out);
+    fs::remove_all(out);
+    return seconds;
 }
 
-double Of(const RatioReporter& reporter, const std::string& name)
+// Pins this process and the programs it starts to the first core.
+void OneCore()
 {
-    for (const auto& [key, seconds] : reporter.seconds)
-        if (key == name || key.rfind(name + "/", 0) == 0)
-            return seconds;
-    return 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(0, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0)
+        Fail("cannot pin to one core");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    const bool oneCore = argc > 1 && std::strcmp(argv[1], "one-core") == 0;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    if (oneCore)
+        OneCore();
+    const unsigned threads = oneCore ? 1 : std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
     MakeProduct();
-    std::printf("payload: %.1f MB in %zu files\n", gPayloadBytes / 1e6, gFiles);
-    benchmark::RegisterBenchmark("FirstPage", FirstPage)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("TarXzf", TarXzf)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("Install", Install)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    // Times in milliseconds, the unit each benchmark reports in.
-    const double first = Of(reporter, "FirstPage"), tar = Of(reporter, "TarXzf"), install = Of(reporter, "Install");
-    if (first > 0)
-        std::printf("first page: %.0f ms after the start (target 150 ms)\n", first);
-    if (install > 0 && tar > 0)
-        std::printf("install: %.2f s, %.2fx tar -xzf of the same payload (%.2f s; target 1x or less)\n",
-                    install / 1e3, install / tar, tar / 1e3);
+    std::printf("payload: %.1f MB in %zu files, in %s; %u thread(s)%s; %d alternating rounds\n", gPayloadBytes / 1e6,
+                gFiles, gWork.c_str(), threads, oneCore ? " on one core" : "", rounds);
+    const std::string plain = "PlainExtract/" + std::to_string(threads);
+    benchrounds::Rounds install;
+    install.Add("Install", Install);
+    install.Add(plain, [threads] { return PlainExtract(threads); });
+    install.Add("PigzTar", [] { return Unpack("pigz -dc '" + gWork + "/payload.tar.gz' | tar -x"); });
+    install.Add("TarXzf", [] { return Unpack("tar -xzf '" + gWork + "/payload.tar.gz'"); });
+    install.Run(rounds);
+    // Each archive is read once first, so every timed run finds it in the page cache.
+    const std::string tiny = gWork + "/Tiny", large = gWork + "/Large";
+    for (const std::string& setup : {tiny, large, std::string()})
+        FirstPage(setup);
+    benchrounds::Rounds first;
+    first.Add("FirstPage/tiny archive", [&] { return FirstPage(tiny); });
+    first.Add("FirstPage/216 MB archive", [] { return FirstPage(""); });
+    first.Add("FirstPage/1 GB archive", [&] { return FirstPage(large); });
+    first.Run(rounds);
+
+    std::printf("\ntimes, min / median / max:\n");
+    install.PrintTimes();
+    first.PrintTimes();
+    std::printf("\nratios within each round, min / median / max:\n");
+    bool all = install.PrintRatio("install / plain extractor at " + std::to_string(threads) + " thread(s)", "Install",
+                                  plain, 1.15);
+    install.PrintRatio("install / pigz -dc | tar -x", "Install", "PigzTar");
+    install.PrintRatio("install / tar -xzf", "Install", "TarXzf");
+    for (const char* name : {"FirstPage/tiny archive", "FirstPage/216 MB archive", "FirstPage/1 GB archive"}) {
+        const double median = first.Seconds(name).median * 1e3;
+        std::printf("  %-52s median %.0f ms  (target 150 ms) %s\n", name, median, median <= 150 ? "met" : "MISSED");
+        all &= median <= 150;
+    }
+    std::printf("%s\n", all ? "all targets met" : "some targets missed");
     fs::remove_all(gWork);
-    benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <sched.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,6 +21,15 @@ constexpr unsigned kMaxWorkers = 8;
 constexpr size_t kQueuedPerWorker = 64;
 constexpr auto kReportInterval = std::chrono::milliseconds(20);
 std::atomic<unsigned> gThreadLimit{0};
+
+// The cores this process may run on: workers beyond them only take turns.
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return unsigned(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
 
 }  // namespace
 
@@ -66,13 +76,21 @@ ExtractPool::~ExtractPool()
 
 void ExtractPool::SetThreadLimit(unsigned threads) { gThreadLimit = threads; }
 
-int ExtractPool::WorkersFor(uint32_t count)
+unsigned ExtractPool::Cores()
 {
-    unsigned cores = std::min(std::thread::hardware_concurrency(), kMaxWorkers);
+    unsigned cores = std::max(1u, std::min(UsableCores(), kMaxWorkers));
     if (gThreadLimit > 0)
         cores = std::min(cores, gThreadLimit.load());
+    return cores;
+}
+
+int ExtractPool::WorkersFor(uint32_t count)
+{
+    const unsigned cores = Cores();
     return count < kMinEntriesForWorkers || cores < 2 ? 0 : int(cores);
 }
+
+size_t ExtractPool::Room() const { return m_threads.size() * kQueuedPerWorker; }
 
 bool ExtractPool::Stopping() const { return m_stop || m_flags.Cancelled(); }
 
@@ -86,8 +104,10 @@ bool ExtractPool::Add(ExtractJob job)
         return !Stopping();
     }
     std::unique_lock<std::mutex> lock(m_mutex);
-    const size_t room = m_threads.size() * kQueuedPerWorker;
-    WaitUntil(lock, [&] { return m_queue.size() < room || Stopping(); });
+    // A full queue is refilled once half of it is taken, not entry by entry: each wake of
+    // this thread costs a system call on both sides.
+    if (m_queue.size() >= Room())
+        WaitUntil(lock, [&] { return m_queue.size() <= Room() / 2 || Stopping(); });
     if (Stopping())
         return false;
     m_queue.push_back(std::move(item));
@@ -153,12 +173,15 @@ void ExtractPool::Work()
         Queued item = std::move(m_queue.front());
         m_queue.pop_front();
         ++m_active;
+        const bool refill = m_queue.size() == Room() / 2;
         lock.unlock();
-        m_changed.notify_all();
+        if (refill)
+            m_changed.notify_all();
         Run(item, buffers);
         lock.lock();
         --m_active;
-        m_changed.notify_all();
+        if (m_queue.empty() && m_active == 0)
+            m_changed.notify_all();
     }
 }
 
@@ -172,6 +195,7 @@ void ExtractPool::Run(const Queued& item, Buffers& buffers)
         m_failed = true;
         m_stop = true;
         m_queue.clear();
+        m_changed.notify_all();
     }
 }
 

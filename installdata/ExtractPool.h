@@ -39,10 +39,13 @@ public:
     ExtractPool(const ExtractPool&) = delete;
     ExtractPool& operator=(const ExtractPool&) = delete;
 
+    // The threads worth running: the cores this process may use, up to eight, within the
+    // thread limit.
+    static unsigned Cores();
     // Worker threads for a block of count entries: none for a few entries or one core.
     static int WorkersFor(uint32_t count);
-    // Caps the threads that write files (0: the cores, up to eight; 1: the calling thread
-    // alone), for measuring extraction at a given thread count.
+    // Caps the threads that write files and sum an archive's words (0: the cores, up to
+    // eight; 1: the calling thread alone), for measuring at a given thread count.
     static void SetThreadLimit(unsigned threads);
 
     // Queues the next entry (or writes it at once without workers), waiting for room.
@@ -73,6 +76,7 @@ private:
     void Produced(size_t n);
     void ReportProgress();
     bool Stopping() const;
+    size_t Room() const;  // entries queued at most
     // Waits on m_changed until done() holds, reporting progress every few milliseconds.
     template <typename Done>
     void WaitUntil(std::unique_lock<std::mutex>& lock, Done done);
@@ -87,7 +91,7 @@ private:
 
     mutable std::mutex m_mutex;  // guards the members below it, up to the atomics
     std::condition_variable m_wake;     // work queued, or closing
-    std::condition_variable m_changed;  // an entry taken or finished
+    std::condition_variable m_changed;  // room in the queue, all done, or a failure
     std::deque<Queued> m_queue;
     size_t m_active = 0;
     bool m_closing = false;

@@ -9,6 +9,7 @@
 #include "TextEncoding.h"
 #include "WYNFile.h"
 #include "WYNPath.h"
+#include "WordSum.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -290,32 +291,28 @@ bool Zipage::VerifyChecksumAndSize(WYNStream* stream)
 }
 
 // The sum of the words of the file's first size bytes. The file is read again through a
-// descriptor of its own in large reads, sparing the stream's small cached blocks; the
-// stream serves when the descriptor cannot be had.
+// descriptor of its own, in large blocks on several cores (the first page waits for this),
+// sparing the stream's small cached blocks; the stream serves when the descriptor cannot
+// be had.
 bool Zipage::SumWords(WYNStream* stream, int64_t size, uint32_t& sum)
 {
     WCHAR path[1024] = {0};
     stream->GetFileName(path, 1024);
     std::string utf8;
     const int fd = path[0] && MacUtf8(path, utf8) ? macsim::open(utf8.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd >= 0) {
+        const bool read = SumFileWords(fd, size, sum, ExtractPool::Cores());
+        ::close(fd);
+        return read;
+    }
+    stream->Seek(0, eSeekBegin);
     bool read = true;
-    if (fd < 0)
-        stream->Seek(0, eSeekBegin);
     for (int64_t done = 0; read && done < size;) {
-        size_t n = size_t(std::min<int64_t>(kBufferSize, size - done));
-        if (fd >= 0) {
-            ssize_t got = ::pread(fd, m_in, n, off_t(done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            read = got == ssize_t(n);
-        } else {
-            read = stream->Read(m_in, n) == n;
-        }
+        const size_t n = size_t(std::min<int64_t>(kBufferSize, size - done));
+        read = stream->Read(m_in, n) == n;
         sum = AddWords(sum, m_in, n);
         done += int64_t(n);
     }
-    if (fd >= 0)
-        ::close(fd);
     return read;
 }
 

@@ -5,9 +5,9 @@
 #include "FolderIndex.h"
 #include "MacsimRoot.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <deque>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,10 +35,11 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// Splits a path into its components, dropping empty ones and ".".
-void PushComponents(std::string_view path, std::deque<std::string>& pending)
+// Puts a path's components before those pending, dropping empty ones and ".". pending is a
+// stack: its next component is its last.
+void PushComponents(std::string_view path, std::vector<std::string>& pending)
 {
-    std::vector<std::string> parts;
+    const size_t before = pending.size();
     size_t pos = 0;
     while (pos <= path.size()) {
         size_t next = path.find('/', pos);
@@ -46,10 +47,10 @@ void PushComponents(std::string_view path, std::deque<std::string>& pending)
             next = path.size();
         std::string_view part = path.substr(pos, next - pos);
         if (!part.empty() && part != ".")
-            parts.emplace_back(part);
+            pending.emplace_back(part);
         pos = next + 1;
     }
-    pending.insert(pending.begin(), parts.begin(), parts.end());
+    std::reverse(pending.begin() + std::ptrdiff_t(before), pending.end());
 }
 
 std::string JoinMac(const std::vector<std::string>& parts)
@@ -160,7 +161,8 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
     if (macPath.size() > kMaxMacPath)
         return ENAMETOOLONG;
     const std::string root = Root();
-    std::deque<std::string> pending;
+    std::vector<std::string> pending;
+    pending.reserve(8);
     PushComponents(macPath, pending);
     std::vector<std::string> resolved;
     std::string host = root;  // host path of the components resolved so far
@@ -170,8 +172,8 @@ int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
     bool drained = false;  // the index's notices taken: once serves the whole path
     int hops = 0;
     while (!pending.empty()) {
-        std::string part = std::move(pending.front());
-        pending.pop_front();
+        std::string part = std::move(pending.back());
+        pending.pop_back();
         if (part == "..") {
             if (!resolved.empty()) {
                 host.resize(host.size() - resolved.back().size() - 1);

@@ -7,12 +7,20 @@ namespace macsim {
 
 std::string Root()
 {
+    // Every path lookup asks: the folded form is kept while the variable stays the same.
+    thread_local std::string lastValue, lastRoot;
+    thread_local bool known = false;
     const char* env = std::getenv("MACSIM_ROOT");
     std::string root = (env && *env) ? env : "/";
+    if (known && root == lastValue)
+        return lastRoot;
     std::string folded;
     if (!NormalizeMacPath(root, folded))
-        return "";  // a relative MACSIM_ROOT is taken from the host's "/"
-    return folded == "/" ? "" : folded;
+        folded = "/";  // a relative MACSIM_ROOT is taken from the host's "/"
+    lastValue = std::move(root);
+    lastRoot = folded == "/" ? "" : folded;
+    known = true;
+    return lastRoot;
 }
 
 bool NormalizeMacPath(std::string_view macPath, std::string& out)

@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core unicode-data
   xvfb xauth
   tcsh
+  pigz
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "ArchiveWriter.h"
 #include "Posix.h"
 #include "TestRoot.h"
+#include "WordSum.h"
 #include "Zipage.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,6 +211,33 @@ TEST(ArchiveTest, TrailerTable)
         EXPECT_EQ(ReadFile("/Inst/prod.zwyn"), "") << c.what;
         EXPECT_EQ(ReadFile("/Inst/prod.zwyn.damaged"), c.bytes) << c.what;
     }
+}
+
+// The sum is split across threads on block boundaries: every split must give the sum of one
+// pass over the bytes, a final partial word left out, and a file shorter than asked fails.
+TEST(ArchiveTest, WordSumAgreesAtAnySplit)
+{
+    // Over two threads' share; a period of an odd length gives every word a new value.
+    const std::string period = Pattern(4099, 3);
+    std::string bytes;
+    while (bytes.size() < (9u << 20) + 7)
+        bytes += period;
+    bytes.resize((9u << 20) + 7);
+    WriteFile("/sum.bin", bytes);
+    const int fd = ::open(HostPath("/sum.bin").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const int64_t sizes[] = {0, 3, 4, 4099, (1 << 20) + 2, int64_t(bytes.size())};
+    for (int64_t size : sizes) {
+        const uint32_t want = archive::AddWords(5, reinterpret_cast<const unsigned char*>(bytes.data()), size_t(size));
+        for (unsigned threads : {1u, 2u, 8u}) {
+            uint32_t got = 5;
+            EXPECT_TRUE(SumFileWords(fd, size, got, threads)) << size << " on " << threads;
+            EXPECT_EQ(got, want) << size << " on " << threads;
+        }
+    }
+    uint32_t sum = 0;
+    EXPECT_FALSE(SumFileWords(fd, int64_t(bytes.size()) + 4, sum, 2));
+    ::close(fd);
 }
 
 // Each case damages a well-trailered archive's structure; extraction must fail without

@@ -1,0 +1,83 @@
+#include "WordSum.h"
+
+#include "ArchiveFormat.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Large enough that each read costs little per byte, small enough to stay in a core's cache
+// while it is summed.
+constexpr int64_t kBlock = 1 << 20;
+// Below this a thread costs more than it saves.
+constexpr int64_t kPerThread = 4 * kBlock;
+
+// Sums [from, to); from is a multiple of kBlock, so every block but the file's last holds
+// whole words.
+bool SumRange(int fd, int64_t from, int64_t to, uint32_t& sum)
+{
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[size_t(kBlock)]);
+    uint32_t total = 0;
+    while (from < to) {
+        const size_t n = size_t(std::min(kBlock, to - from));
+        size_t filled = 0;
+        while (filled < n) {
+            const ssize_t got = ::pread(fd, buffer.get() + filled, n - filled, off_t(from + int64_t(filled)));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            filled += size_t(got);
+        }
+        total = archive::AddWords(total, buffer.get(), n);
+        from += int64_t(n);
+    }
+    sum = total;
+    return true;
+}
+
+}  // namespace
+
+bool SumFileWords(int fd, int64_t size, uint32_t& sum, unsigned threads)
+{
+    if (size < 0)
+        return false;
+    const int64_t blocks = (size + kBlock - 1) / kBlock;
+    const int64_t parts = std::max<int64_t>(1, std::min<int64_t>(int64_t(threads), size / kPerThread));
+    std::vector<uint32_t> sums(size_t(parts), 0);
+    std::unique_ptr<std::atomic<bool>[]> read(new std::atomic<bool>[size_t(parts)]);
+    auto range = [&](int64_t p) {
+        const int64_t from = std::min(size, blocks * p / parts * kBlock);
+        const int64_t to = std::min(size, blocks * (p + 1) / parts * kBlock);
+        read[p] = SumRange(fd, from, to, sums[size_t(p)]);
+    };
+    std::vector<std::thread> helpers;
+    int64_t p = 1;
+    for (; p < parts; ++p) {
+        try {
+            helpers.emplace_back(range, p);
+        } catch (const std::system_error&) {
+            break;  // the calling thread sums what no thread took
+        }
+    }
+    range(0);
+    for (int64_t rest = p; rest < parts; ++rest)
+        range(rest);
+    for (std::thread& helper : helpers)
+        helper.join();
+    uint32_t total = sum;
+    for (int64_t k = 0; k < parts; ++k) {
+        if (!read[k])
+            return false;
+        total += sums[size_t(k)];
+    }
+    sum = total;
+    return true;
+}
