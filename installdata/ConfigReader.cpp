@@ -114,7 +114,7 @@ private:
         isBool ? Bool(field) : Int(field);
         return true;
     }
-    // "label count" line.
+    // "label count" line; false also when the count is more than the lines left could hold.
     bool Count(int& count)
     {
         count = 0;
@@ -122,7 +122,21 @@ private:
             return false;
         Skip();
         Int(count);
-        return true;
+        return count <= LinesLeft();
+    }
+    // How many more lines Line() would give. Each record takes one line, so a count past
+    // this is damage, found before a record is made for each of the short lines there are.
+    long LinesLeft()
+    {
+        const long at = m_file ? std::ftell(m_file) : -1;
+        if (at < 0)
+            return 0;
+        long lines = 0;
+        char scratch[kConfigLineSize];
+        while (ReadNextLineKeepTrailingComments(m_file, scratch, sizeof scratch))
+            ++lines;
+        std::clearerr(m_file);
+        return std::fseek(m_file, at, SEEK_SET) == 0 ? lines : 0;
     }
     template <class T>
     T* Indexed(const WYNArray<T*>& list)
@@ -174,7 +188,7 @@ bool ConfigParser::ReadAll()
                 return false;
 
     int folderCount = 0;
-    if (!ReadHeader(folderCount))
+    if (!ReadHeader(folderCount) || folderCount > LinesLeft())
         return false;
 
     // The folder a "predecomp" line names is marked once the folders are read.

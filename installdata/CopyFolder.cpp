@@ -60,6 +60,17 @@ void Record(const std::string& utf8Path)
         app->aInstalledFiles.Add(utf8Path.c_str());
 }
 
+// Whether a sub-folder may be copied to path: nothing is there yet, or a real folder is.
+// A link there, in any letter case (a link the disc itself held and that was copied a
+// moment ago), would take the folder's files wherever it points.
+bool FolderCanGoTo(const std::string& path)
+{
+    struct stat st;
+    if (macsim::lstat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    return errno == ENOENT;
+}
+
 bool Listed(const Dossier* folder, const std::string& name)
 {
     if (!folder)
@@ -113,6 +124,8 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
         bool isLink = statOk && S_ISLNK(st.st_mode);
 
         if (isFolder && !isLink) {
+            if (recurse && !FolderCanGoTo(FullUtf8(itemTo)))
+                return 0;
             if (recurse && !CopyFolder(folder, itemFrom.c_str(), itemTo.c_str(), progress, name,
                                        cancel, pause, recurse))
                 return 0;

@@ -184,7 +184,8 @@ CopyOutcome CopyHostFile(const std::string& sourceHost, const struct stat& srcSt
     if (S_ISDIR(srcSt.st_mode))
         return Outcome::kFailed;
     struct stat destSt;
-    if (dest.exists && ::stat(dest.host.c_str(), &destSt) == 0 && destSt.st_dev == srcSt.st_dev &&
+    // A link standing where the copy goes is replaced, never looked through.
+    if (dest.exists && ::lstat(dest.host.c_str(), &destSt) == 0 && destSt.st_dev == srcSt.st_dev &&
         destSt.st_ino == srcSt.st_ino)
         return Outcome::kDone;  // the file onto itself
 

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,9 @@ namespace macsim {
 namespace {
 
 constexpr png_uint_32 kMaxSide = 16384;
+// A few kilobytes of file may declare any size: pixels past this many (64 MB decoded, more
+// than a screen or any picture of the resources holds) are refused before room is made.
+constexpr uint64_t kMaxPixels = uint64_t(1) << 24;
 
 bool Fail(std::string* error, const std::string& why)
 {
@@ -58,7 +62,8 @@ bool ReadPng(const std::string& hostPath, PngImage& image, std::string* error)
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, hostPath.c_str()))
         return Fail(error, hostPath + ": " + png.message);
-    if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
+    if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide ||
+        uint64_t(png.width) * png.height > kMaxPixels) {
         png_image_free(&png);
         return Fail(error, hostPath + ": picture too large or empty");
     }

@@ -18,7 +18,7 @@ struct PngImage {
 };
 
 // Reads any PNG (palette, grey, 16-bit, interlaced; with or without alpha) as 8-bit ARGB.
-// Pictures over 16384 pixels a side are refused. On failure answers false, leaves image
+// Pictures over 16384 pixels a side, or over 16M pixels, are refused. On failure answers false, leaves image
 // empty and says why in *error when given.
 bool ReadPng(const std::string& hostPath, PngImage& image, std::string* error = nullptr);
 

@@ -79,6 +79,36 @@ TEST(ConfigReplay, HugeCountsAndBadIndices)
         ExpectReadable(Replace(full, d.from, d.to), d.to);
 }
 
+// A count far past what follows: each short line after it would become a record of its
+// own (several kilobytes each), so the file is refused before any is made.
+TEST(ConfigReplay, CountPastTheLinesLeftMakesNoRecords)
+{
+    const std::string full = Fixture("full-2.01.ini");
+    std::string shortLines;
+    for (int i = 0; i < 20000; ++i)
+        shortLines += "x\n";
+    const struct {
+        const char* from;
+        const char* to;
+    } damage[] = {
+        {"Folders 3", "Folders 2000000000"},
+        {"Groups 3", "Groups 2000000000"},
+        {"Setups 2", "Setups 2000000000"},
+        {"Discs 2", "Discs 2000000000"},
+    };
+    for (const auto& d : damage) {
+        const std::string text = Replace(full, d.from, d.to);
+        const size_t cut = text.find(d.to) + std::string(d.to).size() + 1;
+        LoadFileParams p;
+        LoadFileReport report;
+        ASSERT_EQ(Load(text.substr(0, cut) + shortLines, p, &report), 1) << d.to;
+        EXPECT_FALSE(report.complete) << d.to;
+        const size_t records = size_t(p.folders.GetSize() + p.groups.GetSize() + p.setupTypes.GetSize() +
+                                      p.discs.GetSize());
+        EXPECT_LT(records, 20u) << d.to;  // not one for each short line
+    }
+}
+
 TEST(ConfigReplay, BinaryJunk)
 {
     std::mt19937 random(1234);

@@ -231,6 +231,44 @@ TEST_F(CopyEngine, SymbolicLinksAreCopiedAsLinks)
     EXPECT_EQ(services.aInstalledFiles.GetSize(), 3);
 }
 
+// A hostile disc: a link, then a folder and a file whose names differ from the link's
+// only in letter case. Looked up as the Mac would, each name finds the link copied a
+// moment before; nothing may be written through it.
+TEST_F(CopyEngine, HostileDiscLinkThenItemsOfTheSameNameInOtherCase)
+{
+    wyntest::WriteFile("/Outside/Kept", "outside");
+    const struct {
+        const char* link;
+        const char* target;
+        bool folder;  // the item after the link: a folder holding a file, or a plain file
+        int result;
+    } cases[] = {
+        {"ALINK", "/Outside", true, 0},
+        {"ALINK", "../Outside/Kept", false, 1},
+        {"ALINK", "../Src2/alink", false, 1},  // the link names the very file copied
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        const std::string src = "/Src" + std::to_string(round), dest = "/Dest" + std::to_string(round++);
+        wyntest::WriteFile(src + (c.folder ? "/alink/Planted" : "/alink"), "from the disc");
+        fs::create_symlink(c.target, wyntest::HostPath(src + "/" + c.link));
+
+        EXPECT_EQ(CopyFolder(nullptr, U16(src).c_str(), U16(dest).c_str(), nullptr, nullptr, &gCancel,
+                             &gPause, true),
+                  c.result)
+            << src;
+        EXPECT_EQ(Entries("/Outside"), std::set<std::string>{"Kept"}) << src;
+        EXPECT_EQ(wyntest::ReadFile("/Outside/Kept"), "outside") << src;
+        if (!c.folder) {
+            // The file replaces the link it met rather than being taken as copied already.
+            struct stat st;
+            ASSERT_EQ(::lstat(wyntest::HostPath(dest + "/" + c.link).c_str(), &st), 0) << src;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << src;
+            EXPECT_EQ(wyntest::ReadFile(dest + "/" + c.link), "from the disc") << src;
+        }
+    }
+}
+
 TEST_F(CopyEngine, ProgressCountsBothForksAndCopiedCountsTheData)
 {
     std::string data(600000, 'd');

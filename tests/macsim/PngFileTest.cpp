@@ -103,17 +103,22 @@ TEST(PngFile, OtherSampleFormatsReadAsEightBitArgb)
 TEST(PngFile, DamagedOrOversizedFilesAreRefused)
 {
     const std::string signature = "\x89PNG\r\n\x1a\n";
-    std::string header = BigEndian(20000) + BigEndian(20000) + std::string{8, 6, 0, 0, 0};
-    const std::string huge =
-        signature + Chunk("IHDR", header) + Chunk("IDAT", "x") + Chunk("IEND", "");
+    auto declaring = [&](UInt32 width, UInt32 height) {
+        const std::string header = BigEndian(width) + BigEndian(height) + std::string{8, 6, 0, 0, 0};
+        return signature + Chunk("IHDR", header) + Chunk("IDAT", "x") + Chunk("IEND", "");
+    };
     struct Case {
         const char* name;
         std::string bytes;
+        bool tooLarge;
     } cases[] = {
-        {"empty", ""},
-        {"not a png", "GIF89a....."},
-        {"header only", signature + Chunk("IHDR", BigEndian(2) + BigEndian(2) + std::string{8, 6, 0, 0, 0})},
-        {"20000 x 20000", huge},
+        {"empty", "", false},
+        {"not a png", "GIF89a.....", false},
+        {"header only", signature + Chunk("IHDR", BigEndian(2) + BigEndian(2) + std::string{8, 6, 0, 0, 0}), false},
+        {"20000 x 20000", declaring(20000, 20000), true},
+        // Within the side limit, yet a gigabyte of pixels from a file of 70 bytes.
+        {"16384 x 16384", declaring(16384, 16384), true},
+        {"16384 x 1025", declaring(16384, 1025), true},
     };
     for (const Case& c : cases) {
         const std::string path = wyntest::Root() + "/bad.png";
@@ -123,8 +128,8 @@ TEST(PngFile, DamagedOrOversizedFilesAreRefused)
         std::string error;
         EXPECT_FALSE(macsim::ReadPng(path, image, &error)) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
-        if (c.bytes == huge) {
-            EXPECT_NE(error.find("too large"), std::string::npos) << error;
+        if (c.tooLarge) {
+            EXPECT_NE(error.find("too large"), std::string::npos) << c.name << ": " << error;
         }
         EXPECT_EQ(image.width, 0) << c.name;
         EXPECT_TRUE(image.argb.empty()) << c.name;
