@@ -134,11 +134,9 @@ bool WYNInstallApp::ExecuteCommand(WYNString* error)
             *error = text;
         return false;
     };
-    std::string command = config.shellCommand.c_str();
-    if (command.empty())
+    if (config.shellCommand.IsEmpty())
         return true;
-
-    command = ReferToValues(command);
+    const std::string command = ReferToValues(config.shellCommand.c_str());
     if (command.size() > kMaxCommand)
         return fail(u"The install command was not run: it is longer than 2000 bytes.");
 

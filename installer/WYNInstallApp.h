@@ -214,8 +214,9 @@ public:
     [[noreturn]] void Quit(int status);
 
     // ---- Post-install actions (PostInstall.cpp) ----
-    // Runs the product's shell command. True when there was none or it ended with status
-    // 0; otherwise false with the reason in error.
+    // Runs the product's shell command, in the simulated root, its placeholders handed over
+    // as environment variables whatever the paths hold. True when there was none or it
+    // ended with status 0; otherwise false with the reason in error.
     bool ExecuteCommand(WYNString* error);
     int CreateStartupShortCut();
     void LaunchOtherExes();
