@@ -160,6 +160,7 @@ void MakeProduct()
 // window first appears.
 pid_t Start(const std::string& script, const std::string& shots)
 {
+    std::fflush(nullptr);  // the child's stdio must not write this side's buffers again
     const pid_t child = fork();
     if (child == 0) {
         setenv("MACSIM_ROOT", gRoot.c_str(), 1);

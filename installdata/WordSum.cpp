@@ -3,7 +3,6 @@
 #include "ArchiveFormat.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -52,13 +51,14 @@ bool SumFileWords(int fd, int64_t size, uint32_t& sum, unsigned threads)
     const int64_t blocks = (size + kBlock - 1) / kBlock;
     const int64_t parts = std::max<int64_t>(1, std::min<int64_t>(int64_t(threads), size / kPerThread));
     std::vector<uint32_t> sums(size_t(parts), 0);
-    std::unique_ptr<std::atomic<bool>[]> read(new std::atomic<bool>[size_t(parts)]);
+    std::vector<char> read(size_t(parts), 0);  // each written by one thread, read after the joins
     auto range = [&](int64_t p) {
         const int64_t from = std::min(size, blocks * p / parts * kBlock);
         const int64_t to = std::min(size, blocks * (p + 1) / parts * kBlock);
-        read[p] = SumRange(fd, from, to, sums[size_t(p)]);
+        read[size_t(p)] = SumRange(fd, from, to, sums[size_t(p)]);
     };
     std::vector<std::thread> helpers;
+    helpers.reserve(size_t(parts));
     int64_t p = 1;
     for (; p < parts; ++p) {
         try {
@@ -74,7 +74,7 @@ bool SumFileWords(int fd, int64_t size, uint32_t& sum, unsigned threads)
         helper.join();
     uint32_t total = sum;
     for (int64_t k = 0; k < parts; ++k) {
-        if (!read[k])
+        if (!read[size_t(k)])
             return false;
         total += sums[size_t(k)];
     }
