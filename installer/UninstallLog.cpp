@@ -20,10 +20,12 @@
 #include "WYNProcess.h"
 #include "WYNSystemFolders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -31,8 +33,9 @@
 namespace {
 
 const char kLogName[] = ".uninstallinfos.log";
-// An earlier log is read up to this size; what lies beyond is not merged.
-const size_t kMaxLogBytes = 64 << 20;
+// An earlier log larger than this is no log this installer wrote: it is left alone, never
+// read (each of its lines would become an entry) nor cut.
+const size_t kMaxLogBytes = 16 << 20;
 
 struct UninstallEntries {
     std::vector<std::string> files, folders, keys;
@@ -40,48 +43,67 @@ struct UninstallEntries {
 };
 
 // Reads the sections of an earlier log up to the first line that does not fit the layout;
-// what was read whole is kept.
-void ReadLog(const std::string& path, UninstallEntries& entries)
+// what was read whole is kept, and empty lines are passed over. False when the log is too
+// large to be read.
+bool ReadLog(const std::string& path, UninstallEntries& entries)
 {
     struct stat st;
     if (macsim::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return;
+        return true;
+    if (size_t(st.st_size) > kMaxLogBytes)
+        return false;
     FILE* file = macsim::fopen(path.c_str(), "r");
     if (!file)
-        return;
+        return true;
     std::string text;
     char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < kMaxLogBytes;)
+    for (size_t n; text.size() <= kMaxLogBytes && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
         text.append(buffer, n);
     std::fclose(file);
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
+    if (text.size() > kMaxLogBytes)
+        return false;
 
     size_t at = 0;
+    auto next = [&text, &at](std::string_view& line) {
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            line = std::string_view(text).substr(at, end - at);
+            at = end + 1;
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            if (!line.empty())
+                return true;
+        }
+        return false;
+    };
     auto section = [&](const char* title, std::vector<std::string>& out) {
         const std::string prefix = std::string(title) + " ";
-        if (at >= lines.size() || lines[at].compare(0, prefix.size(), prefix) != 0)
+        std::string_view line;
+        if (!next(line) || line.substr(0, prefix.size()) != prefix)
             return false;
+        const std::string number(line.substr(prefix.size()));
         char* end = nullptr;
-        const long count = std::strtol(lines[at].c_str() + prefix.size(), &end, 10);
-        if (*end != 0 || count < 0 || size_t(count) > lines.size() - at - 1)
+        const long count = std::strtol(number.c_str(), &end, 10);
+        // Each entry takes a byte and its line end: a larger count is damage.
+        const size_t left = text.size() - std::min(at, text.size());
+        if (*end != 0 || count < 0 || size_t(count) > left / 2 + 1)
             return false;
-        out.assign(lines.begin() + long(at) + 1, lines.begin() + long(at) + 1 + count);
-        at += size_t(count) + 1;
+        std::vector<std::string> read;
+        for (long i = 0; i < count; ++i) {
+            if (!next(line))
+                return false;
+            read.emplace_back(line);
+        }
+        out = std::move(read);
         return true;
     };
+    std::string_view title, name;
     if (section("files", entries.files) && section("folders", entries.folders) &&
-        section("regkeys", entries.keys) && at + 1 < lines.size() && lines[at] == "longappname")
-        entries.name = lines[at + 1];
+        section("regkeys", entries.keys) && next(title) && title == "longappname" && next(name))
+        entries.name = std::string(name);
+    return true;
 }
 
 void AppendNew(std::vector<std::string>& into, const std::vector<std::string>& more)
@@ -149,7 +171,8 @@ bool WYNInstallApp::CreateUninstallLog()
 
     const std::string path = destination + "/" + kLogName;
     UninstallEntries log;
-    ReadLog(path, log);
+    if (!ReadLog(path, log))
+        return false;
     AppendNew(log.files, now.files);
     AppendNew(log.folders, now.folders);
     AppendNew(log.keys, now.keys);

@@ -102,13 +102,13 @@ WYNString WYNDialogSoftwareLicense::LicenceText() const
     const WCHAR* product = application->strLongAppName;
     WYNString text;
     if (!application->config.altLicenceIntro) {
-        text.Format(Resource(131) + Resource(132), product, product);
+        text.FormatChecked(Resource(131) + Resource(132), product, product);
         return text;
     }
     WYNString format;
     for (UINT id = 144; id <= 150; ++id)
         format += Resource(id);
-    text.Format(format, product, product, product, product);
+    text.FormatChecked(format, product, product, product, product);
     return text;
 }
 

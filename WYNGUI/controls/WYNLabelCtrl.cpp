@@ -10,6 +10,13 @@
 
 namespace {
 
+// An opacity runs from 0 to 1; a damaged record's value (NaN, infinite, huge) would scale
+// each pixel of the text past what an int holds.
+float ValidOpacity(float opacity)
+{
+    return opacity >= 0.0f ? std::min(opacity, 1.0f) : 0.0f;
+}
+
 // Whether the whole of text fits on one line: GetMaxWordOffset answers 0 both for that and
 // for a first unit wider than the line, so the two are told apart here.
 bool FitsWhole(const WYNFont& font, int width, const WCHAR* text)
@@ -27,7 +34,7 @@ bool FitsWhole(const WYNFont& font, int width, const WCHAR* text)
 
 WYNLabelCtrl::WYNLabelCtrl(WYNDialog* dialog, const ControlRecord& record) : WYNControl(dialog, record)
 {
-    m_fOpacity = record.extra.Float("opacity");
+    m_fOpacity = ValidOpacity(record.extra.Float("opacity"));
     m_clr = CLR(uint8_t(record.extra.Unsigned("red")), uint8_t(record.extra.Unsigned("green")),
                 uint8_t(record.extra.Unsigned("blue")));
 }

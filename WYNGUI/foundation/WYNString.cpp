@@ -830,12 +830,14 @@ void WYNString::Format(const WCHAR* format, ...)
     va_end(args);
 }
 
-void WYNString::Format(UINT formatId, ...)
+void WYNString::FormatCheckedKinds(const WCHAR* format, const char* kinds, ...)
 {
-    WYNString format;
-    format.LoadString(formatId);
+    if (!wyn_format_takes(format, kinds)) {
+        *this = format;
+        return;
+    }
     va_list args;
-    va_start(args, formatId);
+    va_start(args, kinds);
     FormatV(format, args);
     va_end(args);
 }

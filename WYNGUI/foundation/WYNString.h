@@ -8,10 +8,33 @@
 
 #include <cstdarg>
 #include <string>
+#include <type_traits>
 
 #include "WYNArrayBase.h"
 #include "WYNStringData.h"
 #include "WYNTypes.h"
+
+namespace wynformat {
+
+// The letter wyn_format_takes knows an argument's kind by.
+template <typename T>
+constexpr char KindOf()
+{
+    using U = std::decay_t<T>;
+    if constexpr (std::is_same_v<U, const WCHAR*> || std::is_same_v<U, WCHAR*>)
+        return 's';
+    else if constexpr (std::is_floating_point_v<U>)
+        return 'f';
+    else if constexpr (std::is_integral_v<U> || std::is_enum_v<U>)
+        return sizeof(U) <= sizeof(int) ? 'i' : 'l';
+    else {
+        static_assert(std::is_pointer_v<U> || std::is_null_pointer_v<U>,
+                      "only numbers, texts and pointers are formatted");
+        return 'p';
+    }
+}
+
+}  // namespace wynformat
 
 class WYNString {
 public:
@@ -124,13 +147,31 @@ public:
 
     // ---- Formatting and resources ----
     void Format(const WCHAR* format, ...);
-    void Format(UINT formatId, ...);
     void FormatV(const WCHAR* format, va_list args);
+    // A format from outside (a resource string, or texts made of them) is checked against
+    // the arguments passed; one that asks for more, or for other kinds, or writes through
+    // one, is taken as it stands.
+    template <typename... Args>
+    void FormatChecked(const WCHAR* format, Args... args)
+    {
+        static constexpr char kinds[] = {wynformat::KindOf<Args>()..., 0};
+        FormatCheckedKinds(format, kinds, args...);
+    }
+    // String formatId of the resources, formatted as FormatChecked does.
+    template <typename... Args>
+    void Format(UINT formatId, Args... args)
+    {
+        WYNString format;
+        format.LoadString(formatId);
+        FormatChecked(format, args...);
+    }
     void FormatMessage(const WCHAR* format, ...);
     void FormatMessage(UINT formatId, ...);
     bool LoadString(UINT id);
 
 private:
+    void FormatCheckedKinds(const WCHAR* format, const char* kinds, ...);
+
     struct AdoptTag {};
     WYNString(AdoptTag, WCHAR* units) : m_pchData(units) {}
 
@@ -166,6 +207,15 @@ WYN_DECLARE_RELOCATABLE(WYNString);
 
 // A new string formatted like WYNString::Format.
 WYNString StringFormat(const WCHAR* format, ...);
+
+// A new string formatted like WYNString::FormatChecked.
+template <typename... Args>
+WYNString StringFormatChecked(const WCHAR* format, Args... args)
+{
+    WYNString result;
+    result.FormatChecked(format, args...);
+    return result;
+}
 
 // Comparisons by the sign of Compare; a null text counts as empty.
 inline bool operator==(const WYNString& a, const WYNString& b) { return a.Compare(b) == 0; }

@@ -101,6 +101,13 @@ int fmt_wprint(WidePrintTarget* target, const WCHAR* format, int mode, va_list a
 // Outputs one unit and returns the updated count.
 int print_wchar(WCHAR unit, WidePrintTarget* target, int mode, int count);
 
+// Whether a format from outside (a resource string) can be formatted with arguments of
+// the given kinds, one letter each in order: 'i' an integer of int size or less, 'l' a
+// 64-bit integer, 'f' a floating value, 's' 16-bit text, 'p' any other pointer. Each
+// directive, "*" widths included, must read the next argument of its kind; arguments left
+// over are harmless. "%n" never fits.
+bool wyn_format_takes(const WCHAR* format, const char* kinds);
+
 // The bounded core every formatting call of the project goes through: writes at most
 // room-1 units and a terminator (nothing when room is 0, so a null buffer measures) and
 // returns the length of the whole output, as vsnprintf does (-1 past INT_MAX units).

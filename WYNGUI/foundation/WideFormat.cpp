@@ -252,8 +252,20 @@ void StoreCount(const Directive& d, size_t count, ArgList& args)
         *va_arg(args.ap, int*) = int(count);
 }
 
+// Where a "*" width or precision comes from: the call's arguments or, when a format is
+// only being read, nowhere (each one is counted instead).
+struct StarSource {
+    ArgList* args = nullptr;
+    int taken = 0;
+    int Next()
+    {
+        ++taken;
+        return args ? va_arg(args->ap, int) : 0;
+    }
+};
+
 // Parses flags, width, precision and size after a "%"; false when the format ends first.
-bool ParseDirective(const WCHAR*& p, Directive& d, ArgList& args)
+bool ParseDirective(const WCHAR*& p, Directive& d, StarSource& stars)
 {
     for (;; ++p) {
         if (*p == ' ')
@@ -271,7 +283,7 @@ bool ParseDirective(const WCHAR*& p, Directive& d, ArgList& args)
     }
     if (*p == '*') {
         ++p;
-        long long width = va_arg(args.ap, int);
+        long long width = stars.Next();
         if (width < 0) {
             d.left = true;
             width = -width;
@@ -284,7 +296,7 @@ bool ParseDirective(const WCHAR*& p, Directive& d, ArgList& args)
         ++p;
         if (*p == '*') {
             ++p;
-            d.precision = std::max(va_arg(args.ap, int), 0);
+            d.precision = std::max(stars.Next(), 0);
         } else {
             d.precision = ReadNumber(p);
         }
@@ -332,7 +344,8 @@ int fmt_wprint(WidePrintTarget* target, const WCHAR* format, int mode, va_list a
         }
         ++p;
         Directive d;
-        if (!ParseDirective(p, d, list))
+        StarSource stars{&list};
+        if (!ParseDirective(p, d, stars))
             break;  // a directive cut off by the end of the format prints nothing
         WCHAR type = *p++;
         switch (type) {
@@ -363,6 +376,55 @@ int fmt_wprint(WidePrintTarget* target, const WCHAR* format, int mode, va_list a
     }
     va_end(list.ap);
     return out.Count() > size_t(INT_MAX) ? -1 : int(out.Count());
+}
+
+bool wyn_format_takes(const WCHAR* format, const char* kinds)
+{
+    if (!format || !kinds)
+        return false;
+    const char* next = kinds;
+    auto take = [&next](char kind) {
+        if (*next != kind)
+            return false;
+        ++next;
+        return true;
+    };
+    for (const WCHAR* p = format; *p;) {
+        if (*p++ != '%')
+            continue;
+        Directive d;
+        StarSource stars;
+        if (!ParseDirective(p, d, stars))
+            break;
+        for (int i = 0; i < stars.taken; ++i)
+            if (!take('i'))
+                return false;
+        bool fits = true;
+        switch (*p++) {
+        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
+            fits = take(d.size == IntSize::Wide ? 'l' : 'i');
+            break;
+        case 'c':
+            fits = take('i');
+            break;
+        case 'p':  // any pointer prints
+            fits = take('p') || take('s');
+            break;
+        case 'e': case 'E': case 'f': case 'g': case 'G':
+            fits = take('f');
+            break;
+        case 's':
+            fits = take('s');
+            break;
+        case 'n':  // a text from outside never writes through an argument
+            return false;
+        default:
+            break;
+        }
+        if (!fits)
+            return false;
+    }
+    return true;
 }
 
 int wyn_vsnwprintf(WCHAR* buffer, size_t room, const WCHAR* format, va_list args)

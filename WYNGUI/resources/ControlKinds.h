@@ -31,6 +31,10 @@ namespace ControlLimits {
 constexpr uint32_t kMaxTextUnits = 10000;
 // Containers inside containers: deeper records are taken for damage.
 constexpr int kMaxNesting = 16;
+// A control's id: -1 for none, else below 60000, where the framework's windows keep the
+// ids of their own timers (a control's timer runs under its id).
+constexpr int32_t kMinControlId = -1;
+constexpr int32_t kMaxControlId = 59999;
 // Flag of a frame check box whose record carries member records.
 constexpr uint32_t kFrameCheckBoxMembers = 0x8000000;
 }  // namespace ControlLimits

@@ -246,6 +246,10 @@ bool ReadControlRecord(ResourceReader& in, ControlRecord& record, std::string& e
         error = where + "record: the base fields pass the end of the payload";
         return false;
     }
+    if (record.id < ControlLimits::kMinControlId || record.id > ControlLimits::kMaxControlId) {
+        error = where + "record: id " + std::to_string(record.id) + " is out of range";
+        return false;
+    }
     const std::string named = where + std::to_string(record.id) + ": ";
     return ReadText(payload, record.text, named + "text", error) &&
            ReadText(payload, record.tooltip, named + "tooltip", error) &&

@@ -68,7 +68,7 @@ struct ControlRecord {
 // Reads one record at the cursor, which ends where the enclosing payload or file ends; the
 // cursor is left after the record. False with a message (the first fault found) when the
 // record is damaged: a count or length that passes its enclosure, a text over 10,000
-// units, containers nested deeper than ControlLimits::kMaxNesting.
+// units, containers nested deeper than ControlLimits::kMaxNesting, an id out of range.
 bool ReadControlRecord(ResourceReader& in, ControlRecord& record, std::string& error, int depth = 0);
 
 // Appends the record: kind, payload length, payload. Texts are stored with their

@@ -96,12 +96,12 @@ void WYNStatusBar::IniQIXProgressBar(float range, UINT textId) { IniQIXProgressB
 
 void WYNStatusBar::IniQIXProgressBar(float range, UINT formatId, const WCHAR* text)
 {
-    IniQIXProgressBar(range, StringFormat(LoadString(formatId), text ? text : u""));
+    IniQIXProgressBar(range, StringFormatChecked(LoadString(formatId), text ? text : u""));
 }
 
 void WYNStatusBar::IniQIXProgressBar(float range, UINT formatId, const WCHAR* text1, const WCHAR* text2)
 {
-    IniQIXProgressBar(range, StringFormat(LoadString(formatId), text1 ? text1 : u"", text2 ? text2 : u""));
+    IniQIXProgressBar(range, StringFormatChecked(LoadString(formatId), text1 ? text1 : u"", text2 ? text2 : u""));
 }
 
 void WYNStatusBar::UpdateProgressBar(float position, const WCHAR* text)
@@ -142,7 +142,7 @@ void WYNStatusBar::ShowEstimate(float position, int elapsed)
         return;
     const double left = std::min(double(elapsed) / done - elapsed, 1e9);
     const int seconds = int(std::max(0.0, left));
-    m_pProgressLabel->SetText(StringFormat(LoadString(kEstimateFormat), done * 100.0, seconds / 3600,
+    m_pProgressLabel->SetText(StringFormatChecked(LoadString(kEstimateFormat), done * 100.0, seconds / 3600,
                                            seconds / 60 % 60));
 }
 

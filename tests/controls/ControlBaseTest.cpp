@@ -5,6 +5,11 @@
 #include "WYNFont.h"
 #include "WYNLabelCtrl.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 namespace {
 
 using namespace dlgtest;
@@ -111,6 +116,39 @@ TEST_F(DialogTest, ControlTimersRunUnderTheControlID)
     EXPECT_EQ(c->log, "tick ");
     EXPECT_TRUE(c->KillTimer());
     EXPECT_TRUE(app->m_aTimers.empty());
+}
+
+// A damaged record's opacity is taken into 0..1 (0 meaning none set): its text draws as a
+// label's of the nearest sound value does.
+TEST_F(DialogTest, LabelOpacityFromARecordStaysInRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float stored, kept;
+    } cases[] = {{0.5f, 0.5f}, {1e30f, 1.0f}, {inf, 1.0f}, {-3.0f, 0.0f}, {-inf, 0.0f}, {nan, 0.0f}};
+    auto paint = [](float opacity) {
+        ControlRecord rec = ControlRecord::Make(2);
+        rec.id = 40;
+        rec.right = 80, rec.bottom = 20;
+        rec.text = u"WWW";
+        std::memcpy(&rec.extra.Find("opacity")->word, &opacity, sizeof opacity);
+        TestDialog dialog(-1);
+        dialog.InitialSetup();
+        auto* label = new WYNLabelCtrl(&dialog, rec);  // the dialog takes it
+        dialog.UpdateWindow();
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 80; ++x)
+                pixels.push_back(dialog.Rgb(x, y));
+        return std::make_pair(label->GetOpacity(), pixels);
+    };
+    const std::vector<uint32_t> full = paint(1.0f).second;
+    ASSERT_NE(std::count(full.begin(), full.end(), full[0]), long(full.size()));  // the text shows
+    for (const auto& k : cases) {
+        const auto [kept, pixels] = paint(k.stored);
+        EXPECT_EQ(kept, k.kept) << k.stored;
+        EXPECT_TRUE(pixels == paint(k.kept).second) << k.stored;
+    }
 }
 
 // The label's lines at a width of 60 pixels of the fixture's font 0.

@@ -608,6 +608,34 @@ TEST(WYNString, FormatMayReadItsOwnText)
     locked.UnlockBuffer();
 }
 
+// A format from outside is read against the arguments passed (a text, then an int): one
+// that asks for more or for other kinds, or writes through one, is shown as it stands.
+TEST(WYNString, FormatCheckedTakesOnlyWhatTheCallPasses)
+{
+    const struct {
+        const char16_t* format;
+        const char16_t* want;
+    } cases[] = {
+        {u"%s has %d items", u"box has 3 items"},
+        {u"%s", u"box"},  // an argument left over is harmless
+        {u"%-5s|%03x %% %S", u"box  |003 % S"},
+        {u"%s has %d items of %s", nullptr},
+        {u"%d %s", nullptr},
+        {u"%s %lld", nullptr},
+        {u"%s %f", nullptr},
+        {u"%*d", nullptr},
+        {u"%s%n", nullptr},
+        {u"%s %c%hn", nullptr},
+    };
+    for (const auto& c : cases) {
+        WYNString s;
+        s.FormatChecked(c.format, u"box", 3);
+        EXPECT_EQ(s, c.want ? c.want : c.format) << WYNString(c.format).ToString();
+    }
+    EXPECT_EQ(StringFormatChecked(u"%.1f%% %lld", 50.0, 7LL), u"50.0% 7");
+    EXPECT_EQ(StringFormatChecked(u"%*d|%.*s", 4, 7, 2, u"abc"), u"   7|ab");
+}
+
 WYNString TestResources(UINT id)
 {
     switch (id) {

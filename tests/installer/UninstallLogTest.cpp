@@ -108,6 +108,7 @@ TEST_F(UninstallLog, DamagedEarlierLogsReplay)
         {"stray-line-ends", "files 1\n\r\r\n", ""},
         {"crlf", "files 1\r\n/Applications/Demo/Old/w.txt\r\nfolders 0\r\n", "/Applications/Demo/Old/w.txt\n"},
         {"name-missing", "files 0\nfolders 0\nregkeys 0\nlongappname\n", ""},
+        {"blank-lines", "\nfiles 1\n\n\r\n/Applications/Demo/Old/z.txt\n\nfolders 0\n", "/Applications/Demo/Old/z.txt\n"},
     };
     for (const auto& c : corpus) {
         WriteFile(kLog, c.bytes);
@@ -119,6 +120,18 @@ TEST_F(UninstallLog, DamagedEarlierLogsReplay)
             EXPECT_NE(log.find(c.kept), std::string::npos) << c.name;
         }
     }
+}
+
+// 64 MB of line feeds, each line once an entry of its own: an earlier log that large is
+// refused, and left as it was.
+TEST_F(UninstallLog, OversizedEarlierLogIsRefusedAndKept)
+{
+    const std::string feeds(64 << 20, '\n');
+    WriteFile(kLog, feeds);
+    EXPECT_FALSE(install.CreateUninstallLog());
+    struct stat st;
+    ASSERT_EQ(stat(HostPath(kLog).c_str(), &st), 0);
+    EXPECT_EQ(size_t(st.st_size), feeds.size());
 }
 
 TEST_F(UninstallLog, ExtrasLeavingTheDestinationAreNotListed)

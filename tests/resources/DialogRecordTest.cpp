@@ -202,6 +202,8 @@ TEST(DialogRecordTest, DamagedRecordsFailWithAMessage) {
         {"text over 10,000 units", plain, [=](auto& f) { PutWord(f, text, 10001); }},
         {"text count past its payload", plain, [=](auto& f) { PutWord(f, text, 200); }},
         {"member count that does not match", group, [=](auto& f) { PutWord(f, members, 2); }},
+        {"control id near the lowest int", plain, [=](auto& f) { PutWord(f, control + 8, 0x80000010); }},
+        {"control id among the windows' timer ids", plain, [=](auto& f) { PutWord(f, control + 8, 60000); }},
         {"cut short", plain, [](auto& f) { f.resize(f.size() - 3); }},
     };
     for (const auto& c : cases) {

@@ -41,6 +41,23 @@ TEST_F(DamagedResourceTest, ReplayOfDamagedStringFiles)
     }
 }
 
+// The product's strings are formats the framework fills with what each call passes (one
+// text here): a string asking for more, or for other kinds, or to write through an
+// argument is shown as it stands.
+TEST_F(DamagedResourceTest, StringsFormattedWithTheOneTextPassed)
+{
+    const std::string bytes = wyntest::ReadHostFile(wyntest::FixturePath("damaged-strings/format-directives.ers"));
+    LayResourceSet(kBase, 0, {});
+    wyntest::WriteFile(std::string(kBase) + ".ers", bytes);
+    app = std::make_unique<TestApp>("Wyn installer", "1.0", "Res", nullptr, false);
+    ASSERT_FALSE(app->ConstructionFailed());
+    for (UINT id = 0; id < 5; ++id) {
+        WYNString formatted;
+        formatted.Format(id, u"Demo");
+        EXPECT_EQ(formatted, id == 4 ? WYNString(u"Install Demo now") : app->GetString(id)) << id;
+    }
+}
+
 TEST_F(DamagedResourceTest, ShortDialogOrMenuFileFailsTheBinding)
 {
     for (const char* ext : {".erd", ".erm"}) {
