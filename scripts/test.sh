@@ -17,10 +17,25 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWYN_SANITIZE=ON >/dev
 cmake --build "$build" -j "$jobs"
 (cd "$build" && ctest --output-on-failure -j "$jobs")
 
-# Worker threads move the progress bar while the main thread paints: those tests run again
-# under the thread sanitizer, which needs a build folder of its own. Only their binary is
-# built there.
+# Every test that starts a thread sharing state with the main thread runs again under the
+# thread sanitizer, which needs a build folder of its own: workers moving the progress bar,
+# invalidating windows, posting delayed calls and reading strings while the resource set
+# is rebound; the install worker with its extraction pool, the download thread, and the
+# installing and download dialogs and install sequence that start them; and the workers
+# of the layers below (drawing, registry, copying, the stand-in platform's events and
+# windows). Only their binaries are built there; nothing of the project's is suppressed.
 tsan=${WYN_TSAN_BUILD_DIR:-build-tsan}
+threaded=(
+  'ProgressTest\.Worker' 'DialogTest\.WorkerInvalidations' 'IdleLoopTest\.Worker' 'WindowUpdateTest\.A?Workers'
+  'StringLookupTest\.Workers' 'StatusBarTest\.StreamsShowTheirProgress'
+  'DownloadDialog\.' 'InstallingDialog\.' 'SequenceRun\.' 'Worker\.' '[A-Za-z]+/WorkerErrors\.'
+  'ArchiveTest\.' 'CopyEngine\.PauseHolds' 'WindowlessInstall\.PauseHolds'
+  'WYNThread\.' 'CSingleLock\.' 'WYNString\.CopiesLiveAndDieOnManyThreads' 'Registry\.LongFilesAndConcurrentWriters'
+  'GdiDrawing\.TwoThreads' 'GdiUser\.DragDetect' 'Device\.BlitsFromTwoThreads' 'PictureResource\.ThreadsShareTheCache'
+  'EventsTest\.WorkerPost' 'WindowsTest\.WorkerBlits' 'QuickDrawCopyBits\.WorkerBlits' 'Multiprocessing\.'
+)
+pattern="^($(IFS='|'; echo "${threaded[*]}"))"
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWYN_TSAN=ON -DWYN_BENCH=OFF >/dev/null
-cmake --build "$tsan" -j "$jobs" --target test_controls
-(cd "$tsan" && TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" ctest --output-on-failure -j "$jobs" -R '^ProgressTest\.Worker')
+cmake --build "$tsan" -j "$jobs" --target test_macsim test_foundation test_drawing test_installdata test_windowing \
+  test_controls test_installer
+(cd "$tsan" && TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" ctest --output-on-failure -j "$jobs" -R "$pattern")

@@ -154,8 +154,10 @@ void WYNBaseScrollCtrl::PressBar(int along, int barNear, int barFar, int grabNea
         if (along >= grabNear && along <= grabFar)
             return;
         along >= grabNear ? IncrementPage() : DecrementPage();
+    } else if (along == barFar) {
+        return;  // the track's far edge belongs to neither the track nor the arrow
     } else {
-        along >= barFar ? IncrementLine() : DecrementLine();
+        along > barFar ? IncrementLine() : DecrementLine();
     }
     SetTimer(500);
 }

@@ -22,6 +22,7 @@ public:
     virtual int UpdateMaxPosition(float value, bool clamp);
 
     float GetPosition() const override { return (m_fLower + m_fUpper) * 0.5f; }
+    float StepOrigin() const override { return GetPosition(); }  // steps move the whole span
     int SetPosition(float value, bool clamp) override;
     int UpdatePosition(WYNControl* from, float value, bool clamp) override;
     int OnLButtonDown(UINT flags, const WYNPoint& p) override;

@@ -34,21 +34,21 @@ float WYNKbdUpDownHelper::StepDown(float position, float step)
 
 void WYNKbdUpDownHelper::IncrementLine()
 {
-    if (SetPosition(StepUp(GetPosition(), m_fLineMagnitude), true))
+    if (SetPosition(StepUp(StepOrigin(), m_fLineMagnitude), true))
         OverShoot();
     NotifyPositionChange();
 }
 
 void WYNKbdUpDownHelper::DecrementLine()
 {
-    if (SetPosition(StepDown(GetPosition(), m_fLineMagnitude), true))
+    if (SetPosition(StepDown(StepOrigin(), m_fLineMagnitude), true))
         OverShoot();
     NotifyPositionChange();
 }
 
 void WYNKbdUpDownHelper::IncrementPage()
 {
-    const float before = GetPosition();
+    const float before = StepOrigin();
     if (SetPosition(StepUp(before, m_fPageMagnitude), true) && before == GetMax())
         OverShoot();
     NotifyPositionChange();
@@ -56,7 +56,7 @@ void WYNKbdUpDownHelper::IncrementPage()
 
 void WYNKbdUpDownHelper::DecrementPage()
 {
-    const float before = GetPosition();
+    const float before = StepOrigin();
     if (SetPosition(StepDown(before, m_fPageMagnitude), true) && before == GetMin())
         OverShoot();
     NotifyPositionChange();
@@ -77,13 +77,13 @@ int WYNKbdUpDownHelper::OnHelperKeyDown(UINT key, UINT, UINT)
     case 3: IncrementPage(); return 0;
     case 4: DecrementPage(); return 0;
     case 5:
-        if (GetPosition() == GetMax())
+        if (StepOrigin() == GetMax())
             OverShoot();
         SetPosition(GetMax(), true);
         NotifyPositionChange();
         return 0;
     case 6:
-        if (GetPosition() == GetMin())
+        if (StepOrigin() == GetMin())
             OverShoot();
         SetPosition(GetMin(), true);
         NotifyPositionChange();

@@ -13,6 +13,9 @@ public:
     virtual ~WYNKbdUpDownHelper() = default;
 
     virtual float GetPosition() const { return m_fPosition; }
+    // Where keyboard and wheel steps start: the answer of GetPosition, unless a control
+    // answers callers in other units than it steps in.
+    virtual float StepOrigin() const { return GetPosition(); }
     // Stores value; 1 when it lay outside the range (clamped when asked).
     virtual int UpdatePosition(WYNControl* owner, float value, bool clamp);
     virtual int SetPosition(float value, bool clamp) = 0;

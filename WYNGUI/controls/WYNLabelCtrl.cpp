@@ -60,9 +60,9 @@ std::vector<std::u16string> WYNLabelCtrl::WrapLines(const WYNFont& font, int wid
             n = int(std::char_traits<char16_t>::length(p));
         else if (n == 0)
             n = 1;  // nothing fits: the unit goes alone and the surface clips it
+        // A line ended by a line feed keeps it: the font draws it as it draws the text of
+        // a label too short to wrap.
         std::u16string line(p, size_t(n));
-        if (!line.empty() && line.back() == u'\n')
-            line.pop_back();
         if (line.size() >= size_t(kLineUnits))
             line.resize(size_t(kLineUnits - 1));
         lines.push_back(line);

@@ -25,6 +25,9 @@ public:
     int OnMouseMove(UINT flags, const WYNPoint& p) override;
     void PaintControl(WYNTrueColorDC* dc) override;
     float GetPositionFromPoint(const WYNPoint& p) const override;
+    // Callers get the value on the slider's scale; steps move the knob evenly.
+    float GetPosition() const override { return PositionOfValue(m_fPosition); }
+    float StepOrigin() const override { return m_fPosition; }
     int SetPosition(float value, bool clamp) override;
     void SetCursorClipRect() override {}
 
@@ -37,6 +40,8 @@ public:
     // The value the buddies show for a knob position, and the knob position for a value.
     float BuddyValue(float position) const;
     float PositionOfValue(float value) const;
+    // The linear position the knob shows.
+    float KnobPosition() const { return m_fPosition; }
     // The knob's right edge for the current position.
     int KnobRight() const;
     void GetFillRect(WYNRect* rect) const;

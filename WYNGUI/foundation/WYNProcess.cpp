@@ -11,10 +11,15 @@
 namespace {
 
 // Where the application path of a command line (slashes) ends: just past the first
-// ".app" that ends a path component. npos when there is none.
+// ".app", in any case, that ends a path component. npos when there is none.
 size_t EndOfAppComponent(const std::u16string& line)
 {
-    for (size_t at = line.find(u".app", 1); at != std::u16string::npos; at = line.find(u".app", at + 1)) {
+    std::u16string folded = line;
+    for (char16_t& c : folded) {
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+    }
+    for (size_t at = folded.find(u".app", 1); at != std::u16string::npos; at = folded.find(u".app", at + 1)) {
         size_t end = at + 4;
         if (end == line.size() || line[end] == u'/' || line[end] == u' ')
             return end;

@@ -17,10 +17,10 @@ struct PROCESS_INFORMATION {
 typedef CFBundleRef HMODULE;
 
 // Starts the application of a command line (either separator): the path runs to the end
-// of the first component ending in ".app" (".apple" is no such component) and to the end
-// of the name that follows; the text after the next blank is the arguments, written as
-// one string into "~arg.tmp" (a stream file, type 3) in the folder holding the bundle. 1
-// when the process started, 0 otherwise.
+// of the first component ending in ".app", in any case (".apple" is no such component),
+// and to the end of the name that follows; the text after the next blank is the
+// arguments, written as one string into "~arg.tmp" (a stream file, type 3) in the folder
+// holding the bundle. 1 when the process started, 0 otherwise.
 int WYNCreateProcess(const WCHAR* commandLine, PROCESS_INFORMATION* info);
 // Returns when the process no longer runs (checked every 500 ms on the calling thread).
 void WYNWaitForExit(const PROCESS_INFORMATION* info);

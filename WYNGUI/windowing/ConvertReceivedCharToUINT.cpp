@@ -61,10 +61,10 @@ const auto* Find(const Table& table, Match match)
 
 bool IsKeypadDigit(UniChar c, UInt32 keyCode) { return keyCode > kLastMainKeyCode && c >= '0' && c <= '9'; }
 
+// Whether the digit is text is decided by the caller: with Control or Option it is not.
 void KeypadDigit(UniChar c, ReceivedKey& out)
 {
     out.key = kKeypadBase + (c - '0');
-    out.isText = true;
     out.textChar = c;
     out.mayUpperCase = false;
 }
@@ -87,6 +87,7 @@ ReceivedKey ConvertReceivedCharToUINT(UniChar c, UInt32 k, UInt32 m)
             out.textChar = t->key;
         } else if (IsKeypadDigit(c, k)) {
             KeypadDigit(c, out);
+            out.isText = true;
         } else if (keypadOp) {
             out.key = keypadOp->key;
             out.mayUpperCase = false;

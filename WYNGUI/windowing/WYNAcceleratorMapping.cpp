@@ -27,9 +27,10 @@ void WYNAcceleratorMapping::Swap(WYNAcceleratorMapping& other)
     resourceFile_.swap(other.resourceFile_);
 }
 
+// The table is replaced only by a whole file: a damaged one must not cost the user the
+// shortcuts already in place.
 bool WYNAcceleratorMapping::Load()
 {
-    accelerators_.clear();
     if (userFile_.IsEmpty())
         return false;
     WYNStream stream(eStreamFileReadHeader, userFile_, 0);

@@ -15,7 +15,7 @@ public:
     WYNAcceleratorMapping& operator=(const WYNAcceleratorMapping& other);
     void Swap(WYNAcceleratorMapping& other);
 
-    // The user file; false, with an empty table, when it is missing, empty or damaged.
+    // The user file; false, with the table unchanged, when it is missing, empty or damaged.
     bool Load();
     // The resource file; a missing one leaves the table empty, a damaged one the records
     // that lie wholly inside it.

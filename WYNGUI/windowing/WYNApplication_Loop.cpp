@@ -162,7 +162,7 @@ void WYNApplication::FlushWindowMessages(WYNWnd* window, int message, int id)
 {
     CSingleLock lock(&m_csQueue);
     lock.Lock();
-    m_aMessages.RemovePending([&](const WYNMSG& msg) {
+    m_aMessages.ErasePending([&](const WYNMSG& msg) {
         return msg.window == window && (message == -1 || msg.message == message) && (id == -1 || msg.id == id);
     });
 }

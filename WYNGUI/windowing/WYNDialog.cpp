@@ -169,18 +169,18 @@ bool WYNDialog::LoadFromRecord(const DialogRecord& record)
 
     const CGRect display = CGDisplayBounds(CGMainDisplayID());
     const int W = int(display.size.width), H = int(display.size.height);
-    WYNDialog* parentDialog = dynamic_cast<WYNDialog*>(m_pParent);
     if ((m_nFlags & kRelative) && !m_pParent)
         m_nFlags = (m_nFlags & ~unsigned(kRelative)) | kCentred;
     if ((m_nFlags & kRelative) && m_pParent) {
         const int rx = x, ry = y;
-        if (parentDialog) {
-            WYNRect client;
-            parentDialog->GetClientRect(&client);
-            const WYNPoint s = parentDialog->PointToScreen(WYNPoint(x + client.left, y + client.top));
-            x = s.x;
-            y = s.y;
-        }
+        // A dialog's client area starts inside its frame and caption; a plain window's at
+        // its origin. Both answer through their own client rectangle.
+        WYNRect client;
+        m_pParent->GetClientRect(&client);
+        WYNPoint s(x + client.left, y + client.top);
+        m_pParent->ClientToScreen(&s);
+        x = s.x;
+        y = s.y;
         if (x + width > W)
             x = x - width - 2 * rx;
         if (y + height > H)

@@ -129,8 +129,9 @@ void WYNDialog::SetupWindow()
             reset = true;
         }
     }
-    if (ComputeIdealPosition(&p, s))
-        reset = true;
+    // Keeping the dialog on the display matters only when it is placed anew: a centred
+    // dialog larger than the display stays where its record put it.
+    ComputeIdealPosition(&p, s);
     if (reset)
         SetWindowPos(nullptr, p.x, p.y, s.cx, s.cy, 0x4, true);
 }

@@ -41,16 +41,22 @@ public:
     // Takes the record at index out of the pending ones.
     void Erase(int index);
     void RemoveAll();
-    // Drops every pending record the predicate picks; the others keep their order.
+    // Erases every pending record the predicate picks, one by one, so delivered records
+    // wait for the compaction as they do after a delivery; the others keep their order.
     template <class Pick>
-    void RemovePending(Pick pick)
+    void ErasePending(Pick pick)
     {
-        std::vector<WYNMSG> kept;
-        for (int i = head_; i < GetSize(); ++i)
-            if (!pick(entries_[size_t(i)]))
-                kept.push_back(entries_[size_t(i)]);
-        entries_.swap(kept);
-        head_ = 0;
+        for (int i = head_; i < GetSize();) {
+            if (!pick(entries_[size_t(i)])) {
+                ++i;
+                continue;
+            }
+            // Whether Erase moves the head, removes the record or compacts, the records
+            // after it stay last in their order: carry on at the same distance from the end.
+            const int after = GetSize() - i - 1;
+            Erase(i);
+            i = GetSize() - after;
+        }
     }
 
 private:

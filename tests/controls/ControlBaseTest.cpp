@@ -164,8 +164,8 @@ TEST_F(DialogTest, LabelWrapTable)
     } cases[] = {
         {60, u"", {}},
         {60, u"Hi", {u"Hi"}},
-        {60, u"Hi\nyou", {u"Hi", u"you"}},                 // a line feed ends a line that fits
-        {60, u"a\n\nb", {u"a", u"", u"b"}},
+        {60, u"Hi\nyou", {u"Hi\n", u"you"}},               // a line feed ends a line and stays in it
+        {60, u"a\n\nb", {u"a\n", u"\n", u"b"}},
         {w * 6, u"WW WW WW WW", {u"WW WW", u"WW WW"}},     // broken at the last blank that fits
         {w * 3, u"WWWWW", {u"WWW", u"WW"}},          // no break point: the line is cut
         {w - 1, u"WW", {u"W", u"W"}},                      // no unit fits: one at a time, no loop

@@ -171,21 +171,25 @@ TEST_F(DialogTest, MinimumSizeDefaultsByFrameAndCaption)
 
 // Placement relative to the parent's client area flips to the other side of the anchor
 // when it would leave the display, and is centred on an axis that still does not fit.
+// Any parent serves as the anchor, a plain window as well as a dialog.
 TEST_F(DialogTest, RelativePlacementTable)
 {
     const CGRect display = CGDisplayBounds(CGMainDisplayID());
     const int W = int(display.size.width), H = int(display.size.height);
     RecordDialog parent;
     parent.SetWindowPos(nullptr, W - 300, 100, 200, 200, 0x4, false);  // client origin = window origin
+    WYNWnd window(nullptr, 1);
+    ASSERT_TRUE(window.Create(nullptr, nullptr, 0, WYNRect(200, 100, 500, 400)));
     struct Case {
-        bool withParent;
+        WYNWnd* parent;
         int x, y, width, height;
         WYNPoint want;
     } cases[] = {
-        {true, 10, 20, 50, 40, WYNPoint(W - 290, 120)},
-        {true, 80, 20, 300, 40, WYNPoint(W - 220 - 300 - 160, 120)},  // flipped left of the anchor
-        {true, 10, 20, W, 40, WYNPoint(0, 120)},                        // flipped below zero: centred
-        {false, 10, 20, 100, 40, WYNPoint((W - 100) >> 1, (H - 40) >> 1)},  // no parent: centred
+        {&parent, 10, 20, 50, 40, WYNPoint(W - 290, 120)},
+        {&parent, 80, 20, 300, 40, WYNPoint(W - 220 - 300 - 160, 120)},  // flipped left of the anchor
+        {&parent, 10, 20, W, 40, WYNPoint(0, 120)},                        // flipped below zero: centred
+        {nullptr, 10, 20, 100, 40, WYNPoint((W - 100) >> 1, (H - 40) >> 1)},  // no parent: centred
+        {&window, 50, 30, 100, 40, WYNPoint(250, 130)},
     };
     for (const Case& k : cases) {
         DialogRecord record;
@@ -194,10 +198,27 @@ TEST_F(DialogTest, RelativePlacementTable)
         record.width = k.width;
         record.height = k.height;
         record.flags = WYNDialog::kRelative;
-        RecordDialog d(k.withParent ? &parent : nullptr);
+        RecordDialog d(k.parent);
         ASSERT_TRUE(d.LoadFromRecord(record));
         EXPECT_EQ(d.Rect().TopLeft(), k.want) << k.x << " " << k.width;
     }
+}
+
+// Only a dialog placed anew (resizable, or with a stored position) is pulled back onto the
+// display; a centred one larger than the display keeps its place and size.
+TEST_F(DialogTest, OversizedCentredDialogKeepsItsPlace)
+{
+    const CGRect display = CGDisplayBounds(CGMainDisplayID());
+    DialogRecord record;
+    record.width = int(display.size.width) + 100;
+    record.height = int(display.size.height) + 60;
+    record.flags = WYNDialog::kCentred;
+    RecordDialog d;
+    ASSERT_TRUE(d.LoadFromRecord(record));
+    const WYNRect placed = d.Rect();
+    EXPECT_EQ(placed.TopLeft(), WYNPoint(-50, -30));
+    d.SetupWindow();
+    EXPECT_EQ(d.Rect(), placed);
 }
 
 }  // namespace

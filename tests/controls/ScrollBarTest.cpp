@@ -124,6 +124,7 @@ TEST_F(DialogTest, ScrollBarPageClicks)
     } cases[] = {
         {false, 50, 200, 75}, {false, 50, 40, 25}, {false, 0, 120, 25}, {false, 100, 30, 75},
         {true, 50, 200, 75}, {true, 50, 40, 25}, {true, 50, 130, 50},  // on the grab: nothing
+        {false, 50, 226, 50}, {true, 50, 226, 50},  // on the track's far edge: nothing
     };
     for (const Case& c : cases) {
         RecordingDialog d;

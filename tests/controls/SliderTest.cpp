@@ -84,7 +84,7 @@ TEST_F(DialogTest, SliderSendsItsBuddiesTheScaledValue)
         // The buddy's value arriving back puts the knob where it was.
         s->SetPosition(0, true);
         EXPECT_EQ(s->UpdatePosition(buddy, c.buddyValue, true), 0);
-        EXPECT_NEAR(s->GetPosition(), c.position, 1e-3) << c.flags;
+        EXPECT_NEAR(s->KnobPosition(), c.position, 1e-3) << c.flags;
     }
 }
 
@@ -113,20 +113,33 @@ TEST_F(DialogTest, SliderSetPositionClampsAndReports)
     EXPECT_FLOAT_EQ(buddy->GetPosition(), 100);
 }
 
-// Steps on a log slider move the knob by a line, as on a linear one, and the buddies get
-// the scaled value.
-TEST_F(DialogTest, SliderStepsAlongTheKnobOnEveryScale)
+// GetPosition answers on the slider's scale, while steps on a log slider move the knob by
+// a line, as on a linear one.
+TEST_F(DialogTest, SliderAnswersItsScaleAndStepsAlongTheKnob)
 {
-    for (int flags : {0, int(WYNSliderCtrl::kLogScale), int(WYNSliderCtrl::kInverseScale)}) {
+    struct Case {
+        int flags;
+        float knob, answer;  // over 10 to 1000, two decades
+        float up, down;      // the knob after a line up, then two down
+    } cases[] = {
+        {0, 500, 500, 510, 490},
+        {WYNSliderCtrl::kLogScale, 100, 505, 110, 90},
+        {WYNSliderCtrl::kInverseScale, 505, 100, 510, 490},
+    };
+    for (const Case& c : cases) {
         RecordingDialog d;
-        WYNSliderCtrl* s = AddSlider(d, 200, flags);
+        WYNSliderCtrl* s = AddSlider(d, 200, c.flags);
         s->SetRange(10, 1000);
         s->SetLineMagnitude(10);
-        s->SetPosition(500, true);
+        s->SetPosition(c.knob, true);
+        EXPECT_NEAR(s->GetPosition(), c.answer, 1e-3) << c.flags;
+        float v = 0;
+        ASSERT_TRUE(s->GetItemPosition(&v));
+        EXPECT_NEAR(v, c.answer, 1e-3) << c.flags;
         s->IncrementLine();
-        EXPECT_FLOAT_EQ(s->GetPosition(), 510) << flags;
+        EXPECT_FLOAT_EQ(s->KnobPosition(), c.up) << c.flags;
         s->OnMouseWheel(0, 2, WYNPoint(50, 30));  // a positive delta decrements
-        EXPECT_FLOAT_EQ(s->GetPosition(), 490) << flags;
+        EXPECT_FLOAT_EQ(s->KnobPosition(), c.down) << c.flags;
     }
 }
 

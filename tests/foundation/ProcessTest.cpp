@@ -40,6 +40,7 @@ TEST(Process, StartsABundleWithItsArgumentsAndWaitsForIt)
 TEST(Process, FindsTheApplicationOnlyAtAComponentEndingInDotApp)
 {
     LayTool("/Disk/My.apple/Tool Folder/Tool.app", "Tool");
+    LayTool("/Disk/Loud/TOOL.APP", "TOOL");
     struct Case {
         const char16_t* line;
         int started;
@@ -48,6 +49,7 @@ TEST(Process, FindsTheApplicationOnlyAtAComponentEndingInDotApp)
         {u"/Disk/My.apple/Tool Folder/Tool.app/Contents/MacOS/Tool", 1},
         {u"\\Disk\\My.apple\\Tool Folder\\Tool", 0},  // no ".app" at all
         {u"\\Applications\\Missing.app -x", 0},
+        {u"\\Disk\\Loud\\TOOL.APP", 1},  // the extension in any case
     };
     for (const Case& c : cases) {
         PROCESS_INFORMATION info{};

@@ -96,10 +96,13 @@ TEST(WYNThread, TerminatedBeforeStartNeverRuns)
 
 TEST(WYNThread, DestroyingARunningThreadJoinsIt)
 {
-    // Run only touches the base; the base destructor must stop and join it, or the
-    // sanitizer sees Run read freed memory.
+    // Run only touches the base, yet the worker still stops itself in its own destructor:
+    // by the time the base destructor runs, the object Run was called on is half gone,
+    // and the thread sanitizer sees the virtual call race the destruction. The base then
+    // joins the ended thread, or the sanitizer sees Run read freed memory.
     struct Bare : WYNThread {
         Bare() : WYNThread("bare") {}
+        ~Bare() override { TerminateAndWait(); }
         void Run() override
         {
             while (!IsStopping())

@@ -105,13 +105,13 @@ TEST_F(MenuTest, UserFileReplacesTheDefaultsOnlyWhenWhole)
     EXPECT_FALSE(reread.AcceleratorAt(2).Editable());
     EXPECT_EQ(reread.AcceleratorAt(2).MenuID(), 7);
 
-    // Any cut of the file is damage: the defaults stay.
+    // Any cut of the file is damage: the defaults stay, also when it is read again.
     for (size_t cut : {size_t(0), size_t(1), size_t(3), bytes.size() / 2, bytes.size() - 1}) {
         wyntest::WriteFile(kUserFileMac, bytes.substr(0, cut));
         WYNAcceleratorMapping table(resources.c_str(), WYNString(kUserFile));
         EXPECT_EQ(Commands(table), (std::vector<int>{100, 102, 103})) << cut;
         EXPECT_FALSE(table.Load()) << cut;
-        EXPECT_EQ(table.CountAccelerators(), 0) << cut;
+        EXPECT_EQ(Commands(table), (std::vector<int>{100, 102, 103})) << cut;
     }
     WYNAcceleratorMapping missing(resources.c_str(), WYNString(u"\\Applications\\None.acc"));
     EXPECT_EQ(Commands(missing), (std::vector<int>{100, 102, 103}));

@@ -23,6 +23,8 @@ TEST(KeyTranslation, MacKeysBecomeFrameworkKeys)
         {"digit", '7', 0x1A, 0, '7', true, none},
         {"keypad 5", '5', 0x57, 0, 0x65, true, '5'},
         {"keypad 0", '0', 0x52, 0, 0x60, true, '0'},
+        {"control keypad 4", '4', 0x56, controlKey, 0x64, false, '4'},
+        {"option keypad 9", '9', 0x5C, optionKey, 0x69, false, '9'},
         {"keypad *", '*', 0x43, 0, 0x6A, true, '*'},
         {"keypad +", '+', 0x45, 0, 0x6B, true, '+'},
         {"keypad -", '-', 0x4E, 0, 0x6D, true, '-'},

@@ -60,11 +60,12 @@ TEST_F(NotificationQueueTest, FlushTakesEveryMatchingEntryWhereverItStands)
         int message;
         int id;
         std::vector<int> leftOfA;
+        int head, size;  // erasing the head's entry delivers it; the rest wait for compaction
     } cases[] = {
-        {-1, -1, {}},
-        {2, -1, {10, 11, 13}},
-        {-1, 13, {10, 11, 12}},
-        {1, 11, {10, 12, 13, 13}},
+        {-1, -1, {}, 2, 4},
+        {2, -1, {10, 11, 13}, 1, 6},
+        {-1, 13, {10, 11, 12}, 1, 6},
+        {1, 11, {10, 12, 13, 13}, 1, 7},
     };
     for (const Case& c : cases) {
         app->FlushWindowMessages(&a, -1, -1);
@@ -88,6 +89,8 @@ TEST_F(NotificationQueueTest, FlushTakesEveryMatchingEntryWhereverItStands)
         }
         EXPECT_EQ(leftOfA, c.leftOfA) << c.message << "/" << c.id;
         EXPECT_EQ(leftOfB, (std::vector<int>{10, 13})) << c.message << "/" << c.id;
+        EXPECT_EQ(app->Notifications().Head(), c.head) << c.message << "/" << c.id;
+        EXPECT_EQ(app->Notifications().GetSize(), c.size) << c.message << "/" << c.id;
     }
 }
 
