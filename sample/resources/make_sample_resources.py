@@ -6,6 +6,8 @@ the licence as the installer reads it (UTF-16 after a byte-order mark).
 
   make_sample_resources.py --wynrc PATH --name Setup DATA-FOLDER
         writes DATA-FOLDER/Languages/<Language>/...
+  make_sample_resources.py ... --sources FOLDER --licences FOLDER --languages English
+        the same from another product's FOLDER/<Language>/*.wrc and FOLDER/<Language>.txt
   make_sample_resources.py --sheet FILE.png      every picture on one sheet, to look at"""
 
 import argparse
@@ -47,17 +49,19 @@ def write_licence(source, target):
         f.write(text.encode("utf-16"))  # the machine's byte order after its mark
 
 
-def build(wynrc, name, data_folder):
+def build(wynrc, name, data_folder, sources=HERE, licences=None, only=None):
     cat = catalogue()
+    licences = licences or os.path.join(HERE, "..", "product", "licence")
     for language, number in LANGUAGES:
+        if only and language not in only:
+            continue
         folder = os.path.join(data_folder, "Languages", language)
         os.makedirs(folder, exist_ok=True)
         with tempfile.TemporaryDirectory() as work:
             shared = make_resources.write_picture_source(work, cat, FONTS, number)
-            sources = [shared] + [os.path.join(HERE, language, s) for s in SOURCES]
-            subprocess.run([wynrc] + sources + [os.path.join(folder, name)], check=True)
-        write_licence(os.path.join(HERE, "..", "product", "licence", language + ".txt"),
-                      os.path.join(folder, LICENCE_FILE))
+            texts = [shared] + [os.path.join(sources, language, s) for s in SOURCES]
+            subprocess.run([wynrc] + texts + [os.path.join(folder, name)], check=True)
+        write_licence(os.path.join(licences, language + ".txt"), os.path.join(folder, LICENCE_FILE))
 
 
 def main():
@@ -65,6 +69,9 @@ def main():
     parser.add_argument("--wynrc")
     parser.add_argument("--name", default="Setup")
     parser.add_argument("--sheet")
+    parser.add_argument("--sources", default=HERE, help="folder of <Language>/dialogs.wrc, strings.wrc, menus.wrc")
+    parser.add_argument("--licences", help="folder of <Language>.txt licence texts")
+    parser.add_argument("--languages", help="comma-separated language folders to build (default: all)")
     parser.add_argument("data_folder", nargs="?")
     args = parser.parse_args()
     if args.sheet:
@@ -72,7 +79,8 @@ def main():
         return 0
     if not args.wynrc or not args.data_folder:
         parser.error("--wynrc PATH and the data folder are needed")
-    build(args.wynrc, args.name, args.data_folder)
+    only = args.languages.split(",") if args.languages else None
+    build(args.wynrc, args.name, args.data_folder, args.sources, args.licences, only)
     return 0
 
 

@@ -141,3 +141,55 @@ TEST(Wynrc, CJKBlocksFollowTheLatinGlyphs)
 }
 
 }  // namespace
+
+namespace {
+
+// Ink rows of a text drawn black on white in a rectangle taller than the cell, so that
+// every row of the cell is drawn: the top-down rows from the cell's top that hold ink.
+std::vector<int> InkRows(const WYNFont& font, const char16_t* text)
+{
+    WYNRect area(0, 0, 200, 3 * font.height);
+    WYNTrueColorDC dc(&area, false);
+    Paint(dc, {255, 255, 255, 0});
+    dc.TextOut(&font, &area, reinterpret_cast<const WCHAR*>(text), 0, CLR(0, 0, 0), 0.0f, 0);
+    std::vector<int> rows;
+    for (int y = 0; y < dc.height; ++y)
+        for (int x = 0; x < dc.width; ++x)
+            if (dc.Pixel(x, y)[0] < 200) {
+                rows.push_back(y - (dc.height - font.height));
+                break;
+            }
+    return rows;
+}
+
+// A face's accents and descenders reach beyond its em: a cell of the em's height cut the
+// accents down to a row or none and the tails short.
+TEST(Wynrc, AccentsAndTailsFitTheCell)
+{
+    const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    const struct { std::string face; int height; } cases[] = {
+        {kDejaVu, 12}, {kDejaVu, 13}, {bold, 16}, {kDejaVu, 9}, {kDejaVu, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face + " " + std::to_string(c.height));
+        wynrc::FontResource resource;
+        std::string error, file;
+        ASSERT_TRUE(wynrc::RenderFont(c.face, 0, c.height, false, "", resource, error)) << error;
+        ASSERT_TRUE(wynrc::BuildFontFile(0, {resource}, file, error)) << error;
+        WYNFont::SetFontFile(reinterpret_cast<const BYTE*>(file.data()), file.size(), false);
+        WYNFont font(0);
+        const std::vector<int> capitals = InkRows(font, u"EAEAU"), accented = InkRows(font, u"\u00C9\u00C0\u00CA\u00C5\u00DC"),
+                               tails = InkRows(font, u"gjpqy"), line = InkRows(font, u"\u00C9\u00C0\u00CA\u00C5 \u00DCgjpqy");
+        WYNFont::SetFontFile(nullptr, 0, false);
+        ASSERT_FALSE(capitals.empty() || accented.empty() || tails.empty());
+        // Rows are counted from the cell's top; the capitals' last row sits on the baseline.
+        const int capHeight = capitals.back() - capitals.front() + 1;
+        EXPECT_GE(capitals.front() - accented.front(), std::max(1, capHeight / 5)) << "accents above the cap height";
+        EXPECT_GT(tails.back(), capitals.back()) << "tails below the baseline";
+        EXPECT_EQ(line.front(), accented.front());
+        EXPECT_EQ(line.back(), tails.back());
+        EXPECT_LT(line.back(), c.height);
+    }
+}
+
+}  // namespace

@@ -123,7 +123,8 @@ struct SequenceRun : ::testing::Test {
 
     // The product's archive as wynpack builds it from the description's lines after the
     // product line; answers the archive's bytes and lays it in the data folder unless told.
-    std::string LayProduct(const std::string& lines, bool inDataFolder = true)
+    // `setupName` renames the setup types after parsing, for a name wynpack refuses to write.
+    std::string LayProduct(const std::string& lines, bool inDataFolder = true, const std::string& setupName = "")
     {
         wynpack::ProductDescription d;
         wynpack::ProductFiles product;
@@ -132,6 +133,8 @@ struct SequenceRun : ::testing::Test {
             "product base=archive name=\"Demo Product\" exe=Demo version=1.0 folder=Demo\n" + lines,
             HostPath("/Payload"), d, error))
             << error;
+        for (auto& type : d.setupTypes)
+            type.name = setupName.empty() ? type.name : setupName;
         EXPECT_TRUE(wynpack::BuildProduct(d, product, error)) << error;
         if (inDataFolder)
             WriteFile(kData + "/archive.zwyn", product["archive.zwyn"]);
@@ -213,8 +216,8 @@ TEST_F(SequenceRun, EndsWithoutInstallingOnACancelOrAFailureBeforeTheCopy)
         if (c.existed)
             std::filesystem::create_directories(HostPath("/Applications/Demo"));
         WriteFile(std::string(support) + "/Demo.ini", "settings");
-        LayProduct(c.options + "folder App payload=App dest=App\ngroup Main folders=0\nsetup " + c.setup +
-                   " groups=0\n");
+        LayProduct(c.options + "folder App payload=App dest=App\ngroup Main folders=0\nsetup Typical groups=0\n",
+                   true, c.setup);
         install.reset();  // one application object at a time
         install = std::make_unique<AnsweredInstall>(SampleBundle());
         install->nLanguage = kLangEnglish;

@@ -86,10 +86,11 @@ TEST_F(PageTest, UserInformationOpensAtTheSharedPositionNotARememberedOne)
     EXPECT_EQ(seen, WYNRect(100, 120, 612, 506));
 }
 
+// Accented capitals and descenders show whole in the edits.
 TEST_F(PageTest, UserInformationLooksAsDrawn)
 {
-    install.strUserName = u"Ann Lee";
-    install.strCompany = u"Acme";
+    install.strUserName = u"\u00C9\u00C0\u00CA\u00C5 \u00DCgjpqy";
+    install.strCompany = u"Quigley & Jay";
     UserInfo& page = NewPage<UserInfo>();
     page.script = {[](UserInfo& p) { ExpectReference(p, "user-information"); }, ClickOn<UserInfo>(1101)};
     EXPECT_EQ(page.DoModal(0, 0), 15);

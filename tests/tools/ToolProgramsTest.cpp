@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ TEST(ToolPrograms, WynpackErrorsNameTheLineAndWriteNothing)
         {head + "folder \"Missing one\" payload=Nowhere dest=X\n", {"line 2: folder \"Missing one\"", "Nowhere"}},
         {head + "folder App\x01 \xff\n", {"line 2: cannot read", "\\x01", "\\xFF"}},
         {head + "folder \"App\n", {"line 2: unclosed quote"}},
+        {head + "folder App payload=App dest=App\nsetup Standard groups=\n",
+         {"line 3: setup Standard", "Typical, Compact, Custom and Full"}},
+        {head + "folder App payload=App dest=App\nsetup typical groups=\n", {"line 3: setup typical"}},
     };
     WriteFile("/out/Demo.zwyn", "from an earlier run");
     for (const auto& c : cases) {
@@ -138,6 +142,44 @@ TEST(ToolPrograms, WynrcCompilesOrLeavesTheEarlierFiles)
         EXPECT_EQ(ListTree(HostPath("/out")), files);
         EXPECT_EQ(wyntest::ReadFile("/out/app.erf"), fonts);
     }
+}
+
+// A dialog compiled with its pictures may not draw one the set lacks: a check box in a
+// group without its tick is refused, unless the set is compiled in parts.
+TEST(ToolPrograms, WynrcRefusesControlsWhosePicturesTheSetLacks)
+{
+    std::string pictures = "language 0\n";
+    for (int id = 1; id <= 6; ++id)  // a text button's six pictures, and no check box's
+        pictures += "picture " + std::to_string(id) + " " + wyntest::FixturePath("installer/welcome.png") + "\n";
+    WriteFile("/src/pictures.wrc", pictures);
+    WriteFile("/src/dialogs.wrc", "language 0\n"
+                                  "dialog 10 x=0 y=0 width=300 height=120 controls=2\n"
+                                  "  control textbutton id=1 rect=210,86,290,110 text=\"OK\"\n"
+                                  "  control group id=5 rect=10,10,200,80 members=1\n"
+                                  "    control checkbox id=6 rect=12,12,190,30 text=\"Remember\"\n"
+                                  "  end\n"
+                                  "end\n");
+    const std::string base = HostPath("/out/app");
+    tooltest::ToolRun run = RunTool(WYN_WYNRC, {HostPath("/src/pictures.wrc"), HostPath("/src/dialogs.wrc"), base});
+    EXPECT_EQ(run.exitCode, 1);
+    for (const char* id : {"72", "73", "74"})
+        EXPECT_NE(run.err.find(std::string("wynrc: dialog 10: control 6 (checkbox) draws picture ") + id),
+                  std::string::npos)
+            << run.err;
+    EXPECT_EQ(run.err.find("control 1 "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--partial"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(HostPath("/out")));
+
+    // Dialogs alone take their pictures from another set.
+    run = RunTool(WYN_WYNRC, {HostPath("/src/dialogs.wrc"), base});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    run = RunTool(WYN_WYNRC, {"--partial", HostPath("/src/pictures.wrc"), HostPath("/src/dialogs.wrc"), base});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("wynrc: warning: dialog 10: control 6 (checkbox) draws picture 74"), std::string::npos)
+        << run.err;
+    EXPECT_NE(ListTree(HostPath("/out")).find("app.erd\n"), std::string::npos);
 }
 
 TEST(ToolPrograms, BothToolsSplitWordsAlike)

@@ -239,6 +239,16 @@ bool ParseRegistry(Statement& s, ProductDescription& d)
     return ParseRegistryScript(text, d.registryKeys, why) || s.Fail("registry script " + s.plain[0], why);
 }
 
+// The setup-type page matches these names exactly; any other shows a type it cannot
+// install with, ticked but disabled.
+bool KnownSetupType(Statement& s)
+{
+    for (const char* known : {"Typical", "Compact", "Custom", "Full"})
+        if (s.plain[0] == known)
+            return true;
+    return s.Fail("setup " + s.plain[0], "the installer knows only Typical, Compact, Custom and Full");
+}
+
 bool ParseStatement(const std::string& keyword, Statement& s, ProductDescription& d)
 {
     long long n = 0;
@@ -253,7 +263,7 @@ bool ParseStatement(const std::string& keyword, Statement& s, ProductDescription
     if (keyword == "setup" && words == 1) {
         bool ok = true;
         d.setupTypes.push_back({s.plain[0], Indices(s.values["groups"], ok)});
-        return s.Keys({"groups"}) && s.Text("name", s.plain[0], TextRule::kPlain) &&
+        return s.Keys({"groups"}) && s.Text("name", s.plain[0], TextRule::kPlain) && KnownSetupType(s) &&
                (ok || s.Fail("groups", "indices are numbers separated by commas"));
     }
     if (keyword == "download" && words == 1 && ToNumber(s.plain[0], n)) {

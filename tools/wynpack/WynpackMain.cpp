@@ -52,7 +52,7 @@ const char kHelp[] =
     "      state (yes by default); a group outside the install's language is left out;\n"
     "      regfile= names the registry file an installed group writes to; groups whose\n"
     "      name begins with \"BillBo\" hold the billboard pictures\n"
-    "  setup Typical groups=0,1            a setup type (\"Typical\", \"Custom\"...)\n"
+    "  setup Typical groups=0,1            a setup type: Typical, Compact, Custom or Full\n"
     "  download 2 url=http://host/Demo1.zwyn\n"
     "      part 2..9 is not shipped but fetched from URL; it must be 10,000 bytes or more\n"
     "  partsize 50000000                   start a new part before a file passes BYTES\n"

@@ -25,6 +25,7 @@ const char16_t kCp1252High[32] = {
 struct FreeTypeFace {
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
+    int descent = 0;  // rows of the cell below the baseline, once fitted
     ~FreeTypeFace()
     {
         if (face)
@@ -32,31 +33,70 @@ struct FreeTypeFace {
         if (lib)
             FT_Done_FreeType(lib);
     }
-    bool Open(const std::string& path, int pixelHeight, std::string& error)
+    bool Open(const std::string& path, std::string& error)
     {
         if (FT_Init_FreeType(&lib) || FT_New_Face(lib, path.c_str(), 0, &face)) {
             error = path + ": not a font FreeType can read";
             return false;
         }
-        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelHeight))) {
-            error = path + ": cannot be set to " + std::to_string(pixelHeight) + " pixels";
-            return false;
+        return true;
+    }
+    // Sizes the face so that the ink of `codes` fits a cell of `height` rows and places the
+    // baseline. A face's ascent plus descent is larger than its em, so an em of the cell's
+    // height would cut accents off capitals and tails off descenders; the face is scaled
+    // so that its ascent and descent share the cell, then shrunk further while hinting or
+    // a tall glyph still reaches outside it.
+    bool Fit(int height, const std::vector<char32_t>& codes, const std::string& path, std::string& error)
+    {
+        const double asc = face->ascender, desc = -double(face->descender);
+        if (!FT_IS_SCALABLE(face) || asc + desc <= 0)
+            return FixedSize(height, path, error);
+        double ppem = height * double(face->units_per_EM) / (asc + desc);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const FT_F26Dot6 size = std::max<FT_F26Dot6>(64, FT_F26Dot6(std::lround(ppem * 64)));
+            if (FT_Set_Char_Size(face, 0, size, 72, 72)) {
+                error = path + ": cannot be sized for " + std::to_string(height) + " pixels";
+                return false;
+            }
+            int above = 0, below = 0;
+            MeasureInk(codes, above, below);
+            const int wanted = int(std::lround(desc * double(face->size->metrics.y_ppem) / face->units_per_EM));
+            descent = std::clamp(std::clamp(wanted, below, std::max(below, height - above)), 0, height - 1);
+            if (above + below <= height || size == 64)
+                return true;
+            ppem = std::min(ppem * height / (above + below), (size - 16) / 64.0);
         }
         return true;
     }
-    // Rows below the baseline in a cell of `height` rows, from the face's ascent and descent.
-    int Descent(int height) const
+
+private:
+    // Faces without outlines keep their own strikes; the baseline follows their metrics.
+    bool FixedSize(int height, const std::string& path, std::string& error)
     {
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(height))) {
+            error = path + ": cannot be set to " + std::to_string(height) + " pixels";
+            return false;
+        }
         const double asc = double(face->size->metrics.ascender), desc = -double(face->size->metrics.descender);
-        if (asc + desc <= 0)
-            return 0;
-        return std::clamp(int(std::lround(desc * height / (asc + desc))), 0, height - 1);
+        descent = asc + desc <= 0 ? 0 : std::clamp(int(std::lround(desc * height / (asc + desc))), 0, height - 1);
+        return true;
+    }
+    // The most rows any of the glyphs reaches above and below the baseline.
+    void MeasureInk(const std::vector<char32_t>& codes, int& above, int& below) const
+    {
+        for (char32_t ch : codes) {
+            const FT_UInt index = ch ? FT_Get_Char_Index(face, FT_ULong(ch)) : 0;
+            if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) || face->glyph->bitmap.rows == 0)
+                continue;
+            above = std::max(above, face->glyph->bitmap_top);
+            below = std::max(below, int(face->glyph->bitmap.rows) - face->glyph->bitmap_top);
+        }
     }
 };
 
 // Renders one character into a cell of its advance width; a character the face lacks
 // gets width 0.
-void RenderGlyph(const FreeTypeFace& ft, char32_t ch, int height, int descent, int32_t& width,
+void RenderGlyph(const FreeTypeFace& ft, char32_t ch, int height, int32_t& width,
                  std::vector<BYTE>& cell)
 {
     width = 0;
@@ -70,7 +110,7 @@ void RenderGlyph(const FreeTypeFace& ft, char32_t ch, int height, int descent, i
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY)
         return;
-    const int baselineRow = height - descent;  // top-down row just below the baseline
+    const int baselineRow = height - ft.descent;  // top-down row just below the baseline
     for (unsigned br = 0; br < bm.rows; ++br) {
         const int y = baselineRow - slot->bitmap_top + int(br);
         if (y < 0 || y >= height)
@@ -89,11 +129,10 @@ void RenderGlyph(const FreeTypeFace& ft, char32_t ch, int height, int descent, i
 void RenderTable(const FreeTypeFace& ft, char32_t first, int count, int height, GlyphTable& table,
                  char32_t (*map)(int))
 {
-    const int descent = ft.Descent(height);
     table.widths.assign(size_t(count), 0);
     table.glyphs.assign(size_t(count), {});
     for (int i = 0; i < count; ++i)
-        RenderGlyph(ft, map ? map(i) : first + char32_t(i), height, descent, table.widths[size_t(i)],
+        RenderGlyph(ft, map ? map(i) : first + char32_t(i), height, table.widths[size_t(i)],
                     table.glyphs[size_t(i)]);
 }
 
@@ -104,6 +143,18 @@ char32_t LatinCode(int code)
     if (code >= 0x80 && code < 0xA0)
         return kCp1252High[code - 0x80];
     return char32_t(code);
+}
+
+// The characters whose ink must fit the cell: the Latin table, and with CJK tables a few
+// of the tallest ideographs and kana (rendering all of them to measure would take long).
+std::vector<char32_t> FitCodes(bool cjk)
+{
+    std::vector<char32_t> codes;
+    for (int i = 0; i < 256; ++i)
+        codes.push_back(LatinCode(i));
+    if (cjk)
+        codes.insert(codes.end(), {0x3042, 0x300C, 0x300D, 0x4E00, 0x9F8D, 0x9F98, 0xFF47, 0xFF59, 0xFF21});
+    return codes;
 }
 
 // Widths, block size, offsets and glyph data of one table, glyphs back to back.
@@ -142,7 +193,8 @@ bool RenderFont(const std::string& ttfPath, uint32_t id, int pixelHeight, bool c
         return false;
     }
     FreeTypeFace ft;
-    if (!ft.Open(ttfPath, pixelHeight, error))
+    const bool ownCjk = cjk && !cjkFacePath.empty();
+    if (!ft.Open(ttfPath, error) || !ft.Fit(pixelHeight, FitCodes(cjk && !ownCjk), ttfPath, error))
         return false;
     out = FontResource();
     out.id = id;
@@ -153,8 +205,8 @@ bool RenderFont(const std::string& ttfPath, uint32_t id, int pixelHeight, bool c
     if (cjk) {
         FreeTypeFace other;
         const FreeTypeFace* face = &ft;
-        if (!cjkFacePath.empty()) {
-            if (!other.Open(cjkFacePath, pixelHeight, error))
+        if (ownCjk) {
+            if (!other.Open(cjkFacePath, error) || !other.Fit(pixelHeight, FitCodes(true), cjkFacePath, error))
                 return false;
             face = &other;
         }

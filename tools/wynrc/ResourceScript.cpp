@@ -1,4 +1,5 @@
 #include "ResourceScript.h"
+#include "DialogPictures.h"
 
 #include "OutputFiles.h"
 #include "SourceBlocks.h"
@@ -7,6 +8,7 @@
 #include "SourceWords.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace wynrc {
@@ -193,6 +195,14 @@ std::string ResourceScript::ReadString(const SourceLine& line)
     if (!strings.emplace(id, units).second)
         return "string " + std::to_string(id) + " given twice";
     return "";
+}
+
+std::vector<std::string> ResourceScript::MissingPictures() const
+{
+    std::set<uint32_t> ids;
+    for (const auto& e : pictures)
+        ids.insert(e.id);
+    return MissingDialogPictures(dialogs, ids);
 }
 
 bool ResourceScript::Compile(const std::string& outputBase, std::string& error) const

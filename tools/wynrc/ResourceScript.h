@@ -47,6 +47,8 @@ public:
     // Compiles every resource, then writes the six files: a resource that fails to
     // compile leaves every output file as it was.
     bool Compile(const std::string& outputBase, std::string& error) const;
+    // One line per control of a dialog that draws a picture the set lacks.
+    std::vector<std::string> MissingPictures() const;
 
     uint32_t language = 0;
     std::vector<PictureEntry> pictures;

@@ -11,14 +11,16 @@
 namespace {
 
 const char kHelp[] =
-    "usage: wynrc SOURCE... OUTPUT-BASE\n"
+    "usage: wynrc [--partial] SOURCE... OUTPUT-BASE\n"
     "       wynrc --dump FILE\n"
     "\n"
     "Compiles resource sources into the six files of one resource set: OUTPUT-BASE.erb\n"
     "(pictures), .erf (fonts), .erd (dialogs), .erm (menus), .era (accelerators) and .ers\n"
     "(strings), all with the same language word. The sources are checked whole first;\n"
     "nothing is written unless every file is. --dump prints any of the six files back in\n"
-    "this form (pictures and fonts as comments describing each record).\n"
+    "this form (pictures and fonts as comments describing each record).\n"    "A dialog whose controls draw a picture the set lacks (a button's faces, a check\n"
+    "box's tick...) is an error when the set has pictures; --partial makes it a warning,\n"
+    "for a set whose pictures are compiled apart.\n"
     "\n"
     "A source is plain text, one statement a line. Words are separated by blanks; '#' at\n"
     "the start of a word begins a comment; double quotes group blanks into a word, and\n"
@@ -106,14 +108,27 @@ int main(int argc, char** argv)
         std::fputs(source.c_str(), stdout);
         return 0;
     }
-    if (argc < 3 || argv[1][0] == '-') {
+    const bool partial = argc > 1 && !std::strcmp(argv[1], "--partial");
+    const int first = partial ? 2 : 1;
+    if (argc < first + 2 || argv[first][0] == '-') {
         std::fputs(kHelp, stderr);
         return 2;
     }
     wynrc::ResourceScript script;
-    for (int i = 1; i + 1 < argc; ++i) {
+    for (int i = first; i + 1 < argc; ++i) {
         if (!script.Parse(argv[i], error)) {
             std::fprintf(stderr, "wynrc: %s\n", wyntool::Printable(error).c_str());
+            return 1;
+        }
+    }
+    // Only a set that has pictures at all is checked: dialogs compiled alone take their
+    // pictures from elsewhere.
+    if (!script.pictures.empty()) {
+        const std::vector<std::string> missing = script.MissingPictures();
+        for (const std::string& line : missing)
+            std::fprintf(stderr, "wynrc: %s%s\n", partial ? "warning: " : "", wyntool::Printable(line).c_str());
+        if (!missing.empty() && !partial) {
+            std::fputs("wynrc: add the pictures, or compile with --partial when another set provides them\n", stderr);
             return 1;
         }
     }
