@@ -154,13 +154,14 @@ int WYNInstallApp::CopyProduct()
     const bool destinationExisted = macsim::stat(destination.c_str(), &st) == 0;
     if (RunInstalling() == 1)
         return kExitSuccess;
-    const int installError = nInstallError.load();
-    if (installError >= kInstallCopyFailed && installError <= kInstallRegistryFailed)
-        return failed(FailureText(szErrorText));
-    // The user's cancel: nothing of this install stays, not even the folder it made.
+    // A failure or the user's cancel: nothing of this install stays, not even the folder it
+    // made. The dialog undid it already; what it could not is undone here.
     UndoInstall();
     if (!destinationExisted)
         macsim::rmdir(destination.c_str());
+    const int installError = nInstallError.load();
+    if (installError >= kInstallCopyFailed && installError <= kInstallRegistryFailed)
+        return failed(FailureText(szErrorText));
     return kExitCancelled;
 }
 
