@@ -9,6 +9,7 @@
 #include "ProductWriter.h"
 #include "Payload.h"
 #include "RatioReporter.h"
+#include "UndoBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -243,6 +244,8 @@ int main(int argc, char** argv)
     if (install > 0 && tar > 0)
         std::printf("install: %.2f s, %.2fx tar -xzf of the same payload (%.2f s; target 1x or less)\n",
                     install / 1e3, install / tar, tar / 1e3);
+    if (!undobench::PrintUndoAgainstInstall(gRoot, kDisc, kDestination, gFiles, 5))
+        Fail("the undo could not be measured");
     fs::remove_all(gWork);
     benchmark::Shutdown();
     return 0;
