@@ -2,9 +2,12 @@
 
 #include "InstallFolders.h"
 #include "InstallText.h"
+#include "Posix.h"
 #include "TextEncoding.h"
 #include "WYNInstallApp.h"
 #include "WYNWnd.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,10 +50,15 @@ WYNString FormatSizeText(const WYNInstallApp& app, double bytes)
 
 bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
 {
+    struct stat st;
+    const bool existed = macsim::stat(app.strDestination.ToString().c_str(), &st) == 0;
     if (!IsDestinationPath(app.strDestination) || !TestAccess(app.strDestination)) {
         page.Message(UINT(kNotWritable), kErrorStyle);
         return false;
     }
+    // The test of access made the folder: an undone install takes it away again.
+    if (!existed)
+        app.strMadeDestination = app.strDestination;
     app.PrepareInstall();
     char freeText[kFolderBufferSize] = {};
     double freeBytes = 0;

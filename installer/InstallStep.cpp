@@ -151,7 +151,8 @@ int WYNInstallApp::CopyProduct()
     }
     const std::string destination = strDestination.ToString();
     struct stat st;
-    const bool destinationExisted = macsim::stat(destination.c_str(), &st) == 0;
+    const bool destinationExisted =
+        macsim::stat(destination.c_str(), &st) == 0 && strMadeDestination != strDestination;
     if (RunInstalling() == 1)
         return kExitSuccess;
     // A failure or the user's cancel: nothing of this install stays, not even the folder it

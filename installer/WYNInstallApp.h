@@ -245,6 +245,8 @@ public:
     WYNString strLongAppName;
     WYNString strAppsFolder;
     WYNString strDestination;
+    // A destination this run made before the copy (to test it could write there).
+    WYNString strMadeDestination;
     WYNString strFolderName;
     WYNString strExeName;
     WYNString strKeyRegName;

@@ -321,7 +321,8 @@ TEST(MountTable, AScriptPutsADiscIntoADrive)
     std::vector<macsim::Script::Action> actions;
     std::string error;
     ASSERT_TRUE(macsim::Script::Parse("mount \"/dev/disk1\" \"/Volumes/Disc 2\" removable \"/Discs/Second\"\n"
-                                      "mount /dev/disk2 /Volumes/Hard fixed\n",
+                                      "mount /dev/disk2 /Volumes/Hard fixed\n"
+                                      "room /Volumes/Hard 4096\n",
                                       actions, error))
         << error;
     macsim::Script script(actions);
@@ -333,6 +334,10 @@ TEST(MountTable, AScriptPutsADiscIntoADrive)
     };
     EXPECT_EQ(expected, Listed());
     EXPECT_EQ("two", wyntest::ReadFile("/Volumes/Disc 2/two.txt"));
+    const int fd = macsim::open("/Volumes/Hard/fill.bin", O_WRONLY | O_CREAT);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(4096, macsim::write(fd, std::string(5000, 'f').data(), 5000));
+    ::close(fd);
 
     ASSERT_TRUE(macsim::Script::Parse("mount /dev/disk3 /Volumes/Disc3 removable /Discs/None\n", actions, error));
     macsim::Script failing(actions);
