@@ -3,7 +3,8 @@
 // last page. References doing the same work, in alternating rounds (Rounds.h): the plain
 // extractor of PlainExtractor.h over the same archive at the same thread count, "pigz -dc
 // | tar -x" and "tar -xzf" of the same payload. Also timed: from the program's start to its
-// first page on screen, over archives of almost nothing, 216 MB and 1 GB in the page cache.
+// first page on screen, over archives of almost nothing, 216 MB and 1 GB in the page cache,
+// and the undo of the product against its install (UndoBench.h).
 // The product (pages off but the welcome page, so a script of two clicks drives the whole
 // run) is made at start-up in a temporary folder under WYN_BENCH_DIR (default /tmp;
 // /dev/shm measures in memory), which also holds the simulated Mac, and removed at the end.
@@ -15,6 +16,7 @@
 #include "PlainExtractor.h"
 #include "ProductWriter.h"
 #include "Rounds.h"
+#include "UndoBench.h"
 
 
 #include <chrono>
@@ -334,6 +336,9 @@ int main(int argc, char** argv)
         std::printf("  %-52s median %.0f ms  (target 150 ms) %s\n", name, median, median <= 150 ? "met" : "MISSED");
         all &= median <= 150;
     }
+    std::printf("\n");
+    if (!undobench::PrintUndoAgainstInstall(gRoot, kDisc, kDestination, gFiles, rounds))
+        Fail("the undo could not be measured");
     std::printf("%s\n", all ? "all targets met" : "some targets missed");
     fs::remove_all(gWork);
     return 0;

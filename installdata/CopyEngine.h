@@ -43,7 +43,8 @@ enum : int { kCopyChunkSize = 262144 };
 // exactly; folders are never filtered). Symbolic links are copied as links. Every copied
 // file's destination path (UTF-8) goes to the installed-file list of app. With recurse,
 // sub-folders are copied the same way. 1 when finished (also after a cancel), 0 when a
-// file failed (files copied before stay, recorded).
+// file failed (files copied before stay, recorded), with errno ENOSPC when the volume had no
+// room for it.
 int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destination,
                CopyProgressProc progress, CopyNameProc name, const std::atomic<bool>* cancel,
                const std::atomic<bool>* pause, bool recurse);

@@ -160,8 +160,14 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
                 !target.host.empty()
                     ? CopyHostFile(fromFolder.host + "/" + leafUtf8, st, target, nullptr, progress, flags, true)
                     : CopyFileWithOutcome(&itemFrom[0], &itemTo[0], nullptr, progress, flags, true);
-            if (outcome == CopyOutcome::kFailed)
+            if (outcome == CopyOutcome::kNoRoom) {
+                errno = ENOSPC;
                 return 0;
+            }
+            if (outcome == CopyOutcome::kFailed) {
+                errno = EIO;
+                return 0;
+            }
             if (outcome == CopyOutcome::kCancelled)
                 return 1;  // the file cut short was never put in place
         }

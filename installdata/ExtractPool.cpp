@@ -244,8 +244,11 @@ int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers)
         if (status == Z_BUF_ERROR && z.avail_in == 0)
             status = Z_OK;  // no progress without more input
         const size_t produced = kBufferSize - z.avail_out;
-        if (produced && !output.Write(buffers.out.get(), produced))
+        if (produced && !output.Write(buffers.out.get(), produced)) {
+            if (errno == ENOSPC)
+                m_noRoom = true;
             status = Z_ERRNO;
+        }
         else if (produced)
             Produced(produced);
     }

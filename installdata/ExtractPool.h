@@ -59,6 +59,8 @@ public:
     void Finish();
 
     bool Failed() const { return m_failed; }
+    // The failure was a file the volume had no room for.
+    bool NoRoom() const { return m_noRoom; }
     // Queue positions (from 0) of the files written whole, ascending.
     std::vector<size_t> Written() const;
 
@@ -102,4 +104,5 @@ private:
     std::atomic<int64_t> m_produced{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_noRoom{false};
 };

@@ -38,7 +38,7 @@ bool Utf8Path(const WCHAR* path, std::string& utf8)
 bool WriteAll(int fd, const char* data, size_t n, off_t at)
 {
     while (n > 0) {
-        ssize_t written = ::pwrite(fd, data, n, at);
+        ssize_t written = macsim::pwrite(fd, data, n, at);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -67,7 +67,7 @@ Outcome CopyBytes(int from, int to, off_t offset, SInt64* copied, CopyProgressPr
         if (got == 0)
             return Outcome::kDone;
         if (!WriteAll(to, buffer.data(), size_t(got), at))
-            return Outcome::kFailed;
+            return errno == ENOSPC ? Outcome::kNoRoom : Outcome::kFailed;
         at += got;
         if (progress)
             progress(SInt64(got));
@@ -236,14 +236,14 @@ int FileCopyMac(WCHAR* source, WCHAR* destination, SInt64* copied, CopyProgressP
                 const std::atomic<bool>* cancel, const std::atomic<bool>* pause)
 {
     CopyFlags flags(cancel, pause);
-    return CopyFileWithOutcome(source, destination, copied, progress, flags, true) !=
-                   CopyOutcome::kFailed;
+    const CopyOutcome outcome = CopyFileWithOutcome(source, destination, copied, progress, flags, true);
+    return outcome == CopyOutcome::kDone || outcome == CopyOutcome::kCancelled;
 }
 
 int FileCopy(WCHAR* source, WCHAR* destination, SInt64* copied, CopyProgressProc progress,
              const std::atomic<bool>* cancel, const std::atomic<bool>* pause)
 {
     CopyFlags flags(cancel, pause);
-    return CopyFileWithOutcome(source, destination, copied, progress, flags, false) !=
-                   CopyOutcome::kFailed;
+    const CopyOutcome outcome = CopyFileWithOutcome(source, destination, copied, progress, flags, false);
+    return outcome == CopyOutcome::kDone || outcome == CopyOutcome::kCancelled;
 }

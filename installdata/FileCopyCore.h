@@ -7,7 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 
-enum class CopyOutcome { kDone, kCancelled, kFailed };
+// kNoRoom: failed, for a write the volume had no room for.
+enum class CopyOutcome { kDone, kCancelled, kFailed, kNoRoom };
 
 // withMacData carries the resource fork, the dates and the Finder information; without it
 // the copy gets blank ones.

@@ -130,7 +130,7 @@ bool PendingFile::Write(const void* data, size_t n)
     for (size_t i = 0; m_headSize < sizeof m_head && i < n; ++i)
         m_head[m_headSize++] = static_cast<unsigned char>(p[i]);
     while (n > 0 && m_fd >= 0) {
-        ssize_t written = ::write(m_fd, p, n);
+        ssize_t written = macsim::write(m_fd, p, n);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

@@ -25,7 +25,8 @@ public:
     // has no name at all until it is committed.
     bool CreateInHost(const WCHAR* destination, const std::string& stagingFolder,
                       const std::string& stagingHost, bool unnamed = false);
-    // Appends bytes; false when they could not all be written.
+    // Appends bytes; false when they could not all be written (errno ENOSPC when the
+    // volume is full).
     bool Write(const void* data, size_t n);
     // Closes the file and moves it onto the destination (mode 0644, or 0755 for a program,
     // under the umask); false, and nothing at the destination changed, when anything failed.

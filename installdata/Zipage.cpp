@@ -416,7 +416,7 @@ int Zipage::ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t
         pool.Stop();
     pool.Finish();
     if (pool.Failed())
-        result = -1;
+        result = pool.NoRoom() ? kExtractNoRoom : -1;
     if (fileList)
         for (size_t index : pool.Written())
             if (!listed[index].empty())

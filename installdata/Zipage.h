@@ -23,6 +23,8 @@
 
 struct ExtractJob;
 
+enum : int { kExtractNoRoom = -2 };
+
 class Zipage {
 public:
     Zipage();
@@ -47,7 +49,8 @@ public:
     // fileList, the paths (UTF-8) of the files written whole are recorded in entry order.
     // A damaged block, an unsafe name, a stream that does not end where it should, or a
     // write that fails gives -1 with the files in progress removed (files finished stay).
-    // A cancel gives 0 and leaves no partial file.
+    // A cancel gives 0 and leaves no partial file. A write the volume had no room for gives
+    // kExtractNoRoom instead of -1.
     int ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc progress,
                       CopyNameProc name, const std::atomic<bool>* cancel,
                       const std::atomic<bool>* pause, InstalledFiles* fileList, int part);

@@ -2,9 +2,12 @@
 
 #include "InstallFolders.h"
 #include "InstallText.h"
+#include "Posix.h"
 #include "TextEncoding.h"
 #include "WYNInstallApp.h"
 #include "WYNWnd.h"
+
+#include <sys/stat.h>
 
 namespace {
 

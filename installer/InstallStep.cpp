@@ -151,14 +151,20 @@ int WYNInstallApp::CopyProduct()
             return nDownloadError.load() == WYNDialogDownload::kDownloadFailed ? failed(FailureText(szErrorText))
                                                                              : int(kExitCancelled);
     }
+    const std::string destination = strDestination.ToString();
+    struct stat st;
+    const bool destinationExisted = macsim::stat(destination.c_str(), &st) == 0;
     if (RunInstalling() == 1)
         return kExitSuccess;
+    // A failure or the user's cancel: nothing of this install stays. The dialog undid it
+    // already; what it could not is undone here. A destination the copy made goes with it,
+    // and the folders the destination's write test made go when the run finishes.
+    UndoInstall();
+    if (!destinationExisted)
+        macsim::rmdir(destination.c_str());
     const int installError = nInstallError.load();
     if (installError >= kInstallCopyFailed && installError <= kInstallRegistryFailed)
         return failed(FailureText(szErrorText));
-    // The user's cancel: nothing of this install stays (the folders the destination's
-    // write test made go when the run finishes).
-    UndoInstall();
     return kExitCancelled;
 }
 

@@ -2,6 +2,8 @@
 // their targets, the next disc asked for through the mailbox, then the registry keys.
 #include "WYNInstallApp.h"
 
+#include "DestinationCheck.h"
+#include "Files.h"
 #include "Posix.h"
 #include "SafePath.h"
 #include "WYNSystemFolders.h"
@@ -9,9 +11,11 @@
 #include "WYNThread.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +31,25 @@ WYNString Formatted(UINT id, const WYNString& argument)
     WYNString text;
     text.Format(id, static_cast<const WCHAR*>(argument));
     return text;
+}
+
+// The name of the volume holding a folder (or its nearest existing parent), as the Finder
+// shows it.
+WYNString VolumeName(std::string folder)
+{
+    FSRef ref;
+    while (FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), &ref, nullptr) != noErr) {
+        const size_t slash = folder.find_last_of('/');
+        if (slash == std::string::npos || folder == "/")
+            return WYNString();
+        folder.resize(slash == 0 ? 1 : slash);
+    }
+    FSSpec spec{};
+    HFSUniStr255 name{};
+    if (FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr) != noErr ||
+        FSGetVolumeInfo(spec.vRefNum, 0, nullptr, kFSVolInfoNone, nullptr, &name, nullptr) != noErr)
+        return WYNString();
+    return WYNString(std::u16string(reinterpret_cast<const char16_t*>(name.unicode), name.length).c_str());
 }
 
 }  // namespace
@@ -81,6 +104,31 @@ void WYNInstallApp::Fail(int error, const WYNString& text)
     bInstallDone.store(1, std::memory_order_release);
 }
 
+void WYNInstallApp::FailForRoom(int error, const WYNString& target)
+{
+    // What is missing: the rest of the install, less the room still left.
+    int64_t written = 0;
+    for (int i = 0; i < aInstalledFiles.GetSize(); ++i) {
+        struct stat st;
+        if (macsim::lstat(aInstalledFiles[i], &st) == 0 && S_ISREG(st.st_mode))
+            written += st.st_size;
+    }
+    double room = 0;
+    if (!GetFreeSpaceFromPath(target, nullptr, 0, &room))
+        room = 0;
+    const double needed = std::max(double(nInstallSize - written) - room, 1.0);
+    if (!szSizeUnits[0][0])
+        InitSup();
+    const WYNString volume = VolumeName(target.ToString());
+    const WYNString size = FormatSizeText(*this, needed);
+    WYNString text;
+    text.Format(kDiskFullText, static_cast<const WCHAR*>(volume), static_cast<const WCHAR*>(size));
+    if (text.IsEmpty())
+        text.Format(u"The disk \"%s\" is full. The installation needs %s more.", static_cast<const WCHAR*>(volume),
+                    static_cast<const WCHAR*>(size));
+    Fail(error, text);
+}
+
 int WYNInstallApp::PostRequest(int kind, int style, const WYNString& text)
 {
     strRequestText = text;
@@ -123,13 +171,15 @@ int WYNInstallApp::InstallFolder(const Dossier* folder, const WYNString& target,
 {
     if (folder->inArchive) {
         std::u16string destination(static_cast<const WCHAR*>(target));
-        if (folder->part < 1 ||
-            archive.ExtractFolder(destination.data(), UInt32(folder->archiveOffset), progress, name,
-                                  &bCancel, &bPause, &aInstalledFiles, folder->part - 1) != 0) {
+        const int result = folder->part < 1 ? -1
+                                            : archive.ExtractFolder(destination.data(), UInt32(folder->archiveOffset),
+                                                                    progress, name, &bCancel, &bPause,
+                                                                    &aInstalledFiles, folder->part - 1);
+        if (result == kExtractNoRoom)
+            FailForRoom(kInstallExtractFailed, target);
+        else if (result != 0)
             Fail(kInstallExtractFailed, Formatted(104, FolderName(folder)));
-            return kInstallExtractFailed;
-        }
-        return kInstallOk;
+        return result == 0 ? int(kInstallOk) : int(kInstallExtractFailed);
     }
     for (;;) {
         if (!WaitWhilePaused()) {
@@ -143,7 +193,10 @@ int WYNInstallApp::InstallFolder(const Dossier* folder, const WYNString& target,
         }
         if (nCurrentDisc == folder->disc && WYNDirectoryExists(source)) {
             if (!CopyFolder(folder, source, target, progress, name, &bCancel, &bPause, false)) {
-                Fail(kInstallCopyFailed, Formatted(105, FolderName(folder)));
+                if (errno == ENOSPC)
+                    FailForRoom(kInstallCopyFailed, target);
+                else
+                    Fail(kInstallCopyFailed, Formatted(105, FolderName(folder)));
                 return kInstallCopyFailed;
             }
             return kInstallOk;
@@ -177,9 +230,12 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
             aRunAfter.push_back({folder, target});
         if (folder->noCopy)
             continue;
-        if (InstallFolder(folder, target, progress, name) != kInstallOk)
+        const int result = InstallFolder(folder, target, progress, name);
+        // A folder that failed half-way is recorded too, so that undoing removes it.
+        if (result != kInstallCancelled)
+            aInstalledFolders.Add(target.ToString().c_str());
+        if (result != kInstallOk)
             return;
-        aInstalledFolders.Add(target.ToString().c_str());
     }
     if (!WaitWhilePaused())
         return Fail(kInstallCancelled, WYNString());

@@ -2,8 +2,8 @@
 
 #include "WYNInstallApp.h"
 
-MyWYNThread::MyWYNThread(WYNInstallApp& install, CopyProgressProc progress, CopyNameProc name)
-    : WYNThread(""), install_(install), progress_(progress), name_(name)
+MyWYNThread::MyWYNThread(WYNInstallApp& install, CopyProgressProc progress, CopyNameProc name, Job job)
+    : WYNThread(""), install_(install), progress_(progress), name_(name), job_(job)
 {
 }
 
@@ -14,5 +14,10 @@ MyWYNThread::~MyWYNThread()
 
 void MyWYNThread::Run()
 {
-    install_.install(progress_, name_);
+    if (job_ == Job::kInstall) {
+        install_.install(progress_, name_);
+        return;
+    }
+    install_.UndoInstall();
+    install_.bInstallDone.store(1, std::memory_order_release);
 }

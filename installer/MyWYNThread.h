@@ -1,5 +1,6 @@
 // The install worker's thread: runs one install of the application object, reporting
-// bytes and file names through the installing dialog's callbacks (null: none).
+// bytes and file names through the installing dialog's callbacks (null: none); or, after
+// a failed or cancelled one, its undo, ending with bInstallDone set.
 #pragma once
 
 #include "CopyEngine.h"
@@ -9,8 +10,9 @@ class WYNInstallApp;
 
 class MyWYNThread : public WYNThread {
 public:
+    enum class Job { kInstall, kUndo };
     explicit MyWYNThread(WYNInstallApp& install, CopyProgressProc progress = nullptr,
-                         CopyNameProc name = nullptr);
+                         CopyNameProc name = nullptr, Job job = Job::kInstall);
     ~MyWYNThread() override;
 
     void Run() override;
@@ -19,4 +21,5 @@ private:
     WYNInstallApp& install_;
     CopyProgressProc progress_;
     CopyNameProc name_;
+    Job job_;
 };

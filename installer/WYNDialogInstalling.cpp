@@ -67,7 +67,11 @@ void WYNDialogInstalling::SetupWindow()
     nBytesCopied.store(0);
 }
 
-void WYNDialogInstalling::OnCancel() { AskToCancel(*app_); }
+void WYNDialogInstalling::OnCancel()
+{
+    if (!undoing_)
+        AskToCancel(*app_);
+}
 
 void WYNDialogInstalling::EndDialog(int result)
 {
@@ -99,9 +103,37 @@ int WYNDialogInstalling::OnModalDialogIdle()
         delete thread_;
         thread_ = nullptr;
         const int error = app_->nInstallError.load();
-        EndDialog(error >= kInstallCopyFailed && error <= kInstallCancelled ? 2 : 1);
+        const bool failed = error >= kInstallCopyFailed && error <= kInstallCancelled;
+        if (failed && !undoing_ && StartUndo())
+            return 1;
+        EndDialog(failed ? 2 : 1);
     }
     return 1;
+}
+
+bool WYNDialogInstalling::StartUndo()
+{
+    undoing_ = true;
+    thread_ = new MyWYNThread(*app_, nullptr, nullptr, MyWYNThread::Job::kUndo);
+    if (!thread_->Start()) {
+        delete thread_;
+        thread_ = nullptr;
+        return false;
+    }
+    // The dialog stays up, saying what it does, until the files are gone.
+    WYNString text;
+    text.LoadString(kRemovingText);
+    if (text.IsEmpty())
+        text = u"The installed files are being removed. Please wait.";
+    SetDlgItemText(1020, text);
+    {
+        std::lock_guard<std::mutex> hold(nameLock_);
+        name_.clear();
+        nameChanged_ = true;
+    }
+    ShowName();
+    EnableDlgItem(1102, false);
+    return true;
 }
 
 void WYNDialogInstalling::ServeRequest()

@@ -1,7 +1,8 @@
 // The progress dialog of the install run: its idle hook starts the install worker, serves
 // the worker's requests (the next-disc prompt or a message box), and ends the dialog once
 // the worker is done: 2 for a failed or cancelled install, else 1. Cancel pauses the
-// worker while the user is asked.
+// worker while the user is asked. A failed or cancelled install is undone on the worker's
+// thread before the dialog ends, the dialog saying so meanwhile.
 //
 // Threads: the worker records the file name under a lock for the main thread's idle hook
 // to show, and moves the progress bar, which only asks the main thread to paint: nothing
@@ -59,9 +60,12 @@ public:
 private:
     void ServeRequest();
     void ShowName();
+    // Starts undoing a failed or cancelled install; false when it cannot start here.
+    bool StartUndo();
 
     int bThreadStarted = 0;
     int bServingRequest = 0;
+    bool undoing_ = false;
     WYNInstallApp* app_ = nullptr;
     MyWYNThread* thread_ = nullptr;
     WYNProgressBarCtrl* bar_ = nullptr;

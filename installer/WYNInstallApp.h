@@ -31,6 +31,10 @@ struct WYNRect;
 
 enum : int { kErrorTextSize = 2000, kFolderBufferSize = 260, kSizeUnitSize = 30 };
 
+// String resources of the install's own messages (with a text of their own when a
+// product's strings lack them).
+enum : UINT { kDiskFullText = 160, kRemovingText = 161 };
+
 // nInstallError.
 enum : int {
     kInstallOk = 0,
@@ -319,6 +323,8 @@ private:
     int PostRequest(int kind, int style, const WYNString& text);
     bool WaitWhilePaused() const;
     void Fail(int error, const WYNString& text);
+    // Fails for a write the volume of target had no room for: the disk-full message.
+    void FailForRoom(int error, const WYNString& target);
 
     void RemoveTemporaryFiles();
     // In the relaunched copy of a multi-disc install, at quit: starts the product's cleaner

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -69,7 +70,7 @@ bool ParseLine(const std::string& line, MountedVolume& volume)
             break;
         start = tab + 1;
     }
-    if (fields.size() < 3 || fields.size() > 5 || !DeviceForm(fields[0]) ||
+    if (fields.size() < 3 || fields.size() > 6 || !DeviceForm(fields[0]) ||
         !MountPointForm(fields[1], volume.mountPoint) || (fields[2] != "removable" && fields[2] != "fixed"))
         return false;
     volume.device = fields[0];
@@ -87,6 +88,14 @@ bool ParseLine(const std::string& line, MountedVolume& volume)
             return false;
         volume.blockSize = UInt32(value);
     }
+    if (fields.size() > 5 && fields[5] != "-") {
+        if (!ParseCount(fields[5], UInt64(INT64_MAX), value))
+            return false;
+        volume.capacity = SInt64(value);
+        // A counted volume always knows its room.
+        volume.freeBytes = std::min(std::max<SInt64>(volume.freeBytes, 0), volume.capacity);
+        volume.spaceUnknown = false;
+    }
     return true;
 }
 
@@ -94,7 +103,8 @@ std::string FormatLine(const MountedVolume& v)
 {
     return v.device + "\t" + v.mountPoint + "\t" + (v.removable ? "removable" : "fixed") + "\t" +
            (v.spaceUnknown ? "?" : v.freeBytes < 0 ? "-" : std::to_string(v.freeBytes)) + "\t" +
-           (v.blockSize == 0 ? "-" : std::to_string(v.blockSize)) + "\n";
+           (v.blockSize == 0 ? "-" : std::to_string(v.blockSize)) +
+           (v.capacity < 0 ? "" : "\t" + std::to_string(v.capacity)) + "\n";
 }
 
 // The table file, read under its lock and held locked for the life of the object, so a
@@ -130,7 +140,7 @@ public:
 
     int Save() const
     {
-        std::string text = "# device\tmount point\tremovable|fixed\tfree bytes\tblock size\n";
+        std::string text = "# device\tmount point\tremovable|fixed\tfree bytes\tblock size\tcapacity\n";
         for (const MountedVolume& v : lines)
             text += FormatLine(v);
         if (::ftruncate(fd_, 0) != 0)
@@ -307,6 +317,81 @@ void Fill(const MountedVolume& v, struct statfs& info)
     CopyName(info.f_mntfromname, sizeof info.f_mntfromname, v.device);
 }
 
+// The line of the table for a mounted volume, added (as the volume reads now) when it has
+// none.
+size_t LineForVolume(std::vector<MountedVolume>& lines, const MountedVolume& volume)
+{
+    long line = -1;
+    if (volume.mountPoint == "/") {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].mountPoint == "/")
+                line = long(i);
+    } else {
+        line = LineOf(lines, volume.mountPoint);
+    }
+    if (line < 0) {
+        lines.push_back(volume);
+        line = long(lines.size()) - 1;
+    }
+    return size_t(line);
+}
+
+// The bytes of the files below a host folder; for the startup volume, the other volumes
+// and macsim's own files are not on it.
+UInt64 UsedBytes(const std::string& host, bool startup)
+{
+    UInt64 used = 0;
+    DIR* dir = ::opendir(host.c_str());
+    if (!dir)
+        return 0;
+    while (struct dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." ||
+            (startup && (name == kVolumes + 1 || name.compare(0, 7, ".macsim") == 0)))
+            continue;
+        struct stat st;
+        const std::string path = host + "/" + name;
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            used += UsedBytes(path, false);
+        else if (S_ISREG(st.st_mode))
+            used += UInt64(st.st_size);
+    }
+    ::closedir(dir);
+    return used;
+}
+
+// The simulated folder of the file a descriptor is open on (also one made without a name).
+bool FolderOfDescriptor(int fd, std::string& mac)
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    if (length <= 0)
+        return false;
+    std::string host(target, size_t(length));
+    const size_t slash = host.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    host.resize(slash == 0 ? 1 : slash);
+    if (MacPathFromHost(host, mac))
+        return true;
+    // The root may be named through a link; the kernel gives the real path.
+    char real[PATH_MAX];
+    const std::string root = Root();
+    if (root.empty() || !::realpath(root.c_str(), real))
+        return false;
+    const std::string base = real;
+    if (host == base) {
+        mac = "/";
+        return true;
+    }
+    if (host.compare(0, base.size() + 1, base + "/") != 0)
+        return false;
+    mac = host.substr(base.size());
+    return true;
+}
+
 }  // namespace
 
 std::vector<MountedVolume> MountTable::Volumes()
@@ -329,6 +414,8 @@ int MountTable::Space(const MountedVolume& volume, VolumeSpace& space)
         return errno;
     UInt64 hostBlock = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
     UInt64 totalBytes = UInt64(vfs.f_blocks) * hostBlock;
+    if (volume.capacity >= 0)
+        totalBytes = UInt64(volume.capacity);
     UInt64 freeBytes = volume.freeBytes >= 0 ? UInt64(volume.freeBytes) : UInt64(vfs.f_bavail) * hostBlock;
     space.blockSize = volume.blockSize ? volume.blockSize : UInt32(std::min<UInt64>(hostBlock, INT32_MAX));
     space.totalBlocks = std::max(totalBytes, freeBytes) / space.blockSize;
@@ -445,6 +532,16 @@ int MountTable::SetSpaceUnknown(const std::string& mountPoint)
     return ChangeVolume(mountPoint, [](MountedVolume& volume) { volume.spaceUnknown = true; });
 }
 
+int MountTable::SetCapacity(const std::string& mountPoint, UInt64 capacity)
+{
+    return ChangeVolume(mountPoint, [&](MountedVolume& volume) {
+        volume.capacity = SInt64(std::min<UInt64>(capacity, INT64_MAX));
+        const UInt64 used = UsedBytes(HostOfResolved(volume.mountPoint), volume.mountPoint == "/");
+        volume.freeBytes = used >= UInt64(volume.capacity) ? 0 : volume.capacity - SInt64(used);
+        volume.spaceUnknown = false;
+    });
+}
+
 int MountTable::ChangeVolume(const std::string& mountPoint, const std::function<void(MountedVolume&)>& change)
 {
     std::string normal;
@@ -464,18 +561,105 @@ int MountTable::ChangeVolume(const std::string& mountPoint, const std::function<
     const MountedVolume* volume = Find(mounted, mac);
     if (!volume)
         return ENOENT;
-    long line = -1;
-    for (size_t i = 0; i < table.lines.size() && mac == "/"; ++i)
-        if (table.lines[i].mountPoint == "/")
-            line = long(i);
-    if (mac != "/")
-        line = LineOf(table.lines, mac);
-    if (line < 0) {
-        table.lines.push_back(*volume);
-        line = long(table.lines.size()) - 1;
-    }
-    change(table.lines[size_t(line)]);
+    change(table.lines[LineForVolume(table.lines, *volume)]);
     return table.Save();
+}
+
+bool MountTable::AnyCapacity()
+{
+    // Keyed by the table file's identity: a change by any process gives it a new one.
+    struct Key {
+        std::string path;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        struct timespec mtime = {0, 0};
+        off_t size = -1;
+        bool operator==(const Key& o) const
+        {
+            return path == o.path && dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec &&
+                   mtime.tv_nsec == o.mtime.tv_nsec && size == o.size;
+        }
+    };
+    static std::mutex lock;
+    static Key cached;
+    static bool answer = false;
+    Key key;
+    key.path = Root() + kTableName;
+    struct stat st;
+    if (::stat(key.path.c_str(), &st) != 0)
+        return false;
+    key.dev = st.st_dev;
+    key.ino = st.st_ino;
+    key.mtime = st.st_mtim;
+    key.size = st.st_size;
+    std::lock_guard<std::mutex> hold(lock);
+    if (!(key == cached)) {
+        LockedTable table(false);
+        answer = std::any_of(table.lines.begin(), table.lines.end(),
+                             [](const MountedVolume& v) { return v.capacity >= 0; });
+        cached = key;
+    }
+    return answer;
+}
+
+ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t offset)
+{
+    auto plain = [&] { return offset < 0 ? ::write(fd, data, n) : ::pwrite(fd, data, n, offset); };
+    std::string folder;
+    if (n == 0 || !AnyCapacity() || !FolderOfDescriptor(fd, folder))
+        return plain();
+    LockedTable table(true);
+    if (table.error())
+        return plain();
+    const MountedVolume volume = LongestPrefix(Collect(table.lines), folder);
+    if (volume.capacity < 0)
+        return plain();
+    MountedVolume& line = table.lines[LineForVolume(table.lines, volume)];
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    off_t at = offset;
+    if (at < 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        at = flags >= 0 && (flags & O_APPEND) ? st.st_size : ::lseek(fd, 0, SEEK_CUR);
+        if (at < 0)
+            return -1;
+    }
+    // Only what the file grows by takes room; bytes written over its own keep theirs.
+    const UInt64 room = UInt64(std::max<SInt64>(line.freeBytes, 0));
+    const UInt64 limit = UInt64(st.st_size) + room;
+    if (UInt64(at) >= limit) {
+        errno = ENOSPC;
+        return -1;
+    }
+    n = size_t(std::min<UInt64>(n, limit - UInt64(at)));
+    const ssize_t written = plain();
+    if (written <= 0)
+        return written;
+    const off_t end = at + off_t(written);
+    if (end > st.st_size) {
+        line.freeBytes -= SInt64(end - st.st_size);
+        if (int err = table.Save()) {
+            errno = err;
+            return -1;
+        }
+    }
+    return written;
+}
+
+void MountTable::GiveBack(const std::string& macFolder, UInt64 bytes)
+{
+    if (bytes == 0 || !AnyCapacity())
+        return;
+    LockedTable table(true);
+    if (table.error())
+        return;
+    const MountedVolume volume = LongestPrefix(Collect(table.lines), macFolder);
+    if (volume.capacity < 0)
+        return;
+    MountedVolume& line = table.lines[LineForVolume(table.lines, volume)];
+    line.freeBytes = SInt64(std::min<UInt64>(UInt64(line.freeBytes) + bytes, UInt64(line.capacity)));
+    table.Save();
 }
 
 int statfs(const char* path, struct statfs* info)

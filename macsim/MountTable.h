@@ -5,12 +5,14 @@
 // a file there and each call reads it afresh:
 //
 //   <MACSIM_ROOT>/.macsim-mounts   one volume a line, fields separated by one tab:
-//       DEVICE  MOUNTPOINT  KIND  [FREE  [BLOCKSIZE]]
+//       DEVICE  MOUNTPOINT  KIND  [FREE  [BLOCKSIZE  [CAPACITY]]]
 //     DEVICE      the device name (f_mntfromname), at most 89 bytes: "/dev/disk1"
 //     MOUNTPOINT  "/" or "/Volumes/NAME" (f_mntonname)
 //     KIND        "removable" (may be ejected) or "fixed"
 //     FREE        free bytes, or "-" for the host's own figure (the default)
 //     BLOCKSIZE   bytes a block, or "-" for the host's own (the default)
+//     CAPACITY    bytes the volume holds, or "-" for no limit (the default). With one,
+//                 FREE is the room left, kept by every process's writes (see below)
 //   Blank lines and lines starting with '#' are skipped, and so is a line that breaks
 //   these rules. A line whose mount point has no folder is not mounted.
 //
@@ -22,12 +24,18 @@
 // "/.macsim-discs/NAME" (" 2", " 3"... appended when taken), as a disc taken out of its
 // drive; mounting may bring a folder from anywhere back under "/Volumes", so a test can
 // put a second disc into the same drive at another mount point.
+//
+// A volume given a capacity fills up as a real one does, without a small file system of
+// its own: macsim::write and macsim::pwrite (Posix.h) take what a file grows by from its
+// room and fail ENOSPC once it is used up, and macsim::unlink gives a file's bytes back.
+// Writes made with the host's own calls, and files replaced by a rename, are not counted.
 #pragma once
 
 #include "Files.h"
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace macsim {
@@ -73,6 +81,7 @@ struct MountedVolume {
     SInt64 freeBytes = -1;   // -1: the host's figure
     UInt32 blockSize = 0;    // 0: the host's
     bool spaceUnknown = false;  // gives no size figures, as a volume whose server does not answer
+    SInt64 capacity = -1;    // -1: no limit; else freeBytes is the room its writes keep
 };
 
 // The size figures of a mounted volume.
@@ -108,6 +117,19 @@ public:
     // From now on the volume gives no size figures: statfs of a path on it fails with EIO
     // (until SetFreeSpace gives it some again).
     static int SetSpaceUnknown(const std::string& mountPoint);
+    // From now on the volume holds capacity bytes: its room is what the files on it leave
+    // of that (measured now), and writes through macsim honour it. SetFreeSpace then sets
+    // the room left directly.
+    static int SetCapacity(const std::string& mountPoint, UInt64 capacity);
+
+    // Writes to a descriptor as the room of its file's volume allows (at offset, or at the
+    // descriptor's position when offset is -1): what write(2) or pwrite(2) answer, -1 with
+    // ENOSPC when not one byte fits. Plain writes where no volume has a capacity.
+    static ssize_t WriteWithinRoom(int fd, const void* data, size_t n, off_t offset);
+    // The room a removed file of a simulated folder took is given back to its volume.
+    static void GiveBack(const std::string& macFolder, UInt64 bytes);
+    // Whether some volume has a capacity (a cheap test, made before every counted call).
+    static bool AnyCapacity();
 
 private:
     // Changes the table's line of a mounted volume (adding one for a volume that has none).

@@ -2,6 +2,8 @@
 
 #include "FileSidecar.h"
 #include "MacPathResolver.h"
+#include "MacsimRoot.h"
+#include "MountTable.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -139,12 +141,35 @@ int rmdir(const char* path)
 int unlink(const char* path)
 {
     std::string host;
-    if (!Host(path, LeafLink::Keep, host) || ::unlink(host.c_str()) != 0)
+    if (!Host(path, LeafLink::Keep, host))
+        return -1;
+    // A volume that counts its room gets the file's bytes (both forks) back.
+    const bool counted = MountTable::AnyCapacity();
+    struct stat st, side;
+    UInt64 bytes = 0;
+    if (counted && ::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        bytes = UInt64(st.st_size) +
+                (::lstat(SidecarPath(host).c_str(), &side) == 0 ? UInt64(side.st_size) : 0);
+    if (::unlink(host.c_str()) != 0)
         return -1;
     int err = DeleteSidecar(host);
+    std::string mac;
+    if (bytes && MacPathFromHost(host.substr(0, host.rfind('/')), mac))
+        MountTable::GiveBack(mac, bytes);
     if (err)
         errno = err;
     return err ? -1 : 0;
+}
+
+ssize_t write(int fd, const void* data, size_t n) { return MountTable::WriteWithinRoom(fd, data, n, -1); }
+
+ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
+{
+    if (offset < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return MountTable::WriteWithinRoom(fd, data, n, offset);
 }
 
 int rename(const char* from, const char* to)

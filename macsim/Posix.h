@@ -25,6 +25,10 @@ int access(const char* path, int mode);
 int mkdir(const char* path, mode_t mode = 0755);
 int rmdir(const char* path);
 int unlink(const char* path);
+// write(2) and pwrite(2) to a descriptor opened on the simulated Mac, honouring the room
+// of a volume given a capacity (MountTable.h): ENOSPC once it is used up.
+ssize_t write(int fd, const void* data, size_t n);
+ssize_t pwrite(int fd, const void* data, size_t n, off_t offset);
 int rename(const char* from, const char* to);
 int chmod(const char* path, mode_t mode);
 int truncate(const char* path, off_t length);

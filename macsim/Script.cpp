@@ -6,6 +6,7 @@
 #include "Navigation.h"
 #include "TestApi.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +33,11 @@ const Verb kVerbs[] = {
     {"key", 1, 1, true},          {"type", 1, 1, false}, {"alert", 1, 1, false},   {"popup", 1, 1, false},
     {"choose-folder", 1, 1, false}, {"shot", 1, 1, false}, {"sleep", 1, 1, false}, {"quit", 0, 0, false},
     {"mount", 2, 4, false}, {"file-dialog", 1, 64, false}, {"wait-dialog", 1, 2, false},
-    {"click-in-dialog", 3, 3, true},
+    {"click-in-dialog", 3, 3, true}, {"room", 2, 2, false},
 };
+
+// What a volume given its room by a script holds: far more than any test writes.
+constexpr UInt64 kRoomCapacity = UInt64(1) << 50;
 
 const Verb* FindVerb(const std::string& name)
 {
@@ -389,6 +393,17 @@ bool Script::Perform(const Action& action, std::string& error)
         const auto& w = action.words;
         if (int err = MountTable::Mount(w[0], w[1], w.size() < 3 || w[2] != "fixed", w.size() > 3 ? w[3] : "")) {
             error = "cannot mount " + w[0] + " at " + w[1] + ": " + std::strerror(err);
+            return false;
+        }
+    } else if (verb == "room") {
+        const auto& w = action.words;
+        char* end = nullptr;
+        const unsigned long long bytes = std::strtoull(w[1].c_str(), &end, 10);
+        int err = w[1].empty() || *end || w[1][0] == '-' ? EINVAL : MountTable::SetCapacity(w[0], kRoomCapacity);
+        if (!err)
+            err = MountTable::SetFreeSpace(w[0], bytes);
+        if (err) {
+            error = "cannot limit the room of " + w[0] + ": " + std::strerror(err);
             return false;
         }
     } else if (verb == "shot") {

@@ -20,6 +20,8 @@
 //   choose-folder "/path" | choose-folder cancel
 //   mount "DEVICE" "/Volumes/NAME" [removable|fixed] ["/folder"]
 //                                    a disc goes into a drive (MountTable::Mount)
+//   room "/MOUNTPOINT" BYTES         the volume fills once BYTES more are written to it
+//                                    (MountTable::SetCapacity)
 //   shot "name.png"                  a screenshot into the MACSIM_SHOTS folder
 //   sleep MILLISECONDS
 //   quit                             the "quit" Apple event

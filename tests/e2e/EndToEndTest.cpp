@@ -376,6 +376,21 @@ const Case kCases[] = {
          for (const char* folder : {"/Library/Application Support", "/Library/Preferences"})
              chmod(HostPath(folder).c_str(), 0755);
      }},
+    {"DiskFullAfterYesToTheSpaceQuestion", {}, nullptr,
+     [] {
+         // The startup volume keeps room for a few kilobytes only: the install is larger,
+         // the user goes on anyway, and the disk fills while the files are copied.
+         return UpToSetupType() + On(kSetupType, {"room \"/\" 6000", Click(kSetupType, kNext),
+                                                  "wait-window \"Wyn installer\" 60", "key Return"});
+     },
+     2,
+     [](const Outcome& o) {
+         EXPECT_NE(o.run.errors.find("The disk \"Startup Disk\" is full. The installation needs "),
+                   std::string::npos) << o.run.errors;
+         EXPECT_EQ(o.run.errors.find("could not be"), std::string::npos) << o.run.errors;
+         ExpectNothingInstalled();
+         EXPECT_EQ(ReadFile("/Library/Preferences/WYN.reg").find("E2E Product"), std::string::npos);
+     }},
     {"TwoDiscsRelaunchedFromATemporaryCopy", {true, true, true, ""}, nullptr,
      [] {
          return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +

@@ -50,6 +50,7 @@ inline WYNString TestStrings(UINT id)
     case 151: return WYNString("Please insert the disc %s.");
     case 154: return WYNString("No %s found (%s, %s).");
     case 155: return WYNString("The folder %s is not valid.");
+    case 160: return WYNString("Disk %s is full: %s more needed.");
     default: return WYNString();
     }
 }

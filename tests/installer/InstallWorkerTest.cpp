@@ -3,6 +3,7 @@
 #include "InstallTestSupport.h"
 
 #include "ConfigReader.h"
+#include "MountTable.h"
 #include "MyWYNThread.h"
 #include "ProductWriter.h"
 
@@ -224,6 +225,49 @@ TEST_F(Worker, UndoAfterACancelLeavesNothingOfTheRun)
     EXPECT_TRUE(install.aRunAfter.empty());
     install.BeforeQuit();
     EXPECT_EQ(ReadFile("/Applications/Demo/.uninstallinfos.log"), earlierLog);
+}
+
+// The startup volume fills while a folder is written, archived or copied from the disc: the
+// worker says so (not that the folder was damaged), and undoing leaves nothing of the run,
+// the folder that failed half-way included.
+TEST_F(Worker, AFullDiskIsReportedAsSuchAndUndoneWhole)
+{
+    const struct {
+        const char* what;
+        void (*arrange)(Worker&);
+        int error;
+    } cases[] = {
+        {"extracting", [](Worker&) {}, kInstallExtractFailed},
+        {"copying",
+         [](Worker& w) {
+             w.folder[0]->noCopy = 1;
+             WriteFile("/Volumes/CD1/Extras/extra.txt", std::string(5000, 'x'));
+         },
+         kInstallCopyFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(HostPath("/Applications"));
+        WriteFile("/Applications/Earlier.txt", "there before");
+        install.aInstalledFiles.RemoveAll();
+        install.aInstalledFolders.RemoveAll();
+        install.bInstallDone = 0;
+        c.arrange(*this);
+        ASSERT_EQ(macsim::MountTable::SetCapacity("/", 1ull << 40), 0);
+        ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 100, 1), 0);
+        install.nInstallSize = 80000;
+        RunWorker();
+        EXPECT_EQ(install.nInstallError, c.error);
+        EXPECT_EQ(ErrorText().rfind("Disk Startup Disk is full: ", 0), 0u) << ErrorText();
+        EXPECT_NE(ErrorText().find("KB more needed."), std::string::npos) << ErrorText();
+
+        install.UndoInstall();
+        EXPECT_EQ(Tree(HostPath("/Applications")), "Demo/\nEarlier.txt\n");
+        EXPECT_EQ(ReadFile("/Applications/Earlier.txt"), "there before");
+        EXPECT_EQ(ReadFile(RegistryFile()), "");
+        ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 1ull << 30, 1), 0);
+        folder[0]->noCopy = 0;
+    }
 }
 
 struct ErrorCase {

@@ -211,6 +211,48 @@ TEST_F(InstallingDialog, CancelDuringExtractionAsksAndYesStopsTheInstall)
     }
 }
 
+// A cancelled install, and one the disk has no room for, are undone while the dialog stays
+// up saying so, its Cancel button off; it ends once nothing of the run is left.
+TEST_F(InstallingDialog, UndoesACancelledOrFailedInstallBeforeItEnds)
+{
+    const struct {
+        const char* what;
+        int room;  // bytes left on the startup volume; 0 for no limit
+        int error;
+    } cases[] = {
+        {"cancel", 0, kInstallCancelled},
+        {"full disk", 100000, kInstallExtractFailed},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove_all(HostPath("/Applications/Demo"));
+        gQuestion = Question();
+        gQuestion.answer = 6;
+        if (k.room) {
+            ASSERT_EQ(macsim::MountTable::SetCapacity("/", 1ull << 40), 0);
+            ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", k.room, 1), 0);
+        }
+        DrivenInstalling dialog(nullptr);
+        bool cancelled = false, removingShown = false, cancelOff = false;
+        dialog.onPass = [&](DrivenInstalling& d) {
+            if (!k.room && !cancelled && d.BytesCopied() > 0) {
+                cancelled = true;
+                d.Notify(eMsgCommand, 1102, nullptr);
+            }
+            if (d.GetDlgItemText(1020).ToString() == "The installed files are being removed. Please wait.") {
+                removingShown = true;
+                cancelOff = !d.IsDlgItemEnabled(1102);
+            }
+        };
+        EXPECT_EQ(dialog.DoModal(int(0x80000000), 0), 2);
+        EXPECT_EQ(install->nInstallError, k.error);
+        EXPECT_TRUE(removingShown);
+        EXPECT_TRUE(cancelOff);
+        EXPECT_EQ(Tree(HostPath("/Applications/Demo")), "");
+        EXPECT_EQ(install->aInstalledFiles.GetSize(), 0);
+    }
+}
+
 TEST_F(InstallingDialog, FailedInstallsEndWith2)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "Files.h"
 #include "Folders.h"
 #include "MountTable.h"
+#include "Posix.h"
 #include "Script.h"
 #include "TestRoot.h"
 #include "UserName.h"
@@ -8,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -234,6 +237,58 @@ TEST(MountTable, AVolumeWithoutFiguresFailsStatfsUntilItHasSome)
     EXPECT_EQ(8u, info.f_bavail);
 }
 
+// Room left on the volume of a path, in bytes, as statfs gives it (blocks of one byte).
+UInt64 RoomOf(const char* path)
+{
+    struct macsim::statfs info;
+    EXPECT_EQ(0, macsim::statfs(path, &info)) << path;
+    return info.f_bavail * info.f_bsize;
+}
+
+TEST(MountTable, AVolumeWithACapacityFillsUpAndRemovalsGiveRoomBack)
+{
+    wyntest::WriteFile("/Volumes/Small/old.bin", std::string(300, 'o'));
+    wyntest::WriteFile("/Elsewhere/big.bin", std::string(5000, 'e'));  // another volume's
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk5", "/Volumes/Small", false));
+    ASSERT_EQ(0, macsim::MountTable::SetFreeSpace("/Volumes/Small", 0, 1));
+    ASSERT_EQ(0, macsim::MountTable::SetCapacity("/Volumes/Small", 1000));
+    EXPECT_EQ(700u, RoomOf("/Volumes/Small"));  // what the file already there leaves
+    struct macsim::statfs info;
+    ASSERT_EQ(0, macsim::statfs("/Volumes/Small", &info));
+    EXPECT_EQ(1000u, info.f_blocks);
+
+    const int fd = macsim::open("/Volumes/Small/new.bin", O_RDWR | O_CREAT | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    const std::string bytes(500, 'n');
+    EXPECT_EQ(500, macsim::write(fd, bytes.data(), 500));
+    EXPECT_EQ(200u, RoomOf("/Volumes/Small"));
+    // Over its own bytes a file takes no room; past its end only what fits goes.
+    EXPECT_EQ(100, macsim::pwrite(fd, bytes.data(), 100, 0));
+    EXPECT_EQ(300, macsim::pwrite(fd, bytes.data(), 500, 400));
+    EXPECT_EQ(0u, RoomOf("/Volumes/Small"));
+    EXPECT_EQ(1, macsim::write(fd, bytes.data(), 1));  // at 500, inside the file
+    errno = 0;
+    EXPECT_EQ(-1, macsim::pwrite(fd, bytes.data(), 1, 700));
+    EXPECT_EQ(ENOSPC, errno);
+    ::close(fd);
+    EXPECT_EQ(700u, wyntest::ReadFile("/Volumes/Small/new.bin").size());
+
+    // Another volume is not limited; a removed file frees its bytes.
+    const int other = macsim::open("/Elsewhere/more.bin", O_WRONLY | O_CREAT);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(500, macsim::write(other, bytes.data(), 500));
+    ::close(other);
+    ASSERT_EQ(0, macsim::unlink("/Volumes/Small/new.bin"));
+    EXPECT_EQ(700u, RoomOf("/Volumes/Small"));
+    // A file made without a name counts on the volume of its folder.
+    const int unnamed = ::open(wyntest::HostPath("/Volumes/Small").c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (unnamed >= 0) {
+        EXPECT_EQ(500, macsim::write(unnamed, bytes.data(), 500));
+        EXPECT_EQ(200u, RoomOf("/Volumes/Small"));
+        ::close(unnamed);
+    }
+}
+
 TEST(MountTable, ReadsATableWrittenByHand)
 {
     // What a test writes for a program it starts in the same root; broken lines are skipped.
@@ -266,7 +321,8 @@ TEST(MountTable, AScriptPutsADiscIntoADrive)
     std::vector<macsim::Script::Action> actions;
     std::string error;
     ASSERT_TRUE(macsim::Script::Parse("mount \"/dev/disk1\" \"/Volumes/Disc 2\" removable \"/Discs/Second\"\n"
-                                      "mount /dev/disk2 /Volumes/Hard fixed\n",
+                                      "mount /dev/disk2 /Volumes/Hard fixed\n"
+                                      "room /Volumes/Hard 4096\n",
                                       actions, error))
         << error;
     macsim::Script script(actions);
@@ -278,6 +334,10 @@ TEST(MountTable, AScriptPutsADiscIntoADrive)
     };
     EXPECT_EQ(expected, Listed());
     EXPECT_EQ("two", wyntest::ReadFile("/Volumes/Disc 2/two.txt"));
+    const int fd = macsim::open("/Volumes/Hard/fill.bin", O_WRONLY | O_CREAT);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(4096, macsim::write(fd, std::string(5000, 'f').data(), 5000));
+    ::close(fd);
 
     ASSERT_TRUE(macsim::Script::Parse("mount /dev/disk3 /Volumes/Disc3 removable /Discs/None\n", actions, error));
     macsim::Script failing(actions);
