@@ -167,6 +167,8 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
         {"file-dialog open \"/a\" click\n", "line 1: not a file-dialog step: click"},
         {"wait-dialog Next\n", "line 1: not a dialog id: Next"},
         {"click-in-dialog 13 4\n", "line 1: wrong number of words for click-in-dialog"},
+        {"alert 1 soon\n", "line 1: not a number of seconds: soon"},
+        {"read-text \"Box\" 1 2\n", "line 1: wrong number of words for read-text"},
     };
     for (const Case& c : cases) {
         std::vector<macsim::Script::Action> actions;
@@ -195,6 +197,10 @@ TEST_F(ScriptTest, FailedWaitStopsTheScriptAndSaysWhy)
     macsim::Script dialog(actions);
     EXPECT_FALSE(dialog.Wait(error));
     EXPECT_EQ(error, "line 1: no dialog 13 appeared");
+    ASSERT_TRUE(macsim::Script::Parse("alert 1 0\n", actions, error));
+    macsim::Script alert(actions);
+    EXPECT_FALSE(alert.Wait(error));
+    EXPECT_EQ(error, "line 1: no alert appeared");
 }
 
 }  // namespace
