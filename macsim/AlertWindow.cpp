@@ -5,6 +5,7 @@
 #include "EventLoop.h"
 #include "MacText.h"
 #include "QuickDraw.h"
+#include "Script.h"
 #include "SystemText.h"
 #include "TestApi.h"
 
@@ -275,6 +276,9 @@ AlertLayout LayOutAlert(const AlertRecord& record, const Rect& screen)
 SInt16 RunAlertWindow(const AlertRecord& record)
 {
     Display::Get().Start();
+    // An alert may come before the application's event loop (a program that cannot start),
+    // and the script that answers it must be running by then.
+    Script::StartFromEnvironment();
     const AlertLayout layout = LayOutAlert(record, (*GetMainDevice())->gdRect);
     WindowRef window = nullptr;
     if (CreateNewWindow(kAlertWindowClass, 0, &layout.content, &window) != noErr)

@@ -34,7 +34,7 @@ const Verb kVerbs[] = {
     {"key", 1, 1, true},          {"type", 1, 1, false}, {"alert", 1, 2, false},   {"popup", 1, 1, false},
     {"choose-folder", 1, 1, false}, {"shot", 1, 1, false}, {"sleep", 1, 1, false}, {"quit", 0, 0, false},
     {"mount", 2, 4, false}, {"file-dialog", 1, 64, false}, {"wait-dialog", 1, 2, false},
-    {"click-in-dialog", 3, 3, true}, {"read-text", 1, 2, false},
+    {"click-in-dialog", 3, 3, true}, {"read-text", 1, 2, false}, {"wait-gone", 1, 2, false},
 };
 
 const Verb* FindVerb(const std::string& name)
@@ -185,7 +185,9 @@ bool CheckAction(const Verb& verb, Script::Action& action, std::string& reason)
             reason = "not a number: " + action.words[k];
             return false;
         }
-    if ((action.verb == "wait-window" || action.verb == "wait-dialog" || action.verb == "read-text") && plain == 2 &&
+    if ((action.verb == "wait-window" || action.verb == "wait-dialog" || action.verb == "read-text" ||
+         action.verb == "wait-gone") &&
+        plain == 2 &&
         !ToInt(action.words[1], 0, 3600, value)) {
         reason = "not a number of seconds: " + action.words[1];
         return false;
@@ -333,14 +335,14 @@ bool Script::Perform(const Action& action, std::string& error)
     };
     auto named = [&] { return dialog ? "dialog " + action.words[0] : "window \"" + action.words[0] + "\""; };
     // Waits until there, for the seconds the action's second word gives (default 10).
-    auto waitFor = [&](const std::function<bool()>& there, const std::string& what) {
+    auto waitFor = [&](const std::function<bool()>& there, const std::string& failure) {
         const long seconds = action.words.size() > 1 ? std::atol(action.words[1].c_str()) : 10;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!there()) {
             if (stop_)
                 return false;
             if (std::chrono::steady_clock::now() >= deadline) {
-                error = "no " + what + " appeared";
+                error = failure;
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -348,10 +350,13 @@ bool Script::Perform(const Action& action, std::string& error)
         return true;
     };
     if (verb == "wait-window" || verb == "wait-dialog" || verb == "read-text") {
-        if (!waitFor([&] { return find() != nullptr; }, named()))
+        if (!waitFor([&] { return find() != nullptr; }, "no " + named() + " appeared"))
             return false;
         if (verb == "read-text")
             JournalAct({"window-text", action.words[0], TestApi::WindowText(find())});
+    } else if (verb == "wait-gone") {
+        if (!waitFor([&] { return find() == nullptr; }, "the " + named() + " is still there"))
+            return false;
     } else if (verb == "click-in" || verb == "click-in-dialog") {
         WindowRef window = find();
         Rect content;
@@ -384,7 +389,7 @@ bool Script::Perform(const Action& action, std::string& error)
     } else if (verb == "type") {
         TestApi::Type(action.words[0]);
     } else if (verb == "alert") {
-        if (!waitFor([] { return TestApi::ShownAlert() != nullptr; }, "alert"))
+        if (!waitFor([] { return TestApi::ShownAlert() != nullptr; }, "no alert appeared"))
             return false;
         if (!TestApi::ClickAlertButton(Number(action, 0))) {
             error = "the alert has no button " + action.words[0];

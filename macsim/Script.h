@@ -7,6 +7,7 @@
 //   click X Y [mods]                 press and release at a global point
 //   click-in "Title" X Y [mods]      the pointer moved to a point of the window's content,
 //                                    then a click there
+//   wait-gone "Title" [seconds]      until no visible window has the title (default 10 s)
 //   read-text "Title" [seconds]      waits as wait-window, then journals what the window
 //                                    says (TestApi::WindowText; Journal.h)
 //   wait-dialog ID [seconds]         until a visible window is the dialog with that

@@ -114,6 +114,7 @@ TEST_F(ScriptTest, ScriptedRunOpensWindowsClicksAndTypes)
                        "type \"ok\"\n"
                        "click-in-dialog 13 5 6\n"
                        "key Return\n"
+                       "wait-gone \"Third\" 0\n"
                        "quit\n");
     std::string shots = wyntest::Root() + "/shots";
     setenv("MACSIM_SCRIPT", wyntest::HostPath("/script.txt").c_str(), 1);
@@ -197,6 +198,12 @@ TEST_F(ScriptTest, FailedWaitStopsTheScriptAndSaysWhy)
     macsim::Script dialog(actions);
     EXPECT_FALSE(dialog.Wait(error));
     EXPECT_EQ(error, "line 1: no dialog 13 appeared");
+    ASSERT_TRUE(macsim::Script::Parse("wait-gone \"Second\" 0\n", actions, error));
+    App app;
+    App::Open(&app, "Second", 400);
+    macsim::Script gone(actions);
+    EXPECT_FALSE(gone.Wait(error));
+    EXPECT_EQ(error, "line 1: the window \"Second\" is still there");
     ASSERT_TRUE(macsim::Script::Parse("alert 1 0\n", actions, error));
     macsim::Script alert(actions);
     EXPECT_FALSE(alert.Wait(error));
