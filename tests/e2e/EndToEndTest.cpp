@@ -198,6 +198,15 @@ void ExpectNothingInstalled()
     ExpectCleanedUp();
 }
 
+// A failure after the destination page: not a file copied, no log, nothing of the run's
+// own left. (The destination page's write check makes the folder; it stays, empty.)
+void ExpectNothingCopied()
+{
+    EXPECT_EQ(Names(FilesBelow(Dest())), "");
+    EXPECT_FALSE(ReadUninstallLog(Dest()).present);
+    ExpectCleanedUp();
+}
+
 void ExpectMainInstall(const Outcome& o, std::initializer_list<const char*> folders)
 {
     ExpectInstalled(Dest(), folders);
@@ -225,6 +234,24 @@ void ExpectMainInstall(const Outcome& o, std::initializer_list<const char*> fold
     // The Finder opened the destination; the installer sent its quit event on the way out.
     EXPECT_TRUE(Journaled(o.run, {"apple-event", "aevtodoc", "MACS"}, Dest())) << ReadFile("/run-journal.txt");
     EXPECT_TRUE(Journaled(o.run, {"apple-event", "aevtquit"})) << ReadFile("/run-journal.txt");
+}
+
+std::string Archive() { return std::string(Places::kData) + "/archive.zwyn"; }
+
+// The archive with a run of its bytes inverted a third of the way in.
+std::string Damaged(const std::string& archive)
+{
+    std::string damaged = archive;
+    for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i)
+        damaged[i] = char(~damaged[i]);
+    return damaged;
+}
+
+// The run showed one box, which said this, and wrote it to standard error as well.
+void ExpectSaid(const Outcome& o, const std::string& text)
+{
+    EXPECT_EQ(TextsRead(o.run), std::vector<std::string>{text}) << o.run.errors;
+    EXPECT_NE(o.run.errors.find(text), std::string::npos) << o.run.errors;
 }
 
 // The current user's login items, one path a line.
@@ -275,10 +302,7 @@ const Case kCases[] = {
      }},
     {"DamagedArchiveRepairedFromTheDisc", {},
      [](const std::string& archive) {
-         std::string damaged = archive;
-         for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i)
-             damaged[i] = char(~damaged[i]);
-         WriteFile(std::string(Places::kData) + "/archive.zwyn", damaged);
+         WriteFile(Archive(), Damaged(archive));
          WriteFile(std::string(Places::kDisc) + "/archive.zwyn", archive);
      },
      TypicalInstall, 0,
@@ -286,13 +310,45 @@ const Case kCases[] = {
      [](const Outcome& o) {
          EXPECT_TRUE(ReadFile(std::string(Places::kData) + "/archive.zwyn") == o.archive) << "not repaired";
      }},
-    {"NoArchive", {true, false, false, ""}, nullptr, [] { return std::string(); }, 2,
+    // Failures before the wizard and after it: each is said on screen, in the installer's own
+    // box, and nothing is left behind.
+    {"NoArchive", {true, false, false, ""}, nullptr, [] { return ReadAndAnswer(); }, 2,
      [](const Outcome& o) {
-         EXPECT_NE(o.run.errors.find("Can't open an archive file."), std::string::npos) << o.run.errors;
+         ExpectSaid(o, "Can't open an archive file.");
          ExpectNothingInstalled();
      }},
-    {"ArchiveDownloaded", {true, false, false, "served by the test"}, nullptr, TypicalInstall, 0,
-     [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"}); }},
+    {"DamagedArchiveWithoutADiscCopy", {}, [](const std::string& archive) { WriteFile(Archive(), Damaged(archive)); },
+     [] { return ReadAndAnswer(); }, 2,
+     [](const Outcome& o) {
+         ExpectSaid(o, "Can't open an archive file.");
+         ExpectNothingInstalled();
+         // Set aside under its own name, not lost.
+         EXPECT_FALSE(fs::exists(HostPath(Archive())));
+         EXPECT_TRUE(ReadFile(Archive() + ".damaged") == Damaged(o.archive)) << "the damaged archive was lost";
+     }},
+    {"FailingInstallCommand", {true, false, true, "", false, "echo ran > \"<INSTALLSRC>/command.log\"; exit 3"}, nullptr,
+     [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + ReadAndAnswer(); }, 2,
+     [](const Outcome& o) {
+         ExpectSaid(o, "The install command failed (status 3).");
+         EXPECT_EQ(ReadFile(Places::kCommandLog), "ran\n");
+         ExpectNothingCopied();
+     }},
+    {"UnknownSetupType", {true, false, true, "", false, "", "Standard"}, nullptr,
+     [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + ReadAndAnswer(); }, 2,
+     [](const Outcome& o) {
+         ExpectSaid(o, "The setup type chosen is not part of this product, so nothing was installed.");
+         ExpectNothingCopied();
+         EXPECT_FALSE(fs::exists(HostPath(Places::kCommandLog))) << "the install command ran";
+     }},
+    {"ArchiveDownloaded", {true, false, false, "served by the test"}, nullptr,
+     [] { return ReadAndAnswer() + TypicalInstall(); }, 0,
+     [](const Outcome& o) {
+         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
+         // The user was told first where from and how much.
+         ASSERT_EQ(TextsRead(o.run).size(), 1u) << o.run.errors;
+         EXPECT_NE(TextsRead(o.run)[0].find("download the files it needs from 127.0.0.1"), std::string::npos)
+             << TextsRead(o.run)[0];
+     }},
     {"ReadOnlySupportAndPreferences", {},
      [](const std::string&) {
          for (const char* folder : {"/Library/Application Support", "/Library/Preferences"}) {
@@ -306,9 +362,10 @@ const Case kCases[] = {
              }
          }
      },
-     [] { return std::string(); }, 2,
+     [] { return ReadAndAnswer(); }, 2,
      [](const Outcome& o) {
-         EXPECT_NE(o.run.errors.find("The installer cannot save its settings."), std::string::npos) << o.run.errors;
+         ASSERT_EQ(TextsRead(o.run).size(), 1u) << o.run.errors;
+         EXPECT_EQ(TextsRead(o.run)[0].rfind("The installer cannot save its settings.", 0), 0u) << TextsRead(o.run)[0];
          EXPECT_FALSE(fs::exists(HostPath(Dest())));
          for (const char* folder : {"/Library/Application Support", "/Library/Preferences"})
              chmod(HostPath(folder).c_str(), 0755);

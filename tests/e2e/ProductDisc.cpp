@@ -66,7 +66,7 @@ std::string Description(const ProductShape& shape)
     d += std::string("group Base folders=0,1,2,3,4") + (shape.secondDisc ? ",7" : "") + "\n" +
          "group Extras folders=5 selected=no\n"
          "group BillBoards folders=6\n"
-         "setup Typical groups=0\n"
+         "setup " + shape.typicalSetup + " groups=0\n"
          "setup Custom groups=0,1\n"
          "uninstallextra \"E2E App.log\"\n"
          "registry registry.txt\n"
@@ -142,7 +142,7 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
                          build + "/payload/Application/E2E App.app/Contents/MacOS/E2E App");
     CopyTree(std::string(WYN_SAMPLE) + "/product/payload/Billboards", build + "/payload/Billboards");
     WriteFile(build + "/registry.txt", kRegistryScript);
-    WriteFile(build + "/shell-command.txt", kShellCommand);
+    WriteFile(build + "/shell-command.txt", shape.shellCommand.empty() ? kShellCommand : shape.shellCommand);
 
     wynpack::ProductDescription description;
     wynpack::ProductFiles product;
@@ -165,6 +165,21 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
         wyntest::LayHostFile(WYN_TARVIK, data + "/Tarvik.wyn/Contents/MacOS/Tarvik");
     WriteFile("/.macsim-mounts", std::string("/dev/disk0\t/\tfixed\n/dev/disk1\t") + Places::kDisc + "\tremovable\n");
     return true;
+}
+
+std::string ReadAndAnswer(const std::string& title, const std::string& key)
+{
+    return "wait-window \"" + title + "\" 60\nread-text \"" + title + "\"\nkey " + key + "\nwait-gone \"" + title +
+           "\" 60\n";
+}
+
+std::vector<std::string> TextsRead(const ProgramRun& run)
+{
+    std::vector<std::string> texts;
+    for (const auto& fields : run.journal)
+        if (fields.size() == 3 && fields[0] == "window-text")
+            texts.push_back(fields[2]);
+    return texts;
 }
 
 ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds)
