@@ -2,6 +2,7 @@
 
 #include "BackdropGradient.h"
 #include "InstallerGlobals.h"
+#include "WYNDialogInstalling.h"
 #include "WYNMainFrame.h"
 #include "WYNPicture.h"
 #include "WYNSystemInfo.h"
@@ -71,6 +72,7 @@ bool WYNInstallApp::OnIdle(int count)
 
 void WYNInstallApp::ShowMessage(const WYNString& text, int style)
 {
+    // The line on standard error stays for whoever runs the installer from a shell or a log.
     std::fprintf(stderr, "%s: %s\n", m_szAppName, text.ToString().c_str());
-    MessageBox(nullptr, text, WYNString(m_szAppName), UINT(style));
+    InstallMessageBox(nullptr, text, WYNString(m_szAppName), UINT(style), -1);
 }

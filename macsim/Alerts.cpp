@@ -1,5 +1,7 @@
 #include "Alerts.h"
 
+#include "AlertWindow.h"
+
 #include <deque>
 #include <mutex>
 
@@ -10,6 +12,7 @@ struct AlertDesk {
     std::deque<SInt16> answers;
     std::function<SInt16(const macsim::AlertRecord&)> handler;
     std::vector<macsim::AlertRecord> shown;
+    bool windows = true;
 };
 
 AlertDesk& Desk()
@@ -33,12 +36,24 @@ OSErr StandardAlert(AlertType type, ConstStr255Param error, ConstStr255Param exp
     record.type = type;
     record.message = FromPascal(error);
     record.explanation = FromPascal(explanation);
-    if (param && param->defaultButton > 0) record.defaultButton = param->defaultButton;
+    if (param) {
+        if (param->defaultButton > 0)
+            record.defaultButton = param->defaultButton;
+        record.cancelButton = param->cancelButton > 0 && param->cancelText ? param->cancelButton : 0;
+        if (param->defaultText)
+            record.okText = FromPascal(param->defaultText);
+        record.cancelText = FromPascal(param->cancelText);
+        record.otherText = FromPascal(param->otherText);
+    }
+    if (record.okText.empty())
+        record.okText = "OK";
 
     AlertDesk& desk = Desk();
     std::function<SInt16(const macsim::AlertRecord&)> handler;
+    bool windows;
     {
         std::lock_guard<std::mutex> lock(desk.mutex);
+        windows = desk.windows;
         desk.shown.push_back(record);
         if (!desk.answers.empty()) {
             *outItemHit = desk.answers.front();
@@ -47,8 +62,11 @@ OSErr StandardAlert(AlertType type, ConstStr255Param error, ConstStr255Param exp
         }
         handler = desk.handler;
     }
-    // The handler may run a modal loop of its own, so it is called without the lock.
-    *outItemHit = handler ? handler(record) : record.defaultButton;
+    // The handler and the window run modal loops of their own, so both go without the lock.
+    if (handler)
+        *outItemHit = handler(record);
+    else
+        *outItemHit = windows ? macsim::RunAlertWindow(record) : record.defaultButton;
     return noErr;
 }
 
@@ -64,6 +82,12 @@ void SetAlertHandler(std::function<SInt16(const AlertRecord&)> handler)
 {
     std::lock_guard<std::mutex> lock(Desk().mutex);
     Desk().handler = std::move(handler);
+}
+
+void SetAlertsShown(bool shown)
+{
+    std::lock_guard<std::mutex> lock(Desk().mutex);
+    Desk().windows = shown;
 }
 
 std::vector<AlertRecord> RecordedAlerts()

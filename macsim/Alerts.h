@@ -1,6 +1,7 @@
-// Standard alerts. Nothing is shown on the host: every alert is recorded and answered
-// by the test API (a queue of answers, or a handler the window server installs to run
-// its own modal loop), so a headless run never blocks on one.
+// Standard alerts. Every alert is recorded. One the test API has an answer for (a queued
+// answer, or a handler) is answered at once; any other is shown as a modal alert window
+// (AlertWindow.h), headless or on the X11 display, until the user hits a button. A test
+// process answers unseen alerts with their default button instead (SetAlertsShown).
 #pragma once
 
 #include "MacTypes.h"
@@ -55,6 +56,11 @@ struct AlertRecord {
     std::string message;       // the error text, bytes as given
     std::string explanation;
     SInt16 defaultButton = kAlertStdAlertOKButton;
+    SInt16 cancelButton = 0;   // 0: none
+    // The buttons' labels; an empty one has no button (OK always has one).
+    std::string okText = "OK";
+    std::string cancelText;
+    std::string otherText;
 };
 
 // Answers the next alert with this item (first in, first out).
@@ -62,8 +68,11 @@ void QueueAlertAnswer(SInt16 item);
 // When set, the handler answers every alert that finds no queued answer; the window server
 // installs one to answer from its script or to run a modal loop. Pass {} to remove it.
 void SetAlertHandler(std::function<SInt16(const AlertRecord&)> handler);
-// Every alert shown since the last ClearAlerts, oldest first. An alert that finds neither a
-// queued answer nor a handler is answered with its default button.
+// Whether an alert that finds neither a queued answer nor a handler is shown as a window
+// (true at start) or answered with its default button at once (what test programs,
+// which have nobody at the screen, choose).
+void SetAlertsShown(bool shown);
+// Every alert shown since the last ClearAlerts, oldest first.
 std::vector<AlertRecord> RecordedAlerts();
 // Forgets recorded alerts and queued answers.
 void ClearAlerts();

@@ -92,8 +92,16 @@ void Display::Start()
         const char* display = std::getenv("DISPLAY");
         wantX11 = mode ? std::strcmp(mode, "x11") == 0 : (display && *display);
     }
-    if (wantX11)
-        UseX11("");
+    if (wantX11 && !UseX11("")) {
+        // A program whose windows nobody can see would wait for a user for ever.
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "macsim: no X server answers on the display \"%s\"; start one, or set "
+                     "MACSIM_DISPLAY=headless to run without a screen\n",
+                     display ? display : "");
+        std::fflush(nullptr);
+        std::exit(2);
+    }
 }
 
 bool Display::UseX11(const std::string& displayName)

@@ -31,7 +31,9 @@ class Display {
 public:
     static Display& Get();
 
-    // Chooses headless or X11 from the environment, once; later calls do nothing.
+    // Chooses headless or X11 from the environment, once; later calls do nothing. When X11
+    // is asked for and no X server answers, says so on standard error and ends the process
+    // with status 2.
     void Start();
     // Switches to an X11 window on the named display (empty: $DISPLAY); false, staying
     // headless, when no X server answers.

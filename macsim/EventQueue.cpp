@@ -77,6 +77,8 @@ size_t EventQueue::Count() const
     return events_.size();
 }
 
+EventQueue::~EventQueue() { Clear(); }
+
 void EventQueue::Clear()
 {
     std::deque<EventRef> dropped;

@@ -13,6 +13,9 @@ namespace macsim {
 class EventQueue {
 public:
     static EventQueue& Main();
+    // Releases what is still queued: a process may end while input it was sent (the key up
+    // after the key down that answered its last box) waits unread.
+    ~EventQueue();
 
     // Appends the event (at the front when urgent), taking a reference, and wakes a waiter.
     void Post(EventRef event, bool urgent);

@@ -5,6 +5,7 @@
 //
 //   launch       APPLICATION-PATH
 //   apple-event  CLASS+ID ("aevtodoc")  TARGET  DOCUMENT...
+//   window-text  TITLE  TEXT             (the script's read-text)
 //
 // TARGET is an application signature's four characters ("MACS"), else the descriptor type's
 // four characters, ':' and its bytes in hexadecimal. Each line is written with one append,

@@ -2,6 +2,7 @@
 
 #include "AppleEvents.h"
 #include "Display.h"
+#include "Journal.h"
 #include "MountTable.h"
 #include "Navigation.h"
 #include "TestApi.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -30,10 +32,10 @@ struct Verb {
 const Verb kVerbs[] = {
     {"wait-window", 1, 2, false}, {"click", 2, 2, true}, {"click-in", 3, 3, true}, {"down", 2, 2, true},
     {"up", 2, 2, true},           {"move", 2, 2, true},  {"drag", 4, 4, true},     {"wheel", 3, 3, false},
-    {"key", 1, 1, true},          {"type", 1, 1, false}, {"alert", 1, 1, false},   {"popup", 1, 1, false},
+    {"key", 1, 1, true},          {"type", 1, 1, false}, {"alert", 1, 2, false},   {"popup", 1, 1, false},
     {"choose-folder", 1, 1, false}, {"shot", 1, 1, false}, {"sleep", 1, 1, false}, {"quit", 0, 0, false},
     {"mount", 2, 4, false}, {"file-dialog", 1, 64, false}, {"wait-dialog", 1, 2, false},
-    {"click-in-dialog", 3, 3, true}, {"room", 2, 2, false},
+    {"click-in-dialog", 3, 3, true}, {"room", 2, 2, false}, {"read-text", 1, 2, false}, {"wait-gone", 1, 2, false},
 };
 
 // What a volume given its room by a script holds: far more than any test writes.
@@ -187,8 +189,14 @@ bool CheckAction(const Verb& verb, Script::Action& action, std::string& reason)
             reason = "not a number: " + action.words[k];
             return false;
         }
-    if ((action.verb == "wait-window" || action.verb == "wait-dialog") && plain == 2 &&
+    if ((action.verb == "wait-window" || action.verb == "wait-dialog" || action.verb == "read-text" ||
+         action.verb == "wait-gone") &&
+        plain == 2 &&
         !ToInt(action.words[1], 0, 3600, value)) {
+        reason = "not a number of seconds: " + action.words[1];
+        return false;
+    }
+    if (action.verb == "alert" && plain == 2 && !ToInt(action.words[1], 0, 3600, value)) {
         reason = "not a number of seconds: " + action.words[1];
         return false;
     }
@@ -330,18 +338,29 @@ bool Script::Perform(const Action& action, std::string& error)
                       : TestApi::FindWindow(action.words[0]);
     };
     auto named = [&] { return dialog ? "dialog " + action.words[0] : "window \"" + action.words[0] + "\""; };
-    if (verb == "wait-window" || verb == "wait-dialog") {
-        long seconds = action.words.size() > 1 ? std::atol(action.words[1].c_str()) : 10;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!find()) {
+    // Waits until there, for the seconds the action's second word gives (default 10).
+    auto waitFor = [&](const std::function<bool()>& there, const std::string& failure) {
+        const long seconds = action.words.size() > 1 ? std::atol(action.words[1].c_str()) : 10;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!there()) {
             if (stop_)
                 return false;
             if (std::chrono::steady_clock::now() >= deadline) {
-                error = "no " + named() + " appeared";
+                error = failure;
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        return true;
+    };
+    if (verb == "wait-window" || verb == "wait-dialog" || verb == "read-text") {
+        if (!waitFor([&] { return find() != nullptr; }, "no " + named() + " appeared"))
+            return false;
+        if (verb == "read-text")
+            JournalAct({"window-text", action.words[0], TestApi::WindowText(find())});
+    } else if (verb == "wait-gone") {
+        if (!waitFor([&] { return find() == nullptr; }, "the " + named() + " is still there"))
+            return false;
     } else if (verb == "click-in" || verb == "click-in-dialog") {
         WindowRef window = find();
         Rect content;
@@ -374,7 +393,12 @@ bool Script::Perform(const Action& action, std::string& error)
     } else if (verb == "type") {
         TestApi::Type(action.words[0]);
     } else if (verb == "alert") {
-        TestApi::AnswerAlert(Number(action, 0));
+        if (!waitFor([] { return TestApi::ShownAlert() != nullptr; }, "no alert appeared"))
+            return false;
+        if (!TestApi::ClickAlertButton(Number(action, 0))) {
+            error = "the alert has no button " + action.words[0];
+            return false;
+        }
     } else if (verb == "popup") {
         const std::string& word = action.words[0];
         PopUpAnswer answer;

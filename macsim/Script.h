@@ -7,6 +7,9 @@
 //   click X Y [mods]                 press and release at a global point
 //   click-in "Title" X Y [mods]      the pointer moved to a point of the window's content,
 //                                    then a click there
+//   wait-gone "Title" [seconds]      until no visible window has the title (default 10 s)
+//   read-text "Title" [seconds]      waits as wait-window, then journals what the window
+//                                    says (TestApi::WindowText; Journal.h)
 //   wait-dialog ID [seconds]         until a visible window is the dialog with that
 //                                    resource id (TestApi::FindDialog; default 10 s)
 //   click-in-dialog ID X Y [mods]    a click at a point of that dialog's content
@@ -15,7 +18,8 @@
 //   wheel X Y DELTA
 //   key NAME [mods]                  a named key (MacKeys.h): key Return, key c cmd
 //   type "text"
-//   alert ITEM                       the item the next alert answers (1 OK, 2 Cancel...)
+//   alert ITEM [seconds]             once an alert window is up (default 10 s), a click
+//                                    on its button ITEM (1 OK, 2 Cancel, 3 the other)
 //   popup "Item" | popup #COMMAND | popup none
 //   choose-folder "/path" | choose-folder cancel
 //   mount "DEVICE" "/Volumes/NAME" [removable|fixed] ["/folder"]

@@ -1,5 +1,7 @@
 #include "TestApi.h"
 
+#include "AlertWindow.h"
+
 #include "AppServices.h"
 #include "AppleEvents.h"
 #include "Drag.h"
@@ -229,6 +231,19 @@ void TestApi::SetApplicationActive(bool active)
 }
 
 void TestApi::AnswerAlert(SInt16 item) { QueueAlertAnswer(item); }
+
+WindowRef TestApi::ShownAlert() { return ShownAlertWindow(); }
+
+bool TestApi::ClickAlertButton(SInt16 item)
+{
+    const Rect button = ShownAlertButton(item);
+    if (EmptyRect(&button))
+        return false;
+    const Point centre{SInt16((button.top + button.bottom) / 2), SInt16((button.left + button.right) / 2)};
+    MouseMove(centre);
+    Click(centre);
+    return true;
+}
 void TestApi::AnswerPopUp(const PopUpAnswer& answer) { QueuePopUpAnswer(answer); }
 
 void TestApi::AnswerChooseFolder(const std::string& macPath)
@@ -289,6 +304,16 @@ WindowRef TestApi::FindDialog(SInt32 id)
             return info.window;
     }
     return nullptr;
+}
+
+std::string TestApi::WindowText(WindowRef window)
+{
+    ByteCount size = 0;
+    if (GetWindowProperty(window, kDialogIdCreator, kWindowTextTag, 0, &size, nullptr) != noErr)
+        return std::string();
+    std::string text(size, '\0');
+    GetWindowProperty(window, kDialogIdCreator, kWindowTextTag, size, &size, text.data());
+    return text;
 }
 
 ScreenImage TestApi::WindowPixels(WindowRef window)

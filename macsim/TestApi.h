@@ -42,8 +42,13 @@ public:
     // "application activated" or "deactivated".
     static void SetApplicationActive(bool active);
 
-    // Answers for what the application will ask.
+    // Answers for what the application will ask. A queued alert answer answers the next
+    // alert without showing it.
     static void AnswerAlert(SInt16 item);
+    // The alert window on screen (Alerts.h), null when none; and a click on its button for
+    // the item, false when no alert is shown or it has no such button.
+    static WindowRef ShownAlert();
+    static bool ClickAlertButton(SInt16 item);
     static void AnswerPopUp(const PopUpAnswer& answer);
     // The folder the next choose-folder dialog answers (a simulated path; empty: cancel).
     static void AnswerChooseFolder(const std::string& macPath);
@@ -73,6 +78,11 @@ public:
     static constexpr PropertyCreator kDialogIdCreator = MacFourCC("WYN ");
     static constexpr PropertyTag kDialogIdTag = MacFourCC("dlid");
     static WindowRef FindDialog(SInt32 id);
+    // The text a window says to the user (a message box's or an alert's message), which
+    // such windows keep as the window property kDialogIdCreator/kWindowTextTag in UTF-8;
+    // empty when the window keeps none.
+    static constexpr PropertyTag kWindowTextTag = MacFourCC("text");
+    static std::string WindowText(WindowRef window);
     // A copy of a window's content pixels, and of the composed screen.
     static ScreenImage WindowPixels(WindowRef window);
     static ScreenImage Screen();

@@ -3,12 +3,16 @@
 # on a simulated disc "/Volumes/CD1" in a fresh sandbox, and starts the installer from it.
 #
 # With DISPLAY set the installer opens in an X11 window and you click through it; without
-# one it runs headless, a script answers every page, and each page is saved as a
-# screenshot. Either way it ends by printing where the installed product, its uninstall
-# log and the screenshots are.
+# one (or with MACSIM_DISPLAY=headless) it runs headless, a script answers every page, and
+# each page is saved as a screenshot. Either way it ends by printing where the installed
+# product, its uninstall log and the screenshots are. A DISPLAY that no X server answers
+# is reported before anything is built.
 #
-#   scripts/demo.sh            build (optimised, in build-demo) and run
-#   scripts/demo.sh --script   let the script answer the pages even with a display
+#   scripts/demo.sh                   build (optimised, in build-demo) and run
+#   scripts/demo.sh --script          let the script answer the pages even with a display
+#   scripts/demo.sh --damaged-archive damage the product's archive first, to see how the
+#                                     installer says so (headless: its message is saved
+#                                     as a screenshot, and the run ends with status 2)
 #
 # Settings (environment):
 #   WYN_DEMO_BUILD    an existing build folder to run from, as it stands: no packages are
@@ -21,14 +25,41 @@ cd "$(dirname "$0")/.."
 source_dir=$PWD
 
 scripted=0
+damaged=0
 for arg in "$@"; do
   case "$arg" in
     --script) scripted=1 ;;
+    --damaged-archive) damaged=1 ;;
     -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "demo.sh: unknown argument '$arg' (see --help)" >&2; exit 2 ;;
   esac
 done
-[[ -z "${DISPLAY:-}" ]] && scripted=1
+headless=0
+[[ -z "${DISPLAY:-}" || "${MACSIM_DISPLAY:-}" == headless ]] && headless=1
+[[ $headless == 1 ]] && scripted=1
+
+# Whether an X server answers on $DISPLAY: asked directly when xdpyinfo is there, else by
+# the server's socket (local displays) or port (remote ones).
+display_answers() {
+  if command -v xdpyinfo >/dev/null 2>&1; then
+    timeout 5 xdpyinfo >/dev/null 2>&1
+    return
+  fi
+  local host=${DISPLAY%%:*} number=${DISPLAY##*:}
+  number=${number%%.*}
+  [[ $number =~ ^[0-9]+$ ]] || return 1
+  if [[ -z $host || $host == unix ]]; then
+    [[ -S /tmp/.X11-unix/X$number ]]
+  else
+    timeout 5 bash -c "exec 3<>/dev/tcp/$host/$((6000 + number))" 2>/dev/null
+  fi
+}
+if [[ $headless == 0 ]] && ! display_answers; then
+  echo "demo.sh: no X server answers on the display \"$DISPLAY\"." >&2
+  echo "  Start one (for example 'Xvfb :55 &'), or run headless: 'env -u DISPLAY scripts/demo.sh'" >&2
+  echo "  or 'MACSIM_DISPLAY=headless scripts/demo.sh'." >&2
+  exit 2
+fi
 
 if [[ -n "${WYN_DEMO_BUILD:-}" ]]; then
   build=$(cd "$WYN_DEMO_BUILD" && pwd)
@@ -67,12 +98,33 @@ cp "$program" "$disc/Setup.app/Contents/MacOS/Setup"
 cp -R "$sample/Setup files" "$disc/Setup.app/Contents/Resources/Setup files"
 cp -R "$sample/Goodies" "$disc/Goodies"
 printf '/dev/disk0\t/\tfixed\n/dev/disk1\t/Volumes/CD1\tremovable\n' >"$root/.macsim-mounts"
+if [[ $damaged == 1 ]]; then
+  # 64 bytes inverted a third of the way in; the disc holds no second copy to repair it from.
+  python3 - "$disc/Setup.app/Contents/Resources/Setup files/archive.zwyn" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+start = len(data) // 3
+data[start:start + 64] = bytes(b ^ 0xFF for b in data[start:start + 64])
+open(path, "wb").write(data)
+PY
+  echo "demo.sh: the product's archive is damaged for this run"
+fi
 
 # The pages in order (dialog ids of the sample's resources) and the points of the buttons
 # the script presses, in each page's content. Each page stays a moment, as for a reader,
 # and is on screen when its screenshot is taken.
 script=$sandbox/answers.txt
-cat >"$script" <<'EOF'
+if [[ $damaged == 1 ]]; then
+  # The installer's message about the archive, on screen a moment, then answered.
+  cat >"$script" <<'EOF'
+wait-window "Wyn installer" 60
+sleep 400
+shot "damaged-archive-message.png"
+key Return
+EOF
+else
+  cat >"$script" <<'EOF'
 # welcome
 wait-dialog 10 60
 sleep 400
@@ -103,13 +155,14 @@ wait-dialog 15 300
 sleep 400
 click-in-dialog 15 358 357
 EOF
+fi
 
 export MACSIM_ROOT=$root
 export MACSIM_JOURNAL=$sandbox/journal.txt
 export MACSIM_SHOTS=$shots
 if [[ $scripted == 1 ]]; then
   export MACSIM_SCRIPT=$script
-  [[ -z "${DISPLAY:-}" ]] && export MACSIM_DISPLAY=headless
+  [[ $headless == 1 ]] && export MACSIM_DISPLAY=headless
   echo "demo.sh: running the installer, the script answering its pages"
 else
   export MACSIM_DISPLAY=x11

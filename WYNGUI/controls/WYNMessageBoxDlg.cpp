@@ -36,6 +36,25 @@ UINT LabelOf(int id, UINT set)
     }
 }
 
+// What a button says when the product's strings lack its label: a box nobody can answer
+// by reading would be worse than one in English.
+const char16_t* BuiltInLabel(UINT label)
+{
+    switch (label) {
+    case 0: return u"OK";
+    case 1: return u"Cancel";
+    case 2: return u"Help";
+    case 5:
+    case 9: return u"Yes";
+    case 6: return u"Abort";
+    case 7: return u"Retry";
+    case 8: return u"Ignore";
+    case 10: return u"Yes to all";
+    case 12: return u"No to all";
+    default: return u"No";
+    }
+}
+
 int IconOf(UINT flags)
 {
     switch (flags >> 16) {
@@ -157,6 +176,10 @@ void WYNMessageBoxDlg::LayOut()
     const WYNSize size = ComputeSize(SW, SH);
     SetWindowPos(nullptr, (SW - size.cx) / 2, (SH - size.cy) / 2, size.cx, size.cy, 0x4, true);
     SetCaption(m_sCaption);
+    // What the box says, kept with its window for a script or a test that drives the program
+    // and cannot read the pixels as words.
+    const std::string said = m_sText.ToString();
+    SetWindowProperty(m_hWnd, MacFourCC("WYN "), MacFourCC("text"), ByteCount(said.size()), said.data());
     CreateControls();
 }
 
@@ -189,10 +212,11 @@ void WYNMessageBoxDlg::CreateControls()
     int right = W - 8;
     for (size_t i = ids.size(); i-- > 0;) {
         auto* button = new WYNTextButtonCtrl(this, ids[i], WYNRect(right - widths[i], H - 29, right, H - 8), 0, 2);
+        const UINT labelId = LabelOf(ids[i], set);
         WCHAR label200[201] = {};
         if (pWYNApplication)
-            pWYNApplication->GetString(LabelOf(ids[i], set), label200, 200);
-        button->SetText(label200);
+            pWYNApplication->GetString(labelId, label200, 200);
+        button->SetText(label200[0] ? label200 : BuiltInLabel(labelId));
         AddControl(button);
         right -= widths[i] + kButtonGap;
     }

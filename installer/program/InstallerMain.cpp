@@ -4,6 +4,7 @@
 #include "InstallerGlobals.h"
 #include "InstallerStartup.h"
 #include "WYNInstallApp.h"
+#include "Windows.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 
 int main()
 {
+    // The screen first: without one nobody could answer the installer, and a display that
+    // does not answer ends the program here, before it has made anything.
+    CGDisplayBounds(CGMainDisplayID());
     std::string error;
     if (!Initialize(&error)) {
         std::fprintf(stderr, "Wyn installer: %s\n", error.c_str());

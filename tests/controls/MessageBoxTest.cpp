@@ -7,6 +7,7 @@
 #include "InputEvents.h"
 #include "PngFile.h"
 #include "QuickDraw.h"
+#include "TestApi.h"
 #include "Timers.h"
 #include "WYNApplication.h"
 #include "WYNCheckBoxCtrl.h"
@@ -399,6 +400,46 @@ TEST_F(MessageBoxTest, WindowAndApplicationMessagesReachTheBox)
     EXPECT_EQ(app->MessageCheck("asked", 72, 0x0C, -1, -1), 7);
     EXPECT_EQ(app->MessageCheck("new", u"Text", 0x0C, -1, -1), 6);
     EXPECT_EQ(app->WndForMessage(), nullptr);
+}
+
+// Reads, while it is open, what a box says through the test API and what its buttons say.
+class ReadBox : public WYNMessageBoxDlg {
+public:
+    using WYNMessageBoxDlg::WYNMessageBoxDlg;
+    int OnModalDialogIdle() override
+    {
+        said = macsim::TestApi::WindowText(GetHWND());
+        for (int id : ButtonsOf(m_nBoxFlags & 0xFFFF))
+            labels.push_back(std::u16string(GetControlFromID(id)->GetText()));
+        OnCancel();
+        return 0;
+    }
+    std::string said;
+    std::vector<std::u16string> labels;
+};
+
+// A product whose strings lack the buttons' labels still shows boxes a user can answer.
+TEST_F(MessageBoxTest, LabelsMissingFromTheStringsAreSaidInEnglish)
+{
+    app.reset();
+    MakeApp({{5, u"Sure"}});
+    struct Case {
+        UINT set;
+        std::vector<std::u16string> labels;
+    } cases[] = {
+        {0x0003, {u"OK", u"Cancel"}},
+        {0x040A, {u"No", u"Cancel", u"Sure"}},  // the product's own word where it has one
+        {0x003E, {u"Yes", u"Yes to all", u"No", u"No to all", u"Cancel"}},
+        {0x00C2, {u"Abort", u"Retry", u"Ignore"}},
+        {0x0203, {u"OK", u"Cancel", u"Help"}},
+    };
+    for (const Case& k : cases) {
+        int result = 0;
+        ReadBox box(nullptr, u"Disk full.\nTry again?", u"Wyn installer", k.set, &result, -1);
+        box.DoModal(int(0x80000000), 0);
+        EXPECT_EQ(box.labels, k.labels) << k.set;
+        EXPECT_EQ(box.said, "Disk full.\nTry again?") << k.set;
+    }
 }
 
 // ---- The look of one box ----

@@ -278,6 +278,24 @@ void ExpectMainInstall(const Outcome& o, std::initializer_list<const char*> fold
     EXPECT_TRUE(Journaled(o.run, {"apple-event", "aevtquit"})) << ReadFile("/run-journal.txt");
 }
 
+std::string Archive() { return std::string(Places::kData) + "/archive.zwyn"; }
+
+// The archive with a run of its bytes inverted a third of the way in.
+std::string Damaged(const std::string& archive)
+{
+    std::string damaged = archive;
+    for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i)
+        damaged[i] = char(~damaged[i]);
+    return damaged;
+}
+
+// The run showed one box, which said this, and wrote it to standard error as well.
+void ExpectSaid(const Outcome& o, const std::string& text)
+{
+    EXPECT_EQ(TextsRead(o.run), std::vector<std::string>{text}) << o.run.errors;
+    EXPECT_NE(o.run.errors.find(text), std::string::npos) << o.run.errors;
+}
+
 // The current user's login items, one path a line.
 std::string LoginItems()
 {
@@ -338,10 +356,7 @@ const Case kCases[] = {
      }},
     {"DamagedArchiveRepairedFromTheDisc", {},
      [](const std::string& archive) {
-         std::string damaged = archive;
-         for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i)
-             damaged[i] = char(~damaged[i]);
-         WriteFile(std::string(Places::kData) + "/archive.zwyn", damaged);
+         WriteFile(Archive(), Damaged(archive));
          WriteFile(std::string(Places::kDisc) + "/archive.zwyn", archive);
      },
      TypicalInstall, 0,
@@ -349,13 +364,46 @@ const Case kCases[] = {
      [](const Outcome& o) {
          EXPECT_TRUE(ReadFile(std::string(Places::kData) + "/archive.zwyn") == o.archive) << "not repaired";
      }},
-    {"NoArchive", {true, false, false, ""}, nullptr, [] { return std::string(); }, 2,
+    // Failures before the wizard and after it: each is said on screen, in the installer's own
+    // box, and nothing is left behind.
+    {"NoArchive", {true, false, false, ""}, nullptr, [] { return ReadAndAnswer(); }, 2,
      [](const Outcome& o) {
-         EXPECT_NE(o.run.errors.find("Can't open an archive file."), std::string::npos) << o.run.errors;
+         ExpectSaid(o, "Can't open an archive file.");
          ExpectNothingInstalled();
      }},
-    {"ArchiveDownloaded", {true, false, false, "served by the test"}, nullptr, TypicalInstall, 0,
-     [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"}); }},
+    {"DamagedArchiveWithoutADiscCopy", {}, [](const std::string& archive) { WriteFile(Archive(), Damaged(archive)); },
+     [] { return ReadAndAnswer(); }, 2,
+     [](const Outcome& o) {
+         ExpectSaid(o, "Can't open an archive file.");
+         ExpectNothingInstalled();
+         // Set aside under its own name, not lost.
+         EXPECT_FALSE(fs::exists(HostPath(Archive())));
+         EXPECT_TRUE(ReadFile(Archive() + ".damaged") == Damaged(o.archive)) << "the damaged archive was lost";
+     }},
+    {"FailingInstallCommand", {true, false, true, "", false, "echo ran > \"<INSTALLSRC>/command.log\"; exit 3"}, nullptr,
+     [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + ReadAndAnswer(); }, 2,
+     [](const Outcome& o) {
+         ExpectSaid(o, "The install command failed (status 3).");
+         EXPECT_EQ(ReadFile(Places::kCommandLog), "ran\n");
+         ExpectNothingInstalled();
+         ExpectNoHostPathShown(o);
+     }},
+    {"UnknownSetupType", {true, false, true, "", false, "", "Standard"}, nullptr,
+     [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + ReadAndAnswer(); }, 2,
+     [](const Outcome& o) {
+         ExpectSaid(o, "The setup type chosen is not part of this product, so nothing was installed.");
+         ExpectNothingInstalled();
+         EXPECT_FALSE(fs::exists(HostPath(Places::kCommandLog))) << "the install command ran";
+     }},
+    {"ArchiveDownloaded", {true, false, false, "served by the test"}, nullptr,
+     [] { return ReadAndAnswer() + TypicalInstall(); }, 0,
+     [](const Outcome& o) {
+         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
+         // The user was told first where from and how much.
+         ASSERT_EQ(TextsRead(o.run).size(), 1u) << o.run.errors;
+         EXPECT_NE(TextsRead(o.run)[0].find("download the files it needs from 127.0.0.1"), std::string::npos)
+             << TextsRead(o.run)[0];
+     }},
     {"ReadOnlySupportAndPreferences", {},
      [](const std::string&) {
          for (const char* folder : {"/Library/Application Support", "/Library/Preferences"}) {
@@ -369,9 +417,10 @@ const Case kCases[] = {
              }
          }
      },
-     [] { return std::string(); }, 2,
+     [] { return ReadAndAnswer(); }, 2,
      [](const Outcome& o) {
-         EXPECT_NE(o.run.errors.find("The installer cannot save its settings."), std::string::npos) << o.run.errors;
+         ASSERT_EQ(TextsRead(o.run).size(), 1u) << o.run.errors;
+         EXPECT_EQ(TextsRead(o.run)[0].rfind("The installer cannot save its settings.", 0), 0u) << TextsRead(o.run)[0];
          EXPECT_FALSE(fs::exists(HostPath(Dest())));
          for (const char* folder : {"/Library/Application Support", "/Library/Preferences"})
              chmod(HostPath(folder).c_str(), 0755);
@@ -381,12 +430,16 @@ const Case kCases[] = {
          // The startup volume keeps room for a few kilobytes only: the install is larger,
          // the user goes on anyway, and the disk fills while the files are copied.
          return UpToSetupType() + On(kSetupType, {"room \"/\" 6000", Click(kSetupType, kNext),
-                                                  "wait-window \"Wyn installer\" 60", "key Return"});
+                                                  "wait-window \"Wyn installer\" 60", "key Return",
+                                                  "wait-gone \"Wyn installer\" 60"}) +
+                ReadAndAnswer();
      },
      2,
      [](const Outcome& o) {
-         EXPECT_NE(o.run.errors.find("The disk \"Startup Disk\" is full. The installation needs "),
-                   std::string::npos) << o.run.errors;
+         const char full[] = "The disk \"Startup Disk\" is full. The installation needs ";
+         ASSERT_EQ(TextsRead(o.run).size(), 1u) << o.run.errors;
+         EXPECT_EQ(TextsRead(o.run)[0].rfind(full, 0), 0u) << TextsRead(o.run)[0];
+         EXPECT_NE(o.run.errors.find(full), std::string::npos) << o.run.errors;
          EXPECT_EQ(o.run.errors.find("could not be"), std::string::npos) << o.run.errors;
          ExpectNothingInstalled();
          EXPECT_EQ(ReadFile("/Library/Preferences/WYN.reg").find("E2E Product"), std::string::npos);
@@ -430,16 +483,6 @@ const Case kCases[] = {
          ExpectCommandRan(Places::kDisc, kAmpersandDestination);
          EXPECT_FALSE(fs::exists(HostPath(Dest())));
          ExpectCleanedUp();
-         ExpectNoHostPathShown(o);
-     }},
-    {"FailingCommandLeavesNoEmptyDestination", {},
-     // The command's log cannot be written: a folder stands in its place.
-     [](const std::string&) { fs::create_directories(HostPath(Places::kCommandLog)); },
-     [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}); }, 2,
-     [](const Outcome& o) {
-         EXPECT_NE(o.run.errors.find("Wyn installer: The install command failed (status 1)."), std::string::npos)
-             << o.run.errors;
-         ExpectNothingInstalled();
          ExpectNoHostPathShown(o);
      }},
     {"TarvikChoosesTheFolderWithoutTheUserPage", {false, false, true, "", true},

@@ -142,12 +142,16 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
                          build + "/payload/Application/E2E App.app/Contents/MacOS/E2E App");
     CopyTree(std::string(WYN_SAMPLE) + "/product/payload/Billboards", build + "/payload/Billboards");
     WriteFile(build + "/registry.txt", kRegistryScript);
-    WriteFile(build + "/shell-command.txt", kShellCommand);
+    WriteFile(build + "/shell-command.txt", shape.shellCommand.empty() ? kShellCommand : shape.shellCommand);
 
     wynpack::ProductDescription description;
     wynpack::ProductFiles product;
-    if (!wynpack::ParseProductDescription(Description(shape), HostPath(build), description, error) ||
-        !wynpack::BuildProduct(description, product, error))
+    if (!wynpack::ParseProductDescription(Description(shape), HostPath(build), description, error))
+        return false;
+    // wynpack writes only the setup types the installer knows; another name is set after
+    // parsing, as a product packed by other means could hold it.
+    description.setupTypes[0].name = shape.typicalSetup;
+    if (!wynpack::BuildProduct(description, product, error))
         return false;
     archiveBytes = product["archive.zwyn"];
 
@@ -165,6 +169,21 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
         wyntest::LayHostFile(WYN_TARVIK, data + "/Tarvik.wyn/Contents/MacOS/Tarvik");
     WriteFile("/.macsim-mounts", std::string("/dev/disk0\t/\tfixed\n/dev/disk1\t") + Places::kDisc + "\tremovable\n");
     return true;
+}
+
+std::string ReadAndAnswer(const std::string& title, const std::string& key)
+{
+    return "wait-window \"" + title + "\" 60\nread-text \"" + title + "\"\nkey " + key + "\nwait-gone \"" + title +
+           "\" 60\n";
+}
+
+std::vector<std::string> TextsRead(const ProgramRun& run)
+{
+    std::vector<std::string> texts;
+    for (const auto& fields : run.journal)
+        if (fields.size() == 3 && fields[0] == "window-text")
+            texts.push_back(fields[2]);
+    return texts;
 }
 
 ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,

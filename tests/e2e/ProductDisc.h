@@ -18,6 +18,8 @@ struct ProductShape {
     bool archiveOnDisc = true;  // archive.zwyn in the data folder
     std::string archiveUrl;     // archiveurl.ini in the data folder, when not empty
     bool tarvik = false;        // the path plug-in in the data folder
+    std::string shellCommand = "";  // option 35's command; empty: one that logs its places
+    std::string typicalSetup = "Typical";  // the name of the setup type holding the base
 };
 
 // Where things are, as simulated paths.
@@ -56,6 +58,12 @@ struct ProgramRun {
 
 // What the script runner writes to standard error when an action failed.
 constexpr const char* kScriptFailed = "macsim: script line";
+
+// Script lines that wait for a window with this title (a message box's caption), read what
+// it says into the run's journal, and answer it with the key.
+std::string ReadAndAnswer(const std::string& title = "Wyn installer", const std::string& key = "Return");
+// What the boxes read by ReadAndAnswer said, in the order read.
+std::vector<std::string> TextsRead(const ProgramRun& run);
 
 // Runs the program headless in the test's root with the script; screenshots go into the
 // host folder shots when it is not empty. Waits for the program and for every process

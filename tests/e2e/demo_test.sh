@@ -27,3 +27,19 @@ for label in "installed product" "uninstall log" "screenshots"; do
 done
 shots=$(sed -n 's/^screenshots: //p' <<<"$output")
 [[ -n $(find "$shots" -name '*.png') ]] || { echo "demo_test: no screenshot"; exit 1; }
+
+# A damaged archive: the run ends with status 2 and its message is in a screenshot.
+output=$(env -u DISPLAY WYN_DEMO_BUILD="$build_dir" WYN_DEMO_SANDBOX="$sandbox" \
+         timeout 100 "$source_dir/scripts/demo.sh" --damaged-archive 2>&1)
+status=$?
+echo "$output"
+[[ $status == 2 ]] || { echo "demo_test: demo.sh --damaged-archive ended with status $status"; exit 1; }
+shots=$(sed -n 's/^screenshots: //p' <<<"$output" | tail -1)
+[[ -s "$shots/damaged-archive-message.png" ]] || { echo "demo_test: no screenshot of the message"; exit 1; }
+
+# A display nobody answers: said at once, before anything runs.
+output=$(DISPLAY=:4095 MACSIM_DISPLAY= WYN_DEMO_BUILD="$build_dir" "$source_dir/scripts/demo.sh" 2>&1)
+status=$?
+[[ $status == 2 && $output == *'no X server answers on the display ":4095"'* ]] ||
+  { echo "demo_test: a missing display gave status $status: $output"; exit 1; }
+exit 0

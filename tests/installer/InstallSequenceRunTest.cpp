@@ -82,8 +82,6 @@ public:
     bool cancelInstall = false;
 };
 
-int AnswerYes(WYNWnd*, const WCHAR*, const WCHAR*, UINT, int) { return 6; }
-
 struct SequenceRun : ::testing::Test {
     std::unique_ptr<AnsweredInstall> install;
     std::string products;
@@ -92,7 +90,7 @@ struct SequenceRun : ::testing::Test {
     {
         const char* base = SampleBundle();
         InstallControlFactory();
-        macsim::ClearAlerts();
+        wyntest::RecordMessages();
         macsim::TestApi::MouseMove(Point{0, 0});
         macsim::TestApi::DispatchPending();
         // The registry lives in Application Support when there is one, as on every system.
@@ -141,13 +139,7 @@ struct SequenceRun : ::testing::Test {
         return product["archive.zwyn"];
     }
 
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> out;
-        for (const macsim::AlertRecord& alert : macsim::RecordedAlerts())
-            out.push_back(alert.explanation);
-        return out;
-    }
+    std::vector<std::string> Messages() const { return wyntest::ShownMessages(); }
 };
 
 // Pages the run asks for: the welcome page alone before the install.
@@ -212,7 +204,7 @@ TEST_F(SequenceRun, EndsWithoutInstallingOnACancelOrAFailureBeforeTheCopy)
     WriteFile("/Payload/fail.txt", "exit 3");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        macsim::ClearAlerts();
+        wyntest::ShownMessages().clear();
         if (c.existed)
             std::filesystem::create_directories(HostPath("/Applications/Demo"));
         WriteFile(std::string(support) + "/Demo.ini", "settings");
@@ -242,7 +234,6 @@ TEST_F(SequenceRun, CancelInTheInstallingDialogLeavesNothing)
                       std::string(2000 + i, char('a' + f)));
     LayProduct(std::string(kOnlyWelcome) +
                "folder App payload=App dest=App\ngroup Main folders=0\nsetup Typical groups=0\n");
-    SetInstallMessageBox(AnswerYes);
     install->cancelInstall = true;
 
     EXPECT_EQ(install->RunInstallSequence(), kExitCancelled);
@@ -293,7 +284,7 @@ TEST_F(SequenceRun, DownloadsTheArchiveAfterSayingFromWhereAndHowMuch)
     EXPECT_NE(messages[0].find("from " + host + " (about " + size + ")"), std::string::npos) << messages[0];
 
     // A download that fails is said and ends the run as a failure.
-    macsim::ClearAlerts();
+    wyntest::ShownMessages().clear();
     std::filesystem::remove(HostPath(kData + "/archive.zwyn"));
     WriteFile(kData + "/archiveurl.ini", server.Url("/gone.zwyn"));
     install.reset();
@@ -405,7 +396,7 @@ TEST_F(SequenceRun, TheDownloadNoticeNamesTheSiteAndSizeOncePerRun)
         {"https://ann:secret@files.example:8080/a.zwyn", 0, "from files.example:8080 (about ?)"},
     };
     for (const auto& c : cases) {
-        macsim::ClearAlerts();
+        wyntest::ShownMessages().clear();
         install.reset();
         install = std::make_unique<AnsweredInstall>(SampleBundle());
         install->MessageInternet(c.url, c.bytes);

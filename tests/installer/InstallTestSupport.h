@@ -5,6 +5,7 @@
 #include "AppServices.h"
 #include "ProcessInfo.h"
 #include "TestRoot.h"
+#include "WYNDialogInstalling.h"
 #include "WYNInstallApp.h"
 #include "WYNSystemFolders.h"
 
@@ -14,6 +15,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace wyntest {
 
@@ -55,6 +57,26 @@ inline WYNString TestStrings(UINT id)
     }
 }
 
+// The installer's messages as a run with nobody at the screen meets them: the texts of the
+// boxes captioned with the installer's name, in order. A question is answered Yes, any
+// other box OK.
+inline std::vector<std::string>& ShownMessages()
+{
+    static std::vector<std::string> shown;
+    return shown;
+}
+inline int RecordMessage(WYNWnd*, const WCHAR* text, const WCHAR* caption, UINT flags, int)
+{
+    if (WYNString(caption).ToString() == "Wyn installer")
+        ShownMessages().push_back(WYNString(text).ToString());
+    return (flags & 0xFFFF) == 0x0C ? 6 : 1;
+}
+inline void RecordMessages()
+{
+    ShownMessages().clear();
+    SetInstallMessageBox(RecordMessage);
+}
+
 }  // namespace wyntest
 
 struct InstallerTest : ::testing::Test {
@@ -63,6 +85,7 @@ struct InstallerTest : ::testing::Test {
     void SetUp() override
     {
         WYNString::SetResourceLoader(wyntest::TestStrings);
+        wyntest::RecordMessages();
         // The application object records its language in the registry; the tests start
         // from a registry the install alone writes.
         std::remove(wyntest::HostPath(RegistryFile()).c_str());
@@ -70,6 +93,7 @@ struct InstallerTest : ::testing::Test {
     void TearDown() override
     {
         WYNString::SetResourceLoader(nullptr);
+        SetInstallMessageBox(nullptr);
         macsim::SetOwnExecutablePath("");
         macsim::SetExitHandler(nullptr);
     }

@@ -2,7 +2,6 @@
 // temporary Jpegs folder, and the left picture read from there.
 #include "InstallTestSupport.h"
 
-#include "Alerts.h"
 #include "InstallerGlobals.h"
 #include "JpegTestSupport.h"
 #include "ProductWriter.h"
@@ -23,7 +22,6 @@ struct PreInstall : InstallerTest {
     void SetUp() override
     {
         InstallerTest::SetUp();
-        macsim::ClearAlerts();
         WriteFile("/Payload/Left/leftimage_rgb.jpg", wyntest::MakeJpeg(113, 353, [](int, int) { return BYTE(90); }));
         WriteFile("/Payload/Left/leftimage_alp.jpg", wyntest::MakeJpeg(113, 353, [](int, int) { return BYTE(255); }));
         WriteFile("/Payload/Slides/slide1.jpg", "slide");
@@ -80,7 +78,7 @@ TEST_F(PreInstall, BillboardsOfTheLanguageAndTheLeftPicture)
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(Jpegs());
-        macsim::ClearAlerts();
+        wyntest::ShownMessages().clear();
         Groupe* billboards = install.config.groups[1];
         billboards->languageMask = c.groupLanguages;
         billboards->folders[0]->destSubPath = c.slidesDest;
@@ -88,8 +86,8 @@ TEST_F(PreInstall, BillboardsOfTheLanguageAndTheLeftPicture)
         EXPECT_EQ(Tree(Jpegs()), c.tree) << c.what;
         EXPECT_FALSE(std::filesystem::exists(HostPath(install.strTempFiles.ToString() + "/Out"))) << c.what;
         int imageAlerts = 0;
-        for (const macsim::AlertRecord& alert : macsim::RecordedAlerts())
-            imageAlerts += alert.explanation == "Can't extract images." || alert.message == "Can't extract images.";
+        for (const std::string& message : wyntest::ShownMessages())
+            imageAlerts += message == "Can't extract images.";
         EXPECT_EQ(imageAlerts, c.imageAlerts) << c.what;
         ASSERT_EQ(install.pLeftPicture != nullptr, c.picture) << c.what;
         if (c.picture) {

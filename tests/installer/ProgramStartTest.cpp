@@ -95,6 +95,15 @@ void LayProduct(int leftWidth, int leftHeight)
     LayHostFile(WYN_TARVIK, kData + "/Tarvik.wyn/Contents/MacOS/Tarvik");
 }
 
+// The user answering the installer's message boxes, one after the other.
+std::string AnswerBoxes(int count)
+{
+    std::string script;
+    for (int i = 0; i < count; ++i)
+        script += "wait-window \"Wyn installer\" 60\nkey Return\nwait-gone \"Wyn installer\" 60\n";
+    return script;
+}
+
 TEST(ProgramStart, FailuresEndWithAStatusAndAReason)
 {
     const struct {
@@ -102,19 +111,22 @@ TEST(ProgramStart, FailuresEndWithAStatusAndAReason)
         const char* program;
         std::initializer_list<const char*> english;  // resource files of the English folder
         const char* reason;
+        std::string script;  // what the user answers on screen
     } cases[] = {
-        {"outside a bundle", "/Tools/Setup", kAllFiles, "not inside an application bundle"},
+        {"outside a bundle", "/Tools/Setup", kAllFiles, "not inside an application bundle", ""},
         {"no accelerator file in any language", nullptr, {".erf", ".erb", ".erd", ".erm", ".ers"},
-         "no language folder has its resource files"},
-        {"a set the application cannot use", nullptr, {".era"}, "resource files of the language cannot be used"},
-        {"no archive", nullptr, kAllFiles, "Can't open an archive file."},
+         "no language folder has its resource files", ""},
+        // Before any resource is bound the system's own alert says it.
+        {"a set the application cannot use", nullptr, {".era"}, "resource files of the language cannot be used",
+         "alert 1 60\n"},
+        {"no archive", nullptr, kAllFiles, "Can't open an archive file.", AnswerBoxes(1)},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(HostPath("/Installer"));
         const std::string program = c.program ? c.program : kProgram;
         LayHostFile(WYN_INSTALLER, program);
         LayResources("English", c.english);
-        const ProgramRun run = RunProgram(program);
+        const ProgramRun run = RunProgram(program, "en_US", "", c.script);
         EXPECT_EQ(run.status, kExitFailed) << c.what << "\n" << run.errors;
         EXPECT_NE(run.errors.find(c.reason), std::string::npos) << c.what << "\n" << run.errors;
     }
@@ -134,7 +146,7 @@ TEST(ProgramStart, StartsOnAProductUpToTheWizard)
         LayHostFile(WYN_INSTALLER, kProgram);
         LayResources("English", kAllFiles);
         LayProduct(c.width, c.height);
-        const ProgramRun run = RunProgram(kProgram);
+        const ProgramRun run = RunProgram(kProgram, "en_US", "", AnswerBoxes(c.sizeMessage ? 2 : 1));
         // The test resources have no welcome page: the run stops there, and says so.
         EXPECT_EQ(run.status, kExitFailed) << run.errors;
         EXPECT_NE(run.errors.find("cannot show the welcome page"), std::string::npos) << run.errors;

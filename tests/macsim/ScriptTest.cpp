@@ -114,6 +114,7 @@ TEST_F(ScriptTest, ScriptedRunOpensWindowsClicksAndTypes)
                        "type \"ok\"\n"
                        "click-in-dialog 13 5 6\n"
                        "key Return\n"
+                       "wait-gone \"Third\" 0\n"
                        "quit\n");
     std::string shots = wyntest::Root() + "/shots";
     setenv("MACSIM_SCRIPT", wyntest::HostPath("/script.txt").c_str(), 1);
@@ -167,6 +168,8 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
         {"file-dialog open \"/a\" click\n", "line 1: not a file-dialog step: click"},
         {"wait-dialog Next\n", "line 1: not a dialog id: Next"},
         {"click-in-dialog 13 4\n", "line 1: wrong number of words for click-in-dialog"},
+        {"alert 1 soon\n", "line 1: not a number of seconds: soon"},
+        {"read-text \"Box\" 1 2\n", "line 1: wrong number of words for read-text"},
     };
     for (const Case& c : cases) {
         std::vector<macsim::Script::Action> actions;
@@ -195,6 +198,16 @@ TEST_F(ScriptTest, FailedWaitStopsTheScriptAndSaysWhy)
     macsim::Script dialog(actions);
     EXPECT_FALSE(dialog.Wait(error));
     EXPECT_EQ(error, "line 1: no dialog 13 appeared");
+    ASSERT_TRUE(macsim::Script::Parse("wait-gone \"Second\" 0\n", actions, error));
+    App app;
+    App::Open(&app, "Second", 400);
+    macsim::Script gone(actions);
+    EXPECT_FALSE(gone.Wait(error));
+    EXPECT_EQ(error, "line 1: the window \"Second\" is still there");
+    ASSERT_TRUE(macsim::Script::Parse("alert 1 0\n", actions, error));
+    macsim::Script alert(actions);
+    EXPECT_FALSE(alert.Wait(error));
+    EXPECT_EQ(error, "line 1: no alert appeared");
 }
 
 }  // namespace

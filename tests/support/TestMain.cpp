@@ -1,3 +1,5 @@
+#include "Alerts.h"
+
 #include <gtest/gtest.h>
 
 namespace wyntest {
@@ -8,5 +10,8 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     wyntest::InstallRootListener();
+    // Nobody sits at a test's screen: an alert the test did not answer takes its default
+    // button rather than waiting for ever. The alert window's own tests turn windows on.
+    macsim::SetAlertsShown(false);
     return RUN_ALL_TESTS();
 }
