@@ -176,9 +176,12 @@ cat "$sandbox/installer-errors.txt" >&2
 product="$root/Applications/Wyn Sample"
 echo
 echo "demo.sh: the installer ended with status $status"
-[[ -d "$product" ]] || echo "demo.sh: the product was not installed"
 echo "sandbox: $sandbox"
-echo "installed product: $product"
-echo "uninstall log: $product/.uninstallinfos.log"
+if [[ -d "$product" ]]; then
+  echo "installed product: $product"
+  echo "uninstall log: $product/.uninstallinfos.log"
+else
+  echo "demo.sh: the product was not installed"
+fi
 echo "screenshots: $shots"
 exit "$status"

@@ -34,6 +34,8 @@ output=$(env -u DISPLAY WYN_DEMO_BUILD="$build_dir" WYN_DEMO_SANDBOX="$sandbox" 
 status=$?
 echo "$output"
 [[ $status == 2 ]] || { echo "demo_test: demo.sh --damaged-archive ended with status $status"; exit 1; }
+[[ $output == *"the product was not installed"* && $output != *"installed product: "* ]] ||
+  { echo "demo_test: demo.sh --damaged-archive named an installed product"; exit 1; }
 shots=$(sed -n 's/^screenshots: //p' <<<"$output" | tail -1)
 [[ -s "$shots/damaged-archive-message.png" ]] || { echo "demo_test: no screenshot of the message"; exit 1; }
 
