@@ -6,6 +6,7 @@
 #include "MacText.h"
 #include "QuickDraw.h"
 #include "Script.h"
+#include "SystemLook.h"
 #include "SystemText.h"
 #include "TestApi.h"
 
@@ -14,6 +15,8 @@
 
 namespace macsim {
 namespace {
+
+using namespace look;
 
 constexpr SInt16 kWidth = 440;
 constexpr SInt16 kMargin = 20;
@@ -24,11 +27,6 @@ constexpr SInt16 kButtonGap = 12;
 // A message longer than this many lines is cut: the window stays on a small screen.
 constexpr size_t kMostLines = 14;
 
-const RGBColor kFace{0xECEC, 0xECEC, 0xECEC};
-const RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
-const RGBColor kBlack{0, 0, 0};
-const RGBColor kGrey{0x8080, 0x8080, 0x8080};
-const RGBColor kDefault{0x3A3A, 0x6E6E, 0xA5A5};
 
 struct Shown {
     std::mutex mutex;
@@ -82,25 +80,13 @@ std::vector<std::string> Wrap(const std::string& text, int width, bool bold)
     return lines;
 }
 
-void Fill(const Rect& r, const RGBColor& color)
-{
-    RGBForeColor(&color);
-    PaintRect(&r);
-}
-
-void Frame(const Rect& r, const RGBColor& color)
-{
-    RGBForeColor(&color);
-    FrameRect(&r);
-}
-
 // An octagon for a stop, a square on its corner for the others, with a white bar across.
 void PaintSign(const Rect& r, AlertType type)
 {
     const SInt16 s = SInt16(r.right - r.left), c = SInt16(s * 29 / 100);
     const RGBColor colour = type == kAlertStopAlert ? RGBColor{0xD0D0, 0x2020, 0x2020}
                             : type == kAlertCautionAlert ? RGBColor{0xE8E8, 0xB0B0, 0x1010}
-                                                         : kDefault;
+                                                         : kSelection;
     PolyHandle poly = OpenPoly();
     if (type == kAlertStopAlert) {
         MoveTo(SInt16(r.left + c), r.top);
@@ -153,7 +139,7 @@ void Paint(WindowRef window, const AlertRecord& record, const AlertLayout& layou
     }
     for (const AlertLayout::Button& button : layout.buttons) {
         const bool isDefault = button.item == record.defaultButton;
-        Fill(button.bounds, isDefault ? kDefault : kWhite);
+        Fill(button.bounds, isDefault ? kSelection : kWhite);
         Frame(button.bounds, kGrey);
         const SInt16 h = SInt16((button.bounds.left + button.bounds.right - SystemTextWidth(button.label)) / 2);
         DrawSystemText(h, SInt16(button.bounds.bottom - 6), button.label, isDefault ? kWhite : kBlack, button.bounds);
@@ -292,6 +278,11 @@ SInt16 RunAlertWindow(const AlertRecord& record)
     Paint(window, record, layout);
     ShowWindow(window);
     SelectWindow(window);
+    // Painted whole before it was shown: no repaint follows, so a screenshot taken while
+    // the alert waits never catches it half drawn.
+    Rect all;
+    GetWindowPortBounds(window, &all);
+    ValidWindowRect(window, &all);
     {
         std::lock_guard<std::mutex> lock(Current().mutex);
         Current().window = window;

@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "SystemLook.h"
 #include "SystemText.h"
 
 #include <algorithm>
@@ -22,6 +23,10 @@ struct OpaqueControlRef {
 };
 
 namespace {
+
+using namespace macsim::look;
+// A shade darker than a window, so a button stands out on it.
+const RGBColor kButtonFace{0xE8E8, 0xE8E8, 0xE8E8};
 
 // Controls are made and used on the main thread; tests may read them from another.
 struct ControlTable {
@@ -107,30 +112,13 @@ void DisposeTree(ControlRef control)
     Forget(control);
 }
 
-const RGBColor kBlack{0, 0, 0};
-const RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
-const RGBColor kFace{0xE8E8, 0xE8E8, 0xE8E8};
-const RGBColor kGrey{0x8080, 0x8080, 0x8080};
-
-void Fill(const Rect& r, const RGBColor& color)
-{
-    RGBForeColor(&color);
-    PaintRect(&r);
-}
-
-void Frame(const Rect& r, const RGBColor& color)
-{
-    RGBForeColor(&color);
-    FrameRect(&r);
-}
-
 void Draw(const OpaqueControlRef& c)
 {
     const Rect& b = c.bounds;
     const SInt16 baseline = SInt16((b.top + b.bottom) / 2 + 4);
     switch (c.kind) {
     case ControlKind::pushButton: {
-        Fill(b, kFace);
+        Fill(b, kButtonFace);
         Frame(b, kGrey);
         SInt16 h = SInt16((b.left + b.right - macsim::SystemTextWidth(c.title)) / 2);
         macsim::DrawSystemText(std::max(h, b.left), baseline, c.title, kBlack, b);

@@ -3,12 +3,15 @@
 #include "EventLoop.h"
 #include "MacText.h"
 #include "Posix.h"
+#include "SystemLook.h"
 #include "SystemText.h"
 
 #include <algorithm>
 
 namespace macsim {
 namespace {
+
+using namespace look;
 
 constexpr SInt16 kWidth = 440;
 constexpr SInt16 kHeight = 336;
@@ -17,19 +20,8 @@ constexpr SInt16 kListTop = 50;
 constexpr SInt16 kListBottom = 280;
 constexpr SInt16 kRow = 20;
 
-const RGBColor kFace{0xECEC, 0xECEC, 0xECEC};
-const RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
-const RGBColor kBlack{0, 0, 0};
-const RGBColor kGrey{0x8080, 0x8080, 0x8080};
-const RGBColor kSelection{0x3A3A, 0x6E6E, 0xA5A5};
 
 const Rect kList{kListTop, kMargin, kListBottom, SInt16(kWidth - kMargin)};
-
-void Fill(const Rect& r, const RGBColor& color)
-{
-    RGBForeColor(&color);
-    PaintRect(&r);
-}
 
 std::string ParentOf(const std::string& folder)
 {

@@ -8,6 +8,7 @@
 
 #include "EventLoop.h"
 #include "MacUnicode.h"
+#include "SystemLook.h"
 #include "SystemText.h"
 
 #include <algorithm>
@@ -16,25 +17,10 @@ namespace macsim {
 namespace navdialog {
 namespace {
 
-const RGBColor kFace{0xECEC, 0xECEC, 0xECEC};
-const RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
-const RGBColor kBlack{0, 0, 0};
-const RGBColor kGrey{0x8080, 0x8080, 0x8080};
-const RGBColor kSelection{0x3A3A, 0x6E6E, 0xA5A5};
+using namespace look;
+
 
 enum class Part { none, list, custom, filter, name, cancel, action };
-
-void Fill(const Rect& r, const RGBColor& color)
-{
-    RGBForeColor(&color);
-    PaintRect(&r);
-}
-
-void Frame(const Rect& r)
-{
-    RGBForeColor(&kGrey);
-    FrameRect(&r);
-}
 
 Rect PortBounds(NavDialogRef d)
 {
