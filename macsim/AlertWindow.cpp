@@ -27,7 +27,6 @@ constexpr SInt16 kButtonGap = 12;
 // A message longer than this many lines is cut: the window stays on a small screen.
 constexpr size_t kMostLines = 14;
 
-
 struct Shown {
     std::mutex mutex;
     WindowRef window = nullptr;

@@ -20,7 +20,6 @@ constexpr SInt16 kListTop = 50;
 constexpr SInt16 kListBottom = 280;
 constexpr SInt16 kRow = 20;
 
-
 const Rect kList{kListTop, kMargin, kListBottom, SInt16(kWidth - kMargin)};
 
 std::string ParentOf(const std::string& folder)

@@ -19,7 +19,6 @@ namespace {
 
 using namespace look;
 
-
 enum class Part { none, list, custom, filter, name, cancel, action };
 
 Rect PortBounds(NavDialogRef d)
