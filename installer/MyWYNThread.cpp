@@ -16,8 +16,10 @@ void MyWYNThread::Run()
 {
     if (job_ == Job::kInstall) {
         install_.install(progress_, name_);
-        return;
+    } else {
+        install_.UndoInstall();
+        install_.bInstallDone.store(1, std::memory_order_release);
     }
-    install_.UndoInstall();
-    install_.bInstallDone.store(1, std::memory_order_release);
+    // The installing page sees the end at once rather than at its next timeout.
+    install_.WakeForWorker();
 }

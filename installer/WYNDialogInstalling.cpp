@@ -10,7 +10,6 @@
 #include "WYNSystemInfo.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
 
@@ -98,8 +97,7 @@ int WYNDialogInstalling::OnModalDialogIdle()
         ServeRequest();
     if (app_->bInstallDone.load(std::memory_order_acquire)) {
         app_->bInstallDone.store(0);
-        while (!thread_->IsFinished())
-            usleep(10000);
+        thread_->WaitForExit();
         delete thread_;
         thread_ = nullptr;
         const int error = app_->nInstallError.load();
@@ -108,7 +106,9 @@ int WYNDialogInstalling::OnModalDialogIdle()
             return 1;
         EndDialog(failed ? 2 : 1);
     }
-    return 1;
+    // Nothing more until the worker wakes the loop (WakeForWorker) or its wait times out:
+    // asking again at once would only spin a core the extraction needs.
+    return 0;
 }
 
 bool WYNDialogInstalling::StartUndo()

@@ -36,7 +36,7 @@ bool WYNInstallApp::InitWYNInstance()
     // Two pixels beyond the screen on every side, so no edge of the window shows. The
     // surface is as large as the window, so every part of it is painted.
     const WYNRect rect(-2, -2, nScreenWidth + 4, nScreenHeight + 4);
-    pMainFrame = new WYNMainFrame(rect.Width(), rect.Height());
+    pMainFrame = new WYNMainFrame();
     if (!pMainFrame->Create("Setup", WYNWnd::kStyleGrouped, rect))
         return false;
     m_pFrameWnd = pMainFrame;

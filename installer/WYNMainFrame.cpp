@@ -5,11 +5,7 @@
 
 #include <algorithm>
 
-WYNMainFrame::WYNMainFrame(int width, int height) : WYNFrameWnd(WYNSize(30, 20))
-{
-    const WYNRect size(0, 0, width > 0 ? width : 0, height > 0 ? height : 0);
-    m_pDC = new WYNTrueColorDC(&size, false);
-}
+WYNMainFrame::WYNMainFrame() : WYNFrameWnd(WYNSize(30, 20)), m_pDC(new WYNTrueColorDC(nullptr, false)) {}
 
 WYNMainFrame::~WYNMainFrame()
 {
@@ -21,13 +17,15 @@ bool WYNMainFrame::Create(const char* title, int style, const WYNRect& rect)
 {
     if (!WYNFrameWnd::Create(title, style, rect))
         return false;
+    // Made here, once, at the size the window system gave the client area, in large pages:
+    // a screen-sized buffer's first touch is a good part of a start-up.
     WYNRect client;
     GetClientRect(&client);
-    if (client.Width() != m_pDC->width || client.Height() != m_pDC->height) {
-        const WYNRect size(0, 0, std::max(client.Width(), 0), std::max(client.Height(), 0));
-        delete m_pDC;
-        m_pDC = new WYNTrueColorDC(&size, false);
-    }
+    const int width = std::max(client.Width(), 0), height = std::max(client.Height(), 0);
+    delete m_pDC;
+    m_pDC = nullptr;
+    m_pixels.assign(size_t(width) * size_t(height) * 4, 0);
+    m_pDC = new WYNTrueColorDC(m_pixels.data(), width, height);
     return true;
 }
 

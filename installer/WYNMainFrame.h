@@ -2,18 +2,21 @@
 // own (the striped gradient), behind every page of the install.
 #pragma once
 
+#include "LargePages.h"
 #include "WYNFrameWnd.h"
+
+#include <vector>
 
 class WYNTrueColorDC;
 
 class WYNMainFrame : public WYNFrameWnd {
 public:
-    // The surface is width × height, the size of the window it will be created with.
-    WYNMainFrame(int width, int height);
+    // The surface is empty until Create gives it the size of the client area.
+    WYNMainFrame();
     ~WYNMainFrame() override;
 
-    // The frame window; the surface then takes the size of its client area (the window
-    // system may have moved its top below the menu bar).
+    // The frame window, and the surface at the size of its client area (the window system
+    // may have moved its top below the menu bar).
     bool Create(const char* title, int style, const WYNRect& rect) override;
 
     // Copies the window's update area from the surface, then updates the children.
@@ -34,5 +37,6 @@ private:
     // Copies the part of rect that both the surface and the client area hold.
     void CopyToWindow(const WYNRect& rect);
 
+    std::vector<unsigned char, macsim::LargePageAllocator<unsigned char>> m_pixels;  // the surface's
     WYNTrueColorDC* m_pDC = nullptr;
 };

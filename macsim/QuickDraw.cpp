@@ -44,7 +44,7 @@ bool ValidDepth(SInt16 depth) { return depth == 0 || depth == 32; }
 
 // Allocates opaque white pixels for bounds; paramErr for inverted bounds, memFullErr when
 // they cannot be had.
-QDErr AllocatePixels(const Rect& bounds, std::vector<UInt8>& pixels)
+QDErr AllocatePixels(const Rect& bounds, PortPixels& pixels)
 {
     if (bounds.right < bounds.left || bounds.bottom < bounds.top) return paramErr;
     const size_t width = size_t(bounds.right - bounds.left);
@@ -77,7 +77,7 @@ void CopyTable(OpaqueGrafPtr& port, CTabHandle table)
 }
 
 // Puts new pixels and bounds into a port, keeping the part both share from the top-left.
-void AdoptPixels(OpaqueGrafPtr& port, const Rect& bounds, std::vector<UInt8>& pixels)
+void AdoptPixels(OpaqueGrafPtr& port, const Rect& bounds, PortPixels& pixels)
 {
     const PixMap& old = port.pixMap;
     const int oldW = old.bounds.right - old.bounds.left, oldH = old.bounds.bottom - old.bounds.top;
@@ -93,7 +93,7 @@ void AdoptPixels(OpaqueGrafPtr& port, const Rect& bounds, std::vector<UInt8>& pi
     port.portRect = bounds;
 }
 
-void InitPort(OpaqueGrafPtr& port, const Rect& bounds, std::vector<UInt8>& pixels)
+void InitPort(OpaqueGrafPtr& port, const Rect& bounds, PortPixels& pixels)
 {
     port.pixMapPtr = &port.pixMap;
     port.pixMap = PixMap{};
@@ -121,7 +121,7 @@ struct Globals {
 
     Globals()
     {
-        std::vector<UInt8> pixels;
+        PortPixels pixels;
         const Rect bounds{0, 0, kScreenHeight, kScreenWidth};
         AllocatePixels(bounds, pixels);
         InitPort(screen, bounds, pixels);
@@ -225,7 +225,7 @@ QDErr NewGWorld(GWorldPtr* offscreen, SInt16 pixelDepth, const Rect* bounds, CTa
 {
     QDErr err = noErr;
     if (!offscreen || !bounds || !ValidDepth(pixelDepth)) err = paramErr;
-    std::vector<UInt8> pixels;
+    PortPixels pixels;
     if (err == noErr) err = AllocatePixels(*bounds, pixels);
     OpaqueGrafPtr* port = nullptr;
     if (err == noErr) {
@@ -262,7 +262,7 @@ GWorldFlags UpdateGWorld(GWorldPtr* offscreen, SInt16 pixelDepth, const Rect* bo
         tLastError = noErr;
         return 0;
     }
-    std::vector<UInt8> pixels;
+    PortPixels pixels;
     tLastError = AllocatePixels(*bounds, pixels);
     if (tLastError != noErr) return gwFlagErr;
     AdoptPixels(port, *bounds, pixels);
@@ -631,7 +631,7 @@ Point PortGlobalOrigin(CGrafPtr port)
 bool SetScreenBounds(const Rect& bounds)
 {
     Guard guard;
-    std::vector<UInt8> pixels;
+    PortPixels pixels;
     if (AllocatePixels(bounds, pixels) != noErr) return false;
     AdoptPixels(G().screen, bounds, pixels);
     G().device.gdRect = bounds;

@@ -2,16 +2,20 @@
 // macsim's QuickDraw; nothing outside it includes this.
 #pragma once
 
+#include "LargePages.h"
 #include "QuickDraw.h"
 
 #include <algorithm>
 #include <mutex>
 #include <vector>
 
+// A port's pixels: a screen-sized port's are mapped in large pages.
+using PortPixels = std::vector<UInt8, macsim::LargePageAllocator<UInt8>>;
+
 struct OpaqueGrafPtr {
     PixMap pixMap{};
     PixMapPtr pixMapPtr = nullptr;  // &pixMap: the master pointer of the port's PixMapHandle
-    std::vector<UInt8> pixels;
+    PortPixels pixels;
     std::vector<UInt8> tableBytes;  // copy of the colour table given at creation
     CTabPtr tablePtr = nullptr;
     Rect portRect{};

@@ -1,8 +1,7 @@
 #include "UrlAccess.h"
 
+#include "CurlLibrary.h"
 #include "MacsimRoot.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -33,11 +32,8 @@ namespace {
 std::mutex gLock;                          // guards gOpen
 std::vector<OpaqueURLReference*> gOpen;    // references with a transfer under way
 
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// Every reference is made after the library was loaded.
+const macsim::CurlLibrary& Lib() { return *macsim::Curl(); }
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
@@ -60,11 +56,11 @@ bool MapFileUrl(const std::string& url, std::string& mapped)
     if (rest.empty() || rest[0] != '/')
         return false;
     int length = 0;
-    char* decoded = curl_easy_unescape(nullptr, rest.c_str(), int(rest.size()), &length);
+    char* decoded = Lib().easy_unescape(nullptr, rest.c_str(), int(rest.size()), &length);
     if (!decoded)
         return false;
     std::string macPath(decoded, size_t(length));
-    curl_free(decoded);
+    Lib().free(decoded);
     std::string host;
     if (macPath.find('\0') != std::string::npos || !macsim::HostPath(macPath, host))
         return false;
@@ -101,7 +97,7 @@ void Notify(OpaqueURLReference* ref, URLEvent event, OSStatus error = 0)
 void StopTransfer(OpaqueURLReference* ref)
 {
     if (ref->multi && ref->easy)
-        curl_multi_remove_handle(ref->multi, ref->easy);
+        Lib().multi_remove_handle(ref->multi, ref->easy);
     std::lock_guard<std::mutex> hold(gLock);
     gOpen.erase(std::remove(gOpen.begin(), gOpen.end(), ref), gOpen.end());
     ref->open = false;
@@ -115,7 +111,7 @@ void Step(OpaqueURLReference* ref)
         Notify(ref, kURLInitiatedEvent);
     }
     int running = 0;
-    curl_multi_perform(ref->multi, &running);
+    Lib().multi_perform(ref->multi, &running);
     bool gotData = !ref->pending.empty();
     while (ref->open && !ref->pending.empty()) {
         ref->received += UInt32(ref->pending.front().size());
@@ -130,7 +126,7 @@ void Step(OpaqueURLReference* ref)
         return;
     CURLcode result = CURLE_RECV_ERROR;
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(ref->multi, &left))
+    while (CURLMsg* msg = Lib().multi_info_read(ref->multi, &left))
         if (msg->msg == CURLMSG_DONE)
             result = msg->data.result;
     StopTransfer(ref);
@@ -146,14 +142,14 @@ void Step(OpaqueURLReference* ref)
 // never leads to a local file), failing on an HTTP error, and no proxy for this machine.
 void SetRequestOptions(CURL* e, const std::string& url)
 {
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Lib().easy_setopt(e, CURLOPT_URL, url.c_str());
+    Lib().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    Lib().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    Lib().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    Lib().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Lib().easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    Lib().easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    Lib().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
 }
 
 }  // namespace
@@ -166,6 +162,8 @@ OSStatus URLNewReference(const char* url, URLReference* ref)
     if (!url || !ref)
         return paramErr;
     *ref = nullptr;
+    if (!macsim::Curl())
+        return kURLUnsupportedSchemeError;
     std::string text(url);
     std::string target;
     if (StartsWith(text, "http://") || StartsWith(text, "https://"))
@@ -175,7 +173,6 @@ OSStatus URLNewReference(const char* url, URLReference* ref)
             return kURLInvalidURLReferenceError;
     } else
         return kURLUnsupportedSchemeError;
-    GlobalInit();
     auto* made = new OpaqueURLReference;
     made->url = target;
     *ref = made;
@@ -189,9 +186,9 @@ OSStatus URLDisposeReference(URLReference ref)
     if (ref->open)
         StopTransfer(ref);
     if (ref->easy)
-        curl_easy_cleanup(ref->easy);
+        Lib().easy_cleanup(ref->easy);
     if (ref->multi)
-        curl_multi_cleanup(ref->multi);
+        Lib().multi_cleanup(ref->multi);
     delete ref;
     return noErr;
 }
@@ -204,18 +201,18 @@ OSStatus URLOpen(URLReference ref, void* destination, URLOpenFlags, URLNotifyUPP
         return kURLInvalidURLReferenceError;
     if (destination || ref->open || ref->easy)
         return kURLInvalidCallError;
-    ref->easy = curl_easy_init();
-    ref->multi = curl_multi_init();
+    ref->easy = Lib().easy_init();
+    ref->multi = Lib().multi_init();
     if (!ref->easy || !ref->multi)
         return memFullErr;
     CURL* e = ref->easy;
     SetRequestOptions(e, ref->url);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, ref);
+    Lib().easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
+    Lib().easy_setopt(e, CURLOPT_WRITEDATA, ref);
     ref->notify = notify;
     ref->mask = mask;
     ref->context = userContext;
-    if (curl_multi_add_handle(ref->multi, e) != CURLM_OK)
+    if (Lib().multi_add_handle(ref->multi, e) != CURLM_OK)
         return kURLTransferError;
     ref->open = true;
     std::lock_guard<std::mutex> hold(gLock);
@@ -230,18 +227,18 @@ OSStatus URLGetResourceSize(URLReference ref, SInt64* size)
     if (!size)
         return paramErr;
     *size = 0;
-    CURL* e = curl_easy_init();
+    CURL* e = Lib().easy_init();
     if (!e)
         return memFullErr;
     SetRequestOptions(e, ref->url);
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 5L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT, 10L);
-    const CURLcode result = curl_easy_perform(e);
+    Lib().easy_setopt(e, CURLOPT_NOBODY, 1L);
+    Lib().easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 5L);
+    Lib().easy_setopt(e, CURLOPT_TIMEOUT, 10L);
+    const CURLcode result = Lib().easy_perform(e);
     curl_off_t length = -1;
     if (result == CURLE_OK)
-        curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    curl_easy_cleanup(e);
+        Lib().easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    Lib().easy_cleanup(e);
     if (result == CURLE_HTTP_RETURNED_ERROR)
         return kURLServerError;
     if (result != CURLE_OK || length < 0)

@@ -144,6 +144,12 @@ public:
     // From any thread; the call runs on the main thread at the next idle step.
     void DelayedCall(DelayedFunction call);
     void PerformDelayedCalls();
+    // From a worker: the main thread runs its idle processing (the idle loop, or a modal
+    // dialog's idle step) now, to see what the worker left for it.
+    void WakeForWorker();
+    // The class and kind of the event that wakes a waiting loop; nothing handles it.
+    static constexpr EventClass kEventClassWYNWake = MacFourCC("WYN ");
+    static constexpr UInt32 kEventWYNWake = MacFourCC("wake");
     void FlushEventQueue();
     int QuitApplication();
     // Records a document for the idle loop to load.
@@ -222,7 +228,6 @@ protected:
     void PrepareTempFolder();
     void Fatal(const char* text, const char* caption);
     bool IsMainThread() const;
-    void WakeForWorker();
     void DeleteFonts();
     void DeleteInlineInputWindow();
     void SendTextToFocus(const std::u16string& text);

@@ -48,8 +48,17 @@ void WYNApplication::RunApplication()
 // once until it runs.
 void WYNApplication::WakeForWorker()
 {
-    if (!m_bWokenForWorker.exchange(true))
-        RunApplication();
+    if (m_bWokenForWorker.exchange(true))
+        return;
+    RunApplication();
+    // A modal dialog's loop waits in ReceiveNextEvent, which a timer does not end: an event
+    // nobody handles makes it return and run the dialog's idle processing now rather than
+    // at its next timeout.
+    EventRef wake = nullptr;
+    if (CreateEvent(nullptr, kEventClassWYNWake, kEventWYNWake, 0, 0, &wake) == noErr) {
+        PostEventToQueue(GetMainEventQueue(), wake, kEventPriorityStandard);
+        ReleaseEvent(wake);
+    }
 }
 
 void WYNApplication::IdleLoop(EventLoopTimerRef timer, void* userData)

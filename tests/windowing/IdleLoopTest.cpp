@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "EventClock.h"
+#include "EventLoop.h"
 #include "Timers.h"
 #include "WYNThread.h"
 
@@ -115,6 +117,24 @@ TEST_F(IdleLoopTest, WorkerPostsWakeTheLoopWithoutAUserEvent)
     EXPECT_TRUE(called);
     ASSERT_EQ(window.received.size(), 1u);
     EXPECT_EQ(window.received[0].message, eMsgChanged);
+}
+
+// A modal dialog's loop waits in ReceiveNextEvent: a worker's post must end that wait at
+// once, not at its timeout.
+TEST_F(IdleLoopTest, WorkerPostEndsAWaitForEventsAtOnce)
+{
+    Running();
+    app->m_nModalState = 1;  // the idle loop stands aside, as under a modal dialog
+    std::thread worker([&] { app->DelayedCall([] {}); });
+    worker.join();
+    const EventTime before = macsim::EventClock::Now();
+    EventRef event = nullptr;
+    ASSERT_EQ(ReceiveNextEvent(0, nullptr, 0.1, true, &event), noErr);
+    EXPECT_EQ(GetEventClass(event), WYNApplication::kEventClassWYNWake);
+    EXPECT_EQ(macsim::EventClock::Now(), before);
+    EXPECT_EQ(SendEventToEventTarget(event, GetEventDispatcherTarget()), eventNotHandledErr);
+    ReleaseEvent(event);
+    app->m_nModalState = 0;
 }
 
 TEST_F(IdleLoopTest, WorkerInvalidationReachesOnlyALiveWindow)
