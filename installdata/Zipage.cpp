@@ -10,6 +10,7 @@
 #include "WYNFile.h"
 #include "WYNPath.h"
 #include "WordSum.h"
+#include "WordSumAhead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -301,7 +302,9 @@ bool Zipage::SumWords(WYNStream* stream, int64_t size, uint32_t& sum)
     std::string utf8;
     const int fd = path[0] && MacUtf8(path, utf8) ? macsim::open(utf8.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (fd >= 0) {
-        const bool read = SumFileWords(fd, size, sum, ExtractPool::Cores());
+        bool read = false;
+        if (!TakeWordSumAhead(fd, size, sum, read))
+            read = SumFileWords(fd, size, sum, ExtractPool::Cores());
         ::close(fd);
         return read;
     }

@@ -5,6 +5,7 @@
 #include "MountTable.h"
 #include "Posix.h"
 #include "ProcessInfo.h"
+#include "WordSumAhead.h"
 
 #include <cstdio>
 #include <cstring>
@@ -128,6 +129,10 @@ bool Initialize(std::string* error)
         strInstallSrc = strInstallerPath;
     }
     strInstallerPathSpecial = strInstallerPath;
+    // The archive's check is what the first page waits for longest: its reading starts now,
+    // beside the making of the windows.
+    const std::string data = strAppFolderPath.ToString();
+    StartWordSumAhead(IsFile(data + "/archive.zwyn") ? data + "/archive.zwyn" : data + "/archive.zop");
     return true;
 }
 

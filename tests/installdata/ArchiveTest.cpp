@@ -2,6 +2,7 @@
 #include "Posix.h"
 #include "TestRoot.h"
 #include "WordSum.h"
+#include "WordSumAhead.h"
 #include "Zipage.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 using wynpack::ArchiveEntry;
@@ -238,6 +240,52 @@ TEST(ArchiveTest, WordSumAgreesAtAnySplit)
     uint32_t sum = 0;
     EXPECT_FALSE(SumFileWords(fd, int64_t(bytes.size()) + 4, sum, 2));
     ::close(fd);
+}
+
+// Waits until the file system's coarse clock has passed the file's change time, so a sum
+// started now may be trusted (a file changed in the current tick never is).
+void AgeFile(const std::string& macPath)
+{
+    struct stat st {};
+    ASSERT_EQ(::stat(HostPath(macPath).c_str(), &st), 0);
+    timespec now{};
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    do {
+        std::this_thread::yield();
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    } while ((now.tv_sec < st.st_ctim.tv_sec ||
+              (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec <= st.st_ctim.tv_nsec)) &&
+             std::chrono::steady_clock::now() < give_up);
+}
+
+// The check may take a sum started ahead only for the same file, unchanged: a file damaged
+// after the sum began is still found damaged.
+TEST(ArchiveTest, SumStartedAheadServesOnlyTheUnchangedFile)
+{
+    const std::string good = Build().bytes;
+    WriteFile("/Inst/prod.zwyn", good);
+    AgeFile("/Inst/prod.zwyn");
+    StartWordSumAhead("/Inst/prod.zwyn");
+    const int fd = ::open(HostPath("/Inst/prod.zwyn").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    uint32_t sum = 0, want = 0;
+    bool read = false;
+    ASSERT_TRUE(SumFileWords(fd, int64_t(good.size()) - 8, want, 1));
+    EXPECT_TRUE(TakeWordSumAhead(fd, int64_t(good.size()) - 8, sum, read));
+    EXPECT_TRUE(read);
+    EXPECT_EQ(sum, want);
+    EXPECT_FALSE(TakeWordSumAhead(fd, int64_t(good.size()) - 8, sum, read));  // used up
+    StartWordSumAhead("/Inst/prod.zwyn");
+    EXPECT_FALSE(TakeWordSumAhead(fd, int64_t(good.size()) - 12, sum, read));  // another size
+    ::close(fd);
+
+    std::string damaged = good;
+    damaged[100] ^= 1;
+    StartWordSumAhead("/Inst/prod.zwyn");
+    WriteFile("/Inst/prod.zwyn", damaged);  // same size, same file, rewritten
+    Zipage zip;
+    EXPECT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), -1);
+    EXPECT_EQ(ReadFile("/Inst/prod.zwyn.damaged"), damaged);
 }
 
 // Each case damages a well-trailered archive's structure; extraction must fail without
