@@ -190,4 +190,8 @@ inline void TransferRow(const AlphaTransfer<PixelCopy>& t, BYTE* d, const BYTE* 
         t(d, s);
 }
 
+// Converts n surface pixels (blue, green, red, fourth byte) to a port's (255, red, green,
+// blue), the order QuickDraw worlds hold; widestBits as above.
+void PortRowFromSurface(BYTE* d, const BYTE* s, int n, int widestBits = 256);
+
 }  // namespace wyndraw

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 #include <functional>
@@ -84,6 +85,15 @@ TEST(PixelTransfer, VectorRowsMatchThePixelRules)
             for (int i = 0; i < done; ++i)
                 PixelCopy{}(ref.data() + 4 * i, src.data() + 4 * i);
             EXPECT_EQ(vec, ref) << "copy, " << bits << " bits, " << n << " pixels";
+            // To a port's order; whole rows, the vector part's tail included.
+            vec = ref = dst;
+            PortRowFromSurface(vec.data(), src.data(), n, bits);
+            for (int i = 0; i < n; ++i) {
+                const BYTE* s = src.data() + 4 * i;
+                const BYTE want[4] = {255, s[2], s[1], s[0]};
+                std::copy(want, want + 4, ref.begin() + 4 * i);
+            }
+            EXPECT_EQ(vec, ref) << "port, " << bits << " bits, " << n << " pixels";
         }
     }
 }
