@@ -59,18 +59,24 @@ void WYNTrueColorDC::DrawPixelRelative(const WYNPoint& p, const CLR& offsets)
 }
 
 // n pixels from (x, y): forward for n > 0, backward for n < 0; only those on the surface.
+// Each pixel is written once, so the run is clipped first and walked forward.
 void WYNTrueColorDC::DrawLineRun(int x, int y, int n, bool vertical, const CLR& colour, bool relative)
 {
-    const int step = n > 0 ? 1 : -1;
-    for (int i = 0; i != n; i += step) {
-        const int px = vertical ? x : x + i, py = vertical ? y + i : y;
-        if (px < 0 || px >= width || py < 0 || py >= height)
-            continue;
-        if (relative)
-            AddOffsets(Pixel(px, py), colour);
-        else
-            SetColour(Pixel(px, py), colour);
-    }
+    if (n == 0 || (vertical ? x < 0 || x >= width : y < 0 || y >= height))
+        return;
+    const int64_t along = vertical ? y : x, size = vertical ? height : width;
+    const int64_t first = std::max<int64_t>(n > 0 ? along : along + n + 1, 0);
+    const int64_t last = std::min<int64_t>(n > 0 ? along + n : along + 1, size);
+    if (first >= last)
+        return;
+    BYTE* d = vertical ? Pixel(x, int(first)) : Pixel(int(first), y);
+    const ptrdiff_t step = vertical ? -ptrdiff_t(rowBytes) : 4;
+    if (relative)
+        for (int64_t i = first; i < last; ++i, d += step)
+            AddOffsets(d, colour);
+    else
+        for (int64_t i = first; i < last; ++i, d += step)
+            SetColour(d, colour);
 }
 
 void WYNTrueColorDC::DrawHorizontalLine(const WYNPoint& p, int n, const CLR& colour)

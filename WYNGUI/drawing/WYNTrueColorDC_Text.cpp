@@ -19,6 +19,15 @@ inline void Cover(BYTE* d, int v, const CLR& colour, bool multiply)
     }
 }
 
+// A glyph row's coverage over n pixels, the zeros left alone.
+template <bool Multiply>
+void CoverRun(BYTE* d, const BYTE* coverage, int n, const CLR& colour)
+{
+    for (int i = 0; i < n; ++i, d += 4)
+        if (coverage[i] != 0)
+            Cover(d, coverage[i], colour, Multiply);
+}
+
 }  // namespace
 
 int WYNTrueColorDC::TextOut(const WYNFont* font, const WYNRect* rect, const WCHAR* text, int flags,
@@ -64,10 +73,24 @@ int WYNTrueColorDC::TextOut(const WYNFont* font, const WYNRect* rect, const WCHA
         const bool underline = (flags & kTextUnderline) || ((flags & kTextUnderlineWords) && !tab && c != space);
         for (int r = 0; r < rows; ++r) {
             const int y = bottom - 1 - r;
-            const int shift = italic ? r / 4 : 0;
-            for (int col = 0; col < advance; ++col) {
+            const int at = x + (italic ? r / 4 : 0);
+            // Only the columns whose pixels lie on the surface.
+            const int from = std::max(0, -at), to = std::min(advance, width - at);
+            if (y < 0 || from >= to)
+                continue;
+            BYTE* d = Pixel(at + from, y);
+            const bool underlined = r == 0 && underline;
+            if (!underlined && !tab && !invert && scale == 0.0f) {
+                const BYTE* coverage = glyph + r * glyphWidth + from;
+                if (multiply)
+                    CoverRun<true>(d, coverage, to - from, colour);
+                else
+                    CoverRun<false>(d, coverage, to - from, colour);
+                continue;
+            }
+            for (int col = from; col < to; ++col, d += 4) {
                 int v;
-                if (r == 0 && underline)
+                if (underlined)
                     v = invert ? 0 : 255;
                 else if (tab)
                     v = invert ? 255 : 0;
@@ -75,10 +98,8 @@ int WYNTrueColorDC::TextOut(const WYNFont* font, const WYNRect* rect, const WCHA
                     v = invert ? 255 - glyph[r * glyphWidth + col] : glyph[r * glyphWidth + col];
                 if (scale != 0.0f)
                     v = std::min(255, std::max(0, int(float(v) * scale)));
-                const int px = x + col + shift;
-                if (v == 0 || px < 0 || px >= width || y < 0)
-                    continue;
-                Cover(Pixel(px, y), v, colour, multiply);
+                if (v != 0)
+                    Cover(d, v, colour, multiply);
             }
         }
         x += advance;
