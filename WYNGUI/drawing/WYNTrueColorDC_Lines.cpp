@@ -72,8 +72,7 @@ void WYNTrueColorDC::DrawLineRun(int x, int y, int n, bool vertical, const CLR& 
     BYTE* d = vertical ? Pixel(x, int(first)) : Pixel(int(first), y);
     const ptrdiff_t step = vertical ? -ptrdiff_t(rowBytes) : 4;
     if (relative)
-        for (int64_t i = first; i < last; ++i, d += step)
-            AddOffsets(d, colour);
+        AddOffsetsRun(d, step, int(last - first), colour);
     else
         for (int64_t i = first; i < last; ++i, d += step)
             SetColour(d, colour);
@@ -130,6 +129,19 @@ void WYNTrueColorDC::DrawVerticalLineRelative(const WYNPoint& p, int n, const CL
     if (y + n > height)
         n = height - y;
     DrawLineRun(x, y, n, true, offsets, true);
+}
+
+void WYNTrueColorDC::DrawColumnsRelative(const WYNPoint& p, int n, const CLR* offsets, int count)
+{
+    const int from = std::max(0, -p.x), to = int(std::min<int64_t>(count, int64_t(width) - p.x));
+    const int top = std::max(p.y, 0), bottom = int(std::min<int64_t>(int64_t(p.y) + n, height));
+    if (!offsets || from >= to)
+        return;
+    for (int y = top; y < bottom; ++y) {
+        BYTE* d = Pixel(p.x + from, y);
+        for (int i = from; i < to; ++i, d += 4)
+            AddOffsets(d, offsets[i]);
+    }
 }
 
 void WYNTrueColorDC::DrawRect(const WYNRect& r, const CLR& colour)

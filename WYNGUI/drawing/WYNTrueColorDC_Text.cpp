@@ -19,13 +19,37 @@ inline void Cover(BYTE* d, int v, const CLR& colour, bool multiply)
     }
 }
 
+// The coverage a glyph byte gives once inverted and scaled, for a whole line at a time.
+struct CoverageMap {
+    CoverageMap(bool invert, float scale)
+    {
+        plain = !invert && (scale == 0.0f || scale == 1.0f);
+        if (plain)
+            return;
+        for (int g = 0; g < 256; ++g) {
+            int v = invert ? 255 - g : g;
+            if (scale != 0.0f)
+                v = std::min(255, std::max(0, int(float(v) * scale)));
+            of[g] = BYTE(v);
+        }
+    }
+    bool plain;
+    BYTE of[256];
+};
+
 // A glyph row's coverage over n pixels, the zeros left alone.
 template <bool Multiply>
-void CoverRun(BYTE* d, const BYTE* coverage, int n, const CLR& colour)
+void CoverRun(BYTE* d, const BYTE* glyph, int n, const CLR& colour, const CoverageMap& map)
 {
+    if (map.plain) {
+        for (int i = 0; i < n; ++i, d += 4)
+            if (glyph[i] != 0)
+                Cover(d, glyph[i], colour, Multiply);
+        return;
+    }
     for (int i = 0; i < n; ++i, d += 4)
-        if (coverage[i] != 0)
-            Cover(d, coverage[i], colour, Multiply);
+        if (const int v = map.of[glyph[i]])
+            Cover(d, v, colour, Multiply);
 }
 
 }  // namespace
@@ -58,6 +82,7 @@ int WYNTrueColorDC::TextOut(const WYNFont* font, const WYNRect* rect, const WCHA
     }
 
     const bool invert = flags & kTextInvert, multiply = flags & kTextMultiply;
+    const CoverageMap map(invert, scale);
     const int rows = std::min(font->height, bottom - top);
     const int limit = start + (right - left);
     const WCHAR space = u' ';
@@ -80,12 +105,12 @@ int WYNTrueColorDC::TextOut(const WYNFont* font, const WYNRect* rect, const WCHA
                 continue;
             BYTE* d = Pixel(at + from, y);
             const bool underlined = r == 0 && underline;
-            if (!underlined && !tab && !invert && scale == 0.0f) {
+            if (!underlined && !tab) {
                 const BYTE* coverage = glyph + r * glyphWidth + from;
                 if (multiply)
-                    CoverRun<true>(d, coverage, to - from, colour);
+                    CoverRun<true>(d, coverage, to - from, colour, map);
                 else
-                    CoverRun<false>(d, coverage, to - from, colour);
+                    CoverRun<false>(d, coverage, to - from, colour, map);
                 continue;
             }
             for (int col = from; col < to; ++col, d += 4) {
