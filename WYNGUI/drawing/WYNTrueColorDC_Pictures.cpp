@@ -26,7 +26,7 @@ WYNRect Intersect(const WYNRect& a, const WYNRect& b)
 // The source coordinate of destination coordinate v along one axis (inclusive spans).
 int SourceOf(int v, int tStart, int sStart, int dSpan, int sSpan)
 {
-    if (dSpan == 0)
+    if (dSpan == 0 || sSpan == 0)
         return sStart;
     const int64_t s = sStart + (int64_t(v) - tStart) * sSpan / dSpan;
     return int(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX));
@@ -87,8 +87,15 @@ void WYNTrueColorDC::DrawPictureHelper(const WYNPictureBits& p, const WYNRect& t
     for (int y = d.bottom; y >= d.top; --y) {
         const BYTE* srcRow = p.Row(SourceOf(y, t.top, s.top, dH, sH));
         if (srcRow != laidFrom) {
-            for (int i = 0; i < n; ++i)
-                std::memcpy(&laid[4 * size_t(i)], srcRow + columns[size_t(i)], 4);
+            if (sW == 0) {  // one source column, stretched: the whole row is one pixel
+                uint32_t pixel;
+                std::memcpy(&pixel, srcRow + columns[0], 4);
+                for (int i = 0; i < n; ++i)
+                    std::memcpy(&laid[4 * size_t(i)], &pixel, 4);
+            } else {
+                for (int i = 0; i < n; ++i)
+                    std::memcpy(&laid[4 * size_t(i)], srcRow + columns[size_t(i)], 4);
+            }
             laidFrom = srcRow;
         }
         TransferRow(transfer, Pixel(d.left, y), laid.data(), n);

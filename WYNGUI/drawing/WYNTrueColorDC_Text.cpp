@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Coverage v of the colour over one pixel; v = 0 is never passed.
@@ -51,6 +55,38 @@ void CoverRun(BYTE* d, const BYTE* glyph, int n, const CLR& colour, const Covera
         if (const int v = map.of[glyph[i]])
             Cover(d, v, colour, Multiply);
 }
+
+#if defined(__SSE2__)
+// The plain blend two pixels at a time in 16-bit lanes, with Cover's arithmetic: coverage
+// 255 gives the colour itself, 0 leaves the pixel, and the fourth byte stays.
+template <>
+void CoverRun<false>(BYTE* d, const BYTE* glyph, int n, const CLR& colour, const CoverageMap& map)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i k = _mm_setr_epi16(colour.b, colour.g, colour.r, 0, colour.b, colour.g, colour.r, 0);
+    const __m128i fourth = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    auto coverage = [&](int i) { return map.plain ? glyph[i] : map.of[glyph[i]]; };
+    int i = 0;
+    for (; i + 2 <= n; i += 2, d += 8) {
+        const short v0 = coverage(i), v1 = coverage(i + 1);
+        if ((v0 | v1) == 0)
+            continue;
+        const __m128i v = _mm_setr_epi16(v0, v0, v0, v0, v1, v1, v1, v1);
+        const __m128i dp = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+        __m128i mixed =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, k), _mm_mullo_epi16(_mm_sub_epi16(full, v), dp)), 8);
+        const __m128i whole = _mm_cmpeq_epi16(v, full);
+        mixed = _mm_or_si128(_mm_and_si128(whole, k), _mm_andnot_si128(whole, mixed));
+        const __m128i keep = _mm_or_si128(_mm_cmpeq_epi16(v, zero), fourth);
+        mixed = _mm_or_si128(_mm_and_si128(keep, dp), _mm_andnot_si128(keep, mixed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(mixed, mixed));
+    }
+    if (i < n)
+        if (const int v = coverage(i))
+            Cover(d, v, colour, false);
+}
+#endif
 
 }  // namespace
 

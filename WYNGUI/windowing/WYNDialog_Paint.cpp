@@ -119,7 +119,8 @@ void WYNDialog::InvalidateRect(const WYNRect* rect)
     else
         m_rectRepaint = Bounding(m_rectRepaint, *rect);
     WYNWnd::InvalidateRect(&m_rectRepaint);
-    if (m_hWnd) {
+    // A top-level dialog's window has just been marked with this very rectangle.
+    if (m_hWnd && GetTopLevel() != this) {
         Rect r{SInt16(m_rectRepaint.top), SInt16(m_rectRepaint.left), SInt16(m_rectRepaint.bottom),
                SInt16(m_rectRepaint.right)};
         InvalWindowRect(m_hWnd, &r);
