@@ -1,6 +1,6 @@
 // The application the dialog benchmarks run in: a simulated volume of its own under /tmp
-// holding the framework's fixture resource set beside a program bundle, headless, with
-// the control factory installed; removed at the end.
+// holding a resource set (the framework's fixture set unless told otherwise) beside a
+// program bundle, headless, with the control factory installed; removed at the end.
 #pragma once
 
 #include "ProcessInfo.h"
@@ -23,7 +23,8 @@ public:
 
 // Members of a derived world (its dialogs) go before the application does.
 struct FixtureApp {
-    FixtureApp()
+    // resources: the resource files' host path without their extension.
+    explicit FixtureApp(const std::string& resources = WYN_FIXTURES "/resources/Test")
     {
         namespace fs = std::filesystem;
         char folder[] = "/tmp/wynbench-XXXXXX";
@@ -35,7 +36,7 @@ struct FixtureApp {
         if (program)
             std::fclose(program);
         for (const char* ext : {".erf", ".erb", ".erd", ".erm", ".era", ".ers"})
-            fs::copy_file(std::string(WYN_FIXTURES "/resources/Test") + ext, root + "/Applications/Res" + ext);
+            fs::copy_file(resources + ext, root + "/Applications/Res" + ext);
         macsim::SetOwnExecutablePath("/Applications/Setup.app/Contents/MacOS/Setup");
         app = std::make_unique<BenchApp>("Wyn installer", "1.0", "Res", nullptr, false);
         InstallControlFactory();

@@ -1,6 +1,6 @@
-// A full repaint of the framework's fixture dialog 101, as a ratio to a plain copy of its
-// back buffer in the same run, and the bytes copied to the window when one control changes
-// state (which must be that control's rectangle, not the dialog's).
+// A full repaint of the sample product's setup-type page, as a ratio to a plain copy of its
+// back buffer in the same run (target 15x), and the bytes copied to the window when one
+// control changes state (which must be that control's rectangle, not the dialog's).
 #include "AppServices.h"
 #include "WYNApplication.h"
 #include "WYNControl.h"
@@ -8,22 +8,33 @@
 #include "WYNDialog.h"
 
 #include "FixtureApp.h"
-#include "RatioReporter.h"
+#include "Rounds.h"
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
+// The page's resource id, and its controls the installer sets up before showing it.
+enum : int {
+    kSetupTypePage = 13,
+    kTypical = 1002,
+    kCustom = 1001,
+    kFull = 1003,
+    kFullNote = 1009,
+    kDestination = 1302,
+};
+constexpr double kTarget = 15.0;
+
 class CountingDialog : public WYNDialog {
 public:
-    CountingDialog() : WYNDialog(nullptr, 101, 1) {}
+    CountingDialog() : WYNDialog(nullptr, kSetupTypePage, 1) {}
     void DoBlit(WYNDC* dc, WYNRect* rect) override
     {
         bytes += int64_t(rect->Width()) * rect->Height() * 4;
@@ -32,73 +43,78 @@ public:
     int64_t bytes = 0;
 };
 
+// The page as the sample's installer shows it: the Compact layout, Full not offered,
+// Typical checked and a destination filled in.
 struct World : FixtureApp {
-    World()
+    World() : FixtureApp(WYN_SAMPLE_DATA "/Languages/English/Setup")
     {
         dialog = std::make_unique<CountingDialog>();
         dialog->Create(0, 0);
+        dialog->ShowDlgItem(kFull, false);
+        dialog->ShowDlgItem(kFullNote, false);
+        dialog->EnableDlgItem(kFull, false);
+        dialog->CheckDlgButton(kTypical, 1);
+        dialog->SetDlgItemText(kDestination, u"/Applications/Wyn Sample");
         dialog->UpdateWindow();
     }
     std::unique_ptr<CountingDialog> dialog;
 };
 
-World* gWorld = nullptr;
-
-size_t BackBufferBytes()
+size_t BackBufferBytes(CountingDialog& dialog)
 {
     WYNRect r;
-    gWorld->dialog->GetWindowRect(&r);
+    dialog.GetWindowRect(&r);
     return size_t(r.Width()) * size_t(r.Height()) * 4;
 }
 
-void CopyBackBuffer(benchmark::State& state)
+// Seconds per run of work, over count runs.
+double PerRun(int count, const std::function<void()>& work)
 {
-    const size_t n = BackBufferBytes();
-    std::vector<BYTE> to(n);
-    for (auto _ : state) {
-        std::memcpy(to.data(), gWorld->dialog->GetBackBuffer(), n);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
+    return benchrounds::Rounds::Time([&] {
+               for (int i = 0; i < count; ++i)
+                   work();
+           }) /
+           count;
 }
-
-void FullRepaint(benchmark::State& state)
-{
-    for (auto _ : state) {
-        gWorld->dialog->RedrawCompleteDialog();
-        gWorld->dialog->UpdateWindow();
-        benchmark::ClobberMemory();
-    }
-}
-
-BENCHMARK(CopyBackBuffer);
-BENCHMARK(FullRepaint);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     World world;
-    gWorld = &world;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.seconds["CopyBackBuffer"] > 0)
-        std::printf("\nfull repaint of dialog 101: %.1fx a copy of its %zu-byte back buffer (same run)\n",
-                    reporter.seconds["FullRepaint"] / reporter.seconds["CopyBackBuffer"], BackBufferBytes());
+    CountingDialog& dialog = *world.dialog;
+    const size_t n = BackBufferBytes(dialog);
+    std::vector<BYTE> to(n);
+    // A round of each side lasts about a tenth of a second.
+    benchrounds::Rounds r;
+    r.Add("CopyBackBuffer", [&] {
+        return PerRun(2000, [&] {
+            std::memcpy(to.data(), dialog.GetBackBuffer(), n);
+            asm volatile("" : : "r"(to.data()) : "memory");
+        });
+    });
+    r.Add("FullRepaint", [&] {
+        return PerRun(100, [&] {
+            dialog.RedrawCompleteDialog();
+            dialog.UpdateWindow();
+        });
+    });
+    r.Run(rounds);
+    std::printf("%d rounds, min / median / max:\n", rounds);
+    r.PrintTimes(1e6, "us");
+    r.PrintRatio("full repaint of the setup-type page / copy of its " + std::to_string(n) + "-byte back buffer",
+                 "FullRepaint", "CopyBackBuffer", kTarget);
 
     // One control changes state: only its rectangle goes to the window.
-    CountingDialog& dialog = *world.dialog;
     dialog.UpdateWindow();
     dialog.bytes = 0;
-    const int id = 110;
+    const int id = kCustom;
     dialog.EnableDlgItem(id, false);
     dialog.UpdateWindow();
-    const WYNRect r = dialog.GetDlgItemRect(id);
+    const WYNRect c = dialog.GetDlgItemRect(id);
     std::printf("bytes copied when control %d changes state: %lld (its rectangle %dx%d: %lld; the dialog: %zu)\n",
-                id, static_cast<long long>(dialog.bytes), r.Width(), r.Height(),
-                static_cast<long long>(r.Width()) * r.Height() * 4, BackBufferBytes());
-    gWorld = nullptr;
-    benchmark::Shutdown();
+                id, static_cast<long long>(dialog.bytes), c.Width(), c.Height(),
+                static_cast<long long>(c.Width()) * c.Height() * 4, n);
     return 0;
 }

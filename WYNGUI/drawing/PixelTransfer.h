@@ -7,10 +7,12 @@
 // mode gets its own loop with the transfer inlined.
 #pragma once
 
+#include "CLR.h"
 #include "ColorTables.h"
 #include "WYNTypes.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -189,5 +191,13 @@ inline void TransferRow(const AlphaTransfer<PixelCopy>& t, BYTE* d, const BYTE* 
     for (int i = done; i < n; ++i, d += 4, s += 4)
         t(d, s);
 }
+
+// Converts n surface pixels (blue, green, red, fourth byte) to a port's (255, red, green,
+// blue), the order QuickDraw worlds hold; widestBits as above.
+void PortRowFromSurface(BYTE* d, const BYTE* s, int n, int widestBits = 256);
+
+// Adds the signed offsets of o (blue, green and red read as int8_t) to n pixels, step bytes
+// apart, each channel held at 0..255, the fourth byte kept: a relative line.
+void AddOffsetsRun(BYTE* d, ptrdiff_t step, int n, const CLR& o);
 
 }  // namespace wyndraw

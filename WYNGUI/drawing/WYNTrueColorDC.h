@@ -133,6 +133,9 @@ public:
     void DrawVerticalLine(const WYNPoint& p, int length, const CLR& colour);
     void DrawHorizontalLineRelative(const WYNPoint& p, int length, const CLR& offsets);
     void DrawVerticalLineRelative(const WYNPoint& p, int length, const CLR& offsets);
+    // Moves the count adjacent columns from p.x, column i by offsets[i], over the n rows
+    // from p.y, a row at a time; only pixels on the surface change.
+    void DrawColumnsRelative(const WYNPoint& p, int n, const CLR* offsets, int count);
     void DrawRect(const WYNRect& r, const CLR& colour);
     void DrawRecessedFrame(const WYNRect& r);
     void DrawLine(const WYNPoint& a, const WYNPoint& b, const CLR& colour);

@@ -3,14 +3,42 @@
 #include "WYNTrueColorDC.h"
 
 #include "CSingleLock.h"
+#include "PixelTransfer.h"
 #include "PortBlit.h"
 #include "WYNOpenGLWindow.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 WYNTrueColorDC::ClientToScreenHook gClientToScreen = nullptr;
+
+// The offscreen world every copy to a port passes through, used from its top-left corner.
+// Making one allocates and clears its pixels, which cost as much as the copy itself, so it
+// is kept (under the device lock) and replaced only by a larger one.
+GWorldPtr gTransferWorld = nullptr;
+int gTransferWidth = 0, gTransferHeight = 0;
+
+GWorldPtr TransferWorld(int w, int h)
+{
+    if (gTransferWorld && w <= gTransferWidth && h <= gTransferHeight)
+        return gTransferWorld;
+    w = std::max(w, gTransferWidth);
+    h = std::max(h, gTransferHeight);
+    if (gTransferWorld)
+        DisposeGWorld(gTransferWorld);
+    gTransferWorld = nullptr;
+    gTransferWidth = gTransferHeight = 0;
+    const Rect bounds = QuickDrawRect(0, 0, w, h);
+    if (NewGWorld(&gTransferWorld, 32, &bounds, nullptr, nullptr, 0) != noErr || !gTransferWorld) {
+        gTransferWorld = nullptr;
+        return nullptr;
+    }
+    gTransferWidth = w;
+    gTransferHeight = h;
+    return gTransferWorld;
+}
 
 }  // namespace
 
@@ -26,35 +54,20 @@ void WYNTrueColorDC::SetToDevice(GrafPtr port, const WYNRect* rect, int dx, int 
     if (r.IsEmpty())
         return;
     const int w = r.Width(), h = r.Height();
-
-    static GWorldPtr worldPtr = nullptr;
-    if (worldPtr) {
-        DisposeGWorld(worldPtr);
-        worldPtr = nullptr;
-    }
-    const Rect bounds = QuickDrawRect(0, 0, w, h);
-    if (NewGWorld(&worldPtr, 32, &bounds, nullptr, nullptr, 0) != noErr || !worldPtr) {
-        worldPtr = nullptr;
+    GWorldPtr world = TransferWorld(w, h);
+    if (!world)
         return;
-    }
-    PixMapHandle pm = GetGWorldPixMap(worldPtr);
+    PixMapHandle pm = GetGWorldPixMap(world);
     if (!LockPixels(pm))
         return;
     BYTE* base = static_cast<BYTE*>(GetPixBaseAddr(pm));
     const SInt32 worldRowBytes = GetPixRowBytes(pm);
-    for (int i = 0; i < h; ++i) {
-        const BYTE* s = Pixel(r.left, r.top + i);
-        BYTE* d = base + ptrdiff_t(i) * worldRowBytes;
-        for (int x = 0; x < w; ++x, s += 4, d += 4) {
-            d[0] = 255;
-            d[1] = s[2];
-            d[2] = s[1];
-            d[3] = s[0];
-        }
-    }
+    for (int i = 0; i < h; ++i)
+        wyndraw::PortRowFromSurface(base + ptrdiff_t(i) * worldRowBytes, Pixel(r.left, r.top + i), w);
     UnlockPixels(pm);
 
-    CopyWorldToPort(worldPtr, bounds, port, QuickDrawRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy));
+    CopyWorldToPort(world, QuickDrawRect(0, 0, w, h), port,
+                    QuickDrawRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy));
 }
 
 void WYNTrueColorDC::GetBackground(WYNWnd* window, const WYNRect* rect, WYNPoint*)

@@ -59,18 +59,23 @@ void WYNTrueColorDC::DrawPixelRelative(const WYNPoint& p, const CLR& offsets)
 }
 
 // n pixels from (x, y): forward for n > 0, backward for n < 0; only those on the surface.
+// Each pixel is written once, so the run is clipped first and walked forward.
 void WYNTrueColorDC::DrawLineRun(int x, int y, int n, bool vertical, const CLR& colour, bool relative)
 {
-    const int step = n > 0 ? 1 : -1;
-    for (int i = 0; i != n; i += step) {
-        const int px = vertical ? x : x + i, py = vertical ? y + i : y;
-        if (px < 0 || px >= width || py < 0 || py >= height)
-            continue;
-        if (relative)
-            AddOffsets(Pixel(px, py), colour);
-        else
-            SetColour(Pixel(px, py), colour);
-    }
+    if (n == 0 || (vertical ? x < 0 || x >= width : y < 0 || y >= height))
+        return;
+    const int64_t along = vertical ? y : x, size = vertical ? height : width;
+    const int64_t first = std::max<int64_t>(n > 0 ? along : along + n + 1, 0);
+    const int64_t last = std::min<int64_t>(n > 0 ? along + n : along + 1, size);
+    if (first >= last)
+        return;
+    BYTE* d = vertical ? Pixel(x, int(first)) : Pixel(int(first), y);
+    const ptrdiff_t step = vertical ? -ptrdiff_t(rowBytes) : 4;
+    if (relative)
+        AddOffsetsRun(d, step, int(last - first), colour);
+    else
+        for (int64_t i = first; i < last; ++i, d += step)
+            SetColour(d, colour);
 }
 
 void WYNTrueColorDC::DrawHorizontalLine(const WYNPoint& p, int n, const CLR& colour)
@@ -124,6 +129,19 @@ void WYNTrueColorDC::DrawVerticalLineRelative(const WYNPoint& p, int n, const CL
     if (y + n > height)
         n = height - y;
     DrawLineRun(x, y, n, true, offsets, true);
+}
+
+void WYNTrueColorDC::DrawColumnsRelative(const WYNPoint& p, int n, const CLR* offsets, int count)
+{
+    const int from = std::max(0, -p.x), to = int(std::min<int64_t>(count, int64_t(width) - p.x));
+    const int top = std::max(p.y, 0), bottom = int(std::min<int64_t>(int64_t(p.y) + n, height));
+    if (!offsets || from >= to)
+        return;
+    for (int y = top; y < bottom; ++y) {
+        BYTE* d = Pixel(p.x + from, y);
+        for (int i = from; i < to; ++i, d += 4)
+            AddOffsets(d, offsets[i]);
+    }
 }
 
 void WYNTrueColorDC::DrawRect(const WYNRect& r, const CLR& colour)

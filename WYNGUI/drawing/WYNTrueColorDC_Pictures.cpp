@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace wyndraw;
@@ -25,7 +26,7 @@ WYNRect Intersect(const WYNRect& a, const WYNRect& b)
 // The source coordinate of destination coordinate v along one axis (inclusive spans).
 int SourceOf(int v, int tStart, int sStart, int dSpan, int sSpan)
 {
-    if (dSpan == 0)
+    if (dSpan == 0 || sSpan == 0)
         return sStart;
     const int64_t s = sStart + (int64_t(v) - tStart) * sSpan / dSpan;
     return int(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX));
@@ -75,14 +76,29 @@ void WYNTrueColorDC::DrawPictureHelper(const WYNPictureBits& p, const WYNRect& t
         }
         return;
     }
+    // Scaled: each source row's pixels are first laid side by side as the destination row
+    // takes them, so the row goes through the same (vector) transfer as an unscaled one;
+    // rows repeated by a vertical stretch are laid once.
     std::vector<int> columns(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         columns[size_t(i)] = 4 * SourceOf(d.left + i, t.left, s.left, dW, sW);
+    std::vector<BYTE> laid(4 * static_cast<size_t>(n));
+    const BYTE* laidFrom = nullptr;
     for (int y = d.bottom; y >= d.top; --y) {
         const BYTE* srcRow = p.Row(SourceOf(y, t.top, s.top, dH, sH));
-        BYTE* dst = Pixel(d.left, y);
-        for (int i = 0; i < n; ++i, dst += 4)
-            transfer(dst, srcRow + columns[size_t(i)]);
+        if (srcRow != laidFrom) {
+            if (sW == 0) {  // one source column, stretched: the whole row is one pixel
+                uint32_t pixel;
+                std::memcpy(&pixel, srcRow + columns[0], 4);
+                for (int i = 0; i < n; ++i)
+                    std::memcpy(&laid[4 * size_t(i)], &pixel, 4);
+            } else {
+                for (int i = 0; i < n; ++i)
+                    std::memcpy(&laid[4 * size_t(i)], srcRow + columns[size_t(i)], 4);
+            }
+            laidFrom = srcRow;
+        }
+        TransferRow(transfer, Pixel(d.left, y), laid.data(), n);
     }
 }
 

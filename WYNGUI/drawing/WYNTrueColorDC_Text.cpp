@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Coverage v of the colour over one pixel; v = 0 is never passed.
@@ -18,6 +22,71 @@ inline void Cover(BYTE* d, int v, const CLR& colour, bool multiply)
             d[c] = BYTE(v == 255 ? k[c] : (v * k[c] + (255 - v) * d[c]) >> 8);
     }
 }
+
+// The coverage a glyph byte gives once inverted and scaled, for a whole line at a time.
+struct CoverageMap {
+    CoverageMap(bool invert, float scale)
+    {
+        plain = !invert && (scale == 0.0f || scale == 1.0f);
+        if (plain)
+            return;
+        for (int g = 0; g < 256; ++g) {
+            int v = invert ? 255 - g : g;
+            if (scale != 0.0f)
+                v = std::min(255, std::max(0, int(float(v) * scale)));
+            of[g] = BYTE(v);
+        }
+    }
+    bool plain;
+    BYTE of[256];
+};
+
+// A glyph row's coverage over n pixels, the zeros left alone.
+template <bool Multiply>
+void CoverRun(BYTE* d, const BYTE* glyph, int n, const CLR& colour, const CoverageMap& map)
+{
+    if (map.plain) {
+        for (int i = 0; i < n; ++i, d += 4)
+            if (glyph[i] != 0)
+                Cover(d, glyph[i], colour, Multiply);
+        return;
+    }
+    for (int i = 0; i < n; ++i, d += 4)
+        if (const int v = map.of[glyph[i]])
+            Cover(d, v, colour, Multiply);
+}
+
+#if defined(__SSE2__)
+// The plain blend two pixels at a time in 16-bit lanes, with Cover's arithmetic: coverage
+// 255 gives the colour itself, 0 leaves the pixel, and the fourth byte stays.
+template <>
+void CoverRun<false>(BYTE* d, const BYTE* glyph, int n, const CLR& colour, const CoverageMap& map)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i k = _mm_setr_epi16(colour.b, colour.g, colour.r, 0, colour.b, colour.g, colour.r, 0);
+    const __m128i fourth = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    auto coverage = [&](int i) { return map.plain ? glyph[i] : map.of[glyph[i]]; };
+    int i = 0;
+    for (; i + 2 <= n; i += 2, d += 8) {
+        const short v0 = coverage(i), v1 = coverage(i + 1);
+        if ((v0 | v1) == 0)
+            continue;
+        const __m128i v = _mm_setr_epi16(v0, v0, v0, v0, v1, v1, v1, v1);
+        const __m128i dp = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+        __m128i mixed =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, k), _mm_mullo_epi16(_mm_sub_epi16(full, v), dp)), 8);
+        const __m128i whole = _mm_cmpeq_epi16(v, full);
+        mixed = _mm_or_si128(_mm_and_si128(whole, k), _mm_andnot_si128(whole, mixed));
+        const __m128i keep = _mm_or_si128(_mm_cmpeq_epi16(v, zero), fourth);
+        mixed = _mm_or_si128(_mm_and_si128(keep, dp), _mm_andnot_si128(keep, mixed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(mixed, mixed));
+    }
+    if (i < n)
+        if (const int v = coverage(i))
+            Cover(d, v, colour, false);
+}
+#endif
 
 }  // namespace
 
@@ -49,6 +118,7 @@ int WYNTrueColorDC::TextOut(const WYNFont* font, const WYNRect* rect, const WCHA
     }
 
     const bool invert = flags & kTextInvert, multiply = flags & kTextMultiply;
+    const CoverageMap map(invert, scale);
     const int rows = std::min(font->height, bottom - top);
     const int limit = start + (right - left);
     const WCHAR space = u' ';
@@ -64,10 +134,24 @@ int WYNTrueColorDC::TextOut(const WYNFont* font, const WYNRect* rect, const WCHA
         const bool underline = (flags & kTextUnderline) || ((flags & kTextUnderlineWords) && !tab && c != space);
         for (int r = 0; r < rows; ++r) {
             const int y = bottom - 1 - r;
-            const int shift = italic ? r / 4 : 0;
-            for (int col = 0; col < advance; ++col) {
+            const int at = x + (italic ? r / 4 : 0);
+            // Only the columns whose pixels lie on the surface.
+            const int from = std::max(0, -at), to = std::min(advance, width - at);
+            if (y < 0 || from >= to)
+                continue;
+            BYTE* d = Pixel(at + from, y);
+            const bool underlined = r == 0 && underline;
+            if (!underlined && !tab) {
+                const BYTE* coverage = glyph + r * glyphWidth + from;
+                if (multiply)
+                    CoverRun<true>(d, coverage, to - from, colour, map);
+                else
+                    CoverRun<false>(d, coverage, to - from, colour, map);
+                continue;
+            }
+            for (int col = from; col < to; ++col, d += 4) {
                 int v;
-                if (r == 0 && underline)
+                if (underlined)
                     v = invert ? 0 : 255;
                 else if (tab)
                     v = invert ? 255 : 0;
@@ -75,10 +159,8 @@ int WYNTrueColorDC::TextOut(const WYNFont* font, const WYNRect* rect, const WCHA
                     v = invert ? 255 - glyph[r * glyphWidth + col] : glyph[r * glyphWidth + col];
                 if (scale != 0.0f)
                     v = std::min(255, std::max(0, int(float(v) * scale)));
-                const int px = x + col + shift;
-                if (v == 0 || px < 0 || px >= width || y < 0)
-                    continue;
-                Cover(Pixel(px, y), v, colour, multiply);
+                if (v != 0)
+                    Cover(d, v, colour, multiply);
             }
         }
         x += advance;

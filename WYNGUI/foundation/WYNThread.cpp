@@ -160,7 +160,14 @@ bool WYNThread::UpdateThreadRect()
     return true;
 }
 
-DWORD GetCurrentThreadId() { return DWORD(::gettid()); }
+// Asked on every invalidation to tell the main thread from workers: the kernel is asked
+// once per thread. A forked child keeps its parent thread's answer, which only matters to
+// a child that goes on running the framework instead of exec'ing.
+DWORD GetCurrentThreadId()
+{
+    thread_local const DWORD id = DWORD(::gettid());
+    return id;
+}
 
 void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 

@@ -119,7 +119,8 @@ void WYNDialog::InvalidateRect(const WYNRect* rect)
     else
         m_rectRepaint = Bounding(m_rectRepaint, *rect);
     WYNWnd::InvalidateRect(&m_rectRepaint);
-    if (m_hWnd) {
+    // A top-level dialog's window has just been marked with this very rectangle.
+    if (m_hWnd && GetTopLevel() != this) {
         Rect r{SInt16(m_rectRepaint.top), SInt16(m_rectRepaint.left), SInt16(m_rectRepaint.bottom),
                SInt16(m_rectRepaint.right)};
         InvalWindowRect(m_hWnd, &r);
@@ -320,10 +321,29 @@ void WYNDialog::DrawFrame(WYNTrueColorDC* dc) { DrawFrame(dc, WYNRect(0, 0, m_re
 void WYNDialog::DrawFrame(WYNTrueColorDC* dc, WYNRect clip)
 {
     const int W = m_rectWindow.Width(), H = m_rectWindow.Height();
+    // Above the bottom rows the side columns cross no other line (when the two sides do not
+    // meet), so they go a row at a time: down one column at a time, every pixel is a new
+    // cache line. The bottom rows keep the order in which the lines cross.
+    int sides = kCaptionHeight;
+    if (W >= 2 * kFrameWidth) {
+        sides = std::max(kCaptionHeight, H - kFrameWidth);
+        CLR right[kFrameWidth];
+        for (int k = 0; k < kFrameWidth; ++k)
+            right[k] = kRightColumns[kFrameWidth - 1 - k];
+        auto columns = [&](int x0, const CLR* offsets) {
+            const int from = std::max(x0, clip.left), to = std::min(x0 + kFrameWidth, clip.right);
+            const int top = std::max(kCaptionHeight, clip.top), bottom = std::min(sides, clip.bottom);
+            if (from < to && top < bottom)
+                dc->DrawColumnsRelative(WYNPoint(from, top), bottom - top, offsets + (from - x0), to - from);
+        };
+        columns(0, kLeftColumns);
+        columns(W - kFrameWidth, right);
+    }
+    const int drawn = sides - kCaptionHeight;
     for (int k = 0; k < kFrameWidth; ++k) {
-        DrawClippedVerticalLineRelative(dc, WYNPoint(W - 1 - k, kCaptionHeight), H - 21 - k, kRightColumns[k], clip);
+        DrawClippedVerticalLineRelative(dc, WYNPoint(W - 1 - k, sides), H - 21 - k - drawn, kRightColumns[k], clip);
         DrawClippedHorizontalLineRelative(dc, WYNPoint(0, H - 1 - k), W - k, kBottomRows[k], clip);
-        DrawClippedVerticalLineRelative(dc, WYNPoint(k, kCaptionHeight), H - kCaptionHeight, kLeftColumns[k], clip);
+        DrawClippedVerticalLineRelative(dc, WYNPoint(k, sides), H - sides, kLeftColumns[k], clip);
     }
     if (!(m_nFlags & kCaption)) {
         DrawClippedHorizontalLineRelative(dc, WYNPoint(1, 0), W - 1, kTopRowWithoutCaption, clip);

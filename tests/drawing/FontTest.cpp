@@ -214,10 +214,10 @@ TEST_F(TextOutTest, CoverageBlendsMultipliesAndSaturates)
         {"inverted", WYNTrueColorDC::kTextInvert, 0.0f, CLR(0, 0, 0), BYTE((127 * 0 + 128 * 255) >> 8)},
     };
     for (const auto& c : cases) {
-        Paint(dc, {255, 255, 255, 0});
+        Paint(dc, {255, 255, 255, 9});
         Draw(u"b", c.flags, c.colour, c.scale);
         EXPECT_EQ(dc.Pixel(2, 4)[0], c.want) << c.name;
-        EXPECT_EQ(dc.Pixel(2, 4)[3], 0) << c.name;
+        EXPECT_EQ(dc.Pixel(2, 4)[3], 9) << c.name;
     }
 }
 

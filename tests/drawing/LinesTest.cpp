@@ -48,6 +48,12 @@ TEST(Lines, PixelsAndLinesClampOntoTheSurface)
         {"relative line longer than the row",
          [](WYNTrueColorDC& d) { d.DrawHorizontalLineRelative(WYNPoint(5, 1), 30, kInk); },
          {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
+        {"side columns cut by the left and bottom edges",
+         [](WYNTrueColorDC& d) {
+             const CLR columns[3] = {kInk, kInk, kInk};
+             d.DrawColumnsRelative(WYNPoint(-1, 3), 5, columns, 3);
+         },
+         {{0, 3}, {1, 3}, {0, 4}, {1, 4}}},
         {"outline of one pixel", [](WYNTrueColorDC& d) { d.DrawRect(WYNRect(0, 0, 1, 1), kInk); }, {{0, 0}}},
         {"outline", [](WYNTrueColorDC& d) { d.DrawRect(WYNRect(1, 1, 4, 4), kInk); },
          {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 #include <functional>
@@ -58,6 +59,29 @@ TEST(PixelTransfer, PlainRowCopyKeepsFourthBytes)
     EXPECT_EQ(0, memcmp(dst, want, 12));
 }
 
+// Each channel gains its signed offset held at 0..255, in runs along a row and down a
+// column; the fourth byte stays.
+TEST(PixelTransfer, RelativeRunsHoldEveryChannel)
+{
+    std::vector<BYTE> ground(4 * 4 * 11);
+    for (size_t i = 0; i < ground.size(); ++i)
+        ground[i] = BYTE(i * 2654435761u >> 9);
+    const CLR offsets[] = {CLR(BYTE(-128), 127, 0), CLR(BYTE(-1), 1, BYTE(-40)), CLR(90, BYTE(-90), 3)};
+    for (const CLR& o : offsets)
+        for (const ptrdiff_t step : {ptrdiff_t(4), ptrdiff_t(16)})
+            for (int n : {1, 3, 4, 9, 11}) {
+                std::vector<BYTE> got = ground, want = ground;
+                AddOffsetsRun(got.data(), step, n, o);
+                for (int i = 0; i < n; ++i) {
+                    BYTE* d = want.data() + i * step;
+                    d[0] = ClampByte(d[0] + int8_t(o.b));
+                    d[1] = ClampByte(d[1] + int8_t(o.g));
+                    d[2] = ClampByte(d[2] + int8_t(o.r));
+                }
+                EXPECT_EQ(got, want) << "step " << step << ", " << n << " pixels";
+            }
+}
+
 }  // namespace
 
 namespace {
@@ -84,6 +108,15 @@ TEST(PixelTransfer, VectorRowsMatchThePixelRules)
             for (int i = 0; i < done; ++i)
                 PixelCopy{}(ref.data() + 4 * i, src.data() + 4 * i);
             EXPECT_EQ(vec, ref) << "copy, " << bits << " bits, " << n << " pixels";
+            // To a port's order; whole rows, the vector part's tail included.
+            vec = ref = dst;
+            PortRowFromSurface(vec.data(), src.data(), n, bits);
+            for (int i = 0; i < n; ++i) {
+                const BYTE* s = src.data() + 4 * i;
+                const BYTE want[4] = {255, s[2], s[1], s[0]};
+                std::copy(want, want + 4, ref.begin() + 4 * i);
+            }
+            EXPECT_EQ(vec, ref) << "port, " << bits << " bits, " << n << " pixels";
         }
     }
 }
