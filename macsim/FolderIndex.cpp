@@ -261,10 +261,10 @@ FolderIndex::Answer FolderIndex::Find(const std::string& hostDir, const struct s
         return Answer::Unknown;
     if (index->recent != recent_.begin())
         recent_.splice(recent_.begin(), recent_, index->recent);
-    auto same = index->names.find(Fold(name));
-    if (same == index->names.end())
+    const Entry* entry = Lookup(*index, name, false);
+    if (!entry)
         return Answer::Missing;
-    actual = Lookup(*index, name, false)->name;
+    actual = entry->name;
     return Answer::Found;
 }
 
@@ -319,7 +319,7 @@ FolderIndex::Folder* FolderIndex::Inner(const std::string& hostDir, const Folder
         it = folders_.end();
     }
     if (it == folders_.end()) {
-        if (!load)
+        if (!load || !rootFd_)
             return nullptr;
         // Reached from the root without a link, as the path was spelled.
         open_how how{};
@@ -347,7 +347,7 @@ FolderIndex::Answer FolderIndex::Spell(const std::string& root, const std::strin
         return Answer::Unknown;
     Drain();
     Folder* folder = RootFolder(root);
-    if (!folder)
+    if (!folder || !rootFd_)
         return Answer::Unknown;
     std::string host = root;
     spelled.clear();

@@ -160,7 +160,8 @@ namespace {
 // Answers a path from the name indexes and one look at the item, when they can tell: no
 // "..", no link on the way, every folder on it indexed (and so kept by its notices, which
 // see changes made outside macsim too). False leaves the path to the walk below, which
-// looks at each component on disk.
+// looks at each component on disk: for a name straight under the root that is one look,
+// cheaper than taking the notices first.
 bool QuickResolve(std::string_view macPath, LeafLink leaf, const std::string& root, ResolvedPath& out)
 {
     std::string_view parts[FolderIndex::kMaxSpelled];
@@ -180,12 +181,12 @@ bool QuickResolve(std::string_view macPath, LeafLink leaf, const std::string& ro
         }
         pos = next + 1;
     }
-    if (count == 0 || IsSidecarName(parts[count - 1]))
+    if (count < 2 || IsSidecarName(parts[count - 1]))
         return false;
     std::shared_ptr<const FolderIndex::Handle> at;
     const FolderIndex::Answer answer =
         FolderIndex::Get().Spell(root, parts, count, gCaseSensitive, out.mac, at);
-    if (answer == FolderIndex::Answer::Unknown)
+    if (answer == FolderIndex::Answer::Unknown || !at)
         return false;
     struct stat st;
     const bool exists = answer == FolderIndex::Answer::Found;
