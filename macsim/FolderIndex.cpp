@@ -337,7 +337,7 @@ FolderIndex::Folder* FolderIndex::Inner(const std::string& hostDir, const Folder
     return &it->second;
 }
 
-FolderIndex::Answer FolderIndex::Spell(const std::string& root, const std::string_view* parts, size_t count,
+FolderIndex::Answer FolderIndex::Spell(const std::string& root, std::string_view path, size_t count,
                                        bool caseSensitive, std::string& spelled, std::shared_ptr<const Handle>& at)
 {
     if (count == 0 || count > kMaxSpelled)
@@ -350,15 +350,24 @@ FolderIndex::Answer FolderIndex::Spell(const std::string& root, const std::strin
     if (!folder || !rootFd_)
         return Answer::Unknown;
     std::string host = root;
+    host.reserve(root.size() + path.size());
     spelled.clear();
+    spelled.reserve(path.size());
+    size_t pos = 0;
     for (size_t i = 0; i < count; ++i) {
+        std::string_view part;
+        while (part.empty() || part == ".") {
+            const size_t end = std::min(path.find('/', pos), path.size());
+            part = path.substr(pos, end - pos);
+            pos = end + 1;
+        }
         const bool last = i + 1 == count;
         spelled += '/';
-        const Entry* entry = folder ? Lookup(*folder, parts[i], caseSensitive) : nullptr;
+        const Entry* entry = folder ? Lookup(*folder, part, caseSensitive) : nullptr;
         if (!entry) {
             if (!last)
                 return Answer::Unknown;
-            spelled += parts[i];
+            spelled += part;
             at = rootFd_;
             return folder ? Answer::Missing : Answer::Found;
         }

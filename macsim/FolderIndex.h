@@ -43,15 +43,15 @@ public:
         int fd = -1;
         ~Handle();
     };
-    // A path spelled by the indexes alone, from the folder root (its count components,
-    // none of them "", "." or ".."): every folder on the way is a folder (never a link) by
-    // the index of the folder holding it, indexed itself and so kept by its notices, and
-    // each name is as on disk. Found: spelled is the path as spelled ("/a/b"); its last
-    // name is as given when its folder is not indexed, so the caller's look at it (from
-    // at, without following a link) stands in for the index there. Missing: the last name
-    // is in no case in its indexed folder (spelled holds the folder, then the name as
-    // given). Unknown: the caller resolves the path itself.
-    Answer Spell(const std::string& root, const std::string_view* parts, size_t count, bool caseSensitive,
+    // A simulated path (count components besides "" and ".", none of them "..") spelled
+    // by the indexes alone, from the folder root: every folder on the way is a folder
+    // (never a link) by the index of the folder holding it, indexed itself and so kept by
+    // its notices, and each name is as on disk. Found: spelled is the path as spelled
+    // ("/a/b"); its last name is as given when its folder is not indexed, so the caller's
+    // look at it (from at, without following a link) stands in for the index there.
+    // Missing: the last name is in no case in its indexed folder (spelled holds the
+    // folder, then the name as given). Unknown: the caller resolves the path itself.
+    Answer Spell(const std::string& root, std::string_view path, size_t count, bool caseSensitive,
                  std::string& spelled, std::shared_ptr<const Handle>& at);
     static constexpr size_t kMaxSpelled = 64;  // components; longer paths answer Unknown
 

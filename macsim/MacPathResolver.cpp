@@ -164,8 +164,8 @@ namespace {
 // cheaper than taking the notices first.
 bool QuickResolve(std::string_view macPath, LeafLink leaf, const std::string& root, ResolvedPath& out)
 {
-    std::string_view parts[FolderIndex::kMaxSpelled];
     size_t count = 0;
+    std::string_view leafName;
     size_t pos = 0;
     while (pos < macPath.size()) {
         size_t next = macPath.find('/', pos);
@@ -175,17 +175,16 @@ bool QuickResolve(std::string_view macPath, LeafLink leaf, const std::string& ro
         if (part == ".." || part.size() > kMaxMacName)
             return false;
         if (!part.empty() && part != ".") {
-            if (count == FolderIndex::kMaxSpelled)
-                return false;
-            parts[count++] = part;
+            ++count;
+            leafName = part;
         }
         pos = next + 1;
     }
-    if (count < 2 || IsSidecarName(parts[count - 1]))
+    if (count < 2 || IsSidecarName(leafName))
         return false;
     std::shared_ptr<const FolderIndex::Handle> at;
     const FolderIndex::Answer answer =
-        FolderIndex::Get().Spell(root, parts, count, gCaseSensitive, out.mac, at);
+        FolderIndex::Get().Spell(root, macPath, count, gCaseSensitive, out.mac, at);
     if (answer == FolderIndex::Answer::Unknown || !at)
         return false;
     struct stat st;
