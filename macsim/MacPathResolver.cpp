@@ -185,13 +185,14 @@ bool QuickResolve(std::string_view macPath, LeafLink leaf, const std::string& ro
     std::shared_ptr<const FolderIndex::Handle> at;
     const FolderIndex::Answer answer =
         FolderIndex::Get().Spell(root, macPath, count, gCaseSensitive, out.mac, at);
-    if (answer == FolderIndex::Answer::Unknown || !at)
-        return false;
     struct stat st;
     const bool exists = answer == FolderIndex::Answer::Found;
-    if (exists && (::fstatat(at->fd, out.mac.c_str() + 1, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-                   (S_ISLNK(st.st_mode) && leaf == LeafLink::Follow)))
+    if (answer == FolderIndex::Answer::Unknown || !at ||
+        (exists && (::fstatat(at->fd, out.mac.c_str() + 1, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    (S_ISLNK(st.st_mode) && leaf == LeafLink::Follow)))) {
+        out.mac.clear();
         return false;
+    }
     out.host = root + out.mac;
     out.exists = exists;
     out.statKnown = exists;
