@@ -2,7 +2,8 @@
 // on the same disk:
 // - creating N empty files in one folder, then finding each by its name and by its name
 //   in other case, for N = 1,000, 10,000 and 50,000 (targets: the per-file cost at 50,000
-//   within 2x of the cost at 1,000, and within 3x of the host's open and stat);
+//   within 2x of the cost at 1,000, and within 3x of the host's open and stat); finding
+//   1,000 files five components down against the host's stat (target 2x);
 // - the copy engine's CopyFolder of a 20,000-file tree against "cp -R" of it (target 1.5x);
 // - extracting a block of N small files over files whose names differ only in case,
 //   against extracting it into an empty folder, for N = 1,000, 5,000 and 20,000 (target 2x).
@@ -82,8 +83,14 @@ double Create(int n, bool throughMacsim)
 // The folder of n files the finds look in.
 std::string FindFolder(int n) { return "/Find" + std::to_string(n); }
 
+// Where the deep finds look: the find folder of the smallest size, three folders down.
+std::string DeepFolder() { return "/Deep/Sub/Folder" + FindFolder(kSizes[0]); }
+
 void MakeFindFolders()
 {
+    fs::create_directories(gRoot + DeepFolder());
+    for (int i = 0; i < kSizes[0]; ++i)
+        ::close(::open((gRoot + DeepFolder() + "/" + Name(i)).c_str(), O_WRONLY | O_CREAT, 0644));
     for (int n : kSizes) {
         const std::string host = gRoot + FindFolder(n);
         fs::create_directories(host);
@@ -143,6 +150,20 @@ double FindAll(int n, Find how)
             struct stat st;
             const std::string path = folder + "/" + (how == Find::OtherCase ? Other(i) : Name(i));
             if ((how == Find::Host ? ::stat(path.c_str(), &st) : macsim::stat(path.c_str(), &st)) != 0)
+                Fail("find " + path);
+        }
+    });
+}
+
+// Finds each file of the deep folder by its name, through macsim or the host's stat.
+double FindDeep(bool throughMacsim)
+{
+    const std::string folder = (throughMacsim ? std::string() : gRoot) + DeepFolder();
+    return benchrounds::Rounds::Time([&] {
+        for (int i = 0; i < kSizes[0]; ++i) {
+            struct stat st;
+            const std::string path = folder + "/" + Name(i);
+            if ((throughMacsim ? macsim::stat(path.c_str(), &st) : ::stat(path.c_str(), &st)) != 0)
                 Fail("find " + path);
         }
     });
@@ -234,7 +255,7 @@ int main(int argc, char** argv)
     MakeFindFolders();
     IndexFindFolders();
     std::printf("in %s; %d alternating rounds\n", gRoot.c_str(), rounds);
-    std::vector<benchrounds::Rounds> comparisons(2 + std::size(kSizes) + std::size(kExtractSizes));
+    std::vector<benchrounds::Rounds> comparisons(3 + std::size(kSizes) + std::size(kExtractSizes));
     size_t c = 0;
     for (int n : kSizes) {
         benchrounds::Rounds& r = comparisons[c++];
@@ -252,6 +273,9 @@ int main(int argc, char** argv)
         across.Add(Named("FindMacsim", n), [n] { return FindAll(n, Find::Macsim); });
         across.Add(Named("FindOtherCaseMacsim", n), [n] { return FindAll(n, Find::OtherCase); });
     }
+    benchrounds::Rounds& deep = comparisons[c++];
+    deep.Add("FindDeepHost", [] { return FindDeep(false); });
+    deep.Add("FindDeepMacsim", [] { return FindDeep(true); });
     benchrounds::Rounds& copy = comparisons[c++];
     copy.Add("CopyFolder", CopyTree);
     copy.Add("CpR", CpR);
@@ -286,6 +310,8 @@ int main(int argc, char** argv)
                             Named("FindFoldedIndex", n), 2);
     }
     c += 1;
+    all &= comparisons[c++].PrintRatio("find five components down at " + std::to_string(small) + " / host stat",
+                                       "FindDeepMacsim", "FindDeepHost", 2);
     all &= comparisons[c++].PrintRatio("CopyFolder of 20,000 files / cp -R", "CopyFolder", "CpR", 1.5);
     for (int n : kExtractSizes)
         all &= comparisons[c++].PrintRatio("extract " + std::to_string(n) + " over other case / into empty",

@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace macsim {
@@ -16,6 +19,9 @@ namespace {
 
 // Watches are a per-user resource shared with every other program: keep to a few folders.
 constexpr size_t kMaxFolders = 256;
+// Spelling a path holds a pointer to each folder on its way: far fewer of them than
+// kMaxFolders, so reading one more never drops one of them.
+static_assert(FolderIndex::kMaxSpelled * 2 < kMaxFolders);
 constexpr uint32_t kNotices = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                               IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
@@ -45,13 +51,23 @@ std::string FolderIndex::Fold(std::string_view name)
     return folded;
 }
 
-void FolderIndex::Add(Folder& folder, std::string name)
+FolderIndex::Handle::~Handle()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void FolderIndex::Add(Folder& folder, std::string name, unsigned char type)
 {
     if (name == "." || name == ".." || IsSidecarName(name))
         return;
-    std::vector<std::string>& same = folder.names[Fold(name)];
-    if (std::find(same.begin(), same.end(), name) == same.end())
-        same.push_back(std::move(name));
+    std::vector<Entry>& same = folder.names[Fold(name)];
+    for (Entry& entry : same)
+        if (entry.name == name) {
+            entry.type = type;  // replaced by a rename
+            return;
+        }
+    same.push_back({std::move(name), type});
 }
 
 void FolderIndex::Remove(Folder& folder, const std::string& name)
@@ -59,7 +75,9 @@ void FolderIndex::Remove(Folder& folder, const std::string& name)
     auto it = folder.names.find(Fold(name));
     if (it == folder.names.end())
         return;
-    it->second.erase(std::remove(it->second.begin(), it->second.end(), name), it->second.end());
+    it->second.erase(std::remove_if(it->second.begin(), it->second.end(),
+                                    [&](const Entry& entry) { return entry.name == name; }),
+                     it->second.end());
     if (it->second.empty())
         folder.names.erase(it);
 }
@@ -74,6 +92,7 @@ bool FolderIndex::Ready()
         folders_.clear();
         byWatch_.clear();
         recent_.clear();
+        rootFd_.reset();
         forked_ = false;
     }
     if (fd_ < 0 && !broken_) {
@@ -108,22 +127,28 @@ void FolderIndex::Drain()
                 const std::string hostDir = watched->second;
                 byWatch_.erase(watched);
                 auto folder = folders_.find(hostDir);
-                if (folder != folders_.end()) {
+                if (folder != folders_.end())
                     folder->second.watch = -1;
-                    Drop(hostDir);
-                }
+                DropTree(hostDir);
                 continue;
             }
+            // A folder moved or replaced takes the folders below it along: their paths
+            // lead elsewhere now, and no notice of theirs says so.
             if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
-                Drop(watched->second);
+                DropTree(watched->second);
                 continue;
             }
-            auto folder = folders_.find(watched->second);
             const std::string name = event->len ? std::string(event->name) : std::string();
-            if (folder == folders_.end() || name.empty())
+            if (name.empty())
+                continue;
+            const std::string hostDir = watched->second;
+            if (event->mask & IN_ISDIR)
+                DropTree(hostDir + "/" + name);
+            auto folder = folders_.find(hostDir);
+            if (folder == folders_.end())
                 continue;
             if (event->mask & (IN_CREATE | IN_MOVED_TO))
-                Add(folder->second, name);
+                Add(folder->second, name, (event->mask & IN_ISDIR) ? DT_DIR : DT_UNKNOWN);
             else if (event->mask & (IN_DELETE | IN_MOVED_FROM))
                 Remove(folder->second, name);
         }
@@ -144,6 +169,19 @@ void FolderIndex::Drop(std::string hostDir)
     }
     recent_.erase(it->second.recent);
     folders_.erase(it);
+    if (rootFd_ && hostDir == rootDir_)
+        rootFd_.reset();
+}
+
+void FolderIndex::DropTree(std::string hostDir)
+{
+    const std::string below = hostDir + "/";
+    std::vector<std::string> doomed;
+    for (const auto& folder : folders_)
+        if (folder.first == hostDir || folder.first.compare(0, below.size(), below) == 0)
+            doomed.push_back(folder.first);
+    for (const std::string& path : doomed)
+        Drop(path);
 }
 
 void FolderIndex::DropAll()
@@ -152,30 +190,40 @@ void FolderIndex::DropAll()
         Drop(recent_.front());
 }
 
-FolderIndex::Folder* FolderIndex::Load(const std::string& hostDir, dev_t dev, ino_t ino)
+FolderIndex::Folder* FolderIndex::Load(const std::string& hostDir, const struct stat& identity, bool followLink)
 {
     while (folders_.size() >= kMaxFolders)
         Drop(recent_.back());
     // Watched before it is read, so no change falls between the two: a notice for a name
     // the listing already holds changes nothing.
-    const int watch = ::inotify_add_watch(fd_, hostDir.empty() ? "/" : hostDir.c_str(), kNotices);
+    const char* path = hostDir.empty() ? "/" : hostDir.c_str();
+    const int watch = ::inotify_add_watch(fd_, path, followLink ? kNotices & ~IN_DONT_FOLLOW : kNotices);
     if (watch < 0)
         return nullptr;
     if (byWatch_.count(watch)) {
         // The same folder under another path: one index per folder, so this path reads it.
         return nullptr;
     }
-    DIR* dir = ::opendir(hostDir.empty() ? "/" : hostDir.c_str());
+    // The listing is of the folder the caller saw at this path, or of none.
+    const int dirFd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    DIR* dir = dirFd >= 0 && ::fstat(dirFd, &st) == 0 && st.st_dev == identity.st_dev &&
+                       st.st_ino == identity.st_ino
+                   ? ::fdopendir(dirFd)
+                   : nullptr;
     if (!dir) {
+        if (dirFd >= 0)
+            ::close(dirFd);
         ::inotify_rm_watch(fd_, watch);
         return nullptr;
     }
     Folder folder;
-    folder.dev = dev;
-    folder.ino = ino;
+    folder.dev = identity.st_dev;
+    folder.ino = identity.st_ino;
     folder.watch = watch;
+    folder.loaded = ++loads_;
     while (struct dirent* entry = ::readdir(dir))
-        Add(folder, entry->d_name);
+        Add(folder, entry->d_name, entry->d_type);
     ::closedir(dir);
     recent_.push_front(hostDir);
     folder.recent = recent_.begin();
@@ -208,17 +256,134 @@ FolderIndex::Answer FolderIndex::Find(const std::string& hostDir, const struct s
     }
     if (it == folders_.end() && onlyIndexed)
         return Answer::Unknown;
-    Folder* index = it != folders_.end() ? &it->second : Load(hostDir, st.st_dev, st.st_ino);
+    Folder* index = it != folders_.end() ? &it->second : Load(hostDir, st);
     if (!index)
         return Answer::Unknown;
     if (index->recent != recent_.begin())
         recent_.splice(recent_.begin(), recent_, index->recent);
-    auto same = index->names.find(Fold(name));
-    if (same == index->names.end())
+    const Entry* entry = Lookup(*index, name, false);
+    if (!entry)
         return Answer::Missing;
-    const std::vector<std::string>& names = same->second;
-    auto exact = std::find(names.begin(), names.end(), name);
-    actual = exact != names.end() ? *exact : *std::min_element(names.begin(), names.end());
+    actual = entry->name;
+    return Answer::Found;
+}
+
+const FolderIndex::Entry* FolderIndex::Lookup(Folder& folder, std::string_view name, bool caseSensitive)
+{
+    auto same = folder.names.find(Fold(name));
+    if (same == folder.names.end())
+        return nullptr;
+    const Entry* first = nullptr;
+    for (const Entry& entry : same->second) {
+        if (entry.name == name)
+            return &entry;
+        if (!first || entry.name < first->name)
+            first = &entry;
+    }
+    return caseSensitive ? nullptr : first;
+}
+
+FolderIndex::Folder* FolderIndex::RootFolder(const std::string& root)
+{
+    auto it = folders_.find(root);
+    if (!rootFd_ || rootDir_ != root || it == folders_.end()) {
+        auto handle = std::make_shared<Handle>();
+        handle->fd = ::open(root.empty() ? "/" : root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat st;
+        if (handle->fd < 0 || ::fstat(handle->fd, &st) != 0)
+            return nullptr;
+        if (it != folders_.end() && (it->second.dev != st.st_dev || it->second.ino != st.st_ino)) {
+            DropTree(root);  // another folder now stands at this path
+            it = folders_.end();
+        }
+        // The root's own path is the host's: a link there is followed, as everywhere.
+        if (it == folders_.end() && !Load(root, st, true))
+            return nullptr;
+        it = folders_.find(root);
+        rootFd_ = std::move(handle);
+        rootDir_ = root;
+    }
+    if (it->second.recent != recent_.begin())
+        recent_.splice(recent_.begin(), recent_, it->second.recent);
+    return &it->second;
+}
+
+// The index of a folder found in outer's, when it can be trusted to stand for the folder
+// at its path: read after outer was, so outer's notices have watched its name since.
+FolderIndex::Folder* FolderIndex::Inner(const std::string& hostDir, const Folder& outer, const char* rel,
+                                        bool load)
+{
+    auto it = folders_.find(hostDir);
+    if (it != folders_.end() && it->second.loaded < outer.loaded) {
+        DropTree(hostDir);
+        it = folders_.end();
+    }
+    if (it == folders_.end()) {
+        if (!load || !rootFd_)
+            return nullptr;
+        // Reached from the root without a link, as the path was spelled.
+        open_how how{};
+        how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+        Handle folder;
+        folder.fd = int(::syscall(SYS_openat2, rootFd_->fd, rel, &how, sizeof how));
+        struct stat st;
+        if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0)
+            return nullptr;
+        return Load(hostDir, st);
+    }
+    if (it->second.recent != recent_.begin())
+        recent_.splice(recent_.begin(), recent_, it->second.recent);
+    return &it->second;
+}
+
+FolderIndex::Answer FolderIndex::Spell(const std::string& root, std::string_view path, size_t count,
+                                       bool caseSensitive, std::string& spelled, std::shared_ptr<const Handle>& at)
+{
+    if (count == 0 || count > kMaxSpelled)
+        return Answer::Unknown;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!Ready())
+        return Answer::Unknown;
+    Drain();
+    Folder* folder = RootFolder(root);
+    if (!folder || !rootFd_)
+        return Answer::Unknown;
+    std::string host = root;
+    host.reserve(root.size() + path.size());
+    spelled.clear();
+    spelled.reserve(path.size());
+    size_t pos = 0;
+    for (size_t i = 0; i < count; ++i) {
+        std::string_view part;
+        while (part.empty() || part == ".") {
+            const size_t end = std::min(path.find('/', pos), path.size());
+            part = path.substr(pos, end - pos);
+            pos = end + 1;
+        }
+        const bool last = i + 1 == count;
+        spelled += '/';
+        const Entry* entry = folder ? Lookup(*folder, part, caseSensitive) : nullptr;
+        if (!entry) {
+            if (!last)
+                return Answer::Unknown;
+            spelled += part;
+            at = rootFd_;
+            return folder ? Answer::Missing : Answer::Found;
+        }
+        spelled += entry->name;
+        if (last)
+            break;
+        if (entry->type != DT_DIR)
+            return Answer::Unknown;  // a link, or not known yet
+        host += '/';
+        host += entry->name;
+        // The folder holding the last name need not be read for a name spelled as on disk.
+        folder = Inner(host, *folder, spelled.c_str() + 1, i + 2 < count);
+        if (!folder && i + 2 < count)
+            return Answer::Unknown;
+    }
+    at = rootFd_;
     return Answer::Found;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -37,23 +38,49 @@ public:
     // Forgets a folder (its lookup found the index wrong: the caller reads it again).
     void Forget(const std::string& hostDir);
 
+    // An open handle on a folder, closed when the last holder lets it go.
+    struct Handle {
+        int fd = -1;
+        ~Handle();
+    };
+    // A simulated path (count components besides "" and ".", none of them "..") spelled
+    // by the indexes alone, from the folder root: every folder on the way is a folder
+    // (never a link) by the index of the folder holding it, indexed itself and so kept by
+    // its notices, and each name is as on disk. Found: spelled is the path as spelled
+    // ("/a/b"); its last name is as given when its folder is not indexed, so the caller's
+    // look at it (from at, without following a link) stands in for the index there.
+    // Missing: the last name is in no case in its indexed folder (spelled holds the
+    // folder, then the name as given). Unknown: the caller resolves the path itself.
+    Answer Spell(const std::string& root, std::string_view path, size_t count, bool caseSensitive,
+                 std::string& spelled, std::shared_ptr<const Handle>& at);
+    static constexpr size_t kMaxSpelled = 64;  // components; longer paths answer Unknown
+
     static std::string Fold(std::string_view name);
 
 private:
+    struct Entry {
+        std::string name;
+        unsigned char type;  // as readdir gives it; DT_UNKNOWN when not known
+    };
     struct Folder {
         dev_t dev = 0;
         ino_t ino = 0;
         int watch = -1;
-        std::unordered_map<std::string, std::vector<std::string>> names;  // by folded name
+        uint64_t loaded = 0;  // when it was read, in the order of reads
+        std::unordered_map<std::string, std::vector<Entry>> names;  // by folded name
         std::list<std::string>::iterator recent;
     };
     FolderIndex() = default;
     bool Ready();
     void Drain();
-    Folder* Load(const std::string& hostDir, dev_t dev, ino_t ino);
+    Folder* Load(const std::string& hostDir, const struct stat& identity, bool followLink = false);
+    Folder* RootFolder(const std::string& root);
+    Folder* Inner(const std::string& hostDir, const Folder& outer, const char* rel, bool load);
     void Drop(std::string hostDir);
+    void DropTree(std::string hostDir);
     void DropAll();
-    static void Add(Folder& folder, std::string name);
+    const Entry* Lookup(Folder& folder, std::string_view name, bool caseSensitive);
+    static void Add(Folder& folder, std::string name, unsigned char type);
     static void Remove(Folder& folder, const std::string& name);
 
     std::mutex mutex_;
@@ -63,6 +90,9 @@ private:
     std::unordered_map<std::string, Folder> folders_;
     std::unordered_map<int, std::string> byWatch_;
     std::list<std::string> recent_;  // most recently used first
+    uint64_t loads_ = 0;
+    std::string rootDir_;            // the folder rootFd_ holds, while it is indexed
+    std::shared_ptr<const Handle> rootFd_;
 };
 
 }  // namespace macsim

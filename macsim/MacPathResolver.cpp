@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -154,13 +155,63 @@ int FindEntry(const std::string& hostDir, std::string_view name, std::string& ac
     return FindIn(hostDir, name, actual, st, folder, nullptr);
 }
 
+namespace {
+
+// Answers a path from the name indexes and one look at the item, when they can tell: no
+// "..", no link on the way, every folder on it indexed (and so kept by its notices, which
+// see changes made outside macsim too). False leaves the path to the walk below, which
+// looks at each component on disk: for a name straight under the root that is one look,
+// cheaper than taking the notices first.
+bool QuickResolve(std::string_view macPath, LeafLink leaf, const std::string& root, ResolvedPath& out)
+{
+    size_t count = 0;
+    std::string_view leafName;
+    size_t pos = 0;
+    while (pos < macPath.size()) {
+        size_t next = macPath.find('/', pos);
+        if (next == std::string_view::npos)
+            next = macPath.size();
+        std::string_view part = macPath.substr(pos, next - pos);
+        if (part == ".." || part.size() > kMaxMacName)
+            return false;
+        if (!part.empty() && part != ".") {
+            ++count;
+            leafName = part;
+        }
+        pos = next + 1;
+    }
+    if (count < 2 || IsSidecarName(leafName))
+        return false;
+    std::shared_ptr<const FolderIndex::Handle> at;
+    const FolderIndex::Answer answer =
+        FolderIndex::Get().Spell(root, macPath, count, gCaseSensitive, out.mac, at);
+    struct stat st;
+    const bool exists = answer == FolderIndex::Answer::Found;
+    if (answer == FolderIndex::Answer::Unknown || !at ||
+        (exists && (::fstatat(at->fd, out.mac.c_str() + 1, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    (S_ISLNK(st.st_mode) && leaf == LeafLink::Follow)))) {
+        out.mac.clear();
+        return false;
+    }
+    out.host = root + out.mac;
+    out.exists = exists;
+    out.statKnown = exists;
+    if (exists)
+        out.st = st;
+    return true;
+}
+
+}  // namespace
+
 int ResolveMacPath(std::string_view macPath, LeafLink leaf, ResolvedPath& out)
 {
     if (macPath.empty() || macPath.find('\0') != std::string_view::npos)
         return EINVAL;
     if (macPath.size() > kMaxMacPath)
         return ENAMETOOLONG;
-    const std::string root = Root();
+    const std::string& root = Root();
+    if (QuickResolve(macPath, leaf, root, out))
+        return 0;
     std::vector<std::string> pending;
     pending.reserve(8);
     PushComponents(macPath, pending);

@@ -5,15 +5,16 @@
 
 namespace macsim {
 
-std::string Root()
+const std::string& Root()
 {
     // Every path lookup asks: the folded form is kept while the variable stays the same.
     thread_local std::string lastValue, lastRoot;
     thread_local bool known = false;
     const char* env = std::getenv("MACSIM_ROOT");
-    std::string root = (env && *env) ? env : "/";
-    if (known && root == lastValue)
+    const char* value = (env && *env) ? env : "/";
+    if (known && lastValue == value)
         return lastRoot;
+    std::string root = value;
     std::string folded;
     if (!NormalizeMacPath(root, folded))
         folded = "/";  // a relative MACSIM_ROOT is taken from the host's "/"

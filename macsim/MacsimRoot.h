@@ -9,8 +9,9 @@
 namespace macsim {
 
 // The host folder standing for "/", without a trailing slash ("" for the host's own "/").
-// Read from MACSIM_ROOT on every call, so a test may point it elsewhere between runs.
-std::string Root();
+// Read from MACSIM_ROOT on every call, so a test may point it elsewhere between runs; the
+// answer is the calling thread's own and holds until its next call.
+const std::string& Root();
 
 // Folds an absolute simulated path into its plain form: repeated slashes folded, "."
 // dropped, ".." removes the component before it and never climbs above "/". Answers false

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -131,6 +132,103 @@ TEST(Posix, CaseBlindLookupSeesEveryChangeToTheFolder)
             EXPECT_EQ(resolved.mac, c.found) << c.what;
         }
     }
+}
+
+// Paths answered from the kept name indexes (every folder on the way indexed, no link)
+// follow changes made straight on the host anywhere on the way: a file added or removed,
+// a folder or one above it replaced, a link put into the path, the volume itself replaced.
+TEST(Posix, KeptLookupsSeeOutsideChangesAlongThePath)
+{
+    const std::string vol = wyntest::Root() + "/vol";
+    auto host = [&](const std::string& mac) { return vol + mac; };
+    auto write = [&](const std::string& mac) {
+        fs::create_directories(fs::path(host(mac)).parent_path());
+        std::ofstream(host(mac)) << mac;
+    };
+    write("/Deep/A/B/leaf.txt");
+    fs::create_directories(wyntest::Root() + "/outside");
+    std::ofstream(wyntest::Root() + "/outside/fifth.txt") << "outside";
+    setenv("MACSIM_ROOT", vol.c_str(), 1);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* lookedUp;
+        const char* found;  // null: missing
+        int err = 0;
+    } cases[] = {
+        {"as on disk", [] {}, "/Deep/A/B/leaf.txt", "/Deep/A/B/leaf.txt"},
+        {"in other case", [] {}, "/deep/a/b/LEAF.TXT", "/Deep/A/B/leaf.txt"},
+        {"removed outside", [&] { fs::remove(host("/Deep/A/B/leaf.txt")); }, "/Deep/A/B/leaf.txt", nullptr},
+        {"added outside", [&] { write("/Deep/A/B/Leaf.TXT"); }, "/deep/a/b/leaf.txt", "/Deep/A/B/Leaf.TXT"},
+        {"folder replaced", [&] {
+             fs::rename(host("/Deep/A"), host("/Deep/A-old"));
+             write("/Deep/A/B/new.txt");
+         },
+         "/Deep/A/B/Leaf.TXT", nullptr},
+        {"folder replaced, its new entry", [] {}, "/deep/A/b/NEW.txt", "/Deep/A/B/new.txt"},
+        {"folder above replaced", [&] {
+             fs::rename(host("/Deep"), host("/Deep-old"));
+             write("/Deep/A/B/third.txt");
+         },
+         "/Deep/A/B/new.txt", nullptr},
+        {"folder above replaced, its new entry", [] {}, "/DEEP/a/b/third.TXT", "/Deep/A/B/third.txt"},
+        {"a link into the volume", [&] {
+             fs::remove_all(host("/Deep/A"));
+             write("/Elsewhere/B/fourth.txt");
+             fs::create_directory_symlink("/Elsewhere", host("/Deep/A"));
+         },
+         "/Deep/A/B/fourth.txt", "/Elsewhere/B/fourth.txt"},
+        {"the link replaced by a folder", [&] {
+             fs::remove(host("/Deep/A"));
+             write("/Deep/A/B/fifth.txt");
+         },
+         "/deep/a/b/fifth.txt", "/Deep/A/B/fifth.txt"},
+        // A host path as a link's target names a simulated path, never the host's item.
+        {"a link to a host path", [&] {
+             fs::rename(host("/Deep/A/B"), host("/Deep/A/B-old"));
+             fs::create_directory_symlink(wyntest::Root() + "/outside", host("/Deep/A/B"));
+         },
+         "/Deep/A/B/fifth.txt", nullptr, ENOENT},
+        {"the host link replaced by a folder", [&] {
+             fs::remove(host("/Deep/A/B"));
+             fs::rename(host("/Deep/A/B-old"), host("/Deep/A/B"));
+         },
+         "/Deep/A/B/fifth.txt", "/Deep/A/B/fifth.txt"},
+        {"emptied", [&] { fs::remove(host("/Deep/A/B/fifth.txt")); }, "/deep/a/b/FIFTH.txt", nullptr},
+        {"a folder renamed over the empty one", [&] {
+             write("/Deep/A/C/seventh.txt");
+             fs::rename(host("/Deep/A/C"), host("/Deep/A/B"));
+         },
+         "/deep/a/b/SEVENTH.txt", "/Deep/A/B/seventh.txt"},
+        {"the volume replaced", [&] {
+             fs::rename(vol, wyntest::Root() + "/vol-old");
+             write("/Deep/A/B/sixth.txt");
+         },
+         "/Deep/A/B/seventh.txt", nullptr},
+        {"the volume replaced, its new entry", [] {}, "/deep/A/B/SIXTH.txt", "/Deep/A/B/sixth.txt"},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        // Twice: the first lookup may read folders the second then answers from.
+        for (int pass = 0; pass < 2; ++pass) {
+            macsim::ResolvedPath resolved;
+            ASSERT_EQ(macsim::ResolveMacPath(c.lookedUp, macsim::LeafLink::Follow, resolved), c.err) << c.what;
+            if (c.err)
+                continue;
+            EXPECT_EQ(resolved.exists, c.found != nullptr) << c.what;
+            EXPECT_EQ(resolved.host, host(resolved.mac)) << c.what;
+            struct stat mine, theirs;
+            if (!c.found) {
+                EXPECT_EQ(macsim::stat(c.lookedUp, &mine), -1) << c.what;
+                continue;
+            }
+            EXPECT_EQ(resolved.mac, c.found) << c.what;
+            ASSERT_EQ(macsim::stat(c.lookedUp, &mine), 0) << c.what;
+            ASSERT_EQ(::stat(host(c.found).c_str(), &theirs), 0) << c.what;
+            EXPECT_EQ(mine.st_ino, theirs.st_ino) << c.what;
+        }
+    }
+    setenv("MACSIM_ROOT", wyntest::Root().c_str(), 1);
 }
 
 // stat and lstat answer what the host's own calls answer for the item the path names.
