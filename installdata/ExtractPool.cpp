@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t kBufferSize = 262144;
 constexpr uint32_t kMinEntriesForWorkers = 8;
+constexpr int64_t kMinStreamForWorkers = 1 << 20;
 constexpr unsigned kMaxWorkers = 8;
 // Enough queued that workers rarely run dry and sleep (each wake costs the queueing thread a
 // system call), while what waits stays small: a queued entry is a few offsets and a path.
@@ -46,32 +47,19 @@ struct ExtractPool::Buffers {
     }
 };
 
-ExtractPool::ExtractPool(int partFd, std::string staging, std::string stagingHost, int workers,
-                         CopyProgressProc progress, const std::atomic<bool>* cancel,
-                         const std::atomic<bool>* pause)
-    : m_fd(partFd),
-      m_staging(std::move(staging)),
-      m_stagingHost(std::move(stagingHost)),
-      m_progress(progress),
-      m_flags(cancel, pause)
-{
-    // A thread the system refuses only leaves fewer workers; with none, the calling thread
-    // writes the files itself.
-    for (int i = 0; i < workers; ++i) {
-        try {
-            m_threads.emplace_back(&ExtractPool::Work, this);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    if (m_threads.empty())
-        m_inline.reset(new Buffers);
-}
+ExtractPool::ExtractPool() = default;
 
 ExtractPool::~ExtractPool()
 {
     Stop();
-    Finish();
+    Wait();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
 void ExtractPool::SetThreadLimit(unsigned threads) { gThreadLimit = threads; }
@@ -84,23 +72,56 @@ unsigned ExtractPool::Cores()
     return cores;
 }
 
-int ExtractPool::WorkersFor(uint32_t count)
-{
-    const unsigned cores = Cores();
-    return count < kMinEntriesForWorkers || cores < 2 ? 0 : int(cores);
-}
-
 size_t ExtractPool::Room() const { return m_threads.size() * kQueuedPerWorker; }
 
 bool ExtractPool::Stopping() const { return m_stop || m_flags.Cancelled(); }
+
+void ExtractPool::Begin(ExtractBlock block)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_flags = CopyFlags(block.cancel, block.pause);
+    m_block = std::move(block);
+    m_written.clear();
+    m_next = 0;
+    m_produced = 0;
+    m_reported = 0;
+    m_stop = false;
+    m_failed = false;
+    m_noRoom = false;
+}
+
+// A block of a few entries is written on the calling thread, in order, unless an entry is
+// large enough that writing it beside the others pays for the hand-off.
+bool ExtractPool::OnCaller(const ExtractJob& job)
+{
+    if (m_block.entries < kMinEntriesForWorkers && job.streamEnd - job.streamStart < kMinStreamForWorkers)
+        return true;
+    if (!m_started) {
+        m_started = true;
+        std::lock_guard<std::mutex> lock(m_mutex);  // the workers read the count
+        // A thread the system refuses only leaves fewer workers; with none, the calling
+        // thread writes the files itself.
+        const unsigned cores = Cores();
+        for (unsigned i = 0; cores > 1 && i < cores; ++i) {
+            try {
+                m_threads.emplace_back(&ExtractPool::Work, this);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    return m_threads.empty();
+}
 
 bool ExtractPool::Add(ExtractJob job)
 {
     if (Stopping())
         return false;
     Queued item{std::move(job), m_next++};
-    if (m_inline) {
-        Run(item, *m_inline);
+    if (OnCaller(item.job)) {
+        if (!m_inline)
+            m_inline.reset(new Buffers);
+        Run(item, *m_inline, true);
         return !Stopping();
     }
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -132,14 +153,6 @@ void ExtractPool::Stop()
 void ExtractPool::Finish()
 {
     Wait();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_closing = true;
-    }
-    m_wake.notify_all();
-    for (std::thread& thread : m_threads)
-        thread.join();
-    m_threads.clear();
     ReportProgress();
 }
 
@@ -177,7 +190,7 @@ void ExtractPool::Work()
         lock.unlock();
         if (refill)
             m_changed.notify_all();
-        Run(item, buffers);
+        Run(item, buffers, false);
         lock.lock();
         --m_active;
         if (m_queue.empty() && m_active == 0)
@@ -185,9 +198,9 @@ void ExtractPool::Work()
     }
 }
 
-void ExtractPool::Run(const Queued& item, Buffers& buffers)
+void ExtractPool::Run(const Queued& item, Buffers& buffers, bool onCaller)
 {
-    const int outcome = Stopping() ? 0 : Inflate(item.job, buffers);
+    const int outcome = Stopping() ? 0 : Inflate(item.job, buffers, onCaller);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (outcome > 0) {
         m_written.push_back(item.index);
@@ -202,7 +215,7 @@ void ExtractPool::Run(const Queued& item, Buffers& buffers)
 bool ExtractPool::ReadAt(int64_t offset, unsigned char* buffer, size_t n) const
 {
     while (n > 0) {
-        ssize_t got = ::pread(m_fd, buffer, n, off_t(offset));
+        ssize_t got = ::pread(m_block.partFd, buffer, n, off_t(offset));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -214,11 +227,12 @@ bool ExtractPool::ReadAt(int64_t offset, unsigned char* buffer, size_t n) const
     return true;
 }
 
-int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers)
+int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers, bool onCaller)
 {
     PendingFile output;
-    if (m_stagingHost.empty() ? !output.Create(job.path.c_str(), m_staging.c_str())
-                              : !output.CreateInHost(job.path.c_str(), m_staging, m_stagingHost, job.newName))
+    if (m_block.stagingHost.empty()
+            ? !output.Create(job.path.c_str(), m_block.staging.c_str())
+            : !output.CreateInHost(job.path.c_str(), m_block.staging, m_block.stagingHost, job.newName))
         return -1;
     if (!buffers.ready || inflateReset(&buffers.z) != Z_OK)
         return -1;
@@ -250,17 +264,17 @@ int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers)
             status = Z_ERRNO;
         }
         else if (produced)
-            Produced(produced);
+            Produced(produced, onCaller);
     }
     // Bytes left between the stream's end and the entry's header are damage too.
     const bool whole = status == Z_STREAM_END && z.avail_in == 0 && position == job.streamEnd;
     return whole && output.CommitToHost(job.hostTarget) ? 1 : -1;
 }
 
-void ExtractPool::Produced(size_t n)
+void ExtractPool::Produced(size_t n, bool onCaller)
 {
     m_produced += int64_t(n);
-    if (m_inline)
+    if (onCaller)
         ReportProgress();
 }
 
@@ -268,7 +282,7 @@ void ExtractPool::Produced(size_t n)
 void ExtractPool::ReportProgress()
 {
     const int64_t produced = m_produced;
-    if (produced != m_reported && m_progress)
-        m_progress(SInt64(produced - m_reported));
+    if (produced != m_reported && m_block.progress)
+        m_block.progress(SInt64(produced - m_reported));
     m_reported = produced;
 }

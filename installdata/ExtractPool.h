@@ -1,9 +1,11 @@
-// Writes the files of an archive folder block: each entry's zlib stream is inflated from
-// the part file into its own file, on a few worker threads when the block has enough
-// entries to pay for them, else on the calling thread. The calling thread queues the
-// entries in order and keeps every callback: it reports the bytes written while it waits.
-// Workers honour pause and cancel too. A failure or a cancel stops the queue and drops
-// the files in progress; a file only ever appears whole under its own name.
+// Writes the files of archive folder blocks, one block after another: each entry's zlib
+// stream is inflated from the part file into its own file, on a few worker threads when the
+// block has enough entries, or the entry enough bytes, to pay for them, else on the calling
+// thread. The workers are started once and serve every block of an install, so none is
+// started or ended between folders. The calling thread queues the entries in order and
+// keeps every callback: it reports the bytes written while it waits. Workers honour pause
+// and cancel too. A failure or a cancel stops the block's queue and drops the files in
+// progress; a file only ever appears whole under its own name.
 #pragma once
 
 #include "CopyEngine.h"
@@ -27,14 +29,20 @@ struct ExtractJob {
     bool newName = false;    // hostTarget names nothing yet
 };
 
+// One folder block's source, destination and the caller's callbacks and flags.
+struct ExtractBlock {
+    int partFd = -1;          // streams are read by position, so the descriptor is shared
+    std::string staging;      // where files are made (see PendingFile::Create)
+    std::string stagingHost;  // its host path when known
+    uint32_t entries = 0;
+    CopyProgressProc progress = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+    const std::atomic<bool>* pause = nullptr;
+};
+
 class ExtractPool {
 public:
-    // Streams are read from partFd (positioned reads, so the descriptor is shared); files
-    // are made in staging (see PendingFile::Create), whose host path is stagingHost when
-    // known.
-    ExtractPool(int partFd, std::string staging, std::string stagingHost, int workers,
-                CopyProgressProc progress, const std::atomic<bool>* cancel,
-                const std::atomic<bool>* pause);
+    ExtractPool();
     ~ExtractPool();
     ExtractPool(const ExtractPool&) = delete;
     ExtractPool& operator=(const ExtractPool&) = delete;
@@ -42,20 +50,20 @@ public:
     // The threads worth running: the cores this process may use, up to eight, within the
     // thread limit.
     static unsigned Cores();
-    // Worker threads for a block of count entries: none for a few entries or one core.
-    static int WorkersFor(uint32_t count);
     // Caps the threads that write files and sum an archive's words (0: the cores, up to
     // eight; 1: the calling thread alone), for measuring at a given thread count.
     static void SetThreadLimit(unsigned threads);
 
-    // Queues the next entry (or writes it at once without workers), waiting for room.
+    // Starts a block; the one before it must be finished. Clears the results.
+    void Begin(ExtractBlock block);
+    // Queues the next entry (or writes it at once on the calling thread), waiting for room.
     // False once the extraction stops: a file failed, or cancel.
     bool Add(ExtractJob job);
     // Waits until every queued entry is written or dropped.
     void Wait();
     // Drops what is queued or in progress (the caller found the block damaged).
     void Stop();
-    // Waits for the work left, then ends the workers. Called before reading the results.
+    // Waits for the block's work left. Called before reading the results.
     void Finish();
 
     bool Failed() const { return m_failed; }
@@ -71,11 +79,12 @@ private:
         size_t index;
     };
     void Work();
-    void Run(const Queued& item, Buffers& buffers);
+    bool OnCaller(const ExtractJob& job);  // starts the workers when they are first needed
+    void Run(const Queued& item, Buffers& buffers, bool onCaller);
     // 1 written whole, 0 dropped (stop or cancel), -1 failed.
-    int Inflate(const ExtractJob& job, Buffers& buffers);
+    int Inflate(const ExtractJob& job, Buffers& buffers, bool onCaller);
     bool ReadAt(int64_t offset, unsigned char* buffer, size_t n) const;
-    void Produced(size_t n);
+    void Produced(size_t n, bool onCaller);
     void ReportProgress();
     bool Stopping() const;
     size_t Room() const;  // entries queued at most
@@ -83,13 +92,12 @@ private:
     template <typename Done>
     void WaitUntil(std::unique_lock<std::mutex>& lock, Done done);
 
-    const int m_fd;
-    const std::string m_staging;
-    const std::string m_stagingHost;
-    const CopyProgressProc m_progress;
-    const CopyFlags m_flags;
-    std::unique_ptr<Buffers> m_inline;  // without workers
+    // The current block: set by the calling thread while no entry is queued or in progress.
+    ExtractBlock m_block;
+    CopyFlags m_flags{nullptr, nullptr};
+    std::unique_ptr<Buffers> m_inline;  // the calling thread's
     std::vector<std::thread> m_threads;
+    bool m_started = false;  // the workers, once
 
     mutable std::mutex m_mutex;  // guards the members below it, up to the atomics
     std::condition_variable m_wake;     // work queued, or closing

@@ -378,8 +378,10 @@ int Zipage::ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t
     if (staging.empty() ||
         macsim::ResolveMacPath(staging, macsim::LeafLink::Follow, stagingHost) != 0)
         stagingHost.host.clear();
-    ExtractPool pool(partFd, staging, stagingHost.host, ExtractPool::WorkersFor(count), progress,
-                     cancel, pause);
+    if (!m_pool)
+        m_pool.reset(new ExtractPool);
+    ExtractPool& pool = *m_pool;
+    pool.Begin({partFd, staging, stagingHost.host, count, progress, cancel, pause});
     std::vector<std::string> listed;  // per queued entry, its path for the installed-file list
     PartReader part(partFd);
     int result = 0;

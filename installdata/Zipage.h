@@ -19,8 +19,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class ExtractPool;
 struct ExtractJob;
 
 enum : int { kExtractNoRoom = -2 };
@@ -43,7 +45,8 @@ public:
 
     // Unpacks the folder block at offset of part (0..8; the main file without multi-part)
     // into destination (created; its separators become slashes in place). Files are
-    // written by a few worker threads when the block has many (see ExtractPool); the
+    // written by a few worker threads when the block has many or large ones (see
+    // ExtractPool; the threads stay for the next folder until this object goes); the
     // callbacks are all called on the calling thread, name as each entry is queued. Each
     // file is written under a temporary name and takes its own name once whole; with
     // fileList, the paths (UTF-8) of the files written whole are recorded in entry order.
@@ -96,6 +99,7 @@ private:
     int m_partFds[archive::kMaxParts] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     int64_t m_dataEnd[archive::kMaxParts] = {};  // where the trailer of each part begins
     WYNArray<Zipinfo*>* m_partList = nullptr;
+    std::unique_ptr<ExtractPool> m_pool;  // its workers serve every folder, started once
     unsigned char* m_in = nullptr;
     UInt32 m_preInstallOffset = 0;
     UInt32 m_entryWord = 0;  // the current entry's second header word
