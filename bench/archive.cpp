@@ -132,7 +132,8 @@ void CheckAndRemove(const std::string& outHost)
 
 unsigned AllCores() { return std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)); }
 
-// The installer's path: open the archive (trailer check included), unpack every folder.
+// The installer's path: open the archive (trailer check included), unpack every folder, each
+// queued while the last files of the one before it are written.
 void Install(unsigned threads)
 {
     ExtractPool::SetThreadLimit(threads);
@@ -143,9 +144,11 @@ void Install(unsigned threads)
         const auto& [part, offset] = gBlocks[i];
         std::string folder = "/Out/" + BlockFolder(i);
         std::u16string dest(folder.begin(), folder.end());
-        if (zip.ExtractFolder(dest.data(), offset, nullptr, nullptr, nullptr, nullptr, nullptr, part) != 0)
+        if (zip.QueueFolder(dest.data(), offset, nullptr, nullptr, nullptr, nullptr, nullptr, part) != 0)
             Fail("extraction failed");
     }
+    if (zip.FinishFolders() != 0)
+        Fail("extraction failed");
     ExtractPool::SetThreadLimit(0);
 }
 

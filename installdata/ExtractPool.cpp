@@ -51,7 +51,7 @@ ExtractPool::ExtractPool() = default;
 
 ExtractPool::~ExtractPool()
 {
-    Stop();
+    StopAll();
     Wait();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -74,27 +74,25 @@ unsigned ExtractPool::Cores()
 
 size_t ExtractPool::Room() const { return m_threads.size() * kQueuedPerWorker; }
 
-bool ExtractPool::Stopping() const { return m_stop || m_flags.Cancelled(); }
+bool ExtractPool::Stopping(const Block& block) const { return block.stop || block.flags.Cancelled(); }
 
-void ExtractPool::Begin(ExtractBlock block)
+size_t ExtractPool::Begin(ExtractBlock source)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_flags = CopyFlags(block.cancel, block.pause);
-    m_block = std::move(block);
-    m_written.clear();
-    m_next = 0;
-    m_produced = 0;
-    m_reported = 0;
-    m_stop = false;
-    m_failed = false;
-    m_noRoom = false;
+    m_progress = source.progress;
+    Block& block = m_blocks.emplace_back();
+    block.flags = CopyFlags(source.cancel, source.pause);
+    block.source = std::move(source);
+    block.number = m_blocks.size() - 1;
+    return block.number;
 }
 
 // A block of a few entries is written on the calling thread, in order, unless an entry is
 // large enough that writing it beside the others pays for the hand-off.
 bool ExtractPool::OnCaller(const ExtractJob& job)
 {
-    if (m_block.entries < kMinEntriesForWorkers && job.streamEnd - job.streamStart < kMinStreamForWorkers)
+    if (m_blocks.back().source.entries < kMinEntriesForWorkers &&
+        job.streamEnd - job.streamStart < kMinStreamForWorkers)
         return true;
     if (!m_started) {
         m_started = true;
@@ -115,21 +113,22 @@ bool ExtractPool::OnCaller(const ExtractJob& job)
 
 bool ExtractPool::Add(ExtractJob job)
 {
-    if (Stopping())
+    Block& block = m_blocks.back();
+    if (Stopping(block))
         return false;
-    Queued item{std::move(job), m_next++};
+    Queued item{std::move(job), block.next++, &block};
     if (OnCaller(item.job)) {
         if (!m_inline)
             m_inline.reset(new Buffers);
         Run(item, *m_inline, true);
-        return !Stopping();
+        return !Stopping(block);
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     // A full queue is refilled once half of it is taken, not entry by entry: each wake of
     // this thread costs a system call on both sides.
     if (m_queue.size() >= Room())
-        WaitUntil(lock, [&] { return m_queue.size() <= Room() / 2 || Stopping(); });
-    if (Stopping())
+        WaitUntil(lock, [&] { return m_queue.size() <= Room() / 2 || Stopping(block); });
+    if (Stopping(block))
         return false;
     m_queue.push_back(std::move(item));
     m_wake.notify_one();
@@ -142,12 +141,27 @@ void ExtractPool::Wait()
     WaitUntil(lock, [&] { return m_queue.empty() && m_active == 0; });
 }
 
+void ExtractPool::StopFrom(size_t first)
+{
+    for (size_t b = first; b < m_blocks.size(); ++b)
+        m_blocks[b].stop = true;
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [&](const Queued& q) { return q.block->stop.load(); }),
+                  m_queue.end());
+    m_changed.notify_all();
+}
+
 void ExtractPool::Stop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_stop = true;
-    m_queue.clear();
-    m_changed.notify_all();
+    if (!m_blocks.empty())
+        StopFrom(m_blocks.size() - 1);
+}
+
+void ExtractPool::StopAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StopFrom(0);
 }
 
 void ExtractPool::Finish()
@@ -156,10 +170,20 @@ void ExtractPool::Finish()
     ReportProgress();
 }
 
-std::vector<size_t> ExtractPool::Written() const
+void ExtractPool::Forget()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::vector<size_t> written = m_written;
+    m_blocks.clear();
+}
+
+bool ExtractPool::Failed(size_t block) const { return m_blocks.at(block).failed; }
+
+bool ExtractPool::NoRoom(size_t block) const { return m_blocks.at(block).noRoom; }
+
+std::vector<size_t> ExtractPool::Written(size_t block) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<size_t> written = m_blocks.at(block).written;
     std::sort(written.begin(), written.end());
     return written;
 }
@@ -200,22 +224,22 @@ void ExtractPool::Work()
 
 void ExtractPool::Run(const Queued& item, Buffers& buffers, bool onCaller)
 {
-    const int outcome = Stopping() ? 0 : Inflate(item.job, buffers, onCaller);
+    Block& block = *item.block;
+    const int outcome = Stopping(block) ? 0 : Inflate(item.job, block, buffers, onCaller);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (outcome > 0) {
-        m_written.push_back(item.index);
+        block.written.push_back(item.index);
     } else if (outcome < 0) {
-        m_failed = true;
-        m_stop = true;
-        m_queue.clear();
-        m_changed.notify_all();
+        // The blocks after it would not have been started had it been alone.
+        block.failed = true;
+        StopFrom(block.number);
     }
 }
 
-bool ExtractPool::ReadAt(int64_t offset, unsigned char* buffer, size_t n) const
+bool ExtractPool::ReadAt(int fd, int64_t offset, unsigned char* buffer, size_t n)
 {
     while (n > 0) {
-        ssize_t got = ::pread(m_block.partFd, buffer, n, off_t(offset));
+        ssize_t got = ::pread(fd, buffer, n, off_t(offset));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -227,12 +251,13 @@ bool ExtractPool::ReadAt(int64_t offset, unsigned char* buffer, size_t n) const
     return true;
 }
 
-int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers, bool onCaller)
+int ExtractPool::Inflate(const ExtractJob& job, Block& block, Buffers& buffers, bool onCaller)
 {
+    const ExtractBlock& source = block.source;
     PendingFile output;
-    if (m_block.stagingHost.empty()
-            ? !output.Create(job.path.c_str(), m_block.staging.c_str())
-            : !output.CreateInHost(job.path.c_str(), m_block.staging, m_block.stagingHost, job.newName))
+    if (source.stagingHost.empty()
+            ? !output.Create(job.path.c_str(), source.staging.c_str())
+            : !output.CreateInHost(job.path.c_str(), source.staging, source.stagingHost, job.newName))
         return -1;
     if (!buffers.ready || inflateReset(&buffers.z) != Z_OK)
         return -1;
@@ -242,11 +267,11 @@ int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers, bool onCaller)
     int64_t position = job.streamStart;
     int status = Z_OK;
     while (status == Z_OK) {
-        if (m_stop || m_flags.WaitWhilePaused())
+        if (block.stop || block.flags.WaitWhilePaused())
             return 0;
         if (z.avail_in == 0) {
             size_t n = size_t(std::min<int64_t>(kBufferSize, job.streamEnd - position));
-            if (n == 0 || !ReadAt(position, buffers.in.get(), n))
+            if (n == 0 || !ReadAt(source.partFd, position, buffers.in.get(), n))
                 break;  // the stream ran into its header: truncated
             position += int64_t(n);
             z.next_in = buffers.in.get();
@@ -260,7 +285,7 @@ int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers, bool onCaller)
         const size_t produced = kBufferSize - z.avail_out;
         if (produced && !output.Write(buffers.out.get(), produced)) {
             if (errno == ENOSPC)
-                m_noRoom = true;
+                block.noRoom = true;
             status = Z_ERRNO;
         }
         else if (produced)
@@ -282,7 +307,7 @@ void ExtractPool::Produced(size_t n, bool onCaller)
 void ExtractPool::ReportProgress()
 {
     const int64_t produced = m_produced;
-    if (produced != m_reported && m_block.progress)
-        m_block.progress(SInt64(produced - m_reported));
+    if (produced != m_reported && m_progress)
+        m_progress(SInt64(produced - m_reported));
     m_reported = produced;
 }

@@ -1,11 +1,12 @@
-// Writes the files of archive folder blocks, one block after another: each entry's zlib
-// stream is inflated from the part file into its own file, on a few worker threads when the
-// block has enough entries, or the entry enough bytes, to pay for them, else on the calling
-// thread. The workers are started once and serve every block of an install, so none is
-// started or ended between folders. The calling thread queues the entries in order and
-// keeps every callback: it reports the bytes written while it waits. Workers honour pause
-// and cancel too. A failure or a cancel stops the block's queue and drops the files in
-// progress; a file only ever appears whole under its own name.
+// Writes the files of archive folder blocks: each entry's zlib stream is inflated from the
+// part file into its own file, on a few worker threads when the block has enough entries,
+// or the entry enough bytes, to pay for them, else on the calling thread. The workers are
+// started once and serve every block, and a block may be queued while the files of those
+// before it are still being written, so they never wait between folders. The calling
+// thread queues the entries in order and keeps every callback: it reports the bytes
+// written while it waits. Workers honour pause and cancel too. A failure stops its block
+// and the blocks after it (a cancel, every block), dropping the files in progress; a file
+// only ever appears whole under its own name.
 #pragma once
 
 #include "CopyEngine.h"
@@ -29,7 +30,8 @@ struct ExtractJob {
     bool newName = false;    // hostTarget names nothing yet
 };
 
-// One folder block's source, destination and the caller's callbacks and flags.
+// One folder block's source, destination and the caller's callbacks and flags (the
+// latest block's serve all the blocks in progress).
 struct ExtractBlock {
     int partFd = -1;          // streams are read by position, so the descriptor is shared
     std::string staging;      // where files are made (see PendingFile::Create)
@@ -54,47 +56,63 @@ public:
     // eight; 1: the calling thread alone), for measuring at a given thread count.
     static void SetThreadLimit(unsigned threads);
 
-    // Starts a block; the one before it must be finished. Clears the results.
-    void Begin(ExtractBlock block);
-    // Queues the next entry (or writes it at once on the calling thread), waiting for room.
-    // False once the extraction stops: a file failed, or cancel.
+    // Starts a block, the ones before it still in progress or not; its number (from 0,
+    // counted since Forget) names it below.
+    size_t Begin(ExtractBlock block);
+    // Queues the next entry of the latest block (or writes it at once on the calling
+    // thread), waiting for room. False once that block stops: a file failed, or cancel.
     bool Add(ExtractJob job);
-    // Waits until every queued entry is written or dropped.
+    // Waits until every queued entry of every block is written or dropped.
     void Wait();
-    // Drops what is queued or in progress (the caller found the block damaged).
+    // Drops what is queued or in progress of the latest block (the caller found it damaged).
     void Stop();
-    // Waits for the block's work left. Called before reading the results.
+    // Drops the work of every block.
+    void StopAll();
+    // Waits for the work left, reporting the last bytes. Called before reading the results.
     void Finish();
+    // Drops the results of the blocks (all finished); numbering starts again.
+    void Forget();
 
-    bool Failed() const { return m_failed; }
+    bool Failed(size_t block) const;
     // The failure was a file the volume had no room for.
-    bool NoRoom() const { return m_noRoom; }
-    // Queue positions (from 0) of the files written whole, ascending.
-    std::vector<size_t> Written() const;
+    bool NoRoom(size_t block) const;
+    // Queue positions (from 0) of the block's files written whole, ascending.
+    std::vector<size_t> Written(size_t block) const;
 
 private:
     struct Buffers;
+    struct Block {
+        ExtractBlock source;
+        CopyFlags flags{nullptr, nullptr};
+        size_t number = 0;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> failed{false};
+        std::atomic<bool> noRoom{false};
+        size_t next = 0;              // the calling thread's only
+        std::vector<size_t> written;  // guarded by m_mutex
+    };
     struct Queued {
         ExtractJob job;
         size_t index;
+        Block* block;
     };
     void Work();
     bool OnCaller(const ExtractJob& job);  // starts the workers when they are first needed
     void Run(const Queued& item, Buffers& buffers, bool onCaller);
     // 1 written whole, 0 dropped (stop or cancel), -1 failed.
-    int Inflate(const ExtractJob& job, Buffers& buffers, bool onCaller);
-    bool ReadAt(int64_t offset, unsigned char* buffer, size_t n) const;
+    int Inflate(const ExtractJob& job, Block& block, Buffers& buffers, bool onCaller);
+    static bool ReadAt(int fd, int64_t offset, unsigned char* buffer, size_t n);
     void Produced(size_t n, bool onCaller);
     void ReportProgress();
-    bool Stopping() const;
+    bool Stopping(const Block& block) const;
+    // Stops the blocks from first on and drops their queued entries; m_mutex held.
+    void StopFrom(size_t first);
     size_t Room() const;  // entries queued at most
     // Waits on m_changed until done() holds, reporting progress every few milliseconds.
     template <typename Done>
     void WaitUntil(std::unique_lock<std::mutex>& lock, Done done);
 
-    // The current block: set by the calling thread while no entry is queued or in progress.
-    ExtractBlock m_block;
-    CopyFlags m_flags{nullptr, nullptr};
+    CopyProgressProc m_progress = nullptr;  // the calling thread's, as the latest block's
     std::unique_ptr<Buffers> m_inline;  // the calling thread's
     std::vector<std::thread> m_threads;
     bool m_started = false;  // the workers, once
@@ -102,15 +120,11 @@ private:
     mutable std::mutex m_mutex;  // guards the members below it, up to the atomics
     std::condition_variable m_wake;     // work queued, or closing
     std::condition_variable m_changed;  // room in the queue, all done, or a failure
+    std::deque<Block> m_blocks;  // added at the back only, so their addresses hold
     std::deque<Queued> m_queue;
     size_t m_active = 0;
     bool m_closing = false;
-    std::vector<size_t> m_written;
 
-    size_t m_next = 0;  // the calling thread's only
-    int64_t m_reported = 0;
+    int64_t m_reported = 0;  // the calling thread's only
     std::atomic<int64_t> m_produced{0};
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_failed{false};
-    std::atomic<bool> m_noRoom{false};
 };
