@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <sched.h>
 #include <system_error>
 #include <unistd.h>
@@ -53,6 +54,7 @@ ExtractPool::~ExtractPool()
 {
     StopAll();
     Wait();
+    Forget();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_closing = true;
@@ -82,6 +84,8 @@ size_t ExtractPool::Begin(ExtractBlock source)
     m_progress = source.progress;
     Block& block = m_blocks.emplace_back();
     block.flags = CopyFlags(source.cancel, source.pause);
+    if (!source.stagingHost.empty())
+        block.stagingFd = ::open(source.stagingHost.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     block.source = std::move(source);
     block.number = m_blocks.size() - 1;
     return block.number;
@@ -173,6 +177,9 @@ void ExtractPool::Finish()
 void ExtractPool::Forget()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Block& block : m_blocks)
+        if (block.stagingFd >= 0)
+            ::close(block.stagingFd);
     m_blocks.clear();
 }
 
@@ -257,7 +264,8 @@ int ExtractPool::Inflate(const ExtractJob& job, Block& block, Buffers& buffers, 
     PendingFile output;
     if (source.stagingHost.empty()
             ? !output.Create(job.path.c_str(), source.staging.c_str())
-            : !output.CreateInHost(job.path.c_str(), source.staging, source.stagingHost, job.newName))
+            : !output.CreateInHost(job.path.c_str(), source.staging, source.stagingHost, job.newName,
+                                   block.stagingFd))
         return -1;
     if (!buffers.ready || inflateReset(&buffers.z) != Z_OK)
         return -1;

@@ -84,6 +84,7 @@ private:
     struct Block {
         ExtractBlock source;
         CopyFlags flags{nullptr, nullptr};
+        int stagingFd = -1;  // files are made and named through it when open
         size_t number = 0;
         std::atomic<bool> stop{false};
         std::atomic<bool> failed{false};
