@@ -88,6 +88,10 @@ size_t ExtractPool::Begin(ExtractBlock source)
         block.stagingFd = ::open(source.stagingHost.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     block.source = std::move(source);
     block.number = m_blocks.size() - 1;
+    // A block after one that failed is not started (see Run).
+    for (const Block& before : m_blocks)
+        if (before.failed)
+            block.stop = true;
     return block.number;
 }
 
