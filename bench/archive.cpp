@@ -1,13 +1,15 @@
-// Archive extraction speed on a generated product of about 216 MB (text and incompressible
-// data, small and large files). The timed install opens the archive (its trailer check
-// included) and unpacks every folder with Zipage, at one thread and at all cores; the
-// reference is the plain extractor of PlainExtractor.h doing the same work at the same
-// thread count. The sides alternate in rounds (Rounds.h). Every extracted byte is checked
-// against the payload after each run; any failure stops the run with a message and exit
-// status 1. Also timed: the trailer check alone from the page cache, and "tar -xzf" of the
-// payload as a .tar.gz. The payload is made at start-up in a temporary folder under
-// WYN_BENCH_DIR (default /tmp; /dev/shm measures in memory), which is also the simulated
-// volume, and removed at the end.
+// Archive extraction speed on a generated product, by default of about 216 MB in 4,060
+// files (text and incompressible data, small and large files, in four folders); its size,
+// file count and a single folder are the program's arguments. The timed install opens the
+// archive (its trailer check included) and unpacks every folder with Zipage, at one thread
+// and at all cores; the reference is the plain extractor of PlainExtractor.h doing the same
+// work at the same thread count. The sides alternate in rounds (Rounds.h). Every extracted
+// byte is checked against the payload after each run; any failure stops the run with a
+// message and exit status 1. Also timed: the trailer check alone from the page cache, a
+// plain sum of the same file on as many threads (the ceiling the check can reach here), and
+// "tar -xzf" of the payload as a .tar.gz. The payload is made at start-up in a temporary
+// folder under WYN_BENCH_DIR (default /tmp; /dev/shm measures in memory), which is also the
+// simulated volume, and removed at the end.
 #include "ArchiveFormat.h"
 #include "ArchiveWriter.h"
 #include "ConfigReader.h"
@@ -38,13 +40,14 @@
 
 namespace fs = std::filesystem;
 using benchpayload::FileKind;
-using benchpayload::kKinds;
 
 namespace {
 
 std::string gRoot;  // host folder of the simulated volume
 uint64_t gPayloadBytes = 0;
 size_t gFiles = 0;
+std::vector<FileKind> gKinds;
+std::vector<std::string> gFolders;  // the payload's folders, one block each, in order
 std::vector<std::pair<int, UInt32>> gBlocks;  // part index, block offset
 
 void Run(const std::string& command)
@@ -61,14 +64,17 @@ void MakeProduct()
     setenv("MACSIM_ROOT", gRoot.c_str(), 1);
     wynpack::ProductDescription d;
     d.baseName = "Bench";
-    const benchpayload::Written payload = benchpayload::WritePayload(gRoot + "/Payload");
+    const benchpayload::Written payload = benchpayload::WritePayload(gRoot + "/Payload", gKinds);
     gPayloadBytes = payload.bytes;
     gFiles = payload.files;
-    for (const FileKind& kind : kKinds) {
+    for (const FileKind& kind : gKinds)
+        if (std::find(gFolders.begin(), gFolders.end(), kind.folder) == gFolders.end())
+            gFolders.push_back(kind.folder);
+    for (const std::string& folder : gFolders) {
         wynpack::ProductFolder f;
-        f.displayName = kind.folder;
-        f.payload = gRoot + "/Payload/" + kind.folder;
-        f.destSubPath = kind.folder;
+        f.displayName = folder;
+        f.payload = gRoot + "/Payload/" + folder;
+        f.destSubPath = folder;
         d.folders.push_back(f);
     }
     d.partLimit = 1u << 30;
@@ -106,10 +112,10 @@ std::string BlockFolder(size_t block) { return "F" + std::string(1, char('a' + b
 void CheckAndRemove(const std::string& outHost)
 {
     std::vector<char> want, got;
-    for (size_t block = 0; block < gBlocks.size(); ++block) {
-        const FileKind& kind = kKinds[block];
+    for (const FileKind& kind : gKinds) {
+        const size_t block = size_t(std::find(gFolders.begin(), gFolders.end(), kind.folder) - gFolders.begin());
         for (int i = 0; i < kind.count; ++i) {
-            const std::string name = "/f" + std::to_string(i);
+            const std::string name = "/" + benchpayload::FileName(kind, i);
             for (auto [path, bytes] : {std::pair{gRoot + "/Payload/" + kind.folder + name, &want},
                                        std::pair{outHost + "/" + BlockFolder(block) + name, &got}}) {
                 std::ifstream in(path, std::ios::binary);
@@ -126,7 +132,8 @@ void CheckAndRemove(const std::string& outHost)
 
 unsigned AllCores() { return std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)); }
 
-// The installer's path: open the archive (trailer check included), unpack every folder.
+// The installer's path: open the archive (trailer check included), unpack every folder, each
+// queued while the last files of the one before it are written.
 void Install(unsigned threads)
 {
     ExtractPool::SetThreadLimit(threads);
@@ -137,9 +144,11 @@ void Install(unsigned threads)
         const auto& [part, offset] = gBlocks[i];
         std::string folder = "/Out/" + BlockFolder(i);
         std::u16string dest(folder.begin(), folder.end());
-        if (zip.ExtractFolder(dest.data(), offset, nullptr, nullptr, nullptr, nullptr, nullptr, part) != 0)
+        if (zip.QueueFolder(dest.data(), offset, nullptr, nullptr, nullptr, nullptr, nullptr, part) != 0)
             Fail("extraction failed");
     }
+    if (zip.FinishFolders() != 0)
+        Fail("extraction failed");
     ExtractPool::SetThreadLimit(0);
 }
 
@@ -187,6 +196,13 @@ benchrounds::Rounds::Side Checked(std::function<void()> work, std::string out)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    if (argc > 2) {
+        const double megabytes = std::max(1.0, std::atof(argv[2]));
+        const size_t files = argc > 3 ? size_t(std::max(4, std::atoi(argv[3]))) : 4060;
+        gKinds = benchpayload::ShapedKinds(megabytes, files, argc > 4 && std::strcmp(argv[4], "one") == 0);
+    } else {
+        gKinds.assign(std::begin(benchpayload::kKinds), std::end(benchpayload::kKinds));
+    }
     MakeProduct();
     const unsigned cores = AllCores();
     std::printf("payload: %.1f MB in %zu files, in %s; %d alternating rounds\n", gPayloadBytes / 1e6, gFiles,
@@ -201,6 +217,9 @@ int main(int argc, char** argv)
     extraction.Run(rounds);
     benchrounds::Rounds trailer;
     trailer.Add("TrailerCheck", [] { return benchrounds::Rounds::Time(TrailerCheck); });
+    trailer.Add("PlainSum/" + std::to_string(cores), [cores] {
+        return benchrounds::Rounds::Time([cores] { benchplain::detail::CheckTrailer(PartHost(0), cores); });
+    });
     trailer.Run(rounds * 4);
 
     std::printf("\ntimes, min / median / max:\n");
@@ -220,6 +239,10 @@ int main(int argc, char** argv)
     const bool fast = t.median > 0 && gb / t.median >= 10;
     std::printf("  %-52s %6.2f / %6.2f / %6.2f GB/s  (target 10 GB/s) %s\n", "trailer check from the page cache",
                 gb / t.max, gb / t.median, gb / t.min, fast ? "met" : "MISSED");
+    const benchrounds::Spread p = trailer.Seconds("PlainSum/" + std::to_string(cores));
+    std::printf("  %-52s %6.2f / %6.2f / %6.2f GB/s\n", ("plain sum of the same file, " + std::to_string(cores) + " threads").c_str(),
+                gb / p.max, gb / p.median, gb / p.min);
+    trailer.PrintRatio("trailer check / plain sum", "TrailerCheck", "PlainSum/" + std::to_string(cores));
     all &= fast;
     std::printf("%s\n", all ? "all targets met" : "some targets missed");
     fs::remove_all(gRoot);

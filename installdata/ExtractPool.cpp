@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <sched.h>
 #include <system_error>
 #include <unistd.h>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr size_t kBufferSize = 262144;
 constexpr uint32_t kMinEntriesForWorkers = 8;
+constexpr int64_t kMinStreamForWorkers = 1 << 20;
 constexpr unsigned kMaxWorkers = 8;
 // Enough queued that workers rarely run dry and sleep (each wake costs the queueing thread a
 // system call), while what waits stays small: a queued entry is a few offsets and a path.
@@ -46,32 +48,20 @@ struct ExtractPool::Buffers {
     }
 };
 
-ExtractPool::ExtractPool(int partFd, std::string staging, std::string stagingHost, int workers,
-                         CopyProgressProc progress, const std::atomic<bool>* cancel,
-                         const std::atomic<bool>* pause)
-    : m_fd(partFd),
-      m_staging(std::move(staging)),
-      m_stagingHost(std::move(stagingHost)),
-      m_progress(progress),
-      m_flags(cancel, pause)
-{
-    // A thread the system refuses only leaves fewer workers; with none, the calling thread
-    // writes the files itself.
-    for (int i = 0; i < workers; ++i) {
-        try {
-            m_threads.emplace_back(&ExtractPool::Work, this);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    if (m_threads.empty())
-        m_inline.reset(new Buffers);
-}
+ExtractPool::ExtractPool() = default;
 
 ExtractPool::~ExtractPool()
 {
-    Stop();
-    Finish();
+    StopAll();
+    Wait();
+    Forget();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
 void ExtractPool::SetThreadLimit(unsigned threads) { gThreadLimit = threads; }
@@ -84,31 +74,69 @@ unsigned ExtractPool::Cores()
     return cores;
 }
 
-int ExtractPool::WorkersFor(uint32_t count)
-{
-    const unsigned cores = Cores();
-    return count < kMinEntriesForWorkers || cores < 2 ? 0 : int(cores);
-}
-
 size_t ExtractPool::Room() const { return m_threads.size() * kQueuedPerWorker; }
 
-bool ExtractPool::Stopping() const { return m_stop || m_flags.Cancelled(); }
+bool ExtractPool::Stopping(const Block& block) const { return block.stop || block.flags.Cancelled(); }
+
+size_t ExtractPool::Begin(ExtractBlock source)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_progress = source.progress;
+    Block& block = m_blocks.emplace_back();
+    block.flags = CopyFlags(source.cancel, source.pause);
+    if (!source.stagingHost.empty())
+        block.stagingFd = ::open(source.stagingHost.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    block.source = std::move(source);
+    block.number = m_blocks.size() - 1;
+    // A block after one that failed is not started (see Run).
+    for (const Block& before : m_blocks)
+        if (before.failed)
+            block.stop = true;
+    return block.number;
+}
+
+// A block of a few entries is written on the calling thread, in order, unless an entry is
+// large enough that writing it beside the others pays for the hand-off.
+bool ExtractPool::OnCaller(const ExtractJob& job)
+{
+    if (m_blocks.back().source.entries < kMinEntriesForWorkers &&
+        job.streamEnd - job.streamStart < kMinStreamForWorkers)
+        return true;
+    if (!m_started) {
+        m_started = true;
+        std::lock_guard<std::mutex> lock(m_mutex);  // the workers read the count
+        // A thread the system refuses only leaves fewer workers; with none, the calling
+        // thread writes the files itself.
+        const unsigned cores = Cores();
+        for (unsigned i = 0; cores > 1 && i < cores; ++i) {
+            try {
+                m_threads.emplace_back(&ExtractPool::Work, this);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    return m_threads.empty();
+}
 
 bool ExtractPool::Add(ExtractJob job)
 {
-    if (Stopping())
+    Block& block = m_blocks.back();
+    if (Stopping(block))
         return false;
-    Queued item{std::move(job), m_next++};
-    if (m_inline) {
-        Run(item, *m_inline);
-        return !Stopping();
+    Queued item{std::move(job), block.next++, &block};
+    if (OnCaller(item.job)) {
+        if (!m_inline)
+            m_inline.reset(new Buffers);
+        Run(item, *m_inline, true);
+        return !Stopping(block);
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     // A full queue is refilled once half of it is taken, not entry by entry: each wake of
     // this thread costs a system call on both sides.
     if (m_queue.size() >= Room())
-        WaitUntil(lock, [&] { return m_queue.size() <= Room() / 2 || Stopping(); });
-    if (Stopping())
+        WaitUntil(lock, [&] { return m_queue.size() <= Room() / 2 || Stopping(block); });
+    if (Stopping(block))
         return false;
     m_queue.push_back(std::move(item));
     m_wake.notify_one();
@@ -121,32 +149,52 @@ void ExtractPool::Wait()
     WaitUntil(lock, [&] { return m_queue.empty() && m_active == 0; });
 }
 
+void ExtractPool::StopFrom(size_t first)
+{
+    for (size_t b = first; b < m_blocks.size(); ++b)
+        m_blocks[b].stop = true;
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [&](const Queued& q) { return q.block->stop.load(); }),
+                  m_queue.end());
+    m_changed.notify_all();
+}
+
 void ExtractPool::Stop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_stop = true;
-    m_queue.clear();
-    m_changed.notify_all();
+    if (!m_blocks.empty())
+        StopFrom(m_blocks.size() - 1);
+}
+
+void ExtractPool::StopAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StopFrom(0);
 }
 
 void ExtractPool::Finish()
 {
     Wait();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_closing = true;
-    }
-    m_wake.notify_all();
-    for (std::thread& thread : m_threads)
-        thread.join();
-    m_threads.clear();
     ReportProgress();
 }
 
-std::vector<size_t> ExtractPool::Written() const
+void ExtractPool::Forget()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::vector<size_t> written = m_written;
+    for (const Block& block : m_blocks)
+        if (block.stagingFd >= 0)
+            ::close(block.stagingFd);
+    m_blocks.clear();
+}
+
+bool ExtractPool::Failed(size_t block) const { return m_blocks.at(block).failed; }
+
+bool ExtractPool::NoRoom(size_t block) const { return m_blocks.at(block).noRoom; }
+
+std::vector<size_t> ExtractPool::Written(size_t block) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<size_t> written = m_blocks.at(block).written;
     std::sort(written.begin(), written.end());
     return written;
 }
@@ -177,7 +225,7 @@ void ExtractPool::Work()
         lock.unlock();
         if (refill)
             m_changed.notify_all();
-        Run(item, buffers);
+        Run(item, buffers, false);
         lock.lock();
         --m_active;
         if (m_queue.empty() && m_active == 0)
@@ -185,24 +233,24 @@ void ExtractPool::Work()
     }
 }
 
-void ExtractPool::Run(const Queued& item, Buffers& buffers)
+void ExtractPool::Run(const Queued& item, Buffers& buffers, bool onCaller)
 {
-    const int outcome = Stopping() ? 0 : Inflate(item.job, buffers);
+    Block& block = *item.block;
+    const int outcome = Stopping(block) ? 0 : Inflate(item.job, block, buffers, onCaller);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (outcome > 0) {
-        m_written.push_back(item.index);
+        block.written.push_back(item.index);
     } else if (outcome < 0) {
-        m_failed = true;
-        m_stop = true;
-        m_queue.clear();
-        m_changed.notify_all();
+        // The blocks after it would not have been started had it been alone.
+        block.failed = true;
+        StopFrom(block.number);
     }
 }
 
-bool ExtractPool::ReadAt(int64_t offset, unsigned char* buffer, size_t n) const
+bool ExtractPool::ReadAt(int fd, int64_t offset, unsigned char* buffer, size_t n)
 {
     while (n > 0) {
-        ssize_t got = ::pread(m_fd, buffer, n, off_t(offset));
+        ssize_t got = ::pread(fd, buffer, n, off_t(offset));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -214,11 +262,14 @@ bool ExtractPool::ReadAt(int64_t offset, unsigned char* buffer, size_t n) const
     return true;
 }
 
-int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers)
+int ExtractPool::Inflate(const ExtractJob& job, Block& block, Buffers& buffers, bool onCaller)
 {
+    const ExtractBlock& source = block.source;
     PendingFile output;
-    if (m_stagingHost.empty() ? !output.Create(job.path.c_str(), m_staging.c_str())
-                              : !output.CreateInHost(job.path.c_str(), m_staging, m_stagingHost, job.newName))
+    if (source.stagingHost.empty()
+            ? !output.Create(job.path.c_str(), source.staging.c_str())
+            : !output.CreateInHost(job.path.c_str(), source.staging, source.stagingHost, job.newName,
+                                   block.stagingFd))
         return -1;
     if (!buffers.ready || inflateReset(&buffers.z) != Z_OK)
         return -1;
@@ -228,11 +279,11 @@ int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers)
     int64_t position = job.streamStart;
     int status = Z_OK;
     while (status == Z_OK) {
-        if (m_stop || m_flags.WaitWhilePaused())
+        if (block.stop || block.flags.WaitWhilePaused())
             return 0;
         if (z.avail_in == 0) {
             size_t n = size_t(std::min<int64_t>(kBufferSize, job.streamEnd - position));
-            if (n == 0 || !ReadAt(position, buffers.in.get(), n))
+            if (n == 0 || !ReadAt(source.partFd, position, buffers.in.get(), n))
                 break;  // the stream ran into its header: truncated
             position += int64_t(n);
             z.next_in = buffers.in.get();
@@ -246,21 +297,21 @@ int ExtractPool::Inflate(const ExtractJob& job, Buffers& buffers)
         const size_t produced = kBufferSize - z.avail_out;
         if (produced && !output.Write(buffers.out.get(), produced)) {
             if (errno == ENOSPC)
-                m_noRoom = true;
+                block.noRoom = true;
             status = Z_ERRNO;
         }
         else if (produced)
-            Produced(produced);
+            Produced(produced, onCaller);
     }
     // Bytes left between the stream's end and the entry's header are damage too.
     const bool whole = status == Z_STREAM_END && z.avail_in == 0 && position == job.streamEnd;
     return whole && output.CommitToHost(job.hostTarget) ? 1 : -1;
 }
 
-void ExtractPool::Produced(size_t n)
+void ExtractPool::Produced(size_t n, bool onCaller)
 {
     m_produced += int64_t(n);
-    if (m_inline)
+    if (onCaller)
         ReportProgress();
 }
 

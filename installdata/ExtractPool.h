@@ -1,9 +1,12 @@
-// Writes the files of an archive folder block: each entry's zlib stream is inflated from
-// the part file into its own file, on a few worker threads when the block has enough
-// entries to pay for them, else on the calling thread. The calling thread queues the
-// entries in order and keeps every callback: it reports the bytes written while it waits.
-// Workers honour pause and cancel too. A failure or a cancel stops the queue and drops
-// the files in progress; a file only ever appears whole under its own name.
+// Writes the files of archive folder blocks: each entry's zlib stream is inflated from the
+// part file into its own file, on a few worker threads when the block has enough entries,
+// or the entry enough bytes, to pay for them, else on the calling thread. The workers are
+// started once and serve every block, and a block may be queued while the files of those
+// before it are still being written, so they never wait between folders. The calling
+// thread queues the entries in order and keeps every callback: it reports the bytes
+// written while it waits. Workers honour pause and cancel too. A failure stops its block
+// and the blocks after it (a cancel, every block), dropping the files in progress; a file
+// only ever appears whole under its own name.
 #pragma once
 
 #include "CopyEngine.h"
@@ -27,14 +30,21 @@ struct ExtractJob {
     bool newName = false;    // hostTarget names nothing yet
 };
 
+// One folder block's source, destination and the caller's callbacks and flags (the
+// latest block's serve all the blocks in progress).
+struct ExtractBlock {
+    int partFd = -1;          // streams are read by position, so the descriptor is shared
+    std::string staging;      // where files are made (see PendingFile::Create)
+    std::string stagingHost;  // its host path when known
+    uint32_t entries = 0;
+    CopyProgressProc progress = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+    const std::atomic<bool>* pause = nullptr;
+};
+
 class ExtractPool {
 public:
-    // Streams are read from partFd (positioned reads, so the descriptor is shared); files
-    // are made in staging (see PendingFile::Create), whose host path is stagingHost when
-    // known.
-    ExtractPool(int partFd, std::string staging, std::string stagingHost, int workers,
-                CopyProgressProc progress, const std::atomic<bool>* cancel,
-                const std::atomic<bool>* pause);
+    ExtractPool();
     ~ExtractPool();
     ExtractPool(const ExtractPool&) = delete;
     ExtractPool& operator=(const ExtractPool&) = delete;
@@ -42,67 +52,80 @@ public:
     // The threads worth running: the cores this process may use, up to eight, within the
     // thread limit.
     static unsigned Cores();
-    // Worker threads for a block of count entries: none for a few entries or one core.
-    static int WorkersFor(uint32_t count);
     // Caps the threads that write files and sum an archive's words (0: the cores, up to
     // eight; 1: the calling thread alone), for measuring at a given thread count.
     static void SetThreadLimit(unsigned threads);
 
-    // Queues the next entry (or writes it at once without workers), waiting for room.
-    // False once the extraction stops: a file failed, or cancel.
+    // Starts a block, the ones before it still in progress or not; its number (from 0,
+    // counted since Forget) names it below.
+    size_t Begin(ExtractBlock block);
+    // Queues the next entry of the latest block (or writes it at once on the calling
+    // thread), waiting for room. False once that block stops: a file failed, or cancel.
     bool Add(ExtractJob job);
-    // Waits until every queued entry is written or dropped.
+    // Waits until every queued entry of every block is written or dropped.
     void Wait();
-    // Drops what is queued or in progress (the caller found the block damaged).
+    // Drops what is queued or in progress of the latest block (the caller found it damaged).
     void Stop();
-    // Waits for the work left, then ends the workers. Called before reading the results.
+    // Drops the work of every block.
+    void StopAll();
+    // Waits for the work left, reporting the last bytes. Called before reading the results.
     void Finish();
+    // Drops the results of the blocks (all finished); numbering starts again.
+    void Forget();
 
-    bool Failed() const { return m_failed; }
+    bool Failed(size_t block) const;
     // The failure was a file the volume had no room for.
-    bool NoRoom() const { return m_noRoom; }
-    // Queue positions (from 0) of the files written whole, ascending.
-    std::vector<size_t> Written() const;
+    bool NoRoom(size_t block) const;
+    // Queue positions (from 0) of the block's files written whole, ascending.
+    std::vector<size_t> Written(size_t block) const;
 
 private:
     struct Buffers;
+    struct Block {
+        ExtractBlock source;
+        CopyFlags flags{nullptr, nullptr};
+        int stagingFd = -1;  // files are made and named through it when open
+        size_t number = 0;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> failed{false};
+        std::atomic<bool> noRoom{false};
+        size_t next = 0;              // the calling thread's only
+        std::vector<size_t> written;  // guarded by m_mutex
+    };
     struct Queued {
         ExtractJob job;
         size_t index;
+        Block* block;
     };
     void Work();
-    void Run(const Queued& item, Buffers& buffers);
+    bool OnCaller(const ExtractJob& job);  // starts the workers when they are first needed
+    void Run(const Queued& item, Buffers& buffers, bool onCaller);
     // 1 written whole, 0 dropped (stop or cancel), -1 failed.
-    int Inflate(const ExtractJob& job, Buffers& buffers);
-    bool ReadAt(int64_t offset, unsigned char* buffer, size_t n) const;
-    void Produced(size_t n);
+    int Inflate(const ExtractJob& job, Block& block, Buffers& buffers, bool onCaller);
+    static bool ReadAt(int fd, int64_t offset, unsigned char* buffer, size_t n);
+    void Produced(size_t n, bool onCaller);
     void ReportProgress();
-    bool Stopping() const;
+    bool Stopping(const Block& block) const;
+    // Stops the blocks from first on and drops their queued entries; m_mutex held.
+    void StopFrom(size_t first);
     size_t Room() const;  // entries queued at most
     // Waits on m_changed until done() holds, reporting progress every few milliseconds.
     template <typename Done>
     void WaitUntil(std::unique_lock<std::mutex>& lock, Done done);
 
-    const int m_fd;
-    const std::string m_staging;
-    const std::string m_stagingHost;
-    const CopyProgressProc m_progress;
-    const CopyFlags m_flags;
-    std::unique_ptr<Buffers> m_inline;  // without workers
+    CopyProgressProc m_progress = nullptr;  // the calling thread's, as the latest block's
+    std::unique_ptr<Buffers> m_inline;  // the calling thread's
     std::vector<std::thread> m_threads;
+    bool m_started = false;  // the workers, once
 
     mutable std::mutex m_mutex;  // guards the members below it, up to the atomics
     std::condition_variable m_wake;     // work queued, or closing
     std::condition_variable m_changed;  // room in the queue, all done, or a failure
+    std::deque<Block> m_blocks;  // added at the back only, so their addresses hold
     std::deque<Queued> m_queue;
     size_t m_active = 0;
     bool m_closing = false;
-    std::vector<size_t> m_written;
 
-    size_t m_next = 0;  // the calling thread's only
-    int64_t m_reported = 0;
+    int64_t m_reported = 0;  // the calling thread's only
     std::atomic<int64_t> m_produced{0};
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_failed{false};
-    std::atomic<bool> m_noRoom{false};
 };

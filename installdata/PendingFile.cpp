@@ -14,6 +14,7 @@ bool PendingFile::SetDestination(const WCHAR* destination)
 {
     Discard();
     m_headSize = 0;
+    m_stagingFd = -1;
     std::u16string dest(destination ? destination : u"");
     for (char16_t& unit : dest)
         if (unit == u'\\')
@@ -56,16 +57,18 @@ std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd
 }  // namespace
 
 bool PendingFile::CreateInHost(const WCHAR* destination, const std::string& stagingFolder,
-                               const std::string& stagingHost, bool unnamed)
+                               const std::string& stagingHost, bool unnamed, int stagingFd)
 {
     if (!SetDestination(destination))
         return false;
     m_stagingFolder = stagingFolder;
     m_stagingHost = stagingHost;
+    m_stagingFd = stagingFd;
     // Where the host allows, the file has no name at all until it is whole, which spares
     // its folder one change per file; it gets its final mode at once, as no one can open it.
     if (unnamed && CanNameUnnamedFiles()) {
-        m_fd = ::open(stagingHost.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        m_fd = stagingFd >= 0 ? ::openat(stagingFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644)
+                              : ::open(stagingHost.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
         if (m_fd >= 0) {
             m_unnamed = true;
             return true;
@@ -102,6 +105,18 @@ bool PendingFile::NameInStaging(int unnamedFd)
         return true;
     }
     return false;
+}
+
+// Names the unnamed file; a name in the staging folder is given through its descriptor.
+bool PendingFile::LinkInto(const std::string& hostDestination) const
+{
+    const size_t leaf = m_stagingHost.size() + 1;
+    const bool inStaging = m_stagingFd >= 0 && hostDestination.size() > leaf &&
+                           hostDestination.compare(0, leaf, m_stagingHost + "/") == 0 &&
+                           hostDestination.find('/', leaf) == std::string::npos;
+    return ::linkat(AT_FDCWD, DescriptorPath(m_fd).c_str(), inStaging ? m_stagingFd : AT_FDCWD,
+                    inStaging ? hostDestination.c_str() + leaf : hostDestination.c_str(),
+                    AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool PendingFile::LooksLikeProgram(const unsigned char* head, size_t n)
@@ -156,9 +171,7 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
             return false;
         }
         // A new name takes the file at once; a name already there is replaced by a rename.
-        if (!hostDestination.empty() &&
-            ::linkat(AT_FDCWD, DescriptorPath(m_fd).c_str(), AT_FDCWD, hostDestination.c_str(),
-                     AT_SYMLINK_FOLLOW) == 0) {
+        if (!hostDestination.empty() && LinkInto(hostDestination)) {
             ::close(m_fd);
             m_fd = -1;
             m_unnamed = false;

@@ -22,9 +22,11 @@ public:
     // The same in a staging folder whose host path the caller resolved once, sparing a
     // lookup of the folder for each file (many files are made there at once). With
     // unnamed, for a file that will take a new name, and where the host allows, the file
-    // has no name at all until it is committed.
+    // has no name at all until it is committed. stagingFd, when given, is the caller's
+    // descriptor of the staging folder (kept open until the file is committed or
+    // discarded): the file is made and named through it, sparing the walk of the path.
     bool CreateInHost(const WCHAR* destination, const std::string& stagingFolder,
-                      const std::string& stagingHost, bool unnamed = false);
+                      const std::string& stagingHost, bool unnamed = false, int stagingFd = -1);
     // Appends bytes; false when they could not all be written (errno ENOSPC when the
     // volume is full).
     bool Write(const void* data, size_t n);
@@ -45,7 +47,9 @@ public:
 private:
     bool SetDestination(const WCHAR* destination);
     bool NameInStaging(int unnamedFd);
+    bool LinkInto(const std::string& hostDestination) const;
     int m_fd = -1;
+    int m_stagingFd = -1;    // the caller's (see CreateInHost)
     bool m_unnamed = false;  // made without a name (see CreateInHost)
     std::string m_stagingFolder;
     std::string m_stagingHost;

@@ -216,6 +216,13 @@ int Zipage::OpenR(const WCHAR* folder, const WCHAR* partsFolder, const WCHAR* na
 
 void Zipage::CloseR()
 {
+    // Closed before they were finished: the folders in progress stop, leaving no partial file.
+    if (m_pool) {
+        m_pool->StopAll();
+        m_pool->Wait();
+        m_pool->Forget();
+    }
+    m_queued.clear();
     for (WYNStream*& part : m_parts) {
         if (part)
             part->Close();
@@ -332,10 +339,37 @@ WYNStream* Zipage::OpenPart(int index)
     return OpenChecked(index, path) ? m_parts[index] : nullptr;
 }
 
+// A folder whose files may still be in progress.
+struct Zipage::QueuedFolder {
+    size_t block = 0;  // in the pool
+    bool started = false;
+    int result = 0;    // found while queuing
+    std::string staging;
+    std::vector<std::string> listed;  // per queued entry, its path for the installed-file list
+    InstalledFiles* fileList = nullptr;
+    const void* tag = nullptr;
+};
+
 int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc progress,
                           CopyNameProc name, const std::atomic<bool>* cancel,
                           const std::atomic<bool>* pause, InstalledFiles* fileList, int part)
 {
+    QueueFolder(destination, offset, progress, name, cancel, pause, fileList, part);
+    return FinishFolders();
+}
+
+int Zipage::QueueFolder(WCHAR* destination, UInt32 offset, CopyProgressProc progress,
+                        CopyNameProc name, const std::atomic<bool>* cancel,
+                        const std::atomic<bool>* pause, InstalledFiles* fileList, int part,
+                        const void* tag)
+{
+    if (EarlierFolderFailed())
+        return -1;
+    m_queued.emplace_back();
+    QueuedFolder& queued = m_queued.back();
+    queued.fileList = fileList;
+    queued.tag = tag;
+    queued.result = -1;
     if (!destination || part < 0 || part >= kMaxParts)
         return -1;
     const int index = m_multiPart ? part : 0;
@@ -343,6 +377,7 @@ int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc pr
     if (!stream)
         return -1;
     const int64_t end = m_dataEnd[index];
+    queued.result = 0;
     if (Cancelled(cancel))
         return 0;
     ReplaceAntiW(destination);
@@ -353,20 +388,81 @@ int Zipage::ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc pr
 
     // Files are written under temporary names in the destination itself and renamed once
     // whole: a rename inside one folder is the cheapest the host has.
-    std::string staging;
-    if (!MacUtf8(folder, staging))
-        return -1;
+    if (!MacUtf8(folder, queued.staging))
+        return queued.result = -1;
+    WaitForFoldersWritingInto(queued.staging);
     FolderNames names;
-    names.Load(staging);
-    return ExtractEntries(stream, m_partFds[index], offset, end, folder, staging, names, progress,
-                          name, cancel, pause, fileList);
+    names.Load(queued.staging);
+    queued.result = QueueEntries(stream, m_partFds[index], offset, end, folder, queued.staging, names,
+                                 progress, name, cancel, pause, queued);
+    return queued.result;
 }
 
-int Zipage::ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t end,
-                           const std::u16string& folder, const std::string& staging,
-                           FolderNames& names, CopyProgressProc progress, CopyNameProc name,
-                           const std::atomic<bool>* cancel, const std::atomic<bool>* pause,
-                           InstalledFiles* fileList)
+bool Zipage::EarlierFolderFailed() const
+{
+    for (const QueuedFolder& queued : m_queued)
+        if (queued.result != 0 || (queued.started && m_pool->Failed(queued.block)))
+            return true;
+    return false;
+}
+
+// Folders are listed when their entries are queued, so one whose files are still in
+// progress in the same place (or inside it, or around it) must be done first: its files
+// would otherwise be unknown to the listing and could land after a later entry of the
+// same name.
+void Zipage::WaitForFoldersWritingInto(const std::string& staging)
+{
+    auto fold = [](std::string path) {
+        for (char& c : path)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return path + "/";
+    };
+    const std::string mine = fold(staging);
+    for (const QueuedFolder& queued : m_queued) {
+        const std::string theirs = fold(queued.staging);
+        if (queued.started && (mine.compare(0, theirs.size(), theirs) == 0 ||
+                               theirs.compare(0, mine.size(), mine) == 0)) {
+            m_pool->Wait();
+            return;
+        }
+    }
+}
+
+int Zipage::FinishFolders(const void** failedTag)
+{
+    if (failedTag)
+        *failedTag = nullptr;
+    if (m_pool)
+        m_pool->Finish();
+    int result = 0;
+    for (QueuedFolder& queued : m_queued) {
+        int outcome = queued.result;
+        if (queued.started) {
+            if (m_pool->Failed(queued.block))
+                outcome = m_pool->NoRoom(queued.block) ? kExtractNoRoom : -1;
+            if (queued.fileList)
+                for (size_t index : m_pool->Written(queued.block))
+                    if (!queued.listed[index].empty())
+                        queued.fileList->Add(queued.listed[index].c_str());
+        }
+        if (outcome != 0 && result == 0) {
+            result = outcome;
+            if (failedTag)
+                *failedTag = queued.tag;
+        }
+    }
+    m_queued.clear();
+    if (m_pool)
+        m_pool->Forget();
+    return result;
+}
+
+int Zipage::QueueEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t end,
+                         const std::u16string& folder, const std::string& staging,
+                         FolderNames& names, CopyProgressProc progress, CopyNameProc name,
+                         const std::atomic<bool>* cancel, const std::atomic<bool>* pause,
+                         QueuedFolder& queued)
 {
     unsigned char word[4];
     if (int64_t(offset) + 4 > end || !ReadAt(stream, offset, word, 4))
@@ -381,9 +477,11 @@ int Zipage::ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t
     if (staging.empty() ||
         macsim::ResolveMacPath(staging, macsim::LeafLink::Follow, stagingHost) != 0)
         stagingHost.host.clear();
-    ExtractPool pool(partFd, staging, stagingHost.host, ExtractPool::WorkersFor(count), progress,
-                     cancel, pause);
-    std::vector<std::string> listed;  // per queued entry, its path for the installed-file list
+    if (!m_pool)
+        m_pool.reset(new ExtractPool);
+    ExtractPool& pool = *m_pool;
+    queued.block = pool.Begin({partFd, staging, stagingHost.host, count, progress, cancel, pause});
+    queued.started = true;
     PartReader part(partFd);
     int result = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -408,23 +506,16 @@ int Zipage::ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t
         // place before it.
         if (!names.Claim(entryName))
             pool.Wait();
-        if (fileList) {
+        if (queued.fileList) {
             std::string utf8;
-            listed.push_back(MacUtf8(job.path, utf8) ? utf8 : std::string());
+            queued.listed.push_back(MacUtf8(job.path, utf8) ? utf8 : std::string());
         }
         if (!pool.Add(std::move(job)))
             break;
     }
     if (result < 0)
         pool.Stop();
-    pool.Finish();
-    if (pool.Failed())
-        result = pool.NoRoom() ? kExtractNoRoom : -1;
-    if (fileList)
-        for (size_t index : pool.Written())
-            if (!listed[index].empty())
-                fileList->Add(listed[index].c_str());
-    return result;
+    return result < 0 || pool.Failed(queued.block) ? -1 : 0;
 }
 
 // Reads and checks the entry at position, leaving position at the next one.

@@ -19,8 +19,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+class ExtractPool;
 struct ExtractJob;
 
 enum : int { kExtractNoRoom = -2 };
@@ -43,7 +46,8 @@ public:
 
     // Unpacks the folder block at offset of part (0..8; the main file without multi-part)
     // into destination (created; its separators become slashes in place). Files are
-    // written by a few worker threads when the block has many (see ExtractPool); the
+    // written by a few worker threads when the block has many or large ones (see
+    // ExtractPool; the threads stay for the next folder until this object goes); the
     // callbacks are all called on the calling thread, name as each entry is queued. Each
     // file is written under a temporary name and takes its own name once whole; with
     // fileList, the paths (UTF-8) of the files written whole are recorded in entry order.
@@ -54,6 +58,18 @@ public:
     int ExtractFolder(WCHAR* destination, UInt32 offset, CopyProgressProc progress,
                       CopyNameProc name, const std::atomic<bool>* cancel,
                       const std::atomic<bool>* pause, InstalledFiles* fileList, int part);
+    // The same in two steps, so that the workers go on to the next folder without waiting
+    // for the last files of one: QueueFolder returns once the folder's entries are queued,
+    // 0, or -1 when it or a folder queued before it has failed (the folders after a failed
+    // one are not started). FinishFolders waits for the files of the folders queued since
+    // its last call, fills their file lists (in the order the folders were queued) and gives
+    // the outcome of the first that failed, as ExtractFolder would, with its tag. The
+    // progress callback and flags of the latest folder serve all those in progress.
+    int QueueFolder(WCHAR* destination, UInt32 offset, CopyProgressProc progress,
+                    CopyNameProc name, const std::atomic<bool>* cancel,
+                    const std::atomic<bool>* pause, InstalledFiles* fileList, int part,
+                    const void* tag = nullptr);
+    int FinishFolders(const void** failedTag = nullptr);
 
     // For each needed part that was not shipped: copied from otherFolder into the parts
     // folder when it lies there; 1 with url (260 bytes) set to the first part still missing.
@@ -79,11 +95,14 @@ private:
     bool OpenChecked(int index, const std::u16string& path);
     bool ReadAt(WYNStream* stream, int64_t offset, void* buffer, size_t n);
     bool SumWords(WYNStream* stream, int64_t size, uint32_t& sum);
-    int ExtractEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t end,
-                       const std::u16string& folder, const std::string& staging,
-                       FolderNames& names, CopyProgressProc progress, CopyNameProc name,
-                       const std::atomic<bool>* cancel, const std::atomic<bool>* pause,
-                       InstalledFiles* fileList);
+    struct QueuedFolder;
+    int QueueEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t end,
+                     const std::u16string& folder, const std::string& staging,
+                     FolderNames& names, CopyProgressProc progress, CopyNameProc name,
+                     const std::atomic<bool>* cancel, const std::atomic<bool>* pause,
+                     QueuedFolder& queued);
+    bool EarlierFolderFailed() const;
+    void WaitForFoldersWritingInto(const std::string& staging);
     bool ReadEntry(PartReader& part, int64_t& position, int64_t end, ExtractJob& job, char* name);
     bool NeedsDownload(int k) const;
 
@@ -96,6 +115,8 @@ private:
     int m_partFds[archive::kMaxParts] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     int64_t m_dataEnd[archive::kMaxParts] = {};  // where the trailer of each part begins
     WYNArray<Zipinfo*>* m_partList = nullptr;
+    std::unique_ptr<ExtractPool> m_pool;  // its workers serve every folder, started once
+    std::vector<QueuedFolder> m_queued;   // since the last FinishFolders
     unsigned char* m_in = nullptr;
     UInt32 m_preInstallOffset = 0;
     UInt32 m_entryWord = 0;  // the current entry's second header word

@@ -170,17 +170,22 @@ int WYNInstallApp::InstallFolder(const Dossier* folder, const WYNString& target,
                                  CopyProgressProc progress, CopyNameProc name)
 {
     if (folder->inArchive) {
+        // The folder's last files are still being written as the next folder starts.
         std::u16string destination(static_cast<const WCHAR*>(target));
-        const int result = folder->part < 1 ? -1
-                                            : archive.ExtractFolder(destination.data(), UInt32(folder->archiveOffset),
-                                                                    progress, name, &bCancel, &bPause,
-                                                                    &aInstalledFiles, folder->part - 1);
-        if (result == kExtractNoRoom)
-            FailForRoom(kInstallExtractFailed, target);
-        else if (result != 0)
+        if (folder->part < 1) {
+            if (FinishExtraction())
+                Fail(kInstallExtractFailed, Formatted(104, FolderName(folder)));
+            return kInstallExtractFailed;
+        }
+        if (archive.QueueFolder(destination.data(), UInt32(folder->archiveOffset), progress, name, &bCancel,
+                                &bPause, &aInstalledFiles, folder->part - 1, folder) == 0)
+            return kInstallOk;
+        if (FinishExtraction())
             Fail(kInstallExtractFailed, Formatted(104, FolderName(folder)));
-        return result == 0 ? int(kInstallOk) : int(kInstallExtractFailed);
+        return kInstallExtractFailed;
     }
+    if (!FinishExtraction())
+        return kInstallExtractFailed;
     for (;;) {
         if (!WaitWhilePaused()) {
             Fail(kInstallCancelled, WYNString());
@@ -208,6 +213,21 @@ int WYNInstallApp::InstallFolder(const Dossier* folder, const WYNString& target,
     }
 }
 
+bool WYNInstallApp::FinishExtraction()
+{
+    const void* tag = nullptr;
+    const int result = archive.FinishFolders(&tag);
+    if (result == 0)
+        return true;
+    const Dossier* folder = static_cast<const Dossier*>(tag);
+    WYNString target;
+    if (result == kExtractNoRoom && folder && TargetOf(folder, target))
+        FailForRoom(kInstallExtractFailed, target);
+    else
+        Fail(kInstallExtractFailed, folder ? Formatted(104, FolderName(folder)) : WYNString());
+    return false;
+}
+
 void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
 {
     bWorkerRan.store(true, std::memory_order_release);
@@ -217,12 +237,17 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
         return;
     }
     for (const Dossier* folder : CollectFolders()) {
-        if (!WaitWhilePaused())
-            return Fail(kInstallCancelled, WYNString());
+        if (!WaitWhilePaused()) {
+            if (FinishExtraction())
+                Fail(kInstallCancelled, WYNString());
+            return;
+        }
         if (folder->platform != kPlatformMac && folder->platform != kPlatformBoth)
             continue;
         WYNString target;
         if (!TargetOf(folder, target)) {
+            if (!FinishExtraction())
+                return;
             const int error = folder->inArchive ? kInstallExtractFailed : kInstallCopyFailed;
             return Fail(error, Formatted(folder->inArchive ? 104 : 105, FolderName(folder)));
         }
@@ -237,6 +262,8 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
         if (result != kInstallOk)
             return;
     }
+    if (!FinishExtraction())
+        return;
     if (!WaitWhilePaused())
         return Fail(kInstallCancelled, WYNString());
     if (!InstallRegKeys())

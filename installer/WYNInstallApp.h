@@ -319,6 +319,9 @@ private:
     bool TargetOf(const Dossier* folder, WYNString& target) const;
     int InstallFolder(const Dossier* folder, const WYNString& target, CopyProgressProc progress,
                       CopyNameProc name);
+    // Waits for the archived folders still being written; false, with the failure reported
+    // for the folder that failed, when one did.
+    bool FinishExtraction();
     int AskForDisc(const Dossier* folder, const WYNString& source, const WYNString& target);
     int PostRequest(int kind, int style, const WYNString& text);
     bool WaitWhilePaused() const;

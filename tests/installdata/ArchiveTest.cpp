@@ -605,6 +605,92 @@ TEST(ArchiveTest, PauseHoldsTheWorkers)
         EXPECT_EQ(ReadFile("/Paused/" + e.name), e.data) << e.name;
 }
 
+// Folders queued one after another: each is written whole and listed in folder order; a
+// file failing in one names that folder and leaves no partial file anywhere; a later folder
+// into the same place replaces an earlier one's file even when the earlier file is large
+// and still being written as the later folder is queued.
+TEST(ArchiveTest, QueuedFoldersFinishInOrderAndAFailureNamesItsFolder)
+{
+    const std::vector<ArchiveEntry> many = ManyFiles();
+    std::vector<ArchiveEntry> damaged = many;
+    std::string badAdler = wynpack::ZlibCompress(damaged[30].data, 6);
+    badAdler.back() ^= 0x55;
+    damaged[30] = {damaged[30].name, badAdler, true};
+    std::vector<ArchiveEntry> first = many;
+    first[39] = {"same", Pattern(4000000, 3)};
+    const std::vector<ArchiveEntry> second = {{"same", "second"}};
+    struct Case {
+        const char* what;
+        std::vector<ArchiveEntry> folders[3];
+        const char16_t* destinations[3];
+        int result;
+        int failed;  // the folder named, or -1
+    } cases[] = {
+        {"three folders", {many, second, many}, {u"/Q/A", u"/Q/B", u"/Q/C"}, 0, -1},
+        {"into the same place", {first, second, many}, {u"/Q/A", u"/Q/A", u"/Q/C"}, 0, -1},
+        {"damaged second folder", {many, damaged, many}, {u"/Q/A", u"/Q/B", u"/Q/C"}, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArchiveWriter w;
+        uint32_t offsets[3];
+        for (int f = 0; f < 3; ++f)
+            offsets[f] = w.AddFolder(c.folders[f]);
+        w.SetInstallerBlock(offsets[0]);
+        WriteFile("/Inst/prod.zwyn", w.Finish());
+        Zipage zip;
+        ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
+        InstalledFiles list;
+        int tags[3];
+        for (int f = 0; f < 3; ++f) {
+            std::u16string dest = c.destinations[f];
+            const int queued = zip.QueueFolder(dest.data(), offsets[f], nullptr, nullptr, nullptr, nullptr,
+                                               &list, 0, &tags[f]);
+            if (c.failed < 0 || f < c.failed) {
+                EXPECT_EQ(queued, 0) << f;
+            }
+        }
+        const void* tag = nullptr;
+        EXPECT_EQ(zip.FinishFolders(&tag), c.result);
+        EXPECT_EQ(tag, c.failed < 0 ? nullptr : &tags[c.failed]);
+
+        // Every listed file is whole, in folder and entry order, and nothing else is there.
+        std::vector<std::string> expected, seen;
+        for (int f = 0; f < 3; ++f)
+            for (const ArchiveEntry& e : c.folders[f])
+                expected.push_back(std::string(c.destinations[f], c.destinations[f] + 4) + "/" + e.name);
+        size_t next = 0;
+        for (int i = 0; i < list.GetSize(); ++i) {
+            const std::string path = list[i];
+            while (next < expected.size() && expected[next] != path)
+                ++next;
+            ASSERT_LT(next, expected.size()) << "out of order or unknown " << path;
+            ++next;
+            seen.push_back(path);
+        }
+        if (c.result == 0) {
+            EXPECT_EQ(seen, expected);
+        }
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        std::string tree;
+        for (const char* folder : {"/Q/A", "/Q/B", "/Q/C"}) {
+            const std::string listing = ListTree(HostPath(folder));
+            for (size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1)
+                tree += std::string(folder) + "/" + listing.substr(at, end - at) + "\n";
+        }
+        std::string listed;
+        for (const std::string& path : seen)
+            listed += path + "\n";
+        EXPECT_EQ(tree, listed);
+        if (std::u16string(c.destinations[0]) == c.destinations[1]) {
+            EXPECT_TRUE(ReadFile("/Q/A/same") == "second");
+        }
+        zip.CloseR();
+        std::filesystem::remove_all(HostPath("/Q"));
+    }
+}
+
 struct PartsFixture : ::testing::Test {
     WYNArray<Zipinfo*> parts;
     Built main, part1, part3;
