@@ -72,6 +72,10 @@ public:
     void Finish();
     // Drops the results of the blocks (all finished); numbering starts again.
     void Forget();
+    // Gives the progress callback the bytes written since it last had them. The calling
+    // thread's only; done while it waits, and by the caller once a block is queued, as the
+    // queue may never fill while folder after folder is queued.
+    void ReportProgress();
 
     bool Failed(size_t block) const;
     // The failure was a file the volume had no room for.
@@ -104,7 +108,6 @@ private:
     int Inflate(const ExtractJob& job, Block& block, Buffers& buffers, bool onCaller);
     static bool ReadAt(int fd, int64_t offset, unsigned char* buffer, size_t n);
     void Produced(size_t n, bool onCaller);
-    void ReportProgress();
     bool Stopping(const Block& block) const;
     // Stops the blocks from first on and drops their queued entries; m_mutex held.
     void StopFrom(size_t first);

@@ -228,10 +228,12 @@ TEST_F(SequenceRun, EndsWithoutInstallingOnACancelOrAFailureBeforeTheCopy)
 
 TEST_F(SequenceRun, CancelInTheInstallingDialogLeavesNothing)
 {
+    // Enough bytes that the cancel, asked on the main thread once the first bytes show, comes
+    // while files are still being written, however fast the extraction.
     for (int f = 0; f < 20; ++f)
         for (int i = 0; i < 50; ++i)
             WriteFile("/Payload/App/F" + std::to_string(f) + "/" + std::to_string(i) + ".txt",
-                      std::string(2000 + i, char('a' + f)));
+                      std::string(100000 + i, char('a' + f)));
     LayProduct(std::string(kOnlyWelcome) +
                "folder App payload=App dest=App\ngroup Main folders=0\nsetup Typical groups=0\n");
     install->cancelInstall = true;
