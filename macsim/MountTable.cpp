@@ -11,7 +11,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -580,11 +579,14 @@ bool MountTable::AnyCapacity()
                    mtime.tv_nsec == o.mtime.tv_nsec && size == o.size;
         }
     };
-    static std::mutex lock;
-    static Key cached;
-    static bool answer = false;
-    Key key;
-    key.path = Root() + kTableName;
+    // Every write asks: each thread keeps its own answer, so writers on several threads
+    // neither queue on a lock nor build the table's path each time.
+    thread_local Key cached;
+    thread_local bool answer = false;
+    thread_local Key key;
+    const std::string& root = Root();
+    if (key.path.size() != root.size() + sizeof kTableName - 1 || key.path.compare(0, root.size(), root) != 0)
+        key.path = root + kTableName;
     struct stat st;
     if (::stat(key.path.c_str(), &st) != 0)
         return false;
@@ -592,7 +594,6 @@ bool MountTable::AnyCapacity()
     key.ino = st.st_ino;
     key.mtime = st.st_mtim;
     key.size = st.st_size;
-    std::lock_guard<std::mutex> hold(lock);
     if (!(key == cached)) {
         LockedTable table(false);
         answer = std::any_of(table.lines.begin(), table.lines.end(),
