@@ -166,21 +166,16 @@ bool QuickResolve(std::string_view macPath, LeafLink leaf, const std::string& ro
 {
     size_t count = 0;
     std::string_view leafName;
-    size_t pos = 0;
-    while (pos < macPath.size()) {
-        size_t next = macPath.find('/', pos);
-        if (next == std::string_view::npos)
-            next = macPath.size();
-        std::string_view part = macPath.substr(pos, next - pos);
+    const bool plain = ForEachPathPart(macPath, [&](std::string_view part) {
         if (part == ".." || part.size() > kMaxMacName)
             return false;
         if (!part.empty() && part != ".") {
             ++count;
             leafName = part;
         }
-        pos = next + 1;
-    }
-    if (count < 2 || IsSidecarName(leafName))
+        return true;
+    });
+    if (!plain || count < 2 || IsSidecarName(leafName))
         return false;
     std::shared_ptr<const FolderIndex::Handle> at;
     const FolderIndex::Answer answer =

@@ -29,20 +29,15 @@ bool NormalizeMacPath(std::string_view macPath, std::string& out)
     if (macPath.empty() || macPath.front() != '/' || macPath.find('\0') != std::string_view::npos)
         return false;
     std::vector<std::string_view> parts;
-    size_t pos = 0;
-    while (pos < macPath.size()) {
-        size_t next = macPath.find('/', pos);
-        if (next == std::string_view::npos)
-            next = macPath.size();
-        std::string_view part = macPath.substr(pos, next - pos);
+    ForEachPathPart(macPath, [&](std::string_view part) {
         if (part == "..") {
             if (!parts.empty())
                 parts.pop_back();
         } else if (!part.empty() && part != ".") {
             parts.push_back(part);
         }
-        pos = next + 1;
-    }
+        return true;
+    });
     std::string folded;
     for (std::string_view part : parts) {
         folded += '/';

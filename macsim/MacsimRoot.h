@@ -18,6 +18,22 @@ const std::string& Root();
 // (and leaves out alone) for an empty or relative path or one holding a NUL.
 bool NormalizeMacPath(std::string_view macPath, std::string& out);
 
+// Calls each(part) for the parts of path between its slashes, empty ones included, until
+// each answers false; false when it did.
+template <typename Each>
+bool ForEachPathPart(std::string_view path, Each&& each)
+{
+    for (size_t pos = 0; pos < path.size();) {
+        size_t next = path.find('/', pos);
+        if (next == std::string_view::npos)
+            next = path.size();
+        if (!each(path.substr(pos, next - pos)))
+            return false;
+        pos = next + 1;
+    }
+    return true;
+}
+
 // The host path of an absolute simulated path; false where NormalizeMacPath refuses.
 bool HostPath(std::string_view macPath, std::string& hostPath);
 
