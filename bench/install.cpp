@@ -1,5 +1,6 @@
 // The whole install as a user runs it: the installer program started headless from a
-// simulated disc, over a generated product of about 216 MB in 4,060 files, through to its
+// simulated disc, over a generated product (about 216 MB in 4,060 files in four folders, or
+// the size, file count and single folder given as arguments), through to its
 // last page. References doing the same work, in alternating rounds (Rounds.h): the plain
 // extractor of PlainExtractor.h over the same archive at the same thread count, "pigz -dc
 // | tar -x" and "tar -xzf" of the same payload. Also timed: from the program's start to its
@@ -19,6 +20,7 @@
 #include "UndoBench.h"
 
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -37,10 +39,14 @@
 
 namespace fs = std::filesystem;
 using benchpayload::FileKind;
-using benchpayload::kKinds;
 
 namespace {
 
+// The first page over the product's own archive (216 MB unless the arguments shape it).
+const char kMainPage[] = "FirstPage/the product's archive";
+
+std::vector<FileKind> gKinds;      // the payload's kinds of file
+std::vector<std::string> gFolders;  // its folders, one block each, in order
 std::string gWork;  // host folder: the payload, its .tar.gz, and the simulated Mac "root"
 std::string gRoot;
 uint64_t gPayloadBytes = 0;
@@ -87,9 +93,8 @@ void WriteProduct(const std::string& payload, const std::string& data, bool tiny
         "product base=archive name=\"Bench Product\" exe=Bench version=1.0 folder=\"Bench Product\"\n"
         "languages English\n";
     std::string group = "group Base folders=";
-    for (size_t k = 0; k < (tiny ? 1 : std::size(kKinds)); ++k) {
-        description += std::string("folder ") + kKinds[k].folder + " payload=" + payload + "/" + kKinds[k].folder +
-                       " dest=" + kKinds[k].folder + "\n";
+    for (size_t k = 0; k < (tiny ? 1 : gFolders.size()); ++k) {
+        description += "folder " + gFolders[k] + " payload=" + payload + "/" + gFolders[k] + " dest=" + gFolders[k] + "\n";
         group += (k ? "," : "") + std::to_string(k);
     }
     // The welcome page alone before the install; the last page always follows it.
@@ -129,7 +134,10 @@ void MakeProduct()
 {
     gWork = benchrounds::TempFolder("wyn-bench-install");
     gRoot = gWork + "/root";
-    const benchpayload::Written payload = benchpayload::WritePayload(gWork + "/Payload");
+    const benchpayload::Written payload = benchpayload::WritePayload(gWork + "/Payload", gKinds);
+    for (const FileKind& kind : gKinds)
+        if (std::find(gFolders.begin(), gFolders.end(), kind.folder) == gFolders.end())
+            gFolders.push_back(kind.folder);
     gPayloadBytes = payload.bytes;
     gFiles = payload.files;
     const std::string data = Host(kData);
@@ -152,9 +160,9 @@ void MakeProduct()
     for (int i = 0; i < config.folders.GetSize(); ++i) {
         const int part = config.folders[i]->part - 1;
         gBlocks.push_back({data + "/archive" + (part > 0 ? std::to_string(part) : std::string()) + ".zwyn",
-                           uint32_t(config.folders[i]->archiveOffset), gWork + "/Plain/" + kKinds[i].folder});
+                           uint32_t(config.folders[i]->archiveOffset), gWork + "/Plain/" + gFolders[size_t(i)]});
     }
-    if (gBlocks.size() != std::size(kKinds))
+    if (gBlocks.size() != gFolders.size())
         Fail("the product's configuration cannot be read");
 }
 
@@ -206,9 +214,9 @@ void ForgetInstall()
 // Compares every installed file with its payload file.
 void CheckInstalled(const std::string& hostFolder)
 {
-    for (const FileKind& kind : kKinds)
+    for (const FileKind& kind : gKinds)
         for (int i = 0; i < kind.count; ++i) {
-            const std::string name = std::string(kind.folder) + "/f" + std::to_string(i);
+            const std::string name = kind.folder + "/" + benchpayload::FileName(kind, i);
             if (ReadAll(gWork + "/Payload/" + name) != ReadAll(hostFolder + "/" + name))
                 Fail("installed file differs: " + hostFolder + "/" + name);
         }
@@ -298,8 +306,17 @@ void OneCore()
 
 int main(int argc, char** argv)
 {
+    // [one-core] [rounds [megabytes files [one]]]
     const bool oneCore = argc > 1 && std::strcmp(argv[1], "one-core") == 0;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int at = oneCore ? 2 : 1;  // the first number
+    const int rounds = argc > at ? std::max(1, std::atoi(argv[at])) : 5;
+    if (argc > at + 1) {
+        const double megabytes = std::max(1.0, std::atof(argv[at + 1]));
+        const size_t files = argc > at + 2 ? size_t(std::max(4, std::atoi(argv[at + 2]))) : 4060;
+        gKinds = benchpayload::ShapedKinds(megabytes, files, argc > at + 3 && std::strcmp(argv[at + 3], "one") == 0);
+    } else {
+        gKinds.assign(std::begin(benchpayload::kKinds), std::end(benchpayload::kKinds));
+    }
     if (oneCore)
         OneCore();
     const unsigned threads = oneCore ? 1 : std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
@@ -319,7 +336,7 @@ int main(int argc, char** argv)
         FirstPage(setup);
     benchrounds::Rounds first;
     first.Add("FirstPage/tiny archive", [&] { return FirstPage(tiny); });
-    first.Add("FirstPage/216 MB archive", [] { return FirstPage(""); });
+    first.Add(kMainPage, [] { return FirstPage(""); });
     first.Add("FirstPage/1 GB archive", [&] { return FirstPage(large); });
     first.Run(rounds);
 
@@ -331,7 +348,7 @@ int main(int argc, char** argv)
                                   plain, 1.15);
     install.PrintRatio("install / pigz -dc | tar -x", "Install", "PigzTar");
     install.PrintRatio("install / tar -xzf", "Install", "TarXzf");
-    for (const char* name : {"FirstPage/tiny archive", "FirstPage/216 MB archive", "FirstPage/1 GB archive"}) {
+    for (const char* name : {"FirstPage/tiny archive", kMainPage, "FirstPage/1 GB archive"}) {
         const double median = first.Seconds(name).median * 1e3;
         std::printf("  %-52s median %.0f ms  (target 150 ms) %s\n", name, median, median <= 150 ? "met" : "MISSED");
         all &= median <= 150;
