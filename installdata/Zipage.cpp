@@ -190,6 +190,24 @@ std::u16string Zipage::PartPath(const std::u16string& folder, const std::u16stri
     return path + u".zwyn";
 }
 
+std::u16string Zipage::MainFilePath(const std::u16string& folder, const std::u16string& base)
+{
+    std::u16string path = PartPath(folder, base, 0);
+    if (!Exists(path)) {
+        std::u16string other = path.substr(0, path.size() - 5) + u".zop";
+        if (Exists(other))
+            path = other;
+    }
+    return path;
+}
+
+void Zipage::StartCheckAhead(const std::u16string& folder, const std::u16string& base)
+{
+    std::string utf8;
+    if (MacUtf8(MainFilePath(folder, base), utf8))
+        StartWordSumAhead(utf8);
+}
+
 int Zipage::OpenR(const WCHAR* folder, const WCHAR* partsFolder, const WCHAR* name,
                   int multiPart)
 {
@@ -197,13 +215,7 @@ int Zipage::OpenR(const WCHAR* folder, const WCHAR* partsFolder, const WCHAR* na
     m_partsFolder = partsFolder ? partsFolder : u"";
     m_baseName = name ? name : u"";
     m_multiPart = multiPart;
-    std::u16string path = PartPath(folder ? folder : u"", m_baseName, 0);
-    if (!Exists(path)) {
-        std::u16string other = path.substr(0, path.size() - 5) + u".zop";
-        if (Exists(other))
-            path = other;
-    }
-    if (!OpenChecked(0, path))
+    if (!OpenChecked(0, MainFilePath(folder ? folder : u"", m_baseName)))
         return -1;
     unsigned char word[4];
     if (!ReadAt(m_parts[0], 0, word, 4)) {

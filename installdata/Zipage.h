@@ -87,6 +87,11 @@ public:
     // The path of part k (0 the main file) in a folder.
     static std::u16string PartPath(const std::u16string& folder, const std::u16string& base,
                                    int k);
+    // The main file OpenR opens: base.zwyn, or base.zop where only that one is there.
+    static std::u16string MainFilePath(const std::u16string& folder, const std::u16string& base);
+    // Starts the word sum of that file's trailer check now (StartWordSumAhead), for OpenR to
+    // take when it checks the same, unchanged file.
+    static void StartCheckAhead(const std::u16string& folder, const std::u16string& base);
 
 private:
     class FolderNames;

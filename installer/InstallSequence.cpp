@@ -81,9 +81,7 @@ bool WYNInstallApp::PrepareTemporaryFolders(WYNString* error)
 
 int WYNInstallApp::OpenArchive(std::string& url, WYNString* error)
 {
-    WYNString local = strAppFolderPath + u"/archive.zwyn";
-    if (!FileExists(local) && FileExists(strAppFolderPath + u"/archive.zop"))
-        local = strAppFolderPath + u"/archive.zop";
+    const WYNString local = Zipage::MainFilePath(static_cast<const WCHAR*>(strAppFolderPath), u"archive").c_str();
     if (archive.OpenR(strAppFolderPath, strAppFolderPath, u"archive", 0) == 0)
         return 0;
 

@@ -5,7 +5,7 @@
 #include "MountTable.h"
 #include "Posix.h"
 #include "ProcessInfo.h"
-#include "WordSumAhead.h"
+#include "Zipage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -131,8 +131,7 @@ bool Initialize(std::string* error)
     strInstallerPathSpecial = strInstallerPath;
     // The archive's check is what the first page waits for longest: its reading starts now,
     // beside the making of the windows.
-    const std::string data = strAppFolderPath.ToString();
-    StartWordSumAhead(IsFile(data + "/archive.zwyn") ? data + "/archive.zwyn" : data + "/archive.zop");
+    Zipage::StartCheckAhead(static_cast<const WCHAR*>(strAppFolderPath), u"archive");
     return true;
 }
 

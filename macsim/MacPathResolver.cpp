@@ -41,16 +41,11 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 void PushComponents(std::string_view path, std::vector<std::string>& pending)
 {
     const size_t before = pending.size();
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t next = path.find('/', pos);
-        if (next == std::string_view::npos)
-            next = path.size();
-        std::string_view part = path.substr(pos, next - pos);
+    ForEachPathPart(path, [&](std::string_view part) {
         if (!part.empty() && part != ".")
             pending.emplace_back(part);
-        pos = next + 1;
-    }
+        return true;
+    });
     std::reverse(pending.begin() + std::ptrdiff_t(before), pending.end());
 }
 
