@@ -584,9 +584,11 @@ bool MountTable::AnyCapacity()
     thread_local Key cached;
     thread_local bool answer = false;
     thread_local Key key;
-    const std::string& root = Root();
-    if (key.path.size() != root.size() + sizeof kTableName - 1 || key.path.compare(0, root.size(), root) != 0)
-        key.path = root + kTableName;
+    thread_local std::string keyRoot;
+    if (keyRoot != Root() || key.path.empty()) {
+        keyRoot = Root();
+        key.path = keyRoot + kTableName;
+    }
     struct stat st;
     if (::stat(key.path.c_str(), &st) != 0)
         return false;
