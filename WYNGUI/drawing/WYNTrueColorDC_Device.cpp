@@ -14,9 +14,12 @@ namespace {
 
 WYNTrueColorDC::ClientToScreenHook gClientToScreen = nullptr;
 
-// The offscreen world every copy to a port passes through, used from its top-left corner.
-// Making one allocates and clears its pixels, which cost as much as the copy itself, so it
-// is kept (under the device lock) and replaced only by a larger one.
+// The offscreen world every copy to a port passes through, used from its top-left corner,
+// a band of rows at a time. Making one allocates and clears its pixels, which cost as much
+// as the copy itself, so it is kept (under the device lock) and replaced only by a larger
+// one; a band of at most kBandBytes stays in the cache between its conversion and its copy,
+// and a full-screen copy needs no screen-sized world of its own.
+constexpr int kBandBytes = 256 * 1024;
 GWorldPtr gTransferWorld = nullptr;
 int gTransferWidth = 0, gTransferHeight = 0;
 
@@ -54,20 +57,24 @@ void WYNTrueColorDC::SetToDevice(GrafPtr port, const WYNRect* rect, int dx, int 
     if (r.IsEmpty())
         return;
     const int w = r.Width(), h = r.Height();
-    GWorldPtr world = TransferWorld(w, h);
+    const int band = std::clamp(kBandBytes / (4 * w), 1, h);
+    GWorldPtr world = TransferWorld(w, band);
     if (!world)
         return;
     PixMapHandle pm = GetGWorldPixMap(world);
-    if (!LockPixels(pm))
-        return;
-    BYTE* base = static_cast<BYTE*>(GetPixBaseAddr(pm));
-    const SInt32 worldRowBytes = GetPixRowBytes(pm);
-    for (int i = 0; i < h; ++i)
-        wyndraw::PortRowFromSurface(base + ptrdiff_t(i) * worldRowBytes, Pixel(r.left, r.top + i), w);
-    UnlockPixels(pm);
-
-    CopyWorldToPort(world, QuickDrawRect(0, 0, w, h), port,
-                    QuickDrawRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy));
+    for (int top = 0; top < h; top += band) {
+        const int rows = std::min(band, h - top);
+        if (!LockPixels(pm))
+            return;
+        BYTE* base = static_cast<BYTE*>(GetPixBaseAddr(pm));
+        const SInt32 worldRowBytes = GetPixRowBytes(pm);
+        for (int i = 0; i < rows; ++i)
+            wyndraw::PortRowFromSurface(base + ptrdiff_t(i) * worldRowBytes, Pixel(r.left, r.top + top + i), w);
+        UnlockPixels(pm);
+        const int y = r.top + top + dy;
+        CopyWorldToPort(world, QuickDrawRect(0, 0, w, rows), port,
+                        QuickDrawRect(r.left + dx, y, r.right + dx, y + rows));
+    }
 }
 
 void WYNTrueColorDC::GetBackground(WYNWnd* window, const WYNRect* rect, WYNPoint*)

@@ -57,6 +57,29 @@ TEST(Device, SetToDeviceCopiesTheClippedRectangleWithAnOffset)
     dc.SetToDevice(port.world, &none, 0, 0);
 }
 
+// A copy taller than the transfer's band of rows (256 KB: 218 rows of 300 pixels) goes
+// through in several bands; every row must land once, at its offset, the last band short.
+TEST(Device, SetToDeviceCopiesARectangleTallerThanABandWhole)
+{
+    WYNRect area(0, 0, 300, 500);
+    WYNTrueColorDC dc(&area, false);
+    for (int y = 0; y < dc.height; ++y)
+        for (int x = 0; x < dc.width; ++x)
+            dc.Pixel(x, y)[0] = BYTE(x), dc.Pixel(x, y)[1] = BYTE(y), dc.Pixel(x, y)[2] = BYTE(y >> 8);
+    Port port(310, 520);
+    WYNRect rect(0, 1, 300, 500);
+    dc.SetToDevice(port.world, &rect, 5, 10);
+    int wrong = 0;
+    for (int y = 0; y < 520; ++y)
+        for (int x = 0; x < 310; ++x) {
+            const bool inside = x >= 5 && x < 305 && y >= 11 && y < 510;
+            const int sy = y - 10, sx = x - 5;
+            const Px want = inside ? Px{BYTE(sx), BYTE(sy), BYTE(sy >> 8), 255} : Px{255, 255, 255, 255};
+            wrong += port.At(x, y) == want ? 0 : 1;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Device, BackgroundReadAndWrittenBackIsUnchanged)
 {
     GrafPtr screen = nullptr;
