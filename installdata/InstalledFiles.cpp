@@ -6,8 +6,8 @@
 
 void InstalledFiles::Add(const char* utf8Path)
 {
-    char* buffer = new char[kInstalledPathSize];
-    size_t length = Utf8FitLength(utf8Path, std::strlen(utf8Path), kInstalledPathSize - 1);
+    const size_t length = Utf8FitLength(utf8Path, std::strlen(utf8Path), kInstalledPathSize - 1);
+    char* buffer = new char[length + 1];
     std::memcpy(buffer, utf8Path, length);
     buffer[length] = 0;
     m_paths.Add(buffer);

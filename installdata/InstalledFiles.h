@@ -1,6 +1,7 @@
 // The list of files an install wrote, in the order they were written: what the uninstall
-// log lists. Each entry is a newly allocated buffer of kInstalledPathSize bytes holding a
-// UTF-8 path; the list owns the buffers and frees them.
+// log lists. Each entry is a newly allocated UTF-8 path of at most kInstalledPathSize bytes
+// with its terminator, allocated at its own length (a list of tens of thousands of files
+// would otherwise hold megabytes of padding); the list owns the buffers and frees them.
 #pragma once
 
 #include "WYNArray.h"

@@ -23,11 +23,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -106,9 +106,13 @@ bool ReadLog(const std::string& path, UninstallEntries& entries)
     return true;
 }
 
+// Adds the entries of more that into does not hold yet, in their order.
 void AppendNew(std::vector<std::string>& into, const std::vector<std::string>& more)
 {
-    std::set<std::string> seen(into.begin(), into.end());
+    into.reserve(into.size() + more.size());  // the views of its entries stay valid
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(into.size() + more.size());
+    seen.insert(into.begin(), into.end());
     for (const std::string& entry : more) {
         if (seen.insert(entry).second)
             into.push_back(entry);
@@ -177,16 +181,23 @@ bool WYNInstallApp::CreateUninstallLog()
     AppendNew(log.folders, now.folders);
     AppendNew(log.keys, now.keys);
 
+    size_t size = now.name.size() + 64;
+    for (const auto* lines : {&log.files, &log.folders, &log.keys}) {
+        size += 32;
+        for (const std::string& line : *lines)
+            size += line.size() + 1;
+    }
     std::string text;
+    text.reserve(size);
     auto section = [&text](const char* title, const std::vector<std::string>& lines) {
-        text += std::string(title) + " " + std::to_string(lines.size()) + "\n";
+        text.append(title).append(" ").append(std::to_string(lines.size())).append("\n");
         for (const std::string& line : lines)
-            text += line + "\n";
+            text.append(line).append("\n");
     };
     section("files", log.files);
     section("folders", log.folders);
     section("regkeys", log.keys);
-    text += "longappname\n" + now.name + "\n";
+    text.append("longappname\n").append(now.name).append("\n");
     return ReplaceFile(path, text);
 }
 

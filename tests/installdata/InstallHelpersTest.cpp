@@ -1,4 +1,5 @@
 #include "InstallPaths.h"
+#include "InstalledFiles.h"
 #include "InstallText.h"
 #include "WYNString.h"
 #include "WideCLib.h"
@@ -150,4 +151,18 @@ TEST(InstallHelpers, AppFolderPath)
     EXPECT_STREQ(out, "/Applications/Demo.app");
     GetAppFolderPath(out, "/Library/x", sizeof out);
     EXPECT_STREQ(out, "/Library/x");
+}
+
+// Paths are kept whole up to 519 bytes and cut before a character that would not fit.
+TEST(InstallHelpers, InstalledFilesKeepPathsWholeUpToTheirLimit)
+{
+    const std::string fits(519, 'a'), over = std::string(518, 'b') + "\xc3\xa9z";
+    InstalledFiles list;
+    for (const std::string& path : {std::string("/Applications/x"), std::string(), fits, over})
+        list.Add(path.c_str());
+    ASSERT_EQ(list.GetSize(), 4);
+    EXPECT_STREQ(list[0], "/Applications/x");
+    EXPECT_STREQ(list[1], "");
+    EXPECT_EQ(std::string(list[2]), fits);
+    EXPECT_EQ(std::string(list[3]), std::string(518, 'b'));  // the two-byte character would pass 519
 }
