@@ -21,6 +21,9 @@ constexpr unsigned kMaxWorkers = 8;
 // Enough queued that workers rarely run dry and sleep (each wake costs the queueing thread a
 // system call), while what waits stays small: a queued entry is a few offsets and a path.
 constexpr size_t kQueuedPerWorker = 64;
+// Sleeping workers are woken together once there are this many entries for each: every wake
+// costs the queueing thread, which keeps them all fed, a good part of a file's own work.
+constexpr size_t kEntriesPerWake = 8;
 constexpr auto kReportInterval = std::chrono::milliseconds(20);
 std::atomic<unsigned> gThreadLimit{0};
 
@@ -128,7 +131,9 @@ bool ExtractPool::Add(ExtractJob job)
     if (OnCaller(item.job)) {
         if (!m_inline)
             m_inline.reset(new Buffers);
-        Run(item, *m_inline, true);
+        const int outcome = Run(item, *m_inline, true);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Record(item, outcome);
         return !Stopping(block);
     }
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -139,8 +144,23 @@ bool ExtractPool::Add(ExtractJob job)
     if (Stopping(block))
         return false;
     m_queue.push_back(std::move(item));
-    m_wake.notify_one();
+    if (m_idle > 0 && m_queue.size() >= kEntriesPerWake * m_idle) {
+        lock.unlock();
+        m_wake.notify_all();
+    }
     return true;
+}
+
+void ExtractPool::Release()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    WakeIdle();
+}
+
+void ExtractPool::WakeIdle()
+{
+    if (m_idle > 0 && !m_queue.empty())
+        m_wake.notify_all();
 }
 
 void ExtractPool::Wait()
@@ -202,6 +222,7 @@ std::vector<size_t> ExtractPool::Written(size_t block) const
 template <typename Done>
 void ExtractPool::WaitUntil(std::unique_lock<std::mutex>& lock, Done done)
 {
+    WakeIdle();
     while (!done()) {
         m_changed.wait_for(lock, kReportInterval);
         lock.unlock();
@@ -210,34 +231,42 @@ void ExtractPool::WaitUntil(std::unique_lock<std::mutex>& lock, Done done)
     }
 }
 
+// One lock per file: the outcome of the last and the taking of the next.
 void ExtractPool::Work()
 {
     Buffers buffers;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [&] { return m_closing || !m_queue.empty(); });
+        if (m_queue.empty() && !m_closing) {
+            ++m_idle;
+            m_wake.wait(lock, [&] { return m_closing || !m_queue.empty(); });
+            --m_idle;
+        }
         if (m_queue.empty())
             return;
         Queued item = std::move(m_queue.front());
         m_queue.pop_front();
         ++m_active;
-        const bool refill = m_queue.size() == Room() / 2;
-        lock.unlock();
-        if (refill)
+        if (m_queue.size() == Room() / 2)
             m_changed.notify_all();
-        Run(item, buffers, false);
+        lock.unlock();
+        const int outcome = Run(item, buffers, false);
         lock.lock();
+        Record(item, outcome);
         --m_active;
         if (m_queue.empty() && m_active == 0)
             m_changed.notify_all();
     }
 }
 
-void ExtractPool::Run(const Queued& item, Buffers& buffers, bool onCaller)
+int ExtractPool::Run(const Queued& item, Buffers& buffers, bool onCaller)
+{
+    return Stopping(*item.block) ? 0 : Inflate(item.job, *item.block, buffers, onCaller);
+}
+
+void ExtractPool::Record(const Queued& item, int outcome)
 {
     Block& block = *item.block;
-    const int outcome = Stopping(block) ? 0 : Inflate(item.job, block, buffers, onCaller);
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (outcome > 0) {
         block.written.push_back(item.index);
     } else if (outcome < 0) {

@@ -61,7 +61,11 @@ public:
     size_t Begin(ExtractBlock block);
     // Queues the next entry of the latest block (or writes it at once on the calling
     // thread), waiting for room. False once that block stops: a file failed, or cancel.
+    // Sleeping workers are woken together, once there are a few entries for each of them.
     bool Add(ExtractJob job);
+    // Wakes sleeping workers for whatever is queued: the caller's last call after a run of
+    // Add, as the entries it left may be fewer than the workers asleep.
+    void Release();
     // Waits until every queued entry of every block is written or dropped.
     void Wait();
     // Drops what is queued or in progress of the latest block (the caller found it damaged).
@@ -103,8 +107,10 @@ private:
     };
     void Work();
     bool OnCaller(const ExtractJob& job);  // starts the workers when they are first needed
-    void Run(const Queued& item, Buffers& buffers, bool onCaller);
-    // 1 written whole, 0 dropped (stop or cancel), -1 failed.
+    // 1 written whole, 0 dropped (stop or cancel), -1 failed; then Record, m_mutex held.
+    int Run(const Queued& item, Buffers& buffers, bool onCaller);
+    void Record(const Queued& item, int outcome);
+    void WakeIdle();  // m_mutex held
     int Inflate(const ExtractJob& job, Block& block, Buffers& buffers, bool onCaller);
     static bool ReadAt(int fd, int64_t offset, unsigned char* buffer, size_t n);
     void Produced(size_t n, bool onCaller);
@@ -127,6 +133,7 @@ private:
     std::deque<Block> m_blocks;  // added at the back only, so their addresses hold
     std::deque<Queued> m_queue;
     size_t m_active = 0;
+    size_t m_idle = 0;  // workers waiting on m_wake
     bool m_closing = false;
 
     int64_t m_reported = 0;  // the calling thread's only

@@ -527,6 +527,7 @@ int Zipage::QueueEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t e
     }
     if (result < 0)
         pool.Stop();
+    pool.Release();
     pool.ReportProgress();
     return result < 0 || pool.Failed(queued.block) ? -1 : 0;
 }
