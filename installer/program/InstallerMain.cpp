@@ -8,10 +8,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 
 int main()
 {
+    // The install's threads make tens of thousands of small blocks (paths, queued entries,
+    // the lists of what was written); their heaps grow in steps of 16 MB instead of 128 KB,
+    // which took one system call for every few hundred files.
+    mallopt(M_TOP_PAD, 16 << 20);
     // The screen first: without one nobody could answer the installer, and a display that
     // does not answer ends the program here, before it has made anything.
     CGDisplayBounds(CGMainDisplayID());
