@@ -13,10 +13,11 @@
 namespace {
 
 // Large enough that each read costs little per byte, small enough to stay in a core's cache
-// while it is summed.
-constexpr int64_t kBlock = 1 << 20;
+// while it is summed; and a buffer of few pages, as the sum runs beside the program's start,
+// when each new page costs a fault that the window buffers' mappings wait on.
+constexpr int64_t kBlock = 128 << 10;
 // Below this a thread costs more than it saves.
-constexpr int64_t kPerThread = 4 * kBlock;
+constexpr int64_t kPerThread = 4 << 20;
 
 // Sums [from, to); from is a multiple of kBlock, so every block but the file's last holds
 // whole words.
