@@ -3,6 +3,7 @@
 #include "WYNInstallApp.h"
 
 #include "DestinationCheck.h"
+#include "ExtractPool.h"
 #include "Files.h"
 #include "Posix.h"
 #include "SafePath.h"
@@ -11,11 +12,14 @@
 #include "WYNThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -271,10 +275,37 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     bInstallDone.store(1, std::memory_order_release);
 }
 
+namespace {
+
+// Removes the files, newest first, on as many threads as extraction writes them: most of an
+// unlink is the file system freeing the file's pages, which spreads over the cores.
+void RemoveFiles(const InstalledFiles& files)
+{
+    constexpr int kFilesPerThread = 64;
+    std::atomic<int> next{files.GetSize()};
+    auto work = [&] {
+        for (int i; (i = --next) >= 0;)
+            macsim::unlink(files[i]);
+    };
+    const unsigned threads = std::min(ExtractPool::Cores(), unsigned(files.GetSize() / kFilesPerThread + 1));
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the calling thread removes what the others leave
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+}  // namespace
+
 void WYNInstallApp::UndoInstall()
 {
-    for (int i = aInstalledFiles.GetSize() - 1; i >= 0; --i)
-        macsim::unlink(aInstalledFiles[i]);
+    RemoveFiles(aInstalledFiles);
     const std::string destination = strDestination.ToString();
     for (int i = aInstalledFolders.GetSize() - 1; i >= 0; --i) {
         // Folders only go when empty; those of the destination up to (not) the

@@ -5,11 +5,13 @@
 #include "ConfigReader.h"
 #include "MountTable.h"
 #include "MyWYNThread.h"
+#include "Posix.h"
 #include "ProductWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <filesystem>
 #include <functional>
@@ -225,6 +227,41 @@ TEST_F(Worker, UndoAfterACancelLeavesNothingOfTheRun)
     EXPECT_TRUE(install.aRunAfter.empty());
     install.BeforeQuit();
     EXPECT_EQ(ReadFile("/Applications/Demo/.uninstallinfos.log"), earlierLog);
+}
+
+// Enough files that several threads remove them: every listed file goes (one listed twice
+// too), what the run did not write stays, and the volume gets back exactly the room the
+// files took.
+TEST_F(Worker, UndoOfManyFilesRemovesEachOnceAndGivesTheRoomBack)
+{
+    auto freeBlocks = [] {
+        macsim::VolumeSpace space;
+        EXPECT_EQ(macsim::MountTable::Space(macsim::MountTable::VolumeOfPath("/"), space), 0);
+        return space.freeBlocks;
+    };
+    ASSERT_EQ(macsim::MountTable::SetCapacity("/", 1ull << 40), 0);
+    ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 1ull << 30, 1), 0);
+    const auto before = freeBlocks();
+    WriteFile("/Applications/Demo/A/kept.txt", "not the run's");
+    for (const char* folder : {"/Applications/Demo/B", "/Applications/Demo/C"})
+        ASSERT_EQ(macsim::mkdir(folder), 0);
+    for (int i = 0; i < 600; ++i) {
+        const std::string path = "/Applications/Demo/" + std::string(1, char('A' + i % 3)) + "/f" + std::to_string(i);
+        const int fd = macsim::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        ASSERT_GE(fd, 0) << path;
+        ASSERT_EQ(macsim::write(fd, path.data(), path.size()), ssize_t(path.size()));
+        close(fd);
+        install.aInstalledFiles.Add(path.c_str());
+    }
+    install.aInstalledFiles.Add("/Applications/Demo/B/f1");
+    for (const char* folder : {"/Applications/Demo/A", "/Applications/Demo/B", "/Applications/Demo/C"})
+        install.aInstalledFolders.Add(folder);
+    ASSERT_LT(freeBlocks(), before);
+
+    install.UndoInstall();
+    EXPECT_EQ(Tree(HostPath("/Applications/Demo")), "A/\nA/kept.txt\n");
+    EXPECT_EQ(freeBlocks(), before);
+    EXPECT_EQ(install.aInstalledFiles.GetSize(), 0);
 }
 
 // The startup volume fills while a folder is written, archived or copied from the disc: the
