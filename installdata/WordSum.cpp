@@ -1,12 +1,11 @@
 #include "WordSum.h"
 
 #include "ArchiveFormat.h"
+#include "RunParts.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,21 +57,7 @@ bool SumFileWords(int fd, int64_t size, uint32_t& sum, unsigned threads)
         const int64_t to = std::min(size, blocks * (p + 1) / parts * kBlock);
         read[size_t(p)] = SumRange(fd, from, to, sums[size_t(p)]);
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(parts));
-    int64_t p = 1;
-    for (; p < parts; ++p) {
-        try {
-            helpers.emplace_back(range, p);
-        } catch (const std::system_error&) {
-            break;  // the calling thread sums what no thread took
-        }
-    }
-    range(0);
-    for (int64_t rest = p; rest < parts; ++rest)
-        range(rest);
-    for (std::thread& helper : helpers)
-        helper.join();
+    RunParts(size_t(parts), [&](size_t p) { range(int64_t(p)); });
     uint32_t total = sum;
     for (int64_t k = 0; k < parts; ++k) {
         if (!read[size_t(k)])

@@ -119,7 +119,7 @@ public:
         return m_claimed.insert(std::move(folded)).second;
     }
 
-private:
+    // A name as the volume compares it: without letter case unless lookups keep it.
     static std::string Fold(std::string name)
     {
         if (!macsim::CaseSensitiveLookup())
@@ -128,6 +128,8 @@ private:
                     c = char(c - 'A' + 'a');
         return name;
     }
+
+private:
     std::string m_host;
     std::unordered_set<std::string> m_names;   // folded, on disk or claimed
     std::unordered_set<std::string> m_exact;   // on disk, as spelled
@@ -424,15 +426,9 @@ bool Zipage::EarlierFolderFailed() const
 // same name.
 void Zipage::WaitForFoldersWritingInto(const std::string& staging)
 {
-    auto fold = [](std::string path) {
-        for (char& c : path)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        return path + "/";
-    };
-    const std::string mine = fold(staging);
+    const std::string mine = FolderNames::Fold(staging + "/");
     for (const QueuedFolder& queued : m_queued) {
-        const std::string theirs = fold(queued.staging);
+        const std::string theirs = FolderNames::Fold(queued.staging + "/");
         if (queued.started && (mine.compare(0, theirs.size(), theirs) == 0 ||
                                theirs.compare(0, mine.size(), mine) == 0)) {
             m_pool->Wait();

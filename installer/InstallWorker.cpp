@@ -6,6 +6,7 @@
 #include "ExtractPool.h"
 #include "Files.h"
 #include "Posix.h"
+#include "RunParts.h"
 #include "SafePath.h"
 #include "WYNSystemFolders.h"
 #include "WYNSystemInfo.h"
@@ -18,8 +19,6 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -176,14 +175,11 @@ int WYNInstallApp::InstallFolder(const Dossier* folder, const WYNString& target,
     if (folder->inArchive) {
         // The folder's last files are still being written as the next folder starts.
         std::u16string destination(static_cast<const WCHAR*>(target));
-        if (folder->part < 1) {
-            if (FinishExtraction())
-                Fail(kInstallExtractFailed, Formatted(104, FolderName(folder)));
-            return kInstallExtractFailed;
-        }
-        if (archive.QueueFolder(destination.data(), UInt32(folder->archiveOffset), progress, name, &bCancel,
+        if (folder->part >= 1 &&
+            archive.QueueFolder(destination.data(), UInt32(folder->archiveOffset), progress, name, &bCancel,
                                 &bPause, &aInstalledFiles, folder->part - 1, folder) == 0)
             return kInstallOk;
+        // A folder before it that failed is reported rather than this one.
         if (FinishExtraction())
             Fail(kInstallExtractFailed, Formatted(104, FolderName(folder)));
         return kInstallExtractFailed;
@@ -283,22 +279,10 @@ void RemoveFiles(const InstalledFiles& files)
 {
     constexpr int kFilesPerThread = 64;
     std::atomic<int> next{files.GetSize()};
-    auto work = [&] {
+    RunParts(std::min(ExtractPool::Cores(), unsigned(files.GetSize() / kFilesPerThread + 1)), [&](size_t) {
         for (int i; (i = --next) >= 0;)
             macsim::unlink(files[i]);
-    };
-    const unsigned threads = std::min(ExtractPool::Cores(), unsigned(files.GetSize() / kFilesPerThread + 1));
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the calling thread removes what the others leave
-        }
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    });
 }
 
 }  // namespace

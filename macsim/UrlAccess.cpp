@@ -142,14 +142,15 @@ void Step(OpaqueURLReference* ref)
 // never leads to a local file), failing on an HTTP error, and no proxy for this machine.
 void SetRequestOptions(CURL* e, const std::string& url)
 {
-    Lib().easy_setopt(e, CURLOPT_URL, url.c_str());
-    Lib().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    Lib().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    Lib().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    Lib().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    Lib().easy_setopt(e, CURLOPT_FAILONERROR, 1L);
-    Lib().easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    Lib().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    const macsim::CurlLibrary& curl = Lib();
+    curl.easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    curl.easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
 }
 
 }  // namespace

@@ -149,19 +149,11 @@ int WYNTrueColorDC::TextOut(const WYNFont* font, const WYNRect* rect, const WCHA
                     CoverRun<false>(d, coverage, to - from, colour, map);
                 continue;
             }
-            for (int col = from; col < to; ++col, d += 4) {
-                int v;
-                if (underlined)
-                    v = invert ? 0 : 255;
-                else if (tab)
-                    v = invert ? 255 : 0;
-                else
-                    v = invert ? 255 - glyph[r * glyphWidth + col] : glyph[r * glyphWidth + col];
-                if (scale != 0.0f)
-                    v = std::min(255, std::max(0, int(float(v) * scale)));
-                if (v != 0)
+            // An underline covers its row as a glyph's full byte would, a tab as an empty one.
+            const BYTE solid = underlined ? 255 : 0;
+            if (const int v = map.plain ? solid : map.of[solid])
+                for (int col = from; col < to; ++col, d += 4)
                     Cover(d, v, colour, multiply);
-            }
         }
         x += advance;
     }

@@ -444,6 +444,16 @@ std::vector<ArchiveEntry> ManyFiles()
     return files;
 }
 
+// ManyFiles with the stream of entry at stored with a wrong Adler-32.
+std::vector<ArchiveEntry> ManyFilesDamagedAt(size_t at)
+{
+    std::vector<ArchiveEntry> files = ManyFiles();
+    std::string stream = wynpack::ZlibCompress(files[at].data, 6);
+    stream.back() ^= 0x55;
+    files[at] = {files[at].name, stream, true};
+    return files;
+}
+
 std::thread::id gCaller;
 std::vector<std::string> gNamesSeen;
 SInt64 gProgress = 0;
@@ -508,10 +518,7 @@ void CancelAtTwentieth(const char*)
 TEST(ArchiveTest, StoppedExtractionLeavesOnlyWholeListedFiles)
 {
     const std::vector<ArchiveEntry> whole = ManyFiles();
-    std::vector<ArchiveEntry> damaged = whole;
-    std::string badAdler = wynpack::ZlibCompress(damaged[25].data, 6);
-    badAdler.back() ^= 0x55;
-    damaged[25] = {damaged[25].name, badAdler, true};
+    const std::vector<ArchiveEntry> damaged = ManyFilesDamagedAt(25);
     struct Case {
         const char* what;
         std::vector<ArchiveEntry> files;
@@ -612,10 +619,7 @@ TEST(ArchiveTest, PauseHoldsTheWorkers)
 TEST(ArchiveTest, QueuedFoldersFinishInOrderAndAFailureNamesItsFolder)
 {
     const std::vector<ArchiveEntry> many = ManyFiles();
-    std::vector<ArchiveEntry> damaged = many;
-    std::string badAdler = wynpack::ZlibCompress(damaged[30].data, 6);
-    badAdler.back() ^= 0x55;
-    damaged[30] = {damaged[30].name, badAdler, true};
+    const std::vector<ArchiveEntry> damaged = ManyFilesDamagedAt(30);
     std::vector<ArchiveEntry> first = many;
     first[39] = {"same", Pattern(4000000, 3)};
     const std::vector<ArchiveEntry> second = {{"same", "second"}};
