@@ -22,6 +22,14 @@ const double kVersionDiscSecondText = 1.345555555;
 
 const int kOptionCount = 37;
 
+// The most memory a configuration's records may take. Each folder, group, setup type, file
+// name, shortcut, path, disc, part and registry value the reader makes is charged its size
+// (several kilobytes for a group, as its fixed text fields make it); a counted list is
+// charged whole before its first record is made. No product comes near it (it holds some
+// 23,000 folders or 6,000 groups); a file that asks for more is damaged, so whatever its
+// counts claim, a read costs at most this much beyond the file itself.
+const size_t kRecordBudget = size_t(32) << 20;
+
 // The heading line put before an appended registry script when the file had none, so the
 // file reads the same way the next time.
 const char kRegistryHeading[] = "[REGBASE]\n";
@@ -114,15 +122,26 @@ private:
         isBool ? Bool(field) : Int(field);
         return true;
     }
-    // "label count" line; false also when the count is more than the lines left could hold.
-    bool Count(int& count)
+    // "label count" line for a list of records of recordSize bytes each; false also when
+    // the count is more than the lines left could hold or the records' budget could pay for.
+    bool Count(int& count, size_t recordSize)
     {
         count = 0;
         if (!Line())
             return false;
         Skip();
         Int(count);
-        return count <= LinesLeft();
+        return Spend(count, recordSize) && count <= LinesLeft();
+    }
+    // Takes count records of recordSize bytes from the budget; false (nothing taken) when
+    // they would pass it.
+    bool Spend(int count, size_t recordSize)
+    {
+        const size_t bytes = size_t(count > 0 ? count : 0) * recordSize;
+        if (bytes > m_budgetLeft)
+            return false;
+        m_budgetLeft -= bytes;
+        return true;
     }
     // How many more lines Line() would give. Each record takes one line, so a count past
     // this is damage, found before a record is made for each of the short lines there are.
@@ -172,6 +191,7 @@ private:
     char m_line[kConfigLineSize];
     char m_word[kConfigLineSize];
     const char* m_position = nullptr;
+    size_t m_budgetLeft = kRecordBudget;
 };
 
 bool ConfigParser::ReadAll()
@@ -188,7 +208,8 @@ bool ConfigParser::ReadAll()
                 return false;
 
     int folderCount = 0;
-    if (!ReadHeader(folderCount) || folderCount > LinesLeft())
+    if (!ReadHeader(folderCount) || !Spend(folderCount, sizeof(Dossier)) ||
+        folderCount > LinesLeft())
         return false;
 
     // The folder a "predecomp" line names is marked once the folders are read.
@@ -285,6 +306,8 @@ bool ConfigParser::ReadFolder()
         FilePath name;
         if (!Text(name.path))
             break;
+        if (!Spend(1, sizeof(FilePath)))
+            return false;
         RedoLineReturn(name.path.Buffer());
         folder->names.Add(name);
     }
@@ -294,6 +317,8 @@ bool ConfigParser::ReadFolder()
             ShortCut shortcut;
             if (!Text(shortcut.name) || !Text(shortcut.target))
                 break;
+            if (!Spend(1, sizeof(ShortCut)))
+                return false;
             RedoLineReturn(shortcut.name.Buffer());
             RedoLineReturn(shortcut.target.Buffer());
             folder->shortcuts.Add(new ShortCut(shortcut));
@@ -328,7 +353,7 @@ void ConfigParser::ReadFolderOptionalValues(Dossier& folder, int& shortcutCount)
 bool ConfigParser::ReadGroups()
 {
     int count;
-    if (!Count(count))
+    if (!Count(count, sizeof(Groupe)))
         return false;
     for (int i = 0; i < count; ++i) {
         if (!Line())
@@ -369,7 +394,7 @@ bool ConfigParser::ReadGroups()
 bool ConfigParser::ReadSetupTypes()
 {
     int count;
-    if (!Count(count))
+    if (!Count(count, sizeof(InstallType)))
         return false;
     for (int i = 0; i < count; ++i) {
         if (!Line())
@@ -392,7 +417,7 @@ bool ConfigParser::ReadSetupTypes()
 bool ConfigParser::ReadOldShortcuts()
 {
     int count;
-    if (!Count(count))
+    if (!Count(count, sizeof(ShortCut)))
         return false;
     for (int i = 0; i < count; ++i) {
         if (!Line())
@@ -412,7 +437,7 @@ bool ConfigParser::ReadOldShortcuts()
 bool ConfigParser::ReadPathList(WYNArray<FilePath>& list, bool mustStayInside)
 {
     int count;
-    if (!Count(count))
+    if (!Count(count, sizeof(FilePath)))
         return false;
     for (int i = 0; i < count; ++i) {
         if (!Line())
@@ -434,7 +459,7 @@ bool ConfigParser::ReadDiscs()
     if (m_version < kVersionDiscList)
         return true;
     int count;
-    if (!Count(count))
+    if (!Count(count, sizeof(CDInfo)))
         return false;
     m_params.discs.RemoveAll();
     for (int i = 0; i < count; ++i) {
@@ -465,7 +490,7 @@ bool ConfigParser::ReadParts()
 {
     m_params.DeleteParts();
     int count;
-    if (!Count(count))
+    if (!Count(count, sizeof(Zipinfo)))
         return false;
     for (int i = 0; i < count; ++i) {
         if (!Line())
@@ -495,6 +520,8 @@ bool ConfigParser::ReadRegistry()
         const char* close = open ? std::strchr(open + 1, ']') : nullptr;
         if (!close)
             break;  // the script ends here; the options header follows
+        if (!Spend(1, sizeof(Registre)))
+            return false;
         Registre* key = new Registre;
         key->keyPath.Set(open + 1, size_t(close - open - 1));
         key->windowsOnly = std::strstr(close, "WINREG") != nullptr;
@@ -506,6 +533,10 @@ bool ConfigParser::ReadRegistry()
             }
             if (m_line[0] == '[')
                 break;
+            if (!Spend(1, sizeof(RegData))) {
+                delete key;
+                return false;
+            }
             RegData* value = new RegData;
             key->values.Add(value);
             Text(value->name);

@@ -2,6 +2,7 @@
 // report or a write past a field.
 #include "ConfigReader.h"
 #include "ConfigTestSupport.h"
+#include "PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,54 @@ TEST(ConfigReplay, CountPastTheLinesLeftMakesNoRecords)
                                       p.discs.GetSize());
         EXPECT_LT(records, 20u) << d.to;  // not one for each short line
     }
+}
+
+// A count no larger than the lines after it, each line one short word: every line would
+// become a record of several kilobytes. Whatever the counts, a read holds at most a fixed
+// amount beyond a few times the file, and such a file is damaged; a long list a product
+// could have still reads whole.
+TEST(ConfigReplay, CountsOfShortLinesStayWithinAFixedBound)
+{
+    const std::string full = Fixture("full-2.01.ini");
+    // The file up to the line that starts with label, that line giving count.
+    auto upTo = [&](const std::string& label, int count) {
+        return full.substr(0, full.find("\n" + label + " ") + 1) + label + " " + std::to_string(count) + "\n";
+    };
+    auto repeat = [](const std::string& line, int times) {
+        std::string lines;
+        lines.reserve(line.size() * size_t(times));
+        for (int i = 0; i < times; ++i)
+            lines += line;
+        return lines;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+    } shapes[] = {
+        {"500,000 groups", upTo("Groups", 500000) + repeat("a\n", 500000)},
+        {"2 million groups", upTo("Groups", 2000000) + repeat("a\n", 2000000)},
+        {"250,000 folders", upTo("Folders", 250000) + repeat("a\na\n", 250000)},
+    };
+    for (const auto& shape : shapes) {
+        wyntest::WriteFile(configtest::kConfigPath, shape.text);
+        LoadFileParams p;
+        p.path = configtest::kConfigPath;
+        LoadFileReport report;
+        const size_t before = wyntest::ResetPeakResident();
+        ASSERT_EQ(LoadFile(&p, &report), 1) << shape.what;
+        const size_t held = wyntest::PeakResident() - before;
+        EXPECT_FALSE(report.complete) << shape.what;
+        EXPECT_LT(held, (size_t(64) << 20) + 4 * shape.text.size()) << shape.what;
+    }
+
+    std::string groups;
+    for (int i = 0; i < 2000; ++i)
+        groups += "Group G" + std::to_string(i) + " x 15 1 Base 1 1 { 0\n";
+    LoadFileParams p;
+    LoadFileReport report;
+    ASSERT_EQ(Load(Replace(full, "Groups 3\n", "Groups 2003\n" + groups), p, &report), 1);
+    EXPECT_TRUE(report.complete);
+    EXPECT_EQ(p.groups.GetSize(), 2003);
 }
 
 TEST(ConfigReplay, BinaryJunk)
