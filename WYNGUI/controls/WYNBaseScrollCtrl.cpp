@@ -19,8 +19,7 @@ WYNBaseScrollCtrl::WYNBaseScrollCtrl(WYNDialog* dialog, int id, const WYNRect& r
 WYNBaseScrollCtrl::WYNBaseScrollCtrl(WYNDialog* dialog, const ControlRecord& record) : WYNControl(dialog, record)
 {
     SetDefaults();
-    m_fMin = record.extra.Float("minimum");
-    m_fMax = record.extra.Float("maximum");
+    SetStoredRange(record.extra.Float("minimum"), record.extra.Float("maximum"));
     m_fLineMagnitude = record.extra.Float("line");
     m_fPageMagnitude = record.extra.Float("page");
     m_fPosition = m_fMax;
@@ -101,19 +100,26 @@ int WYNBaseScrollCtrl::OnMouseMove(UINT flags, const WYNPoint& p)
     return 0;
 }
 
+float WYNBaseScrollCtrl::RangeFraction(float value) const
+{
+    const double range = double(m_fMax) - double(m_fMin);
+    const double f = range != 0 ? (double(value) - double(m_fMin)) / range : 0.0;
+    return f > 1 ? 1.0f : (f >= 0 ? float(f) : 0.0f);  // outside the range, or not a number
+}
+
 int WYNBaseScrollCtrl::GrabLength(int trackLength, int minGrab) const
 {
     const float extent = m_fPageMagnitude + m_fMax - m_fMin;
-    const int length = extent > 0 ? int(float(trackLength) * m_fPageMagnitude / extent) : trackLength;
-    return length < minGrab ? minGrab : length;
+    const float length = extent > 0 ? float(trackLength) * m_fPageMagnitude / extent : float(trackLength);
+    if (!(length < 2147483648.0f))
+        return std::max(trackLength, minGrab);  // past an int, or a page that is not a number
+    return length < float(minGrab) ? minGrab : int(length);
 }
 
 void WYNBaseScrollCtrl::GrabSpan(int trackStart, int trackLength, int grabLength, int* nearEdge, int* farEdge) const
 {
     // 64-bit: a damaged record may give a rectangle at the ends of the int range.
-    const float range = m_fMax - m_fMin;
-    float f = range != 0 ? (m_fPosition - m_fMin) / range : 0.0f;  // an empty range shows the grab at the start
-    f = f > 1 ? 1 : (f >= 0 ? f : 0);  // outside the range (or not a number) the grab rests at an end
+    const float f = RangeFraction(m_fPosition);  // an empty range shows the grab at the start
     const int64_t start = trackStart;
     int64_t farAt = start + int64_t(f * float(int64_t(trackLength) - grabLength) + float(grabLength));
     int64_t nearAt = farAt - grabLength;

@@ -37,6 +37,11 @@ public:
     bool IsTracking() const { return m_bTracking != 0; }
 
 protected:
+    // Where value lies along the range: 0 at the minimum, 1 at the maximum, held to 0..1
+    // (an inverted range counts from its minimum too). Worked in double, so any finite
+    // range, however narrow or wide, gives a finite fraction; 0 for an empty range or a
+    // value or range that is not a number.
+    float RangeFraction(float value) const;
     // The grab along a track of the given start and length: its length, at least minGrab,
     // and its near and far edges for the position.
     int GrabLength(int trackLength, int minGrab) const;

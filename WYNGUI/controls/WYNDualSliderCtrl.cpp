@@ -8,6 +8,7 @@
 #include "WYNTrueColorDC.h"
 
 #include <algorithm>
+#include <cmath>
 
 WYNDualSliderCtrl::WYNDualSliderCtrl(WYNDialog* dialog, int id, const WYNRect& rect, int fontId)
     : WYNSliderCtrl(dialog, id, rect, fontId), m_fLower(m_fMin), m_fUpper(m_fMax)
@@ -84,11 +85,16 @@ int WYNDualSliderCtrl::UpdatePosition(WYNControl* from, float value, bool clamp)
 
 float WYNDualSliderCtrl::Fraction(float value) const
 {
-    const float range = m_fMax - m_fMin;
-    if (!(range > 0))
+    if (!(m_fMax > m_fMin))
         return 0.0f;
+    // The thumbs stand at the value times the range's reciprocal; a range too wide to
+    // subtract or too narrow for a reciprocal is worked out wide instead.
+    const float range = m_fMax - m_fMin;
+    const float reciprocal = 1.0f / range;
+    if (!std::isfinite(range) || !std::isfinite(reciprocal))
+        return RangeFraction(value);
     const float v = std::min(m_fMax, std::max(m_fMin, value));
-    return (v - m_fMin) * (1.0f / range);
+    return (v - m_fMin) * reciprocal;
 }
 
 int WYNDualSliderCtrl::LowerThumbX() const

@@ -1,5 +1,16 @@
 #include "WYNKbdUpDownHelper.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+void WYNKbdUpDownHelper::SetStoredRange(float minimum, float maximum)
+{
+    auto finite = [](float end) { return std::isnan(end) ? 0.0f : std::clamp(end, -FLT_MAX, FLT_MAX); };
+    m_fMin = finite(minimum);
+    m_fMax = finite(maximum);
+}
+
 int WYNKbdUpDownHelper::UpdatePosition(WYNControl*, float value, bool clamp)
 {
     if (value == m_fPosition)

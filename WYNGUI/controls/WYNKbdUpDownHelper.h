@@ -44,6 +44,10 @@ public:
     static float StepDown(float position, float step);
 
 protected:
+    // Takes the range a control record stores: an end that is not a number counts as 0 and
+    // an infinite one as the largest float, so a damaged record still gives a finite range.
+    void SetStoredRange(float minimum, float maximum);
+
     float m_fMin = 0;
     float m_fMax = 0;
     float m_fPosition = 0;

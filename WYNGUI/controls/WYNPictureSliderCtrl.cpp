@@ -31,9 +31,8 @@ void WYNPictureSliderCtrl::GetSliderRect(WYNRect* rect) const
 
 void WYNPictureSliderCtrl::PartShown(int* part, float* weight) const
 {
-    const float range = m_fMax - m_fMin;
-    const float f = range != 0 ? (m_fPosition - m_fMin) / range * float(m_nPartCount - 1) : 0.0f;
-    int i = f >= 0 ? int(f) : 0;  // also for a position that is not a number
+    const float f = RangeFraction(m_fPosition) * float(m_nPartCount - 1);
+    int i = f >= 0 ? int(f) : 0;
     if (i >= m_nPartCount)
         i = m_nPartCount - 1;
     *part = i;

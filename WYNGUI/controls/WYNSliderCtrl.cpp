@@ -113,10 +113,8 @@ int WYNSliderCtrl::KnobRight() const
 {
     WYNRect fill;
     GetFillRect(&fill);
-    const float range = m_fMax - m_fMin;
-    float p = m_fPosition < m_fMin ? m_fMin : m_fPosition;
-    p = p > m_fMax ? m_fMax : p;
-    const float fraction = range > 0 ? (p - m_fMin) / range : 0.0f;  // an empty range keeps the knob at the start
+    // An empty or inverted range keeps the knob at the start.
+    const float fraction = m_fMax > m_fMin ? RangeFraction(m_fPosition) : 0.0f;
     return int(fraction * float(fill.Width() - 9) + float(fill.left) + 9.0f);
 }
 

@@ -18,8 +18,7 @@ WYNUpDownButtonCtrl::WYNUpDownButtonCtrl(WYNDialog* dialog, const ControlRecord&
     : WYNButtonCtrl(dialog, record), WYNCursorHelper(kCursor)
 {
     SetDefaults();
-    m_fMin = record.extra.Float("minimum");
-    m_fMax = record.extra.Float("maximum");
+    SetStoredRange(record.extra.Float("minimum"), record.extra.Float("maximum"));
     m_fLineMagnitude = record.extra.Float("line") * kMagnitudeScale;
     m_fPageMagnitude = record.extra.Float("page") * kMagnitudeScale;
     m_nBuddy1 = record.extra.Int("buddy1");

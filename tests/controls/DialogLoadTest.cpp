@@ -4,11 +4,26 @@
 #include "WYNLabelCtrl.h"
 #include "WYNPictureCtrl.h"
 
+#include <cstring>
+#include <limits>
 #include <typeinfo>
 
 namespace {
 
 using namespace dlgtest;
+
+// Gives every control that holds a range (members of containers too) the range from
+// minimum to maximum.
+void SetRanges(std::vector<ControlRecord>& controls, float minimum, float maximum)
+{
+    for (ControlRecord& control : controls) {
+        for (const auto& [name, value] : {std::make_pair("minimum", minimum), std::make_pair("maximum", maximum)})
+            if (ControlValue* field = control.extra.Find(name))
+                std::memcpy(&field->word, &value, sizeof value);
+        for (ControlValue& value : control.extra.values)
+            SetRanges(value.controls, minimum, maximum);
+    }
+}
 
 TEST_F(DialogTest, BuildsEveryControlKindThatHasAClass)
 {
@@ -92,14 +107,23 @@ TEST_F(DialogTest, ReloadAtAnotherSizeGetsANewBackBuffer)
     EXPECT_EQ(dc.width, 300);
 }
 
-// Every record of the fixture cut short or with one word turned into a huge value: each
-// load fails or succeeds cleanly and what loaded paints, never touching memory outside
-// the file or the buffer (the sanitizers watch).
+// Every record of the fixture cut short or with one word turned into a huge value, and its
+// sliders, scroll bars and value controls given ranges too narrow for a reciprocal, too
+// wide to subtract, or not finite: each load fails or succeeds cleanly and what loaded
+// paints, never touching memory outside the file or the buffer nor converting a value an
+// int cannot hold (the sanitizers watch).
 TEST_F(DialogTest, DamagedDialogFilesFailWithoutCrashing)
 {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, float> ranges[] = {{0.0f, 1e-40f}, {-3e38f, 3e38f}, {-inf, inf}, {nan, 1.0f}, {5.0f, -inf}};
     for (uint32_t id : {101u, 102u, 103u}) {
         const auto good = BuildDialogResourceFile(0, {{0, FixtureDialog(id)}});
         std::vector<std::vector<uint8_t>> corpus;
+        for (const auto& [minimum, maximum] : ranges) {
+            DialogRecord record = FixtureDialog(id);
+            SetRanges(record.controls, minimum, maximum);
+            corpus.push_back(BuildDialogResourceFile(0, {{0, record}}));
+        }
         for (size_t cut = 0; cut < good.size(); cut += 11)
             corpus.emplace_back(good.begin(), good.begin() + long(cut));
         for (size_t at = 256; at + 4 <= good.size(); at += 4)
