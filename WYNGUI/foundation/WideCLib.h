@@ -105,7 +105,7 @@ int print_wchar(WCHAR unit, WidePrintTarget* target, int mode, int count);
 // the given kinds, one letter each in order: 'i' an integer of int size or less, 'l' a
 // 64-bit integer, 'f' a floating value, 's' 16-bit text, 'p' any other pointer. Each
 // directive, "*" widths included, must read the next argument of its kind; arguments left
-// over are harmless. "%n" never fits.
+// over are harmless. "%n" never fits, and "%p" fits only a 'p' argument.
 bool wyn_format_takes(const WCHAR* format, const char* kinds);
 
 // The bounded core every formatting call of the project goes through: writes at most

@@ -407,8 +407,8 @@ bool wyn_format_takes(const WCHAR* format, const char* kinds)
         case 'c':
             fits = take('i');
             break;
-        case 'p':  // any pointer prints
-            fits = take('p') || take('s');
+        case 'p':  // only a pointer meant for it: a text's would print a heap address
+            fits = take('p');
             break;
         case 'e': case 'E': case 'f': case 'g': case 'G':
             fits = take('f');

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -626,6 +627,8 @@ TEST(WYNString, FormatCheckedTakesOnlyWhatTheCallPasses)
         {u"%*d", nullptr},
         {u"%s%n", nullptr},
         {u"%s %c%hn", nullptr},
+        {u"%p", nullptr},  // the text's address is not shown
+        {u"%s %p", nullptr},
     };
     for (const auto& c : cases) {
         WYNString s;
@@ -634,6 +637,7 @@ TEST(WYNString, FormatCheckedTakesOnlyWhatTheCallPasses)
     }
     EXPECT_EQ(StringFormatChecked(u"%.1f%% %lld", 50.0, 7LL), u"50.0% 7");
     EXPECT_EQ(StringFormatChecked(u"%*d|%.*s", 4, 7, 2, u"abc"), u"   7|ab");
+    EXPECT_EQ(StringFormatChecked(u"at %p", reinterpret_cast<void*>(uintptr_t(0x1234))), u"at 1234");
 }
 
 WYNString TestResources(UINT id)
