@@ -1,9 +1,46 @@
 #include "MacsimRoot.h"
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 namespace macsim {
+
+namespace {
+
+// The folded host folder a MACSIM_ROOT value names: a relative value is a folder below the
+// current one. A relative root with no current folder to stand on (it was removed) could
+// only be guessed, so the program stops there.
+std::string RootFolder(const std::string& value)
+{
+    std::string absolute = value;
+    if (value.front() != '/') {
+        char here[PATH_MAX];
+        if (!getcwd(here, sizeof here)) {
+            std::fprintf(stderr, "MACSIM_ROOT \"%s\" is relative, and the current folder it would be found "
+                                 "from cannot be read.\n", value.c_str());
+            std::_Exit(2);
+        }
+        absolute = std::string(here) + "/" + value;
+    }
+    std::string folded;
+    NormalizeMacPath(absolute, folded);
+    return folded;
+}
+
+// A relative MACSIM_ROOT is made absolute once, from the folder the program starts in, so
+// the root stays where it was when the program changes folder, and the programs it starts
+// inherit the same root.
+const bool gRootMadeAbsolute = [] {
+    const char* env = std::getenv("MACSIM_ROOT");
+    if (env && *env && *env != '/')
+        setenv("MACSIM_ROOT", RootFolder(env).c_str(), 1);
+    return true;
+}();
+
+}  // namespace
 
 const std::string& Root()
 {
@@ -15,9 +52,7 @@ const std::string& Root()
     if (known && lastValue == value)
         return lastRoot;
     std::string root = value;
-    std::string folded;
-    if (!NormalizeMacPath(root, folded))
-        folded = "/";  // a relative MACSIM_ROOT is taken from the host's "/"
+    const std::string folded = RootFolder(root);
     lastValue = std::move(root);
     lastRoot = folded == "/" ? "" : folded;
     known = true;

@@ -1,5 +1,6 @@
 // The simulated startup volume: every absolute path of the simulated Mac ("/Applications",
-// "/Volumes/CD1") lives on the host under one root folder, MACSIM_ROOT ("/" when unset).
+// "/Volumes/CD1") lives on the host under one root folder, MACSIM_ROOT ("/" when unset;
+// a relative value is taken from the folder the program starts in).
 // Everything in macsim that touches the host file system maps its paths through here.
 #pragma once
 
@@ -10,7 +11,9 @@ namespace macsim {
 
 // The host folder standing for "/", without a trailing slash ("" for the host's own "/").
 // Read from MACSIM_ROOT on every call, so a test may point it elsewhere between runs; the
-// answer is the calling thread's own and holds until its next call.
+// answer is the calling thread's own and holds until its next call. A relative MACSIM_ROOT
+// names a folder below the current one; the value a program starts with is made absolute
+// (in its environment too) before main, from the folder it started in.
 const std::string& Root();
 
 // Folds an absolute simulated path into its plain form: repeated slashes folded, "."

@@ -93,6 +93,7 @@ struct Case {
     // What holds once start-up is over, whatever the wizard does after it.
     std::function<void(const Outcome&)> early = nullptr;
     const char* program = Places::kProgram;  // another when the case moves the disc
+    RootNamed root = RootNamed::Absolute;
 };
 
 std::string Dest(const std::string& below = "") { return std::string(Places::kDestination) + below; }
@@ -470,6 +471,16 @@ const Case kCases[] = {
          ExpectNoHostPathShown(o);
      },
      nullptr, kNamedProgram},
+    {"RootNamedRelativeToTheStartingFolder", {}, nullptr, TypicalInstall, 0,
+     [](const Outcome& o) {
+         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
+         ExpectCommandRan(Places::kDisc, Dest());
+         EXPECT_NE(ReadFile("/Library/Preferences/WYN.reg").find("E2E Product"), std::string::npos);
+         ExpectCleanedUp();
+         EXPECT_FALSE(fs::exists(Dest())) << "installed into the host's own folders";
+         ExpectNoHostPathShown(o);
+     },
+     nullptr, Places::kProgram, RootNamed::Relative},
     {"DestinationWithAnAmpersand", {},
      [](const std::string&) { fs::create_directories(HostPath(kAmpersandDestination)); },
      [] {
@@ -525,7 +536,7 @@ TEST_P(Install, Runs)
     if (c.arrange)
         c.arrange(o.archive);
     const std::string script = c.script();
-    o.run = RunInstaller(script, HostPath("/Shots"), 240, c.program);
+    o.run = RunInstaller(script, HostPath("/Shots"), 240, c.program, c.root);
     if (c.early)
         c.early(o);
     // Each page came when the script waited for it, and the run ended by itself.

@@ -1,11 +1,13 @@
 #include "ProductDisc.h"
 
+#include "MacsimRoot.h"
 #include "ProductWriter.h"
 #include "TestRoot.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,7 +189,7 @@ std::vector<std::string> TextsRead(const ProgramRun& run)
 }
 
 ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,
-                        const std::string& macProgram)
+                        const std::string& macProgram, RootNamed rootNamed)
 {
     ProgramRun run;
     const std::string errors = HostPath("/run-errors.txt");
@@ -219,6 +221,22 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
         // A process group of its own, so a run that hangs is ended whole.
         setpgid(0, 0);
         const std::string program = HostPath(macProgram);
+        if (rootNamed == RootNamed::Relative) {
+            // Checked here, as the program will resolve it, before the program may write
+            // through it: a root resolved anywhere else would receive the install.
+            std::string root;
+            macsim::NormalizeMacPath(wyntest::Root(), root);
+            const fs::path absolute(root);
+            if (chdir(absolute.parent_path().c_str()) != 0)
+                _exit(127);
+            setenv("MACSIM_ROOT", absolute.filename().c_str(), 1);
+            if (macsim::Root() != root) {
+                std::fprintf(stderr, "the relative root resolves to \"%s\", not the test's root\n",
+                             macsim::Root().c_str());
+                std::fflush(stderr);
+                _exit(126);
+            }
+        }
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -65,11 +65,16 @@ std::string ReadAndAnswer(const std::string& title = "Wyn installer", const std:
 // What the boxes read by ReadAndAnswer said, in the order read.
 std::vector<std::string> TextsRead(const ProgramRun& run);
 
+// How a run names the test's root in MACSIM_ROOT: by its absolute host path, or relative to
+// its parent folder, where the program is then started.
+enum class RootNamed { Absolute, Relative };
+
 // Runs the program headless in the test's root with the script; screenshots go into the
 // host folder shots when it is not empty. Waits for the program and for every process
-// that inherited its output, at most the given seconds.
+// that inherited its output, at most the given seconds. A relative root that would not
+// resolve to the test's root is not run over (status 126, said in errors).
 ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,
-                        const std::string& program = Places::kProgram);
+                        const std::string& program = Places::kProgram, RootNamed root = RootNamed::Absolute);
 
 // The host files below a simulated folder, relative path -> bytes (the hidden companions of
 // forks and Finder information left out); empty for a missing folder.
