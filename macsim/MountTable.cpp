@@ -91,8 +91,10 @@ bool ParseLine(const std::string& line, MountedVolume& volume)
         if (!ParseCount(fields[5], UInt64(INT64_MAX), value))
             return false;
         volume.capacity = SInt64(value);
-        // A counted volume always knows its room.
-        volume.freeBytes = std::min(std::max<SInt64>(volume.freeBytes, 0), volume.capacity);
+        // A counted volume always knows its room; given no figure, the room its files
+        // leave, measured as the table is read.
+        if (volume.freeBytes >= 0)
+            volume.freeBytes = std::min(volume.freeBytes, volume.capacity);
         volume.spaceUnknown = false;
     }
     return true;
@@ -104,6 +106,39 @@ std::string FormatLine(const MountedVolume& v)
            (v.spaceUnknown ? "?" : v.freeBytes < 0 ? "-" : std::to_string(v.freeBytes)) + "\t" +
            (v.blockSize == 0 ? "-" : std::to_string(v.blockSize)) +
            (v.capacity < 0 ? "" : "\t" + std::to_string(v.capacity)) + "\n";
+}
+
+// The bytes of the files below a host folder; for the startup volume, the other volumes
+// and macsim's own files are not on it.
+UInt64 UsedBytes(const std::string& host, bool startup)
+{
+    UInt64 used = 0;
+    DIR* dir = ::opendir(host.c_str());
+    if (!dir)
+        return 0;
+    while (struct dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." ||
+            (startup && (name == kVolumes + 1 || name.compare(0, 7, ".macsim") == 0)))
+            continue;
+        struct stat st;
+        const std::string path = host + "/" + name;
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            used += UsedBytes(path, false);
+        else if (S_ISREG(st.st_mode))
+            used += UInt64(st.st_size);
+    }
+    ::closedir(dir);
+    return used;
+}
+
+// The room a volume of a capacity has left: the capacity less what its files hold now.
+SInt64 RoomLeft(const MountedVolume& volume)
+{
+    const UInt64 used = UsedBytes(HostOfResolved(volume.mountPoint), volume.mountPoint == "/");
+    return used >= UInt64(volume.capacity) ? 0 : volume.capacity - SInt64(used);
 }
 
 // The table file, read under its lock and held locked for the life of the object, so a
@@ -182,6 +217,9 @@ private:
             if (!line.empty() && line[0] != '#' && ParseLine(line, volume))
                 lines.push_back(volume);
         }
+        for (MountedVolume& volume : lines)
+            if (volume.capacity >= 0 && volume.freeBytes < 0)
+                volume.freeBytes = RoomLeft(volume);
         return 0;
     }
 
@@ -333,32 +371,6 @@ size_t LineForVolume(std::vector<MountedVolume>& lines, const MountedVolume& vol
         line = long(lines.size()) - 1;
     }
     return size_t(line);
-}
-
-// The bytes of the files below a host folder; for the startup volume, the other volumes
-// and macsim's own files are not on it.
-UInt64 UsedBytes(const std::string& host, bool startup)
-{
-    UInt64 used = 0;
-    DIR* dir = ::opendir(host.c_str());
-    if (!dir)
-        return 0;
-    while (struct dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == ".." ||
-            (startup && (name == kVolumes + 1 || name.compare(0, 7, ".macsim") == 0)))
-            continue;
-        struct stat st;
-        const std::string path = host + "/" + name;
-        if (::lstat(path.c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode))
-            used += UsedBytes(path, false);
-        else if (S_ISREG(st.st_mode))
-            used += UInt64(st.st_size);
-    }
-    ::closedir(dir);
-    return used;
 }
 
 // The simulated folder of the file a descriptor is open on (also one made without a name).
@@ -535,8 +547,7 @@ int MountTable::SetCapacity(const std::string& mountPoint, UInt64 capacity)
 {
     return ChangeVolume(mountPoint, [&](MountedVolume& volume) {
         volume.capacity = SInt64(std::min<UInt64>(capacity, INT64_MAX));
-        const UInt64 used = UsedBytes(HostOfResolved(volume.mountPoint), volume.mountPoint == "/");
-        volume.freeBytes = used >= UInt64(volume.capacity) ? 0 : volume.capacity - SInt64(used);
+        volume.freeBytes = RoomLeft(volume);
         volume.spaceUnknown = false;
     });
 }

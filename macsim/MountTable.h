@@ -12,7 +12,8 @@
 //     FREE        free bytes, or "-" for the host's own figure (the default)
 //     BLOCKSIZE   bytes a block, or "-" for the host's own (the default)
 //     CAPACITY    bytes the volume holds, or "-" for no limit (the default). With one,
-//                 FREE is the room left, kept by every process's writes (see below)
+//                 FREE is the room left, kept by every process's writes (see below);
+//                 a FREE of "-" starts as the capacity less what the volume's files hold
 //   Blank lines and lines starting with '#' are skipped, and so is a line that breaks
 //   these rules. A line whose mount point has no folder is not mounted.
 //

@@ -315,6 +315,25 @@ TEST(MountTable, ReadsATableWrittenByHand)
     EXPECT_EQ(fBsyErr, UnmountVol(nullptr, VolumeOf("/Volumes")));  // "/" stays, whatever the line says
 }
 
+// A capacity written by hand without a free figure ("-" or "?") leaves the room its
+// files do not take, and writes count against it from there.
+TEST(MountTable, AHandWrittenCapacityWithoutAFreeFigureLeavesTheRoomItsFilesDoNotTake)
+{
+    wyntest::WriteFile("/Volumes/Small/old.bin", std::string(300, 'o'));
+    wyntest::WriteFile("/Volumes/Tiny/x", "");
+    wyntest::WriteFile("/.macsim-mounts", "/dev/disk2\t/Volumes/Small\tfixed\t-\t1\t20000\n"
+                                          "/dev/disk3\t/Volumes/Tiny\tfixed\t?\t1\t512\n");
+    EXPECT_EQ(19700u, RoomOf("/Volumes/Small"));
+    EXPECT_EQ(512u, RoomOf("/Volumes/Tiny"));
+    const int fd = macsim::open("/Volumes/Small/new.bin", O_WRONLY | O_CREAT);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(500, macsim::write(fd, std::string(500, 'n').data(), 500));
+    ::close(fd);
+    EXPECT_EQ(19200u, RoomOf("/Volumes/Small"));
+    ASSERT_EQ(0, macsim::unlink("/Volumes/Small/old.bin"));
+    EXPECT_EQ(19500u, RoomOf("/Volumes/Small"));
+}
+
 TEST(MountTable, AScriptPutsADiscIntoADrive)
 {
     wyntest::WriteFile("/Discs/Second/two.txt", "two");
