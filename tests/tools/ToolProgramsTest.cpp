@@ -64,7 +64,8 @@ TEST(ToolPrograms, WynpackWritesTheFixtureProductAndRemovesEarlierParts)
     EXPECT_EQ(ListTree(out), "Demo.zwyn\nDemo1.zwyn\nconfig.ini\n");
 
     WriteFile("/src/App/a.txt", "a");
-    WriteFile("/src/one.txt", "product base=Demo name=D exe=D version=1 folder=D\nfolder App payload=App dest=App\n");
+    WriteFile("/src/one.txt", "product base=Demo name=D exe=D version=1 folder=D\nfolder App payload=App dest=App\n"
+                              "group Base folders=0\nsetup Typical groups=0\n");
     run = RunTool(WYN_WYNPACK, {HostPath("/src/one.txt"), out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ListTree(out), "Demo.zwyn\nconfig.ini\n");
@@ -89,14 +90,18 @@ TEST(ToolPrograms, WynpackErrorsNameTheLineAndWriteNothing)
         std::vector<std::string> shows;
     } cases[] = {
         {head + "folder App payload=App dest=App part=1\nfolder Data payload=Data dest=Data part=2\n"
-                "download 2 url=http://127.0.0.1/Demo1.zwyn\n",
+                "download 2 url=http://127.0.0.1/Demo1.zwyn\nsetup Typical groups=\n",
          {"download part 2", "9,999", "ship it instead of splitting"}},
-        {head + "folder \"Missing one\" payload=Nowhere dest=X\n", {"line 2: folder \"Missing one\"", "Nowhere"}},
+        {head + "folder \"Missing one\" payload=Nowhere dest=X\nsetup Typical groups=\n",
+         {"line 2: folder \"Missing one\"", "Nowhere"}},
         {head + "folder App\x01 \xff\n", {"line 2: cannot read", "\\x01", "\\xFF"}},
         {head + "folder \"App\n", {"line 2: unclosed quote"}},
         {head + "folder App payload=App dest=App\nsetup Standard groups=\n",
          {"line 3: setup Standard", "Typical, Compact, Custom and Full"}},
         {head + "folder App payload=App dest=App\nsetup typical groups=\n", {"line 3: setup typical"}},
+        {head + "folder App payload=App dest=App\ngroup Base folders=0\n", {"the description has no setup line"}},
+        {head + "setup Typical groups=\nsetup Custom groups=\nsetup Typical groups=\n",
+         {"line 4: setup Typical: given twice"}},
     };
     WriteFile("/out/Demo.zwyn", "from an earlier run");
     for (const auto& c : cases) {
