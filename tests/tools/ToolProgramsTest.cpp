@@ -1,5 +1,6 @@
-// wynpack and wynrc run as programs: what they print, their exit codes, and that a failed
-// run leaves the output folder as it was.
+// wynpack, wynrc and the script that makes a product's language folders with wynrc, run as
+// programs: what they print, their exit codes, and that a failed run leaves the output
+// folder as it was.
 #include "SourceWords.h"
 #include "TestRoot.h"
 #include "ToolRun.h"
@@ -185,6 +186,52 @@ TEST(ToolPrograms, WynrcRefusesControlsWhosePicturesTheSetLacks)
     EXPECT_NE(run.err.find("wynrc: warning: dialog 10: control 6 (checkbox) draws picture 74"), std::string::npos)
         << run.err;
     EXPECT_NE(ListTree(HostPath("/out")).find("app.erd\n"), std::string::npos);
+}
+
+// The maker's guide runs make_sample_resources.py over its own sources and licences.
+TEST(ToolPrograms, LanguageFoldersAreMadeWholeOrNotAtAll)
+{
+    const std::string resources = WYN_SAMPLE_RESOURCES;
+    for (const char* source : {"strings.wrc", "menus.wrc"})
+        wyntest::LayHostFile(resources + "/English/" + source, std::string("/src/English/") + source);
+    WriteFile("/src/English/dialogs.wrc", "language 0\n"
+                                          "dialog 10 x=0 y=0 width=300 height=120 controls=1\n"
+                                          "  control frobbutton id=1 rect=10,10,90,30\n"
+                                          "end\n");
+    WriteFile("/out/Languages/French/License.txt", "from an earlier run");
+    WriteFile("/out/Languages/French/notes.txt", "the maker's own");
+    const std::string before = ListTree(HostPath("/out"));
+    const std::vector<std::string> script = {resources + "/make_sample_resources.py", "--wynrc", WYN_WYNRC};
+    const struct {
+        std::vector<std::string> args;
+        std::string shows;
+    } cases[] = {
+        {{"--sources", HostPath("/src")}, "dialogs.wrc:3: unknown control kind \"frobbutton\""},
+        {{"--licences", HostPath("/nowhere")},
+         "make_sample_resources.py: " + HostPath("/nowhere/English.txt") + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = script;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--languages", "English,French", HostPath("/out")});
+        const tooltest::ToolRun run = RunTool(WYN_PYTHON, args);
+        EXPECT_EQ(run.exitCode, 1) << c.shows;
+        EXPECT_NE(run.err.find(c.shows), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Traceback"), std::string::npos) << run.err;
+        EXPECT_EQ(ListTree(HostPath("/out")), before);
+        EXPECT_EQ(wyntest::ReadFile("/out/Languages/French/License.txt"), "from an earlier run");
+    }
+
+    // A whole folder replaces the files it makes and keeps the others.
+    std::vector<std::string> args = script;
+    args.insert(args.end(), {"--languages", "French", HostPath("/out")});
+    const tooltest::ToolRun run = RunTool(WYN_PYTHON, args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string made = "Languages/\nLanguages/French/\nLanguages/French/License.txt\n";
+    for (const char* ext : {"era", "erb", "erd", "erf", "erm", "ers"})
+        made += std::string("Languages/French/Setup.") + ext + "\n";
+    EXPECT_EQ(ListTree(HostPath("/out")), made + "Languages/French/notes.txt\n");
+    EXPECT_NE(wyntest::ReadFile("/out/Languages/French/License.txt"), "from an earlier run");
 }
 
 TEST(ToolPrograms, BothToolsSplitWordsAlike)
