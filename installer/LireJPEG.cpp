@@ -194,8 +194,9 @@ int ReadImageDataBlock(const WCHAR* base, int* width, int* height, BYTE** colour
 {
     *colour = *alpha = nullptr;
     const std::string colourPath = Utf8Path(base, "_rgb.jpg"), alphaPath = Utf8Path(base, "_alp.jpg");
+    // A product need not ship the picture: without either file there is nothing to say.
     if (!Exists(colourPath)) {
-        if (error)
+        if (error && Exists(alphaPath))
             *error = "There is no colour image.";
         return 0;
     }

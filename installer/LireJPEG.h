@@ -30,7 +30,7 @@ BYTE* LireJpeg(const char* path, int* width, int* height, std::string* error = n
 // Decodes "<base>_rgb.jpg" and, when it exists, "<base>_alp.jpg" into the box (sizes
 // updated). 1 with the colour buffer and the alpha buffer (null when there is none, or when
 // it could not be used: warning then says why); 0 when the colour image is missing or
-// cannot be decoded (error says why).
+// cannot be decoded (error says why; nothing is said when neither file is there).
 int ReadImageDataBlock(const WCHAR* base, int* width, int* height, BYTE** colour, BYTE** alpha,
                        std::string* warning, std::string* error = nullptr);
 

@@ -12,6 +12,7 @@ the licence as the installer reads it (UTF-16 after a byte-order mark).
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -42,26 +43,39 @@ def catalogue():
     return cat
 
 
-def write_licence(source, target):
+def read_licence(source):
     with open(source, encoding="utf-8") as f:
-        text = f.read()
-    with open(target, "wb") as f:
-        f.write(text.encode("utf-16"))  # the machine's byte order after its mark
+        return f.read()
+
+
+def place(made, folder):
+    """Moves a whole language folder into place; a folder there before keeps the files this
+    run does not make."""
+    if not os.path.isdir(folder):
+        os.makedirs(os.path.dirname(folder), exist_ok=True)
+        shutil.move(made, folder)
+        return
+    for entry in os.listdir(made):
+        shutil.move(os.path.join(made, entry), os.path.join(folder, entry))
 
 
 def build(wynrc, name, data_folder, sources=HERE, licences=None, only=None):
+    """Every language is made in a work folder first and placed only once all are whole, so
+    a failed run leaves the data folder as it was."""
     cat = catalogue()
     licences = licences or os.path.join(HERE, "..", "product", "licence")
-    for language, number in LANGUAGES:
-        if only and language not in only:
-            continue
-        folder = os.path.join(data_folder, "Languages", language)
-        os.makedirs(folder, exist_ok=True)
-        with tempfile.TemporaryDirectory() as work:
-            shared = make_resources.write_picture_source(work, cat, FONTS, number)
-            texts = [shared] + [os.path.join(sources, language, s) for s in SOURCES]
-            subprocess.run([wynrc] + texts + [os.path.join(folder, name)], check=True)
-        write_licence(os.path.join(licences, language + ".txt"), os.path.join(folder, LICENCE_FILE))
+    chosen = [(language, number) for language, number in LANGUAGES if not only or language in only]
+    texts = {language: read_licence(os.path.join(licences, language + ".txt")) for language, _ in chosen}
+    with tempfile.TemporaryDirectory() as work:
+        for language, number in chosen:
+            made = os.path.join(work, "Languages", language)
+            shared = make_resources.write_picture_source(os.path.join(work, "pictures", language), cat, FONTS, number)
+            inputs = [shared] + [os.path.join(sources, language, s) for s in SOURCES]
+            subprocess.run([wynrc] + inputs + [os.path.join(made, name)], check=True)
+            with open(os.path.join(made, LICENCE_FILE), "wb") as f:
+                f.write(texts[language].encode("utf-16"))  # the machine's byte order after its mark
+        for language, _ in chosen:
+            place(os.path.join(work, "Languages", language), os.path.join(data_folder, "Languages", language))
 
 
 def main():
@@ -80,7 +94,14 @@ def main():
     if not args.wynrc or not args.data_folder:
         parser.error("--wynrc PATH and the data folder are needed")
     only = args.languages.split(",") if args.languages else None
-    build(args.wynrc, args.name, args.data_folder, args.sources, args.licences, only)
+    try:
+        build(args.wynrc, args.name, args.data_folder, args.sources, args.licences, only)
+    except subprocess.CalledProcessError:
+        return 1  # wynrc has said what is wrong
+    except OSError as e:
+        print("%s: %s" % (parser.prog, e if e.filename is None else "%s: %s" % (e.filename, e.strerror)),
+              file=sys.stderr)
+        return 1
     return 0
 
 

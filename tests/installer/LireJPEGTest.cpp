@@ -173,4 +173,34 @@ TEST(LireJPEG, AlphaImageGivesTheTransparency)
     EXPECT_EQ(ReadJpegImage(u"/Jpegs/none", &width, &height, nullptr), nullptr);
 }
 
+// A product need not ship a picture: no file is no error, while a file that is there and
+// cannot be used is reported.
+TEST(LireJPEG, OnlyFilesThatAreThereAreReported)
+{
+    const std::string good = MakeJpeg(20, 30, kWhite), damaged = "GIF89a";
+    const struct {
+        const char* what;
+        std::string colour, alpha;  // empty: no file
+        bool picture, error, warning;
+    } cases[] = {
+        {"neither file", "", "", false, false, false},
+        {"an alpha image alone", "", good, false, true, false},
+        {"a damaged colour image", damaged, good, false, true, false},
+        {"a damaged alpha image", good, damaged, true, false, true},
+    };
+    for (const auto& c : cases) {
+        const std::string base = std::string("/Jpegs/") + c.what;
+        if (!c.colour.empty())
+            WriteFile(base + "_rgb.jpg", c.colour);
+        if (!c.alpha.empty())
+            WriteFile(base + "_alp.jpg", c.alpha);
+        int width = 113, height = 353;
+        std::string warning, error;
+        std::unique_ptr<WYNPicture> picture(ReadJpegImage(WYNString(base.c_str()), &width, &height, &warning, &error));
+        EXPECT_EQ(picture != nullptr, c.picture) << c.what;
+        EXPECT_EQ(error.empty(), !c.error) << c.what << ": " << error;
+        EXPECT_EQ(warning.empty(), !c.warning) << c.what << ": " << warning;
+    }
+}
+
 }  // namespace

@@ -97,4 +97,29 @@ TEST_F(PreInstall, BillboardsOfTheLanguageAndTheLeftPicture)
     }
 }
 
+// A product that ships no left picture runs quietly; one whose picture is there and cannot
+// be read says so on standard error.
+TEST_F(PreInstall, OnlyALeftPictureThatIsThereIsReported)
+{
+    const struct {
+        const char* what;
+        const char* colour;  // laid as the left picture's colour file; null: none
+        bool noted;
+    } cases[] = {
+        {"no left picture", nullptr, false},
+        {"a damaged left picture", "not a JPEG", true},
+    };
+    install.config.groups[1]->languageMask = 2;  // no billboards of the user's language
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(Jpegs());
+        if (c.colour)
+            WriteFile(install.strTempFiles.ToString() + "/Jpegs/Resources/leftimage_rgb.jpg", c.colour);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(install.PreInstall(), 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("left picture: ") != std::string::npos, c.noted) << c.what << ": " << said;
+        EXPECT_EQ(install.pLeftPicture, nullptr) << c.what;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// wynpack and wynrc run as programs: what they print, their exit codes, and that a failed
-// run leaves the output folder as it was.
+// wynpack, wynrc and the script that makes a product's language folders with wynrc, run as
+// programs: what they print, their exit codes, and that a failed run leaves the output
+// folder as it was.
 #include "SourceWords.h"
 #include "TestRoot.h"
 #include "ToolRun.h"
@@ -64,7 +65,8 @@ TEST(ToolPrograms, WynpackWritesTheFixtureProductAndRemovesEarlierParts)
     EXPECT_EQ(ListTree(out), "Demo.zwyn\nDemo1.zwyn\nconfig.ini\n");
 
     WriteFile("/src/App/a.txt", "a");
-    WriteFile("/src/one.txt", "product base=Demo name=D exe=D version=1 folder=D\nfolder App payload=App dest=App\n");
+    WriteFile("/src/one.txt", "product base=Demo name=D exe=D version=1 folder=D\nfolder App payload=App dest=App\n"
+                              "group Base folders=0\nsetup Typical groups=0\n");
     run = RunTool(WYN_WYNPACK, {HostPath("/src/one.txt"), out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ListTree(out), "Demo.zwyn\nconfig.ini\n");
@@ -89,14 +91,18 @@ TEST(ToolPrograms, WynpackErrorsNameTheLineAndWriteNothing)
         std::vector<std::string> shows;
     } cases[] = {
         {head + "folder App payload=App dest=App part=1\nfolder Data payload=Data dest=Data part=2\n"
-                "download 2 url=http://127.0.0.1/Demo1.zwyn\n",
+                "download 2 url=http://127.0.0.1/Demo1.zwyn\nsetup Typical groups=\n",
          {"download part 2", "9,999", "ship it instead of splitting"}},
-        {head + "folder \"Missing one\" payload=Nowhere dest=X\n", {"line 2: folder \"Missing one\"", "Nowhere"}},
+        {head + "folder \"Missing one\" payload=Nowhere dest=X\nsetup Typical groups=\n",
+         {"line 2: folder \"Missing one\"", "Nowhere"}},
         {head + "folder App\x01 \xff\n", {"line 2: cannot read", "\\x01", "\\xFF"}},
         {head + "folder \"App\n", {"line 2: unclosed quote"}},
         {head + "folder App payload=App dest=App\nsetup Standard groups=\n",
          {"line 3: setup Standard", "Typical, Compact, Custom and Full"}},
         {head + "folder App payload=App dest=App\nsetup typical groups=\n", {"line 3: setup typical"}},
+        {head + "folder App payload=App dest=App\ngroup Base folders=0\n", {"the description has no setup line"}},
+        {head + "setup Typical groups=\nsetup Custom groups=\nsetup Typical groups=\n",
+         {"line 4: setup Typical: given twice"}},
     };
     WriteFile("/out/Demo.zwyn", "from an earlier run");
     for (const auto& c : cases) {
@@ -180,6 +186,52 @@ TEST(ToolPrograms, WynrcRefusesControlsWhosePicturesTheSetLacks)
     EXPECT_NE(run.err.find("wynrc: warning: dialog 10: control 6 (checkbox) draws picture 74"), std::string::npos)
         << run.err;
     EXPECT_NE(ListTree(HostPath("/out")).find("app.erd\n"), std::string::npos);
+}
+
+// The maker's guide runs make_sample_resources.py over its own sources and licences.
+TEST(ToolPrograms, LanguageFoldersAreMadeWholeOrNotAtAll)
+{
+    const std::string resources = WYN_SAMPLE_RESOURCES;
+    for (const char* source : {"strings.wrc", "menus.wrc"})
+        wyntest::LayHostFile(resources + "/English/" + source, std::string("/src/English/") + source);
+    WriteFile("/src/English/dialogs.wrc", "language 0\n"
+                                          "dialog 10 x=0 y=0 width=300 height=120 controls=1\n"
+                                          "  control frobbutton id=1 rect=10,10,90,30\n"
+                                          "end\n");
+    WriteFile("/out/Languages/French/License.txt", "from an earlier run");
+    WriteFile("/out/Languages/French/notes.txt", "the maker's own");
+    const std::string before = ListTree(HostPath("/out"));
+    const std::vector<std::string> script = {resources + "/make_sample_resources.py", "--wynrc", WYN_WYNRC};
+    const struct {
+        std::vector<std::string> args;
+        std::string shows;
+    } cases[] = {
+        {{"--sources", HostPath("/src")}, "dialogs.wrc:3: unknown control kind \"frobbutton\""},
+        {{"--licences", HostPath("/nowhere")},
+         "make_sample_resources.py: " + HostPath("/nowhere/English.txt") + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = script;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--languages", "English,French", HostPath("/out")});
+        const tooltest::ToolRun run = RunTool(WYN_PYTHON, args);
+        EXPECT_EQ(run.exitCode, 1) << c.shows;
+        EXPECT_NE(run.err.find(c.shows), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Traceback"), std::string::npos) << run.err;
+        EXPECT_EQ(ListTree(HostPath("/out")), before);
+        EXPECT_EQ(wyntest::ReadFile("/out/Languages/French/License.txt"), "from an earlier run");
+    }
+
+    // A whole folder replaces the files it makes and keeps the others.
+    std::vector<std::string> args = script;
+    args.insert(args.end(), {"--languages", "French", HostPath("/out")});
+    const tooltest::ToolRun run = RunTool(WYN_PYTHON, args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string made = "Languages/\nLanguages/French/\nLanguages/French/License.txt\n";
+    for (const char* ext : {"era", "erb", "erd", "erf", "erm", "ers"})
+        made += std::string("Languages/French/Setup.") + ext + "\n";
+    EXPECT_EQ(ListTree(HostPath("/out")), made + "Languages/French/notes.txt\n");
+    EXPECT_NE(wyntest::ReadFile("/out/Languages/French/License.txt"), "from an earlier run");
 }
 
 TEST(ToolPrograms, BothToolsSplitWordsAlike)

@@ -175,8 +175,9 @@ TEST(WynpackStatements, EachStatementReachesItsField)
         SCOPED_TRACE(c.lines);
         LoadFileParams p;
         std::string error;
-        ASSERT_TRUE(PackAndRead(kHead + "folder Data payload=Data dest=Data\n" + c.lines + "group Base folders=0\n", p,
-                                error))
+        ASSERT_TRUE(PackAndRead(kHead + "folder Data payload=Data dest=Data\n" + c.lines +
+                                    "group Base folders=0\nsetup Typical groups=0\n",
+                                p, error))
             << error;
         c.check(p);
     }
@@ -207,9 +208,8 @@ TEST(WynpackStatements, EveryOptionLandsOnItsLine)
         wynpack::ProductDescription d;
         wynpack::ProductFiles files;
         std::string error;
-        ASSERT_TRUE(wynpack::ParseProductDescription(kHead + "option " + n + " " + word + "\n",
-                                                     wyntest::HostPath("/Payload"), d, error))
-            << error;
+        const std::string description = kHead + "option " + n + " " + word + "\nsetup Typical groups=\n";
+        ASSERT_TRUE(wynpack::ParseProductDescription(description, wyntest::HostPath("/Payload"), d, error)) << error;
         ASSERT_TRUE(wynpack::BuildProduct(d, files, error)) << error;
         std::vector<std::string> lines;
         std::istringstream in(files["config.ini"]);
@@ -222,7 +222,7 @@ TEST(WynpackStatements, EveryOptionLandsOnItsLine)
         EXPECT_EQ(lines[header + o.number], "Option " + written) << "option " << n;
 
         LoadFileParams p;
-        ASSERT_TRUE(PackAndRead(kHead + "option " + n + " " + word + "\n", p, error)) << error;
+        ASSERT_TRUE(PackAndRead(description, p, error)) << error;
         if (o.value)
             EXPECT_EQ(p.*o.value, std::stoi(written)) << "option " << n;
         else if (o.text)
@@ -291,7 +291,7 @@ TEST(WynpackStatements, BadValuesNameTheLineAndTheField)
     for (const auto& c : cases) {
         LoadFileParams p;
         std::string error;
-        EXPECT_FALSE(PackAndRead(kHead + c.line + "\n", p, error)) << c.line;
+        EXPECT_FALSE(PackAndRead(kHead + c.line + "\nsetup Typical groups=\n", p, error)) << c.line;
         EXPECT_NE(error.find(c.shows), std::string::npos) << c.line << "\n" << error;
     }
 }

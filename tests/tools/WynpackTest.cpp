@@ -136,7 +136,7 @@ TEST(WynpackTest, PartSizeSpreadsFoldersOverParts)
         text += "folder F" + std::to_string(i) + " payload=F" + std::to_string(i) + " dest=F" +
                 std::to_string(i) + "\n";
     }
-    text = "product base=Spread name=S exe=S version=1 folder=S\npartsize 12000\n" + text;
+    text = "product base=Spread name=S exe=S version=1 folder=S\npartsize 12000\n" + text + "setup Typical groups=\n";
     wynpack::ProductDescription d;
     wynpack::ProductFiles files, again;
     std::string error;

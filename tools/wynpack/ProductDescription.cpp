@@ -240,13 +240,18 @@ bool ParseRegistry(Statement& s, ProductDescription& d)
 }
 
 // The setup-type page matches these names exactly; any other shows a type it cannot
-// install with, ticked but disabled.
-bool KnownSetupType(Statement& s)
+// install with, ticked but disabled. It takes the first type of a name, so a second one
+// would never be offered.
+bool KnownSetupType(Statement& s, const ProductDescription& d)
 {
+    const std::string name = "setup " + s.plain[0];
+    for (const ProductSetupType& earlier : d.setupTypes)
+        if (earlier.name == s.plain[0])
+            return s.Fail(name, "given twice");
     for (const char* known : {"Typical", "Compact", "Custom", "Full"})
         if (s.plain[0] == known)
             return true;
-    return s.Fail("setup " + s.plain[0], "the installer knows only Typical, Compact, Custom and Full");
+    return s.Fail(name, "the installer knows only Typical, Compact, Custom and Full");
 }
 
 bool ParseStatement(const std::string& keyword, Statement& s, ProductDescription& d)
@@ -262,9 +267,11 @@ bool ParseStatement(const std::string& keyword, Statement& s, ProductDescription
         return ParseGroup(s, d);
     if (keyword == "setup" && words == 1) {
         bool ok = true;
-        d.setupTypes.push_back({s.plain[0], Indices(s.values["groups"], ok)});
-        return s.Keys({"groups"}) && s.Text("name", s.plain[0], TextRule::kPlain) && KnownSetupType(s) &&
-               (ok || s.Fail("groups", "indices are numbers separated by commas"));
+        std::vector<int> groups = Indices(s.values["groups"], ok);
+        if (!s.Keys({"groups"}) || !s.Text("name", s.plain[0], TextRule::kPlain) || !KnownSetupType(s, d))
+            return false;
+        d.setupTypes.push_back({s.plain[0], groups});
+        return ok || s.Fail("groups", "indices are numbers separated by commas");
     }
     if (keyword == "download" && words == 1 && ToNumber(s.plain[0], n)) {
         d.downloadParts[int(n)] = s.values["url"];
@@ -328,6 +335,11 @@ bool ParseProductDescription(const std::string& text, const std::string& baseFol
     }
     if (d.baseName.empty()) {
         error = "the description has no product line";
+        return false;
+    }
+    // Without one the installer has nothing to install: every type on its page is greyed.
+    if (d.setupTypes.empty()) {
+        error = "the description has no setup line";
         return false;
     }
     return true;
