@@ -1,12 +1,14 @@
 #include "DestinationCheck.h"
 
 #include "InstallFolders.h"
+#include "InstallPaths.h"
 #include "InstallText.h"
 #include "Posix.h"
 #include "TextEncoding.h"
 #include "WYNInstallApp.h"
 #include "WYNWnd.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -54,6 +56,13 @@ bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
         page.Message(UINT(kNotWritable), kErrorStyle);
         return false;
     }
+    // The folder chooser gives the folder in the backslash form, and the user may type it
+    // so: the install, its undo and its log work on the slash form every file call takes.
+    WCHAR folder[kFolderBufferSize] = {};
+    std::copy_n(static_cast<const WCHAR*>(app.strDestination), app.strDestination.GetLength(), folder);
+    ReplaceAntiW(folder);
+    RemoveTooManyAntiSlashW(folder, u'/');
+    app.strDestination = folder[0] ? folder : u"/";
     app.PrepareInstall();
     char freeText[kFolderBufferSize] = {};
     double freeBytes = 0;

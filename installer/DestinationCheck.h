@@ -16,6 +16,7 @@ bool IsDestinationPath(const WYNString& path);
 WYNString FormatSizeText(const WYNInstallApp& app, double bytes);
 
 // Next on a destination page, once the page has stored its choices: the destination must
-// be writable (else message 125), then the chosen setup type is prepared and, when its
+// be writable (else message 125) and is then kept in the slash form (separators single, no
+// trailing one), then the chosen setup type is prepared and, when its
 // volume is short of room or its room cannot be found, the user is asked. True to go on.
 bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app);

@@ -491,6 +491,8 @@ const Case kCases[] = {
      0,
      [](const Outcome& o) {
          ExpectInstalled(kAmpersandDestination, {"MacOnly", "Shared", "FromDisc", "Application"});
+         // The chooser gave the folder in the backslash form: the log is written all the same.
+         EXPECT_TRUE(ReadUninstallLog(kAmpersandDestination).present);
          ExpectCommandRan(Places::kDisc, kAmpersandDestination);
          EXPECT_FALSE(fs::exists(HostPath(Dest())));
          ExpectCleanedUp();

@@ -161,6 +161,7 @@ TEST_F(DestinationPageTest, SetupTypeDestinationIsTypedPastedOrBrowsed)
         std::vector<std::function<void(SetupType&)>> edits;
         const char* browseAnswer;  // null: no Browse; empty: the chooser is cancelled
         const char* shown;         // the edit's text at the end
+        const char* kept = nullptr;  // the destination the install goes on with, when not as shown
     } cases[] = {
         {"typed over the selection", {Keys("a", cmdKey), Typed("/Volumes/Big/Wyn")}, nullptr, "/Volumes/Big/Wyn"},
         {"control keys type nothing",
@@ -168,7 +169,10 @@ TEST_F(DestinationPageTest, SetupTypeDestinationIsTypedPastedOrBrowsed)
          "/Applications/Wyn Sample2"},
         {"pasted without its control characters", {Keys("a", cmdKey), Keys("v", cmdKey)}, nullptr,
          "/Applications/Two Lines"},
-        {"browsed", {}, "/Volumes/Big/Apps", "\\Volumes\\Big\\Apps"},
+        // The chooser's backslash form, and the user's, are taken as slash paths.
+        {"browsed", {}, "/Volumes/Big/Apps", "\\Volumes\\Big\\Apps", "/Volumes/Big/Apps"},
+        {"typed with backslashes", {Keys("a", cmdKey), Typed("\\Volumes\\\\Big\\Wyn\\")}, nullptr,
+         "\\Volumes\\\\Big\\Wyn\\", "/Volumes/Big/Wyn"},
         {"browse cancelled keeps what was typed", {Keys("End", 0), Typed("X")}, "", "/Applications/Wyn SampleX"},
     };
     for (const Case& c : cases) {
@@ -189,7 +193,7 @@ TEST_F(DestinationPageTest, SetupTypeDestinationIsTypedPastedOrBrowsed)
         page.script.push_back(ClickOn<SetupType>(1101));
         EXPECT_EQ(page.DoModal(0, 0), 15) << c.name;
         EXPECT_EQ(shown.ToString(), c.shown) << c.name;
-        EXPECT_EQ(install.strDestination.ToString(), c.shown) << c.name;
+        EXPECT_EQ(install.strDestination.ToString(), c.kept ? c.kept : c.shown) << c.name;
         EXPECT_TRUE(boxes.shown.empty()) << c.name;
     }
 }
