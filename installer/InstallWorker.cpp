@@ -293,8 +293,11 @@ void WYNInstallApp::UndoInstall()
     const std::string destination = strDestination.ToString();
     for (int i = aInstalledFolders.GetSize() - 1; i >= 0; --i) {
         // Folders only go when empty; those of the destination up to (not) the
-        // destination itself, which the user may have chosen as it was.
+        // destination itself, which the user may have chosen as it was (a folder installed
+        // at the destination is the destination): one this install made goes with the run.
         std::string folder = aInstalledFolders[i];
+        if (folder == destination)
+            continue;
         while (macsim::rmdir(folder.c_str()) == 0) {
             const size_t slash = folder.rfind('/');
             if (slash == std::string::npos || destination.empty() ||

@@ -229,6 +229,18 @@ TEST_F(Worker, UndoAfterACancelLeavesNothingOfTheRun)
     EXPECT_EQ(ReadFile("/Applications/Demo/.uninstallinfos.log"), earlierLog);
 }
 
+// A folder installed at the destination itself empties on undo, and the destination stays:
+// the user may have chosen it as it was (an empty folder, a volume).
+TEST_F(Worker, UndoKeepsTheDestinationItself)
+{
+    WriteFile("/Applications/Demo/run.txt", "the run's");
+    install.aInstalledFiles.Add("/Applications/Demo/run.txt");
+    install.aInstalledFolders.Add("/Applications/Demo");
+    install.UndoInstall();
+    EXPECT_TRUE(std::filesystem::is_directory(HostPath("/Applications/Demo")));
+    EXPECT_EQ(Tree(HostPath("/Applications/Demo")), "");
+}
+
 // Enough files that several threads remove them: every listed file goes (one listed twice
 // too), what the run did not write stays, and the volume gets back exactly the room the
 // files took.
