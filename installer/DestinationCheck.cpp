@@ -8,7 +8,7 @@
 #include "WYNInstallApp.h"
 #include "WYNWnd.h"
 
-#include <algorithm>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -40,6 +40,15 @@ bool IsDestinationPath(const WYNString& path)
     return true;
 }
 
+WYNString SlashFolder(const WYNString& folder)
+{
+    std::u16string path(static_cast<const WCHAR*>(folder), size_t(folder.GetLength()));
+    ReplaceAntiW(path.data());
+    RemoveTooManyAntiSlashW(path.data(), u'/');
+    path.resize(std::char_traits<char16_t>::length(path.c_str()));
+    return WYNString(path.empty() && !folder.IsEmpty() ? u"/" : path.c_str());
+}
+
 WYNString FormatSizeText(const WYNInstallApp& app, double bytes)
 {
     WCHAR units[4][kSizeUnitSize];
@@ -57,12 +66,8 @@ bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
         return false;
     }
     // The folder chooser gives the folder in the backslash form, and the user may type it
-    // so: the install, its undo and its log work on the slash form every file call takes.
-    WCHAR folder[kFolderBufferSize] = {};
-    std::copy_n(static_cast<const WCHAR*>(app.strDestination), app.strDestination.GetLength(), folder);
-    ReplaceAntiW(folder);
-    RemoveTooManyAntiSlashW(folder, u'/');
-    app.strDestination = folder[0] ? folder : u"/";
+    // so: the install, its undo and its log work on the slash form.
+    app.strDestination = SlashFolder(app.strDestination);
     app.PrepareInstall();
     char freeText[kFolderBufferSize] = {};
     double freeBytes = 0;

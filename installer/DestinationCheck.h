@@ -12,11 +12,15 @@ class WYNWnd;
 // wherever the installer runs, or lead out of the folder the user sees.
 bool IsDestinationPath(const WYNString& path);
 
+// A folder in the slash form every file call takes: backslashes (the folder chooser's form)
+// as slashes, runs of them single, no trailing one ("/" stays).
+WYNString SlashFolder(const WYNString& folder);
+
 // A byte count in the size units of the installer's language.
 WYNString FormatSizeText(const WYNInstallApp& app, double bytes);
 
 // Next on a destination page, once the page has stored its choices: the destination must
-// be writable (else message 125) and is then kept in the slash form (separators single, no
-// trailing one), then the chosen setup type is prepared and, when its
+// be writable (else message 125) and is then kept in its SlashFolder form, then the chosen
+// setup type is prepared and, when its
 // volume is short of room or its room cannot be found, the user is asked. True to go on.
 bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app);

@@ -3,6 +3,7 @@
 // actions the user chose on the completion page.
 #include "WYNInstallApp.h"
 
+#include "DestinationCheck.h"
 #include "InstallDesktop.h"
 #include "InstallFolders.h"
 #include "InstallText.h"
@@ -170,10 +171,7 @@ int WYNInstallApp::CopyProduct()
 
 bool WYNInstallApp::TestDestination(const WYNString& folder)
 {
-    std::string path = folder.ToString();
-    std::replace(path.begin(), path.end(), '\\', '/');
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    const std::string path = SlashFolder(folder).ToString();
     std::vector<std::string> missing;
     struct stat st;
     for (size_t end = path.find('/', 1); !path.empty(); end = path.find('/', end + 1)) {
@@ -194,8 +192,7 @@ bool WYNInstallApp::TestDestination(const WYNString& folder)
 
 void WYNInstallApp::RemoveMadeFolders(bool installed)
 {
-    std::string kept = strDestination.ToString();
-    std::replace(kept.begin(), kept.end(), '\\', '/');
+    const std::string kept = SlashFolder(strDestination).ToString();
     for (auto made = aMadeFolders.rbegin(); made != aMadeFolders.rend(); ++made) {
         const bool holdsInstall = kept.compare(0, made->size(), *made) == 0 &&
                                   (kept.size() == made->size() || kept[made->size()] == '/');

@@ -147,26 +147,20 @@ class LockedTable {
 public:
     explicit LockedTable(bool writing)
     {
-        std::string path = Root() + kTableName;
-        int flags = (writing ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW;
-        fd_ = ::open(path.c_str(), flags, 0644);
-        if (fd_ < 0) {
-            error_ = !writing && errno == ENOENT ? 0 : errno;
+        Open(writing);
+        if (!measured_ || error_)
+            return;
+        // A capacity given without its free figure was measured: the figure is written
+        // back once, so later reads need not walk the volume again. Where the table cannot
+        // be written, each read measures it.
+        if (!writing && !Open(true)) {
+            Open(false);
             return;
         }
-        while (::flock(fd_, writing ? LOCK_EX : LOCK_SH) != 0) {
-            if (errno != EINTR) {
-                error_ = errno;
-                return;
-            }
-        }
-        error_ = Read();
+        if (measured_)
+            Save();  // failing, the next read measures again
     }
-    ~LockedTable()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
+    ~LockedTable() { Close(); }
     LockedTable(const LockedTable&) = delete;
     LockedTable& operator=(const LockedTable&) = delete;
 
@@ -194,6 +188,35 @@ public:
     std::vector<MountedVolume> lines;
 
 private:
+    // Opens and reads the table afresh under its lock; false with error_ set.
+    bool Open(bool writing)
+    {
+        Close();
+        lines.clear();
+        measured_ = false;
+        error_ = 0;
+        std::string path = Root() + kTableName;
+        int flags = (writing ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW;
+        fd_ = ::open(path.c_str(), flags, 0644);
+        if (fd_ < 0) {
+            error_ = !writing && errno == ENOENT ? 0 : errno;
+            return error_ == 0;
+        }
+        while (::flock(fd_, writing ? LOCK_EX : LOCK_SH) != 0) {
+            if (errno != EINTR) {
+                error_ = errno;
+                return false;
+            }
+        }
+        error_ = Read();
+        return error_ == 0;
+    }
+    void Close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
     int Read()
     {
         std::string text;
@@ -217,14 +240,18 @@ private:
             if (!line.empty() && line[0] != '#' && ParseLine(line, volume))
                 lines.push_back(volume);
         }
-        for (MountedVolume& volume : lines)
-            if (volume.capacity >= 0 && volume.freeBytes < 0)
+        for (MountedVolume& volume : lines) {
+            if (volume.capacity >= 0 && volume.freeBytes < 0) {
                 volume.freeBytes = RoomLeft(volume);
+                measured_ = true;
+            }
+        }
         return 0;
     }
 
     int fd_ = -1;
     int error_ = 0;
+    bool measured_ = false;  // Read measured a capacity's room
 };
 
 // The mount point a line names as spelled on disk, when its folder is there.

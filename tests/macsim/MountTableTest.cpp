@@ -325,6 +325,8 @@ TEST(MountTable, AHandWrittenCapacityWithoutAFreeFigureLeavesTheRoomItsFilesDoNo
                                           "/dev/disk3\t/Volumes/Tiny\tfixed\t?\t1\t512\n");
     EXPECT_EQ(19700u, RoomOf("/Volumes/Small"));
     EXPECT_EQ(512u, RoomOf("/Volumes/Tiny"));
+    // Measured once: the first read writes the figure back.
+    EXPECT_NE(std::string::npos, wyntest::ReadFile("/.macsim-mounts").find("/Volumes/Small\tfixed\t19700\t1\t20000"));
     const int fd = macsim::open("/Volumes/Small/new.bin", O_WRONLY | O_CREAT);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(500, macsim::write(fd, std::string(500, 'n').data(), 500));
