@@ -3,6 +3,7 @@
 #include "FileSidecar.h"
 #include "InstallPaths.h"
 #include "MacPathResolver.h"
+#include "MountTable.h"
 #include "Posix.h"
 #include "WYNPath.h"
 
@@ -125,6 +126,9 @@ public:
     }
     void Remove()
     {
+        // Dropped with the host's calls: the volume gets the copy's room back here.
+        if (fd >= 0)
+            macsim::MountTable::GiveBackOpenFile(fd);
         Close();
         if (!host.empty()) {
             ::unlink(host.c_str());

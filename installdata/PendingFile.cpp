@@ -1,6 +1,7 @@
 #include "PendingFile.h"
 
 #include "MacPathResolver.h"
+#include "MountTable.h"
 #include "Posix.h"
 #include "WYNPath.h"
 
@@ -179,9 +180,9 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
         }
         const int fd = m_fd;
         m_fd = -1;
-        m_unnamed = false;
         const bool named = NameInStaging(fd);
         m_fd = fd;
+        m_unnamed = !named;
         if (!named) {
             Discard();
             return false;
@@ -205,6 +206,10 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
 void PendingFile::Discard()
 {
     if (m_fd >= 0) {
+        // Dropped with the host's calls (closed unnamed, or unlinked by its host path): the
+        // volume gets the file's room back here. Through macsim::unlink it would do so itself.
+        if (m_unnamed || (!m_temp.empty() && !m_tempHost.empty()))
+            macsim::MountTable::GiveBackOpenFile(m_fd);
         ::close(m_fd);
         m_fd = -1;
     }

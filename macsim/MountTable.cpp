@@ -703,6 +703,15 @@ void MountTable::GiveBack(const std::string& macFolder, UInt64 bytes)
     table.Save();
 }
 
+void MountTable::GiveBackOpenFile(int fd)
+{
+    struct stat st;
+    std::string folder;
+    if (AnyCapacity() && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        FolderOfDescriptor(fd, folder))
+        GiveBack(folder, UInt64(st.st_size));
+}
+
 int statfs(const char* path, struct statfs* info)
 {
     if (!path || !info) {

@@ -129,6 +129,9 @@ public:
     static ssize_t WriteWithinRoom(int fd, const void* data, size_t n, off_t offset);
     // The room a removed file of a simulated folder took is given back to its volume.
     static void GiveBack(const std::string& macFolder, UInt64 bytes);
+    // The same for a file about to be dropped through its open descriptor, with the host's
+    // own calls: a file made without a name and closed so, or one unlinked by its host path.
+    static void GiveBackOpenFile(int fd);
     // Whether some volume has a capacity (a cheap test, made before every counted call).
     static bool AnyCapacity();
 

@@ -312,6 +312,10 @@ TEST_F(Worker, AFullDiskIsReportedAsSuchAndUndoneWhole)
 
         install.UndoInstall();
         EXPECT_EQ(Tree(HostPath("/Applications")), "Demo/\nEarlier.txt\n");
+        // The room comes back whole, the file that did not fit included.
+        macsim::VolumeSpace space;
+        ASSERT_EQ(macsim::MountTable::Space(macsim::MountTable::VolumeOfPath("/"), space), 0);
+        EXPECT_EQ(space.freeBlocks * space.blockSize, 100u);
         EXPECT_EQ(ReadFile("/Applications/Earlier.txt"), "there before");
         EXPECT_EQ(ReadFile(RegistryFile()), "");
         ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 1ull << 30, 1), 0);
