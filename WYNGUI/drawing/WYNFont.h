@@ -49,6 +49,8 @@ public:
     static constexpr uint32_t kCJK2First = 0xF900, kCJK2End = 0xFFF0;
     static constexpr int kCJK1Count = int(kCJK1End - kCJK1First);  // 28672
     static constexpr int kCJK2Count = int(kCJK2End - kCJK2First);  // 1776
+    // The resource language word (Japanese) for which the fonts' CJK blocks are read.
+    static constexpr uint32_t kCJKLanguage = 3;
     // Heights and widths beyond these are taken for damage.
     static constexpr int32_t kMaxHeight = 1024;
     static constexpr int32_t kMaxWidth = 1024;
@@ -74,6 +76,24 @@ public:
     ~WYNFont();
     WYNFont(const WYNFont&) = delete;
     WYNFont& operator=(const WYNFont&) = delete;
+
+    // The code whose glyph draws `code`: "ƒ" sits at 0x83 with the other Windows Latin-1
+    // extras the Latin table holds at 0x80..0x9F.
+    static WCHAR GlyphCode(WCHAR code) { return code == 0x0192 ? WCHAR(0x83) : code; }
+    static bool InCJKBlocks(WCHAR code)
+    {
+        return (code >= kCJK1First && code < kCJK1End) || (code >= kCJK2First && code < kCJK2End);
+    }
+    // Whether text drawn with these fonts shows `code` by a glyph of its own rather than
+    // the "?" that stands in for what they lack: the 256 Latin codes (0..31 as blanks),
+    // "ƒ", and the CJK blocks when the fonts carry them (`withCJK`: a Japanese set whose
+    // fonts were compiled with their CJK tables). A surrogate always shows as "?", so a
+    // character beyond U+FFFF as "??". The makers' tools warn by this rule.
+    static bool Draws(WCHAR code, bool withCJK)
+    {
+        const WCHAR glyph = GlyphCode(code);
+        return glyph < 0x100 || (withCJK && InCJKBlocks(glyph));
+    }
 
     bool HasCJK() const { return cjkWidths != nullptr; }
     int GetCharWidth(WCHAR code) const;

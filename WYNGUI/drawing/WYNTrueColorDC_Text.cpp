@@ -124,7 +124,7 @@ int WYNTrueColorDC::TextOut(const WYNFont* font, const WYNRect* rect, const WCHA
     const WCHAR space = u' ';
     int x = start;
     for (int i = 0; text[i] != 0 && (count < 0 || i < count); ++i) {
-        WCHAR c = text[i] == 0x0192 ? WCHAR(0x83) : text[i];
+        const WCHAR c = WYNFont::GlyphCode(text[i]);
         const bool tab = c == u'\t';
         const int glyphWidth = tab ? 0 : font->GetCharWidth(c);
         const int advance = tab ? font->TabAdvance(x - start + tabOrigin) : glyphWidth;

@@ -189,6 +189,8 @@ def main():
     os.makedirs(out, exist_ok=True)
     cat = sample.catalogue()
     for language, _ in sample.LANGUAGES:
+        if not os.path.isdir(os.path.join(data, "Languages", language)):
+            continue  # a language the sample does not ship
         erf = open(os.path.join(data, "Languages", language, "Setup.erf"), "rb").read()
         fonts = {i: Font(erf, i) for i in (0, 1, 2)}
         licence = open(os.path.join(HERE, "..", "product", "licence", language + ".txt"), encoding="utf-8").read()

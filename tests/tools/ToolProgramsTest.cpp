@@ -1,12 +1,16 @@
 // wynpack, wynrc and the script that makes a product's language folders with wynrc, run as
 // programs: what they print, their exit codes, and that a failed run leaves the output
 // folder as it was.
+#include "FontCompiler.h"
+#include "ResourceIdTable.h"
 #include "SourceWords.h"
 #include "TestRoot.h"
 #include "ToolRun.h"
+#include "WYNFont.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -188,50 +192,256 @@ TEST(ToolPrograms, WynrcRefusesControlsWhosePicturesTheSetLacks)
     EXPECT_NE(ListTree(HostPath("/out")).find("app.erd\n"), std::string::npos);
 }
 
-// The maker's guide runs make_sample_resources.py over its own sources and licences.
+// The maker's guide runs make_sample_resources.py over its own sources and licences. A run
+// that cannot make every language asked for says why, one line each, and writes nothing.
 TEST(ToolPrograms, LanguageFoldersAreMadeWholeOrNotAtAll)
 {
     const std::string resources = WYN_SAMPLE_RESOURCES;
+    const std::string licences = std::filesystem::path(resources + "/../product/licence").lexically_normal().string();
     for (const char* source : {"strings.wrc", "menus.wrc"})
         wyntest::LayHostFile(resources + "/English/" + source, std::string("/src/English/") + source);
     WriteFile("/src/English/dialogs.wrc", "language 0\n"
                                           "dialog 10 x=0 y=0 width=300 height=120 controls=1\n"
                                           "  control frobbutton id=1 rect=10,10,90,30\n"
                                           "end\n");
+    for (const char* source : {"dialogs.wrc", "strings.wrc", "menus.wrc"})
+        WriteFile(std::string("/src/Japanese/") + source, "language 3\n");
+    WriteFile("/lic/Japanese.txt", "");
+    WriteFile("/empty/notes.txt", "");
     WriteFile("/out/Languages/French/License.txt", "from an earlier run");
     WriteFile("/out/Languages/French/notes.txt", "the maker's own");
     const std::string before = ListTree(HostPath("/out"));
     const std::vector<std::string> script = {resources + "/make_sample_resources.py", "--wynrc", WYN_WYNRC};
+    const std::string unknown = ": not a language the installer knows (English, French, German, Japanese)";
     const struct {
         std::vector<std::string> args;
-        std::string shows;
+        std::vector<std::string> lines;  // the whole of standard error
     } cases[] = {
-        {{"--sources", HostPath("/src")}, "dialogs.wrc:3: unknown control kind \"frobbutton\""},
-        {{"--licences", HostPath("/nowhere")},
-         "make_sample_resources.py: " + HostPath("/nowhere/English.txt") + ": No such file or directory"},
+        {{"--sources", HostPath("/src"), "--languages", "English"},
+         {"wynrc: " + HostPath("/src/English/dialogs.wrc") + ":3: unknown control kind \"frobbutton\""}},
+        {{"--licences", HostPath("/nowhere"), "--languages", "English,French"},
+         {"make_sample_resources.py: English: missing " + HostPath("/nowhere/English.txt"),
+          "make_sample_resources.py: French: missing " + HostPath("/nowhere/French.txt")}},
+        {{"--languages", "Spanish"}, {"make_sample_resources.py: Spanish" + unknown}},
+        // The sample ships no German.
+        {{"--languages", "English,German,french"},
+         {"make_sample_resources.py: french" + unknown,
+          "make_sample_resources.py: German: missing " + resources + "/German/dialogs.wrc, " + resources +
+              "/German/strings.wrc, " + resources + "/German/menus.wrc, " + licences + "/German.txt"}},
+        {{"--sources", HostPath("/src"), "--licences", HostPath("/lic"), "--languages", "Japanese"},
+         {"make_sample_resources.py: Japanese: its fonts need a face with Japanese glyphs; name one with "
+          "--cjk-font FILE"}},
+        {{"--sources", HostPath("/src"), "--licences", HostPath("/lic"), "--languages", "Japanese", "--cjk-font",
+          HostPath("/nofont.ttf")},
+         {"make_sample_resources.py: Japanese: missing " + HostPath("/nofont.ttf")}},
+        {{"--sources", HostPath("/empty")},
+         {"make_sample_resources.py: " + HostPath("/empty") +
+          ": no language folder to make (English, French, German or Japanese)"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = script;
         args.insert(args.end(), c.args.begin(), c.args.end());
-        args.insert(args.end(), {"--languages", "English,French", HostPath("/out")});
+        args.push_back(HostPath("/out"));
         const tooltest::ToolRun run = RunTool(WYN_PYTHON, args);
-        EXPECT_EQ(run.exitCode, 1) << c.shows;
-        EXPECT_NE(run.err.find(c.shows), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find("Traceback"), std::string::npos) << run.err;
+        std::string expected;
+        for (const std::string& line : c.lines)
+            expected += line + "\n";
+        EXPECT_EQ(run.exitCode, 1) << c.lines[0];
+        EXPECT_EQ(run.err, expected);
         EXPECT_EQ(ListTree(HostPath("/out")), before);
         EXPECT_EQ(wyntest::ReadFile("/out/Languages/French/License.txt"), "from an earlier run");
     }
 
-    // A whole folder replaces the files it makes and keeps the others.
+    // A whole folder replaces the files it makes and keeps the others; the sample's French
+    // texts all draw.
     std::vector<std::string> args = script;
     args.insert(args.end(), {"--languages", "French", HostPath("/out")});
     const tooltest::ToolRun run = RunTool(WYN_PYTHON, args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
     std::string made = "Languages/\nLanguages/French/\nLanguages/French/License.txt\n";
     for (const char* ext : {"era", "erb", "erd", "erf", "erm", "ers"})
         made += std::string("Languages/French/Setup.") + ext + "\n";
     EXPECT_EQ(ListTree(HostPath("/out")), made + "Languages/French/notes.txt\n");
     EXPECT_NE(wyntest::ReadFile("/out/Languages/French/License.txt"), "from an earlier run");
+}
+
+// German and Japanese made from a maker's sources: each file carries the language's word
+// (2, 3), only the Japanese fonts have CJK blocks, and the licence characters those fonts
+// cannot draw are warned about with their lines.
+TEST(ToolPrograms, GermanAndJapaneseGetTheirLanguageWordAndFonts)
+{
+    const std::string resources = WYN_SAMPLE_RESOURCES;
+    const struct {
+        const char* language;
+        int32_t word;
+        std::string licence;
+    } languages[] = {
+        {"German", 2, "Lizenz\nDas \xE2\x80\x9EWerk\xE2\x80\x9C \xE2\x80\x93 gut\n\xE6\x97\xA5\xE6\x9C\xAC\n"},
+        // A byte-order mark before the UTF-8 is no character of the text.
+        {"Japanese", 3, "\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC\nl\xE2\x80\x99\xC3\xA9t\xC3\xA9\n"},
+    };
+    for (const auto& l : languages) {
+        for (const char* source : {"dialogs.wrc", "strings.wrc", "menus.wrc"}) {
+            std::string text = wyntest::ReadHostFile(resources + "/English/" + source);
+            const size_t at = text.find("\nlanguage 0\n");
+            ASSERT_NE(at, std::string::npos) << source;
+            text.replace(at, 12, "\nlanguage " + std::to_string(l.word) + "\n");
+            WriteFile("/src/" + std::string(l.language) + "/" + source, text);
+        }
+        WriteFile("/lic/" + std::string(l.language) + ".txt", l.licence);
+    }
+    const tooltest::ToolRun run =
+        RunTool(WYN_PYTHON, {resources + "/make_sample_resources.py", "--wynrc", WYN_WYNRC, "--sources",
+                             HostPath("/src"), "--licences", HostPath("/lic"), "--cjk-font", kDejaVu, "--languages",
+                             "German,Japanese", HostPath("/out")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string german = "make_sample_resources.py: warning: " + HostPath("/lic/German.txt");
+    const std::string tail = " cannot be drawn by the fonts; it shows as \"?\"";
+    const std::string onlyJapanese = " (only the Japanese resources draw it)";
+    EXPECT_EQ(run.err, german + ":2: \"\xE2\x80\x9E\" (U+201E)" + tail + "\n" +
+                           german + ":2: \"\xE2\x80\x9C\" (U+201C)" + tail + "\n" +
+                           german + ":2: \"\xE2\x80\x93\" (U+2013)" + tail + "\n" +
+                           german + ":3: \"\xE6\x97\xA5\" (U+65E5)" + tail + onlyJapanese + "\n" +
+                           german + ":3: \"\xE6\x9C\xAC\" (U+672C)" + tail + onlyJapanese + "\n" +
+                           "make_sample_resources.py: warning: " + HostPath("/lic/Japanese.txt") +
+                           ":2: \"\xE2\x80\x99\" (U+2019)" + tail + "\n");
+
+    for (const auto& l : languages) {
+        const std::string folder = "/out/Languages/" + std::string(l.language);
+        for (const char* ext : {"era", "erb", "erd", "erf", "erm", "ers"}) {
+            const std::string file = wyntest::ReadFile(folder + "/Setup." + ext);
+            const ResourceIdTable table(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+            ASSERT_TRUE(table.Valid()) << folder << " " << ext;
+            EXPECT_EQ(table.Language(), l.word) << folder << " " << ext;
+        }
+        const std::string fonts = wyntest::ReadFile(folder + "/Setup.erf");
+        WYNFont::SetFontFile(reinterpret_cast<const BYTE*>(fonts.data()), fonts.size(), true);
+        for (unsigned id : {0u, 1u, 2u})
+            EXPECT_EQ(WYNFont(id).HasCJK(), l.word == 3) << l.language << " font " << id;
+        WYNFont::SetFontFile(nullptr, 0, false);
+    }
+    // The licence as the installer reads it: UTF-16 after one byte-order mark.
+    const std::string licence = wyntest::ReadFile("/out/Languages/Japanese/License.txt");
+    ASSERT_GE(licence.size(), 4u);
+    EXPECT_EQ(licence.substr(0, 4), std::string("\xFF\xFE\xE5\x65", 4));
+}
+
+// Texts the fonts cannot draw compile with a warning naming the line; menus are drawn by
+// the system and are not checked. Whether the CJK blocks draw depends on the set.
+TEST(ToolPrograms, WynrcWarnsOfCharactersTheFontsCannotDraw)
+{
+    WriteFile("/src/texts.wrc",
+              "string 1 \"l\xE2\x80\x99\xC5\x93uvre \xE2\x80\x94 l\xE2\x80\x99\xC3\xA9t\xC3\xA9\"\n"
+              "string 2 \"\xC6\x92 \xC3\xA9 \xC3\xBF \\u0009 \\u0092 \\u0007\"\n"
+              "string 3 \"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\"\n"
+              "dialog 10 x=0 y=0 width=300 height=120 caption=\"Accord\xE2\x80\xA6\" controls=3\n"
+              "  control textbutton id=1 rect=210,86,290,110 text=\"Oui\xE2\x80\x99\" tooltip=\"\xE2\x80\x99 "
+              "\xE2\x82\xAC\"\n"
+              "  control updownedit id=2 rect=10,10,90,30 format=\"%.1f \xE2\x82\xAC\"\n"
+              "  control tab id=3 rect=10,40,290,80 mode=0 tabwidth=100 tabs=1\n"
+              "    tab name=\"G\xC3\xA9n\xC3\xA9ral\xE2\x80\x93\" controls=0\n"
+              "    end\n"
+              "  end\n"
+              "end\n"
+              "menu 1 items=1\n"
+              "  item command=100 text=\"Menu\xE2\x80\x99\"\n"
+              "end\n");
+    const std::string at = "wynrc: warning: " + HostPath("/src/texts.wrc") + ":";
+    auto warning = [&](int line, const std::string& character, const char* code, const char* shown = "?",
+                       const char* hint = "") {
+        return at + std::to_string(line) + ": \"" + character + "\" (" + code + ") cannot be drawn by the fonts; " +
+               "it shows as \"" + shown + "\"" + hint + "\n";
+    };
+    const char* cjk = " (only a Japanese set, language 3, with cjk fonts draws it)";
+    const std::string before = warning(1, "\xE2\x80\x99", "U+2019") + warning(1, "\xC5\x93", "U+0153") +
+                               warning(1, "\xE2\x80\x94", "U+2014");
+    const std::string ideographs =
+        warning(3, "\xE6\x97\xA5", "U+65E5", "?", cjk) + warning(3, "\xE6\x9C\xAC", "U+672C", "?", cjk);
+    const std::string after = warning(3, "\xF0\x9F\x98\x80", "U+1F600", "??") + warning(4, "\xE2\x80\xA6", "U+2026") +
+                              warning(5, "\xE2\x80\x99", "U+2019") + warning(5, "\xE2\x82\xAC", "U+20AC") +
+                              warning(6, "\xE2\x82\xAC", "U+20AC") + warning(8, "\xE2\x80\x93", "U+2013");
+    const struct {
+        std::string head;  // the set's language and fonts
+        bool ideographsDraw;
+    } cases[] = {
+        {"language 1\n", false},
+        {"language 3\n", true},  // fonts from another set, taken to be Japanese ones
+        {"language 3\nfont 0 " + kDejaVu + " 8\n", false},
+        {"language 3\nfont 0 " + kDejaVu + " 8 cjk\n", true},
+    };
+    for (const auto& c : cases) {
+        WriteFile("/src/head.wrc", c.head);
+        const tooltest::ToolRun run =
+            RunTool(WYN_WYNRC, {HostPath("/src/head.wrc"), HostPath("/src/texts.wrc"), HostPath("/out/app")});
+        EXPECT_EQ(run.exitCode, 0) << c.head << run.err;
+        EXPECT_EQ(run.err, before + (c.ideographsDraw ? "" : ideographs) + after) << c.head;
+        EXPECT_NE(ListTree(HostPath("/out")).find("app.ers\n"), std::string::npos) << c.head;
+    }
+}
+
+// What the fonts draw, the rule the tools warn by and the script's copy of it agree on
+// every character.
+TEST(ToolPrograms, TheToolsWarnByTheFontsOwnRule)
+{
+    // A font with every table full, each glyph one pixel at its own place.
+    wynrc::FontResource font;
+    font.height = 1;
+    auto fill = [](wynrc::GlyphTable& table, int n) {
+        table.widths.assign(size_t(n), 1);
+        table.glyphs.assign(size_t(n), {255});
+    };
+    fill(font.latin, 256);
+    font.cjk = true;
+    fill(font.cjk1, WYNFont::kCJK1Count);
+    fill(font.cjk2, WYNFont::kCJK2Count);
+    std::string file, error;
+    ASSERT_TRUE(wynrc::BuildFontFile(3, {font}, file, error)) << error;
+
+    std::string ranges;  // the drawn ranges, without the CJK blocks and with them
+    for (const bool withCJK : {false, true}) {
+        WYNFont::SetFontFile(reinterpret_cast<const BYTE*>(file.data()), file.size(), withCJK);
+        const WYNFont loaded(0);
+        const BYTE* question = loaded.GetCharBits(u'?');
+        int disagreements = 0;
+        uint32_t first = 0;
+        bool open = false;
+        char text[32];
+        for (uint32_t code = 0; code <= 0x10000; ++code) {
+            const bool draws = code < 0x10000 && WYNFont::Draws(WCHAR(code), withCJK);
+            const bool own = code == '?' || loaded.GetCharBits(WYNFont::GlyphCode(WCHAR(code))) != question;
+            if (code < 0x10000 && draws != own) {
+                EXPECT_LT(++disagreements, 5) << std::hex << "U+" << code;
+            }
+            if (draws && !open)
+                first = code, open = true;
+            if (!draws && open) {
+                std::snprintf(text, sizeof text, "%X-%X ", unsigned(first), unsigned(code - 1));
+                ranges += text;
+                open = false;
+            }
+        }
+        ranges += "\n";
+    }
+    WYNFont::SetFontFile(nullptr, 0, false);
+    EXPECT_EQ(ranges, "0-FF 192-192 \n0-FF 192-192 3000-9FFF F900-FFEF \n");
+
+    const char* program = "import sys\n"
+                          "sys.path.insert(0, sys.argv[1])\n"
+                          "from make_sample_resources import drawable\n"
+                          "for japanese in (False, True):\n"
+                          "    ranges, first = '', None\n"
+                          "    for code in range(0x110001):\n"
+                          "        draws = code <= 0x10FFFF and drawable(code, japanese)\n"
+                          "        if draws and first is None:\n"
+                          "            first = code\n"
+                          "        if not draws and first is not None:\n"
+                          "            ranges += '%X-%X ' % (first, code - 1)\n"
+                          "            first = None\n"
+                          "    print(ranges)\n";
+    const tooltest::ToolRun run = RunTool(WYN_PYTHON, {"-B", "-c", program, WYN_SAMPLE_RESOURCES});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, ranges);
 }
 
 TEST(ToolPrograms, BothToolsSplitWordsAlike)

@@ -6,10 +6,13 @@
 #include "SourceText.h"
 #include "StringResourceFile.h"
 #include "SourceWords.h"
+#include "WYNFont.h"
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace wynrc {
 
@@ -67,7 +70,7 @@ bool ResourceScript::ParseText(const std::string& text, const std::string& folde
         error = name + ": no statement: an empty source makes no resource files";
         return false;
     }
-    SourceCursor cursor(name, lines);
+    SourceCursor cursor(name, lines, drawnTexts);
     while (!cursor.AtEnd()) {
         const SourceLine& statement = cursor.Line();
         const std::string& word = statement.words[0];
@@ -105,7 +108,7 @@ bool ResourceScript::ParseText(const std::string& text, const std::string& folde
         else if (word == "font")
             message = ReadFont(statement, folder, name);
         else if (word == "string")
-            message = ReadString(statement);
+            message = ReadString(statement, name);
         else
             message = "unknown statement \"" + wyntool::Printable(word) + "\"";
         if (!message.empty())
@@ -179,7 +182,7 @@ std::string ResourceScript::ReadFont(const SourceLine& line, const std::string& 
     return "";
 }
 
-std::string ResourceScript::ReadString(const SourceLine& line)
+std::string ResourceScript::ReadString(const SourceLine& line, const std::string& name)
 {
     const std::vector<std::string>& w = line.words;
     uint32_t id = 0;
@@ -194,6 +197,8 @@ std::string ResourceScript::ReadString(const SourceLine& line)
                " units, more than 10,000 with the terminator";
     if (!strings.emplace(id, units).second)
         return "string " + std::to_string(id) + " given twice";
+    if (!units.empty())
+        drawnTexts.push_back({name, line.number, units});
     return "";
 }
 
@@ -203,6 +208,43 @@ std::vector<std::string> ResourceScript::MissingPictures() const
     for (const auto& e : pictures)
         ids.insert(e.id);
     return MissingDialogPictures(dialogs, ids);
+}
+
+std::vector<std::string> ResourceScript::UndrawableCharacters() const
+{
+    // The fonts load their CJK tables only for a Japanese set; a set without fonts of its
+    // own is drawn with another's, taken to carry them.
+    bool anyCJK = fonts.empty();
+    for (const FontEntry& f : fonts)
+        anyCJK = anyCJK || f.cjk;
+    const bool withCJK = language == WYNFont::kCJKLanguage && anyCJK;
+    std::vector<std::string> lines;
+    std::set<std::tuple<std::string, int, char32_t>> told;  // a line's texts share their warnings
+    char code[16];
+    for (const PlacedText& placed : drawnTexts) {
+        const std::u16string& t = placed.text;
+        for (size_t i = 0; i < t.size(); ++i) {
+            const bool pair = i + 1 < t.size() && t[i] >= 0xD800 && t[i] <= 0xDBFF && t[i + 1] >= 0xDC00 &&
+                              t[i + 1] <= 0xDFFF;
+            const std::u16string units = t.substr(i, pair ? 2 : 1);
+            if (pair)
+                ++i;
+            if (!pair && WYNFont::Draws(units[0], withCJK))
+                continue;
+            const char32_t c = pair ? 0x10000 + ((char32_t(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00) : units[0];
+            if (!told.insert({placed.source, placed.line, c}).second)
+                continue;
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+            std::string line = placed.source + ":" + std::to_string(placed.line) + ": " + QuoteUnits(units) + " (" +
+                               code + ") cannot be drawn by the fonts; it shows as \"" + std::string(units.size(), '?') +
+                               "\"";
+            if (!pair && WYNFont::InCJKBlocks(units[0]))
+                line += " (only a Japanese set, language " + std::to_string(WYNFont::kCJKLanguage) +
+                        ", with cjk fonts draws it)";
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 bool ResourceScript::Compile(const std::string& outputBase, std::string& error) const

@@ -49,6 +49,9 @@ public:
     bool Compile(const std::string& outputBase, std::string& error) const;
     // One line per control of a dialog that draws a picture the set lacks.
     std::vector<std::string> MissingPictures() const;
+    // One line per character of a string, dialog or control text that the set's fonts
+    // show as "?", naming the file and the line; each character once a line.
+    std::vector<std::string> UndrawableCharacters() const;
 
     uint32_t language = 0;
     std::vector<PictureEntry> pictures;
@@ -57,13 +60,14 @@ public:
     std::map<uint32_t, DialogRecord> dialogs;
     std::map<uint32_t, MenuRecord> menus;
     std::vector<AcceleratorRecord> accelerators;
+    std::vector<PlacedText> drawnTexts;  // every text the fonts draw, in source order
 
 private:
     // Each adds one statement's resource; a message on error.
     std::string ReadLanguage(const SourceLine& line, const std::string& name);
     std::string ReadPicture(const SourceLine& line, const std::string& folder, const std::string& name);
     std::string ReadFont(const SourceLine& line, const std::string& folder, const std::string& name);
-    std::string ReadString(const SourceLine& line);
+    std::string ReadString(const SourceLine& line, const std::string& name);
 
     std::string languageWhere_;  // where the language was set; empty until then
 };

@@ -99,6 +99,12 @@ bool SourceCursor::Fail(int line, const std::string& message, std::string& error
     return false;
 }
 
+void SourceCursor::Drawn(int line, const std::u16string& text)
+{
+    if (!text.empty())
+        drawn_.push_back({name_, line, text});
+}
+
 bool SourceCursor::ReadFields(const SourceLine& line, size_t first, const ControlLayout& layout, uint32_t flags,
                               ControlFields& fields, int depth, const std::string& what, std::string& error)
 {
@@ -140,6 +146,9 @@ bool SourceCursor::ReadFields(const SourceLine& line, size_t first, const Contro
     }
     if (!take.AllTaken(what))
         return Fail(line.number, take.message, error);
+    for (size_t i = 0; i < layout.size(); ++i)
+        if (layout[i].type == T::Text || layout[i].type == T::Format)
+            Drawn(line.number, fields.values[i].text);
     Next();
     // Members sit one level deeper than their container; entries (a tab) at its level.
     return !list || ReadList(*list, fields.values[listIndex], listCount, line.number,
@@ -210,6 +219,8 @@ bool SourceCursor::ReadControl(ControlRecord& control, int depth, std::string& e
         !take.Unsigned("style", control.style) || !take.Unsigned("font", control.font) ||
         !take.Text("text", control.text, true) || !take.Text("tooltip", control.tooltip, true))
         return Fail(line.number, take.message, error);
+    Drawn(line.number, control.text);
+    Drawn(line.number, control.tooltip);
     SourceLine rest{line.number, {line.words[0]}};
     for (const std::string& word : std::vector<std::string>(line.words.begin() + 2, line.words.end())) {
         const std::string name = word.substr(0, word.find('='));
@@ -237,6 +248,7 @@ bool SourceCursor::ReadDialog(uint32_t& id, DialogRecord& dialog, std::string& e
         !take.Int("minheight", dialog.minHeight) || !take.Unsigned("flags", dialog.flags) ||
         !take.Text("caption", dialog.caption, false) || !take.Count("controls", count) || !take.AllTaken("a dialog"))
         return Fail(line.number, take.message, error);
+    Drawn(line.number, dialog.caption);
     Next();
     static const ControlFieldSpec kControls{"controls", T::Controls};
     ControlValue controls;

@@ -18,10 +18,22 @@ struct SourceLine {
     std::vector<std::string> words;  // never empty
 };
 
+// A text the bitmap fonts draw, where the source gives it.
+struct PlacedText {
+    std::string source;
+    int line;
+    std::u16string text;
+};
+
 // Walks the statements of one source file; every message names the file and the line.
+// The texts of dialogs and controls are added to `drawn` as they are read (menus are drawn
+// by the system, not by the fonts).
 class SourceCursor {
 public:
-    SourceCursor(const std::string& name, const std::vector<SourceLine>& lines) : name_(name), lines_(lines) {}
+    SourceCursor(const std::string& name, const std::vector<SourceLine>& lines, std::vector<PlacedText>& drawn)
+        : name_(name), lines_(lines), drawn_(drawn)
+    {
+    }
 
     bool AtEnd() const { return at_ >= lines_.size(); }
     const SourceLine& Line() const { return lines_[at_]; }
@@ -43,9 +55,11 @@ private:
                   std::string& error);
     bool ReadMenuItems(std::vector<MenuItemRecord>& items, uint32_t count, int openLine, int depth,
                        std::string& error);
+    void Drawn(int line, const std::u16string& text);
 
     const std::string& name_;
     const std::vector<SourceLine>& lines_;
+    std::vector<PlacedText>& drawn_;
     size_t at_ = 0;
 };
 

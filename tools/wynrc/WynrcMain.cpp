@@ -21,6 +21,10 @@ const char kHelp[] =
     "this form (pictures and fonts as comments describing each record).\n"    "A dialog whose controls draw a picture the set lacks (a button's faces, a check\n"
     "box's tick...) is an error when the set has pictures; --partial makes it a warning,\n"
     "for a set whose pictures are compiled apart.\n"
+    "A string, dialog or control text with a character the fonts cannot draw gets a\n"
+    "warning naming its line, as it would show as \"?\": they draw U+0000..U+00FF and\n"
+    "U+0192, and in a Japanese set (language 3) whose fonts have cjk also U+3000..U+9FFF\n"
+    "and U+F900..U+FFEF.\n"
     "\n"
     "A source is plain text, one statement a line. Words are separated by blanks; '#' at\n"
     "the start of a word begins a comment; double quotes group blanks into a word, and\n"
@@ -132,6 +136,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // A character the fonts lack still compiles: it shows as "?", which the maker may accept.
+    for (const std::string& line : script.UndrawableCharacters())
+        std::fprintf(stderr, "wynrc: warning: %s\n", wyntool::Printable(line).c_str());
     if (!script.Compile(argv[argc - 1], error)) {
         std::fprintf(stderr, "wynrc: %s\n", wyntool::Printable(error).c_str());
         return 1;
