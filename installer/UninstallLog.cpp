@@ -10,12 +10,16 @@
 #include "WYNInstallApp.h"
 
 #include "AppleEvents.h"
+#include "EventLoop.h"
 #include "FilePath.h"
 #include "InstallPaths.h"
 #include "InstallerGlobals.h"
 #include "Posix.h"
 #include "ProcessInfo.h"
 #include "RunFolders.h"
+#include "RunWatch.h"
+#include "WYNDialogDownload.h"
+#include "WYNDialogInstalling.h"
 #include "WYNFolderOps.h"
 #include "WYNProcess.h"
 #include "WYNSystemFolders.h"
@@ -267,5 +271,21 @@ void WYNInstallApp::Quit(int status)
         AEDisposeDesc(&target);
     }
     std::fflush(nullptr);
-    std::exit(status);
+    std::exit(macsim::RunWatch::ExitStatus(status));
+}
+
+void WYNInstallApp::EndUnansweredRun()
+{
+    if (installing || pDownloadDlg) {
+        bCancel.store(true, std::memory_order_release);
+        // A question asked above the progress dialog (the worker's, or the cancel question)
+        // goes unanswered; the progress dialog then undoes the work and ends.
+        WYNDialog* question = m_pModalDialog;
+        if (question && question != static_cast<WYNDialog*>(installing) &&
+            question != static_cast<WYNDialog*>(pDownloadDlg))
+            question->EndDialog(eCmdCancel);
+        return;
+    }
+    m_bQuitting = 1;
+    QuitApplicationEventLoop();
 }

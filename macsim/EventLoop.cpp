@@ -4,6 +4,7 @@
 #include "EventQueue.h"
 #include "Display.h"
 #include "InputEvents.h"
+#include "RunWatch.h"
 #include "Script.h"
 #include "Timers.h"
 #include "WindowServer.h"
@@ -97,6 +98,8 @@ OSStatus ReceiveNextEvent(UInt32 numTypes, const EventTypeSpec* list, EventTimeo
         }
         if ((*outEvent = queue.First(numTypes, list, pullEvent))) {
             macsim::InputEvents::Received(*outEvent);
+            macsim::RunWatch::EventHandedOut(GetEventClass(*outEvent) == kEventClassWindow &&
+                                             GetEventKind(*outEvent) == kEventWindowUpdate);
             return noErr;
         }
         if (EventRef update = NextUpdateEvent(numTypes, list)) {
@@ -116,6 +119,10 @@ OSStatus ReceiveNextEvent(UInt32 numTypes, const EventTypeSpec* list, EventTimeo
         if (now >= deadline)
             return eventLoopTimedOutErr;
         EventTime wake = std::min(deadline, macsim::EventLoopTimers::NextDue());
+        // A run that nothing can answer any more ends the program's way, whenever it would
+        // wait: what the end closes may open the next window to wait on.
+        macsim::RunWatch::ServeEnd();
+        macsim::RunWatch::WaitBegins();
         if (macsim::EventClock::IsDriven()) {
             // Nothing can happen before the next deadline but a post from another thread.
             if (std::isfinite(wake) && queue.Generation() == seen)
@@ -125,6 +132,7 @@ OSStatus ReceiveNextEvent(UInt32 numTypes, const EventTypeSpec* list, EventTimeo
         } else {
             queue.Wait(seen, std::isfinite(wake) ? wake : -1);
         }
+        macsim::RunWatch::WaitEnds();
     }
 }
 

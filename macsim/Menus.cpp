@@ -37,7 +37,7 @@ struct MenuState {
     std::atomic<bool> barVisible{true};  // read by the display thread
 
     std::mutex popUpMutex;
-    std::deque<PopUpAnswer> answers;
+    std::deque<std::pair<PopUpAnswer, PopUpAnswerUnusable>> answers;
     std::function<PopUpAnswer(MenuRef, Point)> handler;
     std::vector<PopUpRecord> shown;
 };
@@ -191,14 +191,15 @@ PopUpAnswer TrackOnScreen(MenuRef menu, Point where)
     return answer;
 }
 
-PopUpAnswer NextAnswer(MenuRef menu, Point where)
+PopUpAnswer NextAnswer(MenuRef menu, Point where, PopUpAnswerUnusable& unusable)
 {
     MenuState& state = State();
     std::function<PopUpAnswer(MenuRef, Point)> handler;
     {
         std::lock_guard<std::mutex> lock(state.popUpMutex);
         if (!state.answers.empty()) {
-            PopUpAnswer answer = state.answers.front();
+            PopUpAnswer answer = state.answers.front().first;
+            unusable = std::move(state.answers.front().second);
             state.answers.pop_front();
             return answer;
         }
@@ -215,11 +216,11 @@ std::vector<MenuItemInfo> MenuItems(MenuRef menu) { return Live(menu) ? menu->it
 std::string MenuTitle(MenuRef menu) { return Live(menu) ? menu->title : std::string(); }
 std::vector<MenuRef> MenuBarMenus() { return State().bar; }
 
-void QueuePopUpAnswer(const PopUpAnswer& answer)
+void QueuePopUpAnswer(const PopUpAnswer& answer, PopUpAnswerUnusable unusable)
 {
     MenuState& state = State();
     std::lock_guard<std::mutex> lock(state.popUpMutex);
-    state.answers.push_back(answer);
+    state.answers.emplace_back(answer, std::move(unusable));
 }
 
 void SetPopUpMenuHandler(std::function<PopUpAnswer(MenuRef, Point)> handler)
@@ -540,7 +541,8 @@ SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16)
         std::lock_guard<std::mutex> lock(state.popUpMutex);
         state.shown.push_back({menu->id, where, menu->items});
     }
-    macsim::PopUpAnswer answer = macsim::NextAnswer(menu, where);
+    macsim::PopUpAnswerUnusable unusable;
+    macsim::PopUpAnswer answer = macsim::NextAnswer(menu, where, unusable);
     MenuRef chosenMenu = nullptr;
     MenuItemIndex chosenItem = 0;
     if (answer.command || !answer.text.empty()) {
@@ -555,8 +557,14 @@ SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16)
         });
     }
     // A disabled item (or one in a disabled menu) cannot be chosen.
+    const bool found = chosenMenu != nullptr;
     if (chosenMenu && !IsMenuItemEnabled(chosenMenu, chosenItem))
         chosenMenu = nullptr;
+    if (!chosenMenu && unusable && (answer.command || !answer.text.empty())) {
+        const std::string item = answer.command ? "#" + std::to_string(answer.command) : "\"" + answer.text + "\"";
+        unusable(found ? "the pop-up menu's item " + item + " is disabled"
+                              : "the pop-up menu has no item " + item);
+    }
     if (chosenMenu)
         macsim::SendTargetItem(chosenMenu, chosenItem);
     if (macsim::Live(menu))

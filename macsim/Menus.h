@@ -126,9 +126,12 @@ struct PopUpAnswer {
     std::string text;
     MenuCommand command = 0;
 };
+// Called on the main thread, with the reason, when the pop-up a queued answer answers has
+// no enabled item of its text or command.
+using PopUpAnswerUnusable = std::function<void(const std::string& why)>;
 // Answers come first from this queue (first in, first out), then from the handler; with
 // neither, a pop-up is dismissed. The handler may run a modal loop of its own.
-void QueuePopUpAnswer(const PopUpAnswer& answer);
+void QueuePopUpAnswer(const PopUpAnswer& answer, PopUpAnswerUnusable unusable = nullptr);
 void SetPopUpMenuHandler(std::function<PopUpAnswer(MenuRef menu, Point where)> handler);
 
 // Every pop-up shown since the last reset: the menu's title and items when it opened.

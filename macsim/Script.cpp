@@ -5,6 +5,8 @@
 #include "Journal.h"
 #include "MountTable.h"
 #include "Navigation.h"
+#include "Posix.h"
+#include "RunWatch.h"
 #include "TestApi.h"
 
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace macsim {
 namespace {
@@ -200,6 +203,15 @@ bool CheckAction(const Verb& verb, Script::Action& action, std::string& reason)
         reason = "not a number of seconds: " + action.words[1];
         return false;
     }
+    if (action.verb == "choose-folder" && action.words[0] != "cancel" &&
+        (action.words[0].empty() || action.words[0][0] != '/')) {
+        // The chooser's answer is a path of the simulated Mac as a user sees it in a
+        // terminal, never the backslash form the framework shows.
+        reason = "choose-folder takes cancel or a folder's path from the top, such as /Volumes/Disc/Folder, not \"" +
+                 action.words[0] + "\" (the backslash form is not taken; in quotes a backslash escapes the next "
+                 "character)";
+        return false;
+    }
     NavFileAnswer answer;
     if (action.verb == "file-dialog" && !FileDialogAnswer(action.words, answer, reason))
         return false;
@@ -226,6 +238,76 @@ SInt16 Number(const Script::Action& action, size_t index) { return SInt16(std::a
 Point At(const Script::Action& action, size_t index)
 {
     return Point{Number(action, index + 1), Number(action, index)};
+}
+
+// Reads and parses the script at path; on failure the message names the file, the line
+// and the reason.
+bool ReadScript(const char* path, std::vector<Script::Action>& actions, std::string& error)
+{
+    errno = 0;
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        error = std::string("cannot read the script ") + path + (errno ? std::string(": ") + std::strerror(errno) : "");
+        return false;
+    }
+    if (!Script::Parse(text.str(), actions, error)) {
+        error = std::string("script ") + path + ", " + error;
+        return false;
+    }
+    return true;
+}
+
+// A script that cannot be read or parsed could not drive the run: the program is refused
+// before it starts its work.
+const bool gScriptChecked = [] {
+    const char* path = std::getenv("MACSIM_SCRIPT");
+    std::vector<Script::Action> actions;
+    std::string error;
+    if (path && *path && !ReadScript(path, actions, error)) {
+        std::fprintf(stderr, "macsim: %s\n", error.c_str());
+        std::fflush(nullptr);
+        std::_Exit(RunWatch::kUnanswered);
+    }
+    return true;
+}();
+
+// An answer naming a folder (or, for an item to open, anything) names one that is there;
+// false with the reason.
+bool Existing(const std::string& path, bool folder, std::string& reason)
+{
+    struct stat st;
+    if (macsim::stat(path.c_str(), &st) != 0) {
+        reason = std::string(folder ? "no folder " : "nothing at ") + path + " on the simulated Mac";
+        return false;
+    }
+    if (folder && !S_ISDIR(st.st_mode)) {
+        reason = path + " is a file, not a folder";
+        return false;
+    }
+    return true;
+}
+
+// The items a file dialog's answer opens, or the folder it saves into, are there.
+bool ExistingChoices(const std::vector<std::string>& words, const NavFileAnswer& answer, std::string& reason)
+{
+    for (const std::string& item : answer.choose)
+        if (!Existing(item, words[0] == "save", reason))
+            return false;
+    return true;
+}
+
+// Why an alert step found no alert: the program's own message box is a window, answered
+// as windows are.
+std::string NoAlertReason()
+{
+    for (const TestApi::WindowInfo& info : TestApi::Windows())
+        if (info.visible && !TestApi::WindowText(info.window).empty())
+            return "no alert appeared; the window \"" + info.title +
+                   "\" on screen is the program's own message box, not a system alert: answer it with "
+                   "key Return (its default button) or click-in \"" + info.title + "\" X Y";
+    return "no alert appeared";
 }
 
 }  // namespace
@@ -272,17 +354,10 @@ void Script::StartFromEnvironment()
     if (!path || !*path || started == path)
         return;
     started = path;
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file) {
-        std::fprintf(stderr, "macsim: cannot read the script %s\n", path);
-        return;
-    }
     std::vector<Action> actions;
     std::string error;
-    if (!Parse(text.str(), actions, error)) {
-        std::fprintf(stderr, "macsim: script %s, %s\n", path, error.c_str());
+    if (!ReadScript(path, actions, error)) {
+        std::fprintf(stderr, "macsim: %s\n", error.c_str());
         return;
     }
     // The script lives as long as the process; its thread ends with its last action.
@@ -291,6 +366,7 @@ void Script::StartFromEnvironment()
 
 Script::Script(std::vector<Action> actions) : actions_(std::move(actions))
 {
+    RunWatch::ScriptStarted();
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -311,21 +387,56 @@ bool Script::Wait(std::string& error)
     return ok_;
 }
 
+void Script::Late::Fail(int line, const std::string& reason)
+{
+    const std::string failure = "line " + std::to_string(line) + ": " + reason;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (running) {
+            if (error.empty())
+                error = failure;
+            return;
+        }
+    }
+    std::fprintf(stderr, "macsim: script %s\n", failure.c_str());
+    RunWatch::ScriptEnded(false);
+}
+
+bool Script::Late::Take(std::string& failure)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    failure = error;
+    return !error.empty();
+}
+
 void Script::Run()
 {
+    std::string failure;
     for (const Action& action : actions_) {
-        if (stop_)
+        if (stop_ || late_->Take(failure))
             break;
         std::string reason;
         if (!Perform(action, reason)) {
-            if (stop_)
-                break;
-            ok_ = false;
-            error_ = "line " + std::to_string(action.line) + ": " + reason;
-            std::fprintf(stderr, "macsim: script %s\n", error_.c_str());
+            if (!stop_ && !late_->Take(failure))
+                failure = "line " + std::to_string(action.line) + ": " + reason;
             break;
         }
     }
+    {
+        // A late failure that came after the last step still fails the script; one that
+        // comes later still is said by Late::Fail.
+        std::lock_guard<std::mutex> lock(late_->mutex);
+        late_->running = false;
+        if (failure.empty())
+            failure = late_->error;
+    }
+    if (stop_)
+        return;
+    ok_ = failure.empty();
+    error_ = failure;
+    if (!ok_)
+        std::fprintf(stderr, "macsim: script %s\n", error_.c_str());
+    RunWatch::ScriptEnded(ok_);
 }
 
 bool Script::Perform(const Action& action, std::string& error)
@@ -342,8 +453,9 @@ bool Script::Perform(const Action& action, std::string& error)
     auto waitFor = [&](const std::function<bool()>& there, const std::string& failure) {
         const long seconds = action.words.size() > 1 ? std::atol(action.words[1].c_str()) : 10;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        std::string late;
         while (!there()) {
-            if (stop_)
+            if (stop_ || late_->Take(late))
                 return false;
             if (std::chrono::steady_clock::now() >= deadline) {
                 error = failure;
@@ -393,8 +505,11 @@ bool Script::Perform(const Action& action, std::string& error)
     } else if (verb == "type") {
         TestApi::Type(action.words[0]);
     } else if (verb == "alert") {
-        if (!waitFor([] { return TestApi::ShownAlert() != nullptr; }, "no alert appeared"))
+        if (!waitFor([] { return TestApi::ShownAlert() != nullptr; }, "")) {
+            if (!stop_)
+                error = NoAlertReason();
             return false;
+        }
         if (!TestApi::ClickAlertButton(Number(action, 0))) {
             error = "the alert has no button " + action.words[0];
             return false;
@@ -406,12 +521,17 @@ bool Script::Perform(const Action& action, std::string& error)
             answer.command = MenuCommand(std::strtoul(word.c_str() + 1, nullptr, 10));
         else if (word != "none")
             answer.text = word;
-        TestApi::AnswerPopUp(answer);
+        TestApi::AnswerPopUp(answer, [late = late_, line = action.line](const std::string& why) { late->Fail(line, why); });
     } else if (verb == "choose-folder") {
-        TestApi::AnswerChooseFolder(action.words[0] == "cancel" ? std::string() : action.words[0]);
+        const std::string& folder = action.words[0];
+        if (folder != "cancel" && !Existing(folder, true, error))
+            return false;
+        TestApi::AnswerChooseFolder(folder == "cancel" ? std::string() : folder);
     } else if (verb == "file-dialog") {
         NavFileAnswer answer;
         FileDialogAnswer(action.words, answer, error);
+        if (!ExistingChoices(action.words, answer, error))
+            return false;
         TestApi::AnswerFileDialog(answer);
     } else if (verb == "mount") {
         const auto& w = action.words;

@@ -21,7 +21,11 @@
 //   alert ITEM [seconds]             once an alert window is up (default 10 s), a click
 //                                    on its button ITEM (1 OK, 2 Cancel, 3 the other)
 //   popup "Item" | popup #COMMAND | popup none
+//                                    the next pop-up's answer; one whose item the pop-up
+//                                    lacks or has disabled fails the step when it opens
 //   choose-folder "/path" | choose-folder cancel
+//                                    the next folder chooser's answer: a folder that is
+//                                    there (file-dialog's items, likewise, are there)
 //   mount "DEVICE" "/Volumes/NAME" [removable|fixed] ["/folder"]
 //                                    a disc goes into a drive (MountTable::Mount)
 //   room "/MOUNTPOINT" BYTES         the volume fills once BYTES more are written to it
@@ -31,11 +35,17 @@
 //   quit                             the "quit" Apple event
 //
 // Modifiers are the words shift, cmd, option and control.
+//
+// A script that cannot be read or parsed stops the program before main, with its file,
+// line and reason and status 3. A step that cannot be taken fails the script, which says
+// its line and why on standard error; in a headless run the run then ends (RunWatch.h).
 #pragma once
 
 #include "MacTypes.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,10 +78,22 @@ public:
     bool Wait(std::string& error);
 
 private:
+    // A failure found after its step was taken (a pop-up answer that names no item, once
+    // the pop-up opens): the script stops there as if the step had failed; once the script
+    // has ended, it fails all the same.
+    struct Late {
+        std::mutex mutex;
+        bool running = true;
+        std::string error;
+        void Fail(int line, const std::string& reason);
+        bool Take(std::string& error);
+    };
+
     void Run();
     bool Perform(const Action& action, std::string& error);
 
     std::vector<Action> actions_;
+    std::shared_ptr<Late> late_ = std::make_shared<Late>();
     // Set when the script is destroyed (the process ends): a wait stops at once.
     std::atomic<bool> stop_{false};
     std::thread thread_;

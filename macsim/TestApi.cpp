@@ -244,7 +244,10 @@ bool TestApi::ClickAlertButton(SInt16 item)
     Click(centre);
     return true;
 }
-void TestApi::AnswerPopUp(const PopUpAnswer& answer) { QueuePopUpAnswer(answer); }
+void TestApi::AnswerPopUp(const PopUpAnswer& answer, PopUpAnswerUnusable unusable)
+{
+    QueuePopUpAnswer(answer, std::move(unusable));
+}
 
 void TestApi::AnswerChooseFolder(const std::string& macPath)
 {

@@ -49,7 +49,7 @@ public:
     // the item, false when no alert is shown or it has no such button.
     static WindowRef ShownAlert();
     static bool ClickAlertButton(SInt16 item);
-    static void AnswerPopUp(const PopUpAnswer& answer);
+    static void AnswerPopUp(const PopUpAnswer& answer, PopUpAnswerUnusable unusable = nullptr);
     // The folder the next choose-folder dialog answers (a simulated path; empty: cancel).
     static void AnswerChooseFolder(const std::string& macPath);
     // For the choose-folder dialog: the next queued answer; false when none is queued.

@@ -1,6 +1,7 @@
 #include "WYNThread.h"
 
 #include "CSingleLock.h"
+#include "RunWatch.h"
 #include "WYNThreadHost.h"
 
 #include <atomic>
@@ -42,6 +43,8 @@ void* WYNThread::ThreadProc(void* self)
     auto* thread = static_cast<WYNThread*>(self);
     tRunning = thread;
     if (!thread->stop_) {
+        // A worker's run, however long, is work under way: a headless run is not idle.
+        macsim::RunWatch::Work work;
         WYNThreadHost* host = gHost;
         if (host)
             host->ThreadStarted(thread);

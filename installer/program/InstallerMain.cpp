@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "InstallerGlobals.h"
 #include "InstallerStartup.h"
+#include "RunWatch.h"
 #include "WYNInstallApp.h"
 #include "Windows.h"
 
@@ -42,6 +43,8 @@ int main()
     WYNInstallApp* installer = new WYNInstallApp(ResourceBaseOf(rel).c_str());
     macsim::SetExitHandler(nullptr);
     installer->nLanguage = language;
+    // A headless run that nothing can answer any more ends as a cancel does.
+    macsim::RunWatch::SetEndHandler([installer] { installer->EndUnansweredRun(); });
     char none[] = "";
     if (installer->Start(nullptr, nullptr, none, 0) != 0) {
         std::fprintf(stderr, "Wyn installer: the backdrop window cannot be created\n");
@@ -49,5 +52,5 @@ int main()
     }
     // The install ends the process itself; an event loop that ended first (a quit asked
     // for before the install began) installed nothing.
-    return kExitCancelled;
+    return macsim::RunWatch::ExitStatus(kExitCancelled);
 }

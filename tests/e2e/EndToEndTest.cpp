@@ -554,4 +554,101 @@ TEST_P(Install, Runs)
 INSTANTIATE_TEST_SUITE_P(EndToEnd, Install, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Runs that nothing can answer any more end by themselves, say why, and leave no half
+// install; work that takes longer than the quiet time is never ended for it.
+struct EndCase {
+    const char* name;
+    ProductShape shape;
+    std::function<std::string()> script;  // null: the run is given no script
+    std::vector<std::string> says;        // lines (or parts of them) on standard error
+    int status;
+    std::function<void(const Outcome&)> check;
+    bool stalledDownload = false;  // the archive is downloaded, the server silent for a while
+};
+
+constexpr int kQuietSeconds = 2;
+constexpr int kStallMs = 3000;  // longer than the quiet time
+
+const char kAFile[] = "/Applications/A file";
+
+const EndCase kEndCases[] = {
+    {"NobodyAnswersTheWelcomePage", {}, nullptr,
+     {"macsim: nothing answered the window ", "(dialog 10) for 2 seconds", "(none was given); the run ends (status 3)"},
+     3, [](const Outcome&) { ExpectNothingInstalled(); }},
+    {"AStepFailsOnAPage", {}, [] { return std::string("wait-dialog 17 1\n"); },
+     {"macsim: script line 1: no dialog 17 appeared\n",
+      "macsim: the script could not drive the run; the run ends (status 3)\n"},
+     3, [](const Outcome&) { ExpectNothingInstalled(); }},
+    {"TheScriptEndsBeforeTheLastPage", {},
+     [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}); },
+     {"(dialog 15) for 2 seconds, and no script is left to answer it (the script ended)"}, 3,
+     [](const Outcome&) {
+         // The install went through before the last page: it stays whole.
+         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
+         ExpectCleanedUp();
+     }},
+    {"AStepFailsWhileTheFilesAreCopied", {true, false, true, "", false, "", "Typical", 48 << 20},
+     [] {
+         return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
+                "wait-dialog 16 60\nclick-in \"No such window\" 1 1\n";
+     },
+     {": no window \"No such window\"\n", "the run ends (status 3)"}, 3,
+     [](const Outcome&) {
+         // Undone as the user's cancel undoes it.
+         ExpectNothingInstalled();
+         EXPECT_EQ(ReadFile("/Library/Preferences/WYN.reg").find("E2E Product"), std::string::npos);
+     }},
+    {"AFolderAnswerThatIsAFile", {},
+     [] { return "choose-folder \"" + std::string(kAFile) + "\"\n" + TypicalInstall(); },
+     {"macsim: script line 1: /Applications/A file is a file, not a folder\n", "the run ends (status 3)"}, 3,
+     [](const Outcome&) { ExpectNothingInstalled(); }},
+    {"AFolderAnswerInTheBackslashForm", {}, [] { return std::string("choose-folder \"\\Applications\\X\"\n"); },
+     {"line 1: choose-folder takes cancel or a folder's path from the top"}, 3,
+     [](const Outcome&) {
+         // Refused before the program started its work: not even its temporary folder.
+         EXPECT_FALSE(fs::exists(HostPath("/private/tmp/TemporaryItems")));
+         ExpectNothingInstalled();
+     }},
+    {"ACommandLongerThanTheQuietTime", {true, false, true, "", false, "sleep 3"}, TypicalInstall, {}, 0,
+     [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"}); }},
+    {"ADownloadThatStallsLongerThanTheQuietTime", {true, false, false, "served by the test"},
+     [] { return ReadAndAnswer() + TypicalInstall(); }, {}, 0,
+     [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"}); }, true},
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class Unanswered : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(Unanswered, EndsByItself)
+{
+    const EndCase& c = GetParam();
+    ProductShape shape = c.shape;
+    wyntest::DownloadTestServer server;
+    if (c.stalledDownload)
+        shape.archiveUrl = server.Url("/archive.zwyn");
+    Outcome o;
+    std::string error;
+    ASSERT_TRUE(LayProductDisc(shape, o.archive, error)) << error;
+    if (c.stalledDownload)
+        server.Serve("/archive.zwyn", {200, o.archive, o.archive.size() / 2, kStallMs});
+    WriteFile(kAFile, "not a folder");
+    std::map<std::string, std::string> settings{{"MACSIM_QUIET_SECONDS", std::to_string(kQuietSeconds)}};
+    if (!c.script)
+        settings["MACSIM_SCRIPT"] = "";
+    o.run = RunInstaller(c.script ? c.script() : "", "", 120, Places::kProgram, RootNamed::Absolute, settings);
+    ASSERT_TRUE(o.run.finished) << "the run did not end by itself\n" << o.run.errors;
+    EXPECT_EQ(o.run.status, c.status) << o.run.errors;
+    for (const std::string& said : c.says)
+        EXPECT_NE(o.run.errors.find(said), std::string::npos) << said << "\n---\n" << o.run.errors;
+    if (c.says.empty()) {
+        EXPECT_EQ(o.run.errors.find("macsim:"), std::string::npos) << o.run.errors;
+    }
+    SCOPED_TRACE("the run's standard error:\n" + o.run.errors);
+    c.check(o);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, Unanswered, ::testing::ValuesIn(kEndCases),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

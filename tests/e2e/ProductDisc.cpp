@@ -140,6 +140,8 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
                           (f.folder == "Application" ? f.path : f.path.substr(f.path.find('/') + 1)),
                       f.bytes);
     }
+    if (shape.bulkBytes)
+        WriteFile(build + "/payload/MacOnly/Bulk.bin", std::string(shape.bulkBytes, 'b'));
     wyntest::LayHostFile(std::string(WYN_SAMPLE) + "/sample_app",
                          build + "/payload/Application/E2E App.app/Contents/MacOS/E2E App");
     CopyTree(std::string(WYN_SAMPLE) + "/product/payload/Billboards", build + "/payload/Billboards");
@@ -189,7 +191,8 @@ std::vector<std::string> TextsRead(const ProgramRun& run)
 }
 
 ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,
-                        const std::string& macProgram, RootNamed rootNamed)
+                        const std::string& macProgram, RootNamed rootNamed,
+                        const std::map<std::string, std::string>& settings)
 {
     ProgramRun run;
     const std::string errors = HostPath("/run-errors.txt");
@@ -214,6 +217,12 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
             unsetenv("MACSIM_SHOTS");
         else
             setenv("MACSIM_SHOTS", shots.c_str(), 1);
+        for (const auto& [name, value] : settings) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
         close(out[0]);
         if (dup2(out[1], STDOUT_FILENO) < 0 || !freopen(errors.c_str(), "w", stderr))
             _exit(127);
@@ -253,13 +262,8 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
             continue;
         if (ready < 0)
             break;
-        // A script that failed (a page that did not come) leaves the program waiting for
-        // a user: the run ends there.
-        if (ready == 0) {
-            if (ReadFile("/run-errors.txt").find(kScriptFailed) != std::string::npos)
-                break;
+        if (ready == 0)
             continue;
-        }
         char buffer[4096];
         const ssize_t n = read(out[0], buffer, sizeof buffer);
         if (n <= 0) {

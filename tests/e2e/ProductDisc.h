@@ -20,6 +20,7 @@ struct ProductShape {
     bool tarvik = false;        // the path plug-in in the data folder
     std::string shellCommand = "";  // option 35's command; empty: one that logs its places
     std::string typicalSetup = "Typical";  // the name of the setup type holding the base
+    size_t bulkBytes = 0;       // a file of so many bytes in MacOnly, so that copying takes a while
 };
 
 // Where things are, as simulated paths.
@@ -50,7 +51,7 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
 struct ProgramRun {
     int status = -1;       // exit status of the program started; -1 when it did not exit
     bool finished = true;  // every process the run started (a relaunched copy) has ended;
-                           // false when it was ended for taking too long or its script failed
+                           // false when it was ended for taking too long
     std::string errors;    // its standard error
     std::string output;    // what it and the processes it started wrote to standard output
     std::vector<std::vector<std::string>> journal;  // MACSIM_JOURNAL lines, split at tabs
@@ -72,9 +73,11 @@ enum class RootNamed { Absolute, Relative };
 // Runs the program headless in the test's root with the script; screenshots go into the
 // host folder shots when it is not empty. Waits for the program and for every process
 // that inherited its output, at most the given seconds. A relative root that would not
-// resolve to the test's root is not run over (status 126, said in errors).
+// resolve to the test's root is not run over (status 126, said in errors). The settings
+// are set for the run last; an empty value unsets one (MACSIM_SCRIPT: a run with no script).
 ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,
-                        const std::string& program = Places::kProgram, RootNamed root = RootNamed::Absolute);
+                        const std::string& program = Places::kProgram, RootNamed root = RootNamed::Absolute,
+                        const std::map<std::string, std::string>& settings = {});
 
 // The host files below a simulated folder, relative path -> bytes (the hidden companions of
 // forks and Finder information left out); empty for a missing folder.

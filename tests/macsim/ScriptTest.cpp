@@ -4,6 +4,8 @@
 
 #include "AppleEvents.h"
 #include "EventLoop.h"
+#include "MacText.h"
+#include "Menus.h"
 #include "PngFile.h"
 #include "Script.h"
 #include "TestApi.h"
@@ -13,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <map>
 #include <string>
 
@@ -170,6 +174,9 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
         {"click-in-dialog 13 4\n", "line 1: wrong number of words for click-in-dialog"},
         {"alert 1 soon\n", "line 1: not a number of seconds: soon"},
         {"read-text \"Box\" 1 2\n", "line 1: wrong number of words for read-text"},
+        {"choose-folder \\Volumes\\X\n",
+         "line 1: choose-folder takes cancel or a folder's path from the top, such as /Volumes/Disc/Folder, not "
+         "\"\\Volumes\\X\" (the backslash form is not taken; in quotes a backslash escapes the next character)"},
     };
     for (const Case& c : cases) {
         std::vector<macsim::Script::Action> actions;
@@ -208,6 +215,90 @@ TEST_F(ScriptTest, FailedWaitStopsTheScriptAndSaysWhy)
     macsim::Script alert(actions);
     EXPECT_FALSE(alert.Wait(error));
     EXPECT_EQ(error, "line 1: no alert appeared");
+}
+
+TEST_F(ScriptTest, AnswersThatCannotBeGivenFailTheStep)
+{
+    wyntest::WriteFile("/Volumes/X/A file", "text");
+    const struct {
+        const char* line;
+        const char* error;  // empty: the step is taken
+    } cases[] = {
+        {"choose-folder \"/Volumes/X\"", ""},
+        {"choose-folder cancel", ""},
+        {"choose-folder \"/Volumes/X/Missing\"", "line 1: no folder /Volumes/X/Missing on the simulated Mac"},
+        {"choose-folder \"/Volumes/X/A file\"", "line 1: /Volumes/X/A file is a file, not a folder"},
+        {"file-dialog open \"/Volumes/X/A file\" \"/Volumes/X\"", ""},
+        {"file-dialog open \"/Volumes/X/Gone\"", "line 1: nothing at /Volumes/X/Gone on the simulated Mac"},
+        {"file-dialog save \"/Volumes/X\" \"new.txt\"", ""},
+        {"file-dialog save \"/Volumes/X/A file\" \"new.txt\"", "line 1: /Volumes/X/A file is a file, not a folder"},
+    };
+    for (const auto& c : cases) {
+        std::vector<macsim::Script::Action> actions;
+        std::string error;
+        ASSERT_TRUE(macsim::Script::Parse(c.line, actions, error)) << error;
+        macsim::Script script(actions);
+        EXPECT_EQ(script.Wait(error), !*c.error) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+        if (std::strncmp(c.line, "choose-folder", 13) == 0) {
+            std::string answer;
+            EXPECT_EQ(macsim::TestApi::TakeChooseFolderAnswer(answer), !*c.error) << c.line;
+        }
+    }
+
+    // An alert step meeting the program's own message box says how to answer that.
+    App app;
+    WindowRef box = App::Open(&app, "Wyn installer", 400);
+    const std::string said = "Are you sure?";
+    SetWindowProperty(box, macsim::TestApi::kDialogIdCreator, macsim::TestApi::kWindowTextTag,
+                      ByteCount(said.size()), said.data());
+    std::vector<macsim::Script::Action> actions;
+    std::string error;
+    ASSERT_TRUE(macsim::Script::Parse("alert 1 0\n", actions, error));
+    macsim::Script alert(actions);
+    EXPECT_FALSE(alert.Wait(error));
+    EXPECT_EQ(error, "line 1: no alert appeared; the window \"Wyn installer\" on screen is the program's own "
+                     "message box, not a system alert: answer it with key Return (its default button) or "
+                     "click-in \"Wyn installer\" X Y");
+}
+
+// A pop-up answer is used only once the pop-up opens: one naming no item the pop-up can
+// choose fails its step then, stopping the wait the script is in, or, once the script has
+// ended, failing it all the same.
+TEST_F(ScriptTest, APopUpAnswerNamingNoItemFailsItsStep)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(300, 0, &menu), noErr);
+    for (const char* text : {"Open", "Close"}) {
+        const std::u16string label = macsim::Utf8ToUtf16(text);
+        AppendMenuItemTextWithUnicode(menu, reinterpret_cast<const UniChar*>(label.data()),
+                                      UniCharCount(label.size()), 0, 0, nullptr);
+    }
+    DisableMenuItem(menu, 2);
+
+    std::vector<macsim::Script::Action> actions;
+    std::string error;
+    ASSERT_TRUE(macsim::Script::Parse("popup \"Nope\"\nwait-window \"Never\" 20\n", actions, error));
+    macsim::Script waiting(actions);
+    auto ended = std::async(std::launch::async, [&] {
+        std::string failure;
+        waiting.Wait(failure);
+        return failure;
+    });
+    // The pop-up opens (as often as it takes for the answer to be queued) while the script waits.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ended.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < deadline)
+        PopUpMenuSelect(menu, 0, 0, 1);
+    EXPECT_EQ(ended.get(), "line 1: the pop-up menu has no item \"Nope\"");
+
+    ASSERT_TRUE(macsim::Script::Parse("popup \"Close\"\n", actions, error));
+    macsim::Script done(actions);
+    EXPECT_TRUE(done.Wait(error));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PopUpMenuSelect(menu, 0, 0, 1), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "macsim: script line 1: the pop-up menu's item \"Close\" is disabled\n");
 }
 
 }  // namespace

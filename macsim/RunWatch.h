@@ -1,0 +1,63 @@
+// The watch over a headless run: a run that nothing can answer any more ends, with a
+// message saying why and exit status 3, instead of waiting for ever.
+//
+// - A script step that fails in a headless run ends it at once (Script.h).
+// - A headless run with no script left to answer it (none was given, or it ended) ends
+//   once it waited on a window for the quiet time with nothing happening: no event but a
+//   window's update handed out, the main thread idle in the event loop, and no worker's
+//   work under way. MACSIM_QUIET_SECONDS sets the quiet time (default 30 seconds).
+// - With the X11 display the person at the screen answers: nothing ends the run.
+//
+// The run ends the program's way: its end handler runs on the main thread, each time the
+// event loop would wait from then on, and ends what is under way as the user's cancel
+// would; the status the program then ends with is 3 (ExitStatus). A program with no
+// handler ends there with status 3. One still there after another quiet time is stopped.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace macsim {
+
+class RunWatch {
+public:
+    // The status for "the script could not drive the run".
+    static constexpr int kUnanswered = 3;
+
+    // The program's way to end a run (main thread, from the event loop, called again each
+    // time the loop would wait until the program has ended); null: end the process at once.
+    static void SetEndHandler(std::function<void()> handler);
+    // The status a program ends with: kUnanswered once its run was ended, else its own.
+    static int ExitStatus(int status);
+    // True once an end was asked for.
+    static bool Ending();
+
+    // The event loop (main thread): the main thread waits for events, or stops waiting;
+    // an event was handed out (update events are not something happening: a caret's blink
+    // makes them); and, before each wait, the place where an end asked for is carried out.
+    static void WaitBegins();
+    static void WaitEnds();
+    static void EventHandedOut(bool update);
+    static void ServeEnd();
+
+    // Work of a worker thread, from its start to its end: while any is under way the run is
+    // never quiet, however long the work takes.
+    class Work {
+    public:
+        Work();
+        ~Work();
+        Work(const Work&) = delete;
+        Work& operator=(const Work&) = delete;
+    };
+
+    // The script runner: a script started; it ended after its last line (ok) or at a step
+    // that failed, whose message it printed.
+    static void ScriptStarted();
+    static void ScriptEnded(bool ok);
+
+    // Tests that drive a program in-process through the test API stand in for its user:
+    // their runs are never ended.
+    static void DrivenInProcess();
+};
+
+}  // namespace macsim
