@@ -14,6 +14,6 @@ status=$?
 cat "$work/output.txt"
 [[ $status == 0 ]] || { echo "guide_test: the guide's steps ended with status $status"; exit 1; }
 grep -qx "Thank you for installing My Product." "$work/output.txt" || { echo "guide_test: the product was not installed"; exit 1; }
-for shot in user-information.png done.png disk-full.png; do
+for shot in user-information.png done.png disk-full.png fin.png; do
   [[ -s "$work/my-product/shots/$shot" ]] || { echo "guide_test: no screenshot $shot"; exit 1; }
 done

@@ -42,7 +42,9 @@ const OptionField kOptions[] = {
     YesNo(15, &P::deleteRegistryFile, "the registry file is deleted before keys are written"),
     Text(16, OptionKind::kText, &P::option16Text, "kept, not used"),
     Text(17, OptionKind::kText, &P::sourceSubPath, "the install source's sub-path"),
-    YesNo(18, &P::languagePage, "the language page"),
+    YesNo(18, &P::languagePage,
+          "the language page; never shown: the installer switches it off\n"
+          "            and runs in the system's language (see languages)"),
     YesNo(19, &P::setupTypePage, "the setup type page"),
     Text(20, OptionKind::kText, &P::keyName, "the key name, <KEYREGNAME> in the registry script"),
     YesNo(21, &P::welcomePage, "the welcome page"),
