@@ -22,8 +22,9 @@ cmake --build "$build" -j "$jobs"
 # invalidating windows, posting delayed calls and reading strings while the resource set
 # is rebound; the install worker with its extraction pool, the download thread, and the
 # installing and download dialogs and install sequence that start them; and the workers
-# of the layers below (drawing, registry, copying, the stand-in platform's events and
-# windows). Only their binaries are built there; nothing of the project's is suppressed.
+# of the layers below (drawing, registry, copying, the stand-in platform's events, windows
+# and script runner). Only their binaries are built there; nothing of the project's is
+# suppressed.
 tsan=${WYN_TSAN_BUILD_DIR:-build-tsan}
 threaded=(
   'ProgressTest\.Worker' 'DialogTest\.WorkerInvalidations' 'IdleLoopTest\.Worker' 'WindowUpdateTest\.A?Workers'
@@ -32,7 +33,7 @@ threaded=(
   'ArchiveTest\.' 'CopyEngine\.PauseHolds' 'WindowlessInstall\.PauseHolds'
   'WYNThread\.' 'CSingleLock\.' 'WYNString\.CopiesLiveAndDieOnManyThreads' 'Registry\.LongFilesAndConcurrentWriters'
   'GdiDrawing\.TwoThreads' 'GdiUser\.DragDetect' 'Device\.BlitsFromTwoThreads' 'PictureResource\.ThreadsShareTheCache'
-  'EventsTest\.WorkerPost' 'WindowsTest\.WorkerBlits' 'QuickDrawCopyBits\.WorkerBlits' 'Multiprocessing\.'
+  'EventsTest\.WorkerPost' 'ScriptTest\.' 'WindowsTest\.WorkerBlits' 'QuickDrawCopyBits\.WorkerBlits' 'Multiprocessing\.'
 )
 pattern="^($(IFS='|'; echo "${threaded[*]}"))"
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWYN_TSAN=ON -DWYN_BENCH=OFF >/dev/null

@@ -145,8 +145,9 @@ TEST_F(SampleApplication, OnlyAFailureShowsARedIcon)
             box.DoModal(int(0x80000000), 0);
             ASSERT_GE(box.shares[0], 0.0) << "the box showed no icon";
             EXPECT_GT(box.shares[k.colour], 0.25);
-            if (k.colour != kRed)
+            if (k.colour != kRed) {
                 EXPECT_EQ(box.shares[kRed], 0.0);
+            }
         }
     }
 }
