@@ -157,8 +157,6 @@ void RunWatch::SetEndHandler(std::function<void()> handler)
 
 int RunWatch::ExitStatus(int status) { return S().endAsked ? kUnanswered : status; }
 
-bool RunWatch::Ending() { return S().endAsked; }
-
 void RunWatch::WaitBegins()
 {
     StartWatch();

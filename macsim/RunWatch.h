@@ -29,8 +29,6 @@ public:
     static void SetEndHandler(std::function<void()> handler);
     // The status a program ends with: kUnanswered once its run was ended, else its own.
     static int ExitStatus(int status);
-    // True once an end was asked for.
-    static bool Ending();
 
     // The event loop (main thread): the main thread waits for events, or stops waiting;
     // an event was handed out (update events are not something happening: a caret's blink
