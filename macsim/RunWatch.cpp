@@ -76,9 +76,11 @@ std::string WaitedOn()
         if (!info.visible)
             continue;
         std::string named = "the window \"" + info.title + "\"";
-        SInt32 id = 0;
+        // A box made without a resource keeps the id -1: it has none to name.
+        SInt32 id = -1;
         if (GetWindowProperty(info.window, TestApi::kDialogIdCreator, TestApi::kDialogIdTag, sizeof id, nullptr,
-                              &id) == noErr)
+                              &id) == noErr &&
+            id >= 0)
             named += " (dialog " + std::to_string(id) + ")";
         return named;
     }

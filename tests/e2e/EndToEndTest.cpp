@@ -575,6 +575,15 @@ const EndCase kEndCases[] = {
     {"NobodyAnswersTheWelcomePage", {}, nullptr,
      {"macsim: nothing answered the window ", "(dialog 10) for 2 seconds", "(none was given); the run ends (status 3)"},
      3, [](const Outcome&) { ExpectNothingInstalled(); }},
+    {"NobodyAnswersTheSpaceQuestion", {},
+     [] {
+         return UpToSetupType() + On(kSetupType, {"room \"/\" 6000", Click(kSetupType, kNext),
+                                                  "wait-window \"Wyn installer\" 60"});
+     },
+     // The framework's own box has no resource id to name.
+     {"nothing answered the window \"Wyn installer\" for 2 seconds, and no script is left to answer it "
+      "(the script ended)"},
+     3, [](const Outcome&) { ExpectNothingInstalled(); }},
     {"AStepFailsOnAPage", {}, [] { return std::string("wait-dialog 17 1\n"); },
      {"macsim: script line 1: no dialog 17 appeared\n",
       "macsim: the script could not drive the run; the run ends (status 3)\n"},
