@@ -33,6 +33,9 @@ int WYNInstallApp::RunInstallSequence()
         return int(kExitFailed);
     };
 
+    // The dialogs' controls from the first dialog on: the archive's download, before the
+    // wizard, shows its progress bar and its Cancel button.
+    InstallControlFactory();
     PaintBackdrop();
     if (!PrepareTemporaryFolders(&error))
         return failed();
@@ -66,7 +69,6 @@ int WYNInstallApp::RunInstallSequence()
     PrepareWizardFields();
     RepaintBackdrop();
 
-    InstallControlFactory();
     // A page the product asks for and this build cannot show stops the install: passing
     // over it would, for the licence, install without the user's agreement.
     int missing = -1;

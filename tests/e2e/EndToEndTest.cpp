@@ -94,7 +94,11 @@ struct Case {
     std::function<void(const Outcome&)> early = nullptr;
     const char* program = Places::kProgram;  // another when the case moves the disc
     RootNamed root = RootNamed::Absolute;
+    bool stalledDownload = false;  // the server goes silent half way through the archive
 };
+
+// How long a stalled download waits half way.
+constexpr int kStallMs = 3000;
 
 std::string Dest(const std::string& below = "") { return std::string(Places::kDestination) + below; }
 
@@ -405,6 +409,20 @@ const Case kCases[] = {
          EXPECT_NE(TextsRead(o.run)[0].find("download the files it needs from 127.0.0.1"), std::string::npos)
              << TextsRead(o.run)[0];
      }},
+    {"ArchiveDownloadCancelled", {true, false, false, "served by the test"}, nullptr,
+     [] {
+         // The download's own dialog, with its progress bar and Cancel button, while the
+         // server is silent; Cancel asks first.
+         return ReadAndAnswer() + "wait-dialog 16 60\nclick-in-dialog 16 370 123\n" +
+                ReadAndAnswer("Stop the installation");
+     },
+     1,
+     [](const Outcome& o) {
+         ExpectNothingInstalled();
+         ASSERT_EQ(TextsRead(o.run).size(), 2u) << o.run.errors;
+         EXPECT_EQ(TextsRead(o.run)[1], "Do you really want to stop the installation?");
+     },
+     nullptr, Places::kProgram, RootNamed::Absolute, true},
     {"ReadOnlySupportAndPreferences", {},
      [](const std::string&) {
          for (const char* folder : {"/Library/Application Support", "/Library/Preferences"}) {
@@ -534,7 +552,8 @@ TEST_P(Install, Runs)
     std::string error;
     ASSERT_TRUE(LayProductDisc(shape, o.archive, error)) << error;
     if (download)
-        server.Serve("/archive.zwyn", {200, o.archive});
+        server.Serve("/archive.zwyn", {200, o.archive, c.stalledDownload ? o.archive.size() / 2 : std::string::npos,
+                                       c.stalledDownload ? kStallMs : 0});
     if (c.arrange)
         c.arrange(o.archive);
     const std::string script = c.script();
@@ -566,8 +585,7 @@ struct EndCase {
     bool stalledDownload = false;  // the archive is downloaded, the server silent for a while
 };
 
-constexpr int kQuietSeconds = 2;
-constexpr int kStallMs = 3000;  // longer than the quiet time
+constexpr int kQuietSeconds = 2;  // shorter than a stall
 
 const char kAFile[] = "/Applications/A file";
 
