@@ -535,6 +535,23 @@ const Case kCases[] = {
      }},
 };
 
+// Lays the case's disc; an archive the product downloads is served by the test's server,
+// which goes silent half way through it for a stalled download.
+::testing::AssertionResult LayServedDisc(ProductShape shape, bool stalled, wyntest::DownloadTestServer& server,
+                                         Outcome& o)
+{
+    const bool download = !shape.archiveUrl.empty();
+    if (download)
+        shape.archiveUrl = server.Url("/archive.zwyn");
+    std::string error;
+    if (!LayProductDisc(shape, o.archive, error))
+        return ::testing::AssertionFailure() << error;
+    if (download)
+        server.Serve("/archive.zwyn",
+                     {200, o.archive, stalled ? o.archive.size() / 2 : std::string::npos, stalled ? kStallMs : 0});
+    return ::testing::AssertionSuccess();
+}
+
 // CTest names the cases by their names alone.
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
@@ -543,17 +560,9 @@ class Install : public ::testing::TestWithParam<Case> {};
 TEST_P(Install, Runs)
 {
     const Case& c = GetParam();
-    ProductShape shape = c.shape;
     wyntest::DownloadTestServer server;
-    const bool download = !shape.archiveUrl.empty();
-    if (download)
-        shape.archiveUrl = server.Url("/archive.zwyn");
     Outcome o;
-    std::string error;
-    ASSERT_TRUE(LayProductDisc(shape, o.archive, error)) << error;
-    if (download)
-        server.Serve("/archive.zwyn", {200, o.archive, c.stalledDownload ? o.archive.size() / 2 : std::string::npos,
-                                       c.stalledDownload ? kStallMs : 0});
+    ASSERT_TRUE(LayServedDisc(c.shape, c.stalledDownload, server, o));
     if (c.arrange)
         c.arrange(o.archive);
     const std::string script = c.script();
@@ -565,7 +574,7 @@ TEST_P(Install, Runs)
     ASSERT_TRUE(o.run.finished) << "the run did not end\n" << o.run.errors;
     EXPECT_EQ(o.run.status, c.status) << o.run.errors;
     c.check(o);
-    if (download) {
+    if (!c.shape.archiveUrl.empty()) {
         EXPECT_GT(server.Requests(), 0);
     }
 }
@@ -650,15 +659,9 @@ class Unanswered : public ::testing::TestWithParam<EndCase> {};
 TEST_P(Unanswered, EndsByItself)
 {
     const EndCase& c = GetParam();
-    ProductShape shape = c.shape;
     wyntest::DownloadTestServer server;
-    if (c.stalledDownload)
-        shape.archiveUrl = server.Url("/archive.zwyn");
     Outcome o;
-    std::string error;
-    ASSERT_TRUE(LayProductDisc(shape, o.archive, error)) << error;
-    if (c.stalledDownload)
-        server.Serve("/archive.zwyn", {200, o.archive, o.archive.size() / 2, kStallMs});
+    ASSERT_TRUE(LayServedDisc(c.shape, c.stalledDownload, server, o));
     WriteFile(kAFile, "not a folder");
     std::map<std::string, std::string> settings{{"MACSIM_QUIET_SECONDS", std::to_string(kQuietSeconds)}};
     if (!c.script)

@@ -223,15 +223,13 @@ std::vector<std::string> ResourceScript::UndrawableCharacters() const
     char code[16];
     for (const PlacedText& placed : drawnTexts) {
         const std::u16string& t = placed.text;
-        for (size_t i = 0; i < t.size(); ++i) {
-            const bool pair = i + 1 < t.size() && t[i] >= 0xD800 && t[i] <= 0xDBFF && t[i + 1] >= 0xDC00 &&
-                              t[i + 1] <= 0xDFFF;
-            const std::u16string units = t.substr(i, pair ? 2 : 1);
-            if (pair)
-                ++i;
+        for (size_t i = 0; i < t.size();) {
+            const size_t at = i;
+            const char32_t c = NextCode(t, i);
+            const std::u16string units = t.substr(at, i - at);
+            const bool pair = units.size() == 2;
             if (!pair && WYNFont::Draws(units[0], withCJK))
                 continue;
-            const char32_t c = pair ? 0x10000 + ((char32_t(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00) : units[0];
             if (!told.insert({placed.source, placed.line, c}).second)
                 continue;
             std::snprintf(code, sizeof code, "U+%04X", unsigned(c));

@@ -111,16 +111,22 @@ bool ToUnits(const std::string& s, std::u16string& units, std::string& error)
     return true;
 }
 
+char32_t NextCode(const std::u16string& units, size_t& i)
+{
+    const char32_t code = units[i++];
+    const bool high = code >= 0xD800 && code <= 0xDBFF;
+    if (high && i < units.size() && units[i] >= 0xDC00 && units[i] <= 0xDFFF)
+        return 0x10000 + ((code - 0xD800) << 10) + (units[i++] - 0xDC00);
+    return code;
+}
+
 std::string QuoteUnits(const std::u16string& units)
 {
     std::string out = "\"";
     char hex[8];
-    for (size_t i = 0; i < units.size(); ++i) {
-        char32_t code = units[i];
-        const bool high = code >= 0xD800 && code <= 0xDBFF;
-        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
-        } else if (code == '"' || code == '\\') {
+    for (size_t i = 0; i < units.size();) {
+        const char32_t code = NextCode(units, i);
+        if (code == '"' || code == '\\') {
             out += '\\';
         } else if (code < 0x20 || code == 0x7F || (code >= 0xD800 && code <= 0xDFFF)) {
             std::snprintf(hex, sizeof hex, "\\u%04X", unsigned(code));

@@ -24,6 +24,9 @@ std::string HexWord(uint32_t value);   // "0x..." for flag words
 bool ToUnits(const std::string& utf8, std::u16string& units, std::string& error);
 // UTF-16 as one quoted source word; a lone surrogate shows as \uXXXX.
 std::string QuoteUnits(const std::u16string& units);
+// The character at units[i], a surrogate pair whole (a lone surrogate as itself); i moves
+// past it.
+char32_t NextCode(const std::u16string& units, size_t& i);
 
 // The name=value words of a statement after its fixed words.
 class NamedWords {
