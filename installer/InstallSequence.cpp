@@ -131,10 +131,20 @@ bool WYNInstallApp::ExtractInstallerFiles(WYNString* error)
     bCancel = false;
     bPause = false;
     std::u16string target = U16(strInstallFiles);
-    if (archive.ExtractFolder(target.data(), archive.GetPreInstallOffset(), nullptr, nullptr,
-                              &bCancel, &bPause, nullptr, 0) != 0)
-        return SetError(error, u"Can't extract install files.");
-    return true;
+    const int result = archive.ExtractFolder(target.data(), archive.GetPreInstallOffset(), nullptr, nullptr,
+                                             &bCancel, &bPause, nullptr, 0);
+    if (result == 0)
+        return true;
+    SayExtractionFailed(result, strInstallFiles);
+    return SetError(error, u"Can't extract install files.");
+}
+
+void WYNInstallApp::SayExtractionFailed(int result, const WYNString& folder) const
+{
+    // The box's short text stays as it is; a log gets what stopped the extraction.
+    std::fprintf(stderr, "%s: extracting into %s failed: %s\n", m_szAppName, folder.ToString().c_str(),
+                 result == kExtractNoRoom ? "the disk is full"
+                                          : "a file could not be written there, or the archive is damaged");
 }
 
 bool WYNInstallApp::CheckRegistry(WYNString* error)
@@ -218,9 +228,9 @@ int WYNInstallApp::RelaunchFromTemporaryCopy(WYNString* error)
         return SetError(error, failed), -1;
     }
     BeforeQuit();
-    PROCESS_INFORMATION info{};
-    if (!WYNCreateProcess(copy, &info))
+    if (!WYNCreateProcess(copy, &m_copy))
         return SetError(error, u"Setup cannot be launched. Please contact support"), -1;
+    m_copyLaunched = true;
     return 1;
 }
 

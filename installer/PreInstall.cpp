@@ -38,10 +38,15 @@ int WYNInstallApp::PreInstall()
             const bool placed = JoinUnder(jpegs, billboard->destSubPath.c_str(), target);
             if (placed)
                 destination.assign(static_cast<const WCHAR*>(target));
-            if (!placed || billboard->part < 1 ||
-                archive.ExtractFolder(destination.data(), UInt32(billboard->archiveOffset), nullptr, nullptr,
-                                      &bCancel, &bPause, nullptr, billboard->part - 1) != 0)
-                ShowMessage(u"Can't extract images.", 0x40001);
+            const int result = placed && billboard->part >= 1
+                                   ? archive.ExtractFolder(destination.data(), UInt32(billboard->archiveOffset),
+                                                           nullptr, nullptr, &bCancel, &bPause, nullptr,
+                                                           billboard->part - 1)
+                                   : -1;
+            if (result == 0)
+                continue;
+            SayExtractionFailed(result, placed ? target : jpegs);
+            ShowMessage(u"Can't extract images.", 0x40001);
         }
     }
 

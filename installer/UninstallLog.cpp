@@ -255,6 +255,12 @@ void WYNInstallApp::Quit(int status)
     // beside the bundle would otherwise stay behind.
     if (m_bOwnsTempFolder)
         WYNDestroyDirectory(m_sTempFolder);
+    // A multi-disc run goes on in the relaunched copy: this program, which its caller
+    // started, ends when the copy has, with the copy's status.
+    if (m_copyLaunched) {
+        std::fflush(nullptr);
+        status = macsim::RunWatch::HandOver(ProcessSerialNumber{m_copy.psnHigh, m_copy.psnLow});
+    }
 
     // Tell the program that started this one that the install is over.
     const ProcessSerialNumber launcher{0, UInt32(getppid())};

@@ -2,6 +2,7 @@
 
 #include "InstallerGlobals.h"
 #include "MyWYNThread.h"
+#include "RunWatch.h"
 #include "TextEncoding.h"
 #include "WYNDialogNextCD.h"
 #include "WYNInstallApp.h"
@@ -27,6 +28,8 @@ int InstallMessageBox(WYNWnd* parent, const WCHAR* text, const WCHAR* caption, U
 
 void AskToCancel(WYNInstallApp& app)
 {
+    // The paused worker waits on the answer, which nobody may give.
+    macsim::RunWatch::Asking asking;
     app.bPause.store(true, std::memory_order_release);
     WYNString text, caption;
     text.LoadString(112);
@@ -139,6 +142,8 @@ bool WYNDialogInstalling::StartUndo()
 void WYNDialogInstalling::ServeRequest()
 {
     bServingRequest = 1;
+    // The worker waits on the answer, which nobody may give.
+    macsim::RunWatch::Asking asking;
     int answer;
     if (app_->nRequestKind == kRequestDisc) {
         WYNDialogNextCD prompt(this, app_);

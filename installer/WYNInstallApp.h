@@ -146,11 +146,14 @@ public:
     // used where it lies when that fails) and opened.
     bool OpenDownloadedArchive(WYNString* error);
     bool ExtractInstallerFiles(WYNString* error);
+    // Says on standard error why an extraction into folder failed (ExtractFolder's result),
+    // which the message box's short text does not.
+    void SayExtractionFailed(int result, const WYNString& folder) const;
     bool CheckRegistry(WYNString* error);
     void BindPlugins();
     bool LoadConfiguration(WYNString* error);
     // Multi-disc products run from a copy of the installer: 0 not needed, 1 the copy was
-    // started (quit now), -1 failed.
+    // started (quit now: Quit waits for the copy and ends with its status), -1 failed.
     int RelaunchFromTemporaryCopy(WYNString* error);
     void TakeConfigurationTexts();
     // Drops from the configuration's language mask the languages without resource files,
@@ -343,6 +346,10 @@ private:
     // The install step's copy: the shell command, the parts to download and the worker in
     // its dialog; kExitSuccess, or the status the run ends with.
     int CopyProduct();
+
+    // The relaunched copy the run went on in.
+    PROCESS_INFORMATION m_copy{};
+    bool m_copyLaunched = false;
 
     std::atomic<bool> m_beforeQuitDone{false};
     std::atomic<bool> m_temporaryFilesRemoved{false};

@@ -4,7 +4,9 @@
 #include "Journal.h"
 #include "MacPathResolver.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -23,8 +25,10 @@ struct Child {
 std::mutex gLock;
 std::vector<Child> gChildren;  // launch order, running or not yet reaped
 std::vector<std::string> gLaunched;
+std::map<pid_t, int> gEnded;  // wait statuses of reaped children nobody has waited for yet
 
-// Forgets the children that have ended (collecting their exit status). Caller holds gLock.
+// Forgets the children that have ended, keeping their wait status for WaitForLaunched.
+// Caller holds gLock.
 void ReapFinished()
 {
     for (size_t i = 0; i < gChildren.size();) {
@@ -32,9 +36,23 @@ void ReapFinished()
         pid_t r = ::waitpid(gChildren[i].pid, &status, WNOHANG);
         if (r == 0 || (r < 0 && errno == EINTR))
             ++i;
-        else
+        else {
+            if (r == gChildren[i].pid)
+                gEnded[r] = status;
             gChildren.erase(gChildren.begin() + long(i));
+        }
     }
+}
+
+// The kept wait status of an ended child, taken. Caller holds gLock.
+bool TakeEnded(pid_t pid, int& status)
+{
+    const auto ended = gEnded.find(pid);
+    if (ended == gEnded.end())
+        return false;
+    status = ended->second;
+    gEnded.erase(ended);
+    return true;
 }
 
 // The program a launch starts: the bundle's "Contents/MacOS/<name>" or the file itself.
@@ -135,6 +153,34 @@ bool LaunchedProcessPath(const ProcessSerialNumber* psn, std::string& appPath)
         }
     }
     return false;
+}
+
+bool WaitForLaunched(const ProcessSerialNumber* psn, int* waitStatus)
+{
+    if (!psn || psn->highLongOfPSN != 0 || !waitStatus)
+        return false;
+    const pid_t pid = pid_t(psn->lowLongOfPSN);
+    auto launched = [pid](const Child& child) { return child.pid == pid; };
+    {
+        std::lock_guard<std::mutex> hold(gLock);
+        if (TakeEnded(pid, *waitStatus))
+            return true;
+        if (std::none_of(gChildren.begin(), gChildren.end(), launched))
+            return false;
+    }
+    // Not under the lock: the wait may be long. A reap on another thread meanwhile keeps
+    // the status for us.
+    int status = 0;
+    pid_t r;
+    do
+        r = ::waitpid(pid, &status, 0);
+    while (r < 0 && errno == EINTR);
+    std::lock_guard<std::mutex> hold(gLock);
+    if (r != pid)
+        return TakeEnded(pid, *waitStatus);
+    gChildren.erase(std::remove_if(gChildren.begin(), gChildren.end(), launched), gChildren.end());
+    *waitStatus = status;
+    return true;
 }
 
 std::vector<std::string> LaunchedApplications()

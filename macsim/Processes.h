@@ -48,6 +48,10 @@ namespace macsim {
 // (it is reaped then) or for a process that was never launched here.
 bool LaunchedProcessPath(const ProcessSerialNumber* psn, std::string& appPath);
 
+// Waits for a launched child to end and answers its wait status (waitpid's); false for a
+// process that was never launched here or was already waited for.
+bool WaitForLaunched(const ProcessSerialNumber* psn, int* waitStatus);
+
 // Every application launched since the last ForgetLaunchedApplications (TestApi::Reset),
 // as simulated paths in launch order, whether still running or not; for tests.
 std::vector<std::string> LaunchedApplications();

@@ -2,13 +2,19 @@
 
 #include "Display.h"
 #include "EventQueue.h"
+#include "Processes.h"
+#include "Script.h"
 #include "TestApi.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -26,6 +32,11 @@ constexpr auto kLookEvery = std::chrono::milliseconds(200);
 
 enum ScriptState { kNoScript, kScriptRunning, kScriptEnded };
 
+// What a signal handler touches: lock-free atomics only.
+std::atomic<int> gSignal{0};       // the first stop signal taken, 0 before
+std::atomic<pid_t> gHandedTo{0};   // the program the run was handed over to
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
+
 struct State {
     std::mutex mutex;  // the handler; the watch's look, and the end of the process
     std::function<void()> handler;
@@ -33,7 +44,11 @@ struct State {
     std::once_flag watchStarted;
     std::atomic<bool> inProcess{false};
     std::atomic<bool> endAsked{false};
+    std::atomic<bool> unanswered{false};  // the end asked for is for want of an answer
+    std::atomic<bool> signalServed{false};
+    std::atomic<bool> handedOver{false};
     std::atomic<int> work{0};
+    std::atomic<int> asking{0};
     std::atomic<int> script{kNoScript};
     std::atomic<bool> waiting{false};
     std::atomic<Clock::rep> lastHappened{Clock::now().time_since_epoch().count()};
@@ -68,8 +83,9 @@ const long gQuietSeconds = [] {
     return seconds;
 }();
 
-// The window the run waits on: the front visible one, with its dialog's resource id.
-std::string WaitedOn()
+// The window the run waits on: the front visible one, with its dialog's resource id; what
+// it says to the user (a message box's or an alert's text) goes to said.
+std::string WaitedOn(std::string& said)
 {
     for (const TestApi::WindowInfo& info : TestApi::Windows()) {
         if (!info.visible)
@@ -81,19 +97,60 @@ std::string WaitedOn()
                               &id) == noErr &&
             id >= 0)
             named += " (dialog " + std::to_string(id) + ")";
+        said = TestApi::WindowText(info.window);
         return named;
     }
     return "no window on screen";
 }
 
-void AskEnd(const std::string& why)
+// Asks the end of the run, once, saying why: for want of an answer (status 3) or for a
+// stop signal (the program's own status stands).
+void AskEnd(const std::string& why, bool unanswered = true)
 {
     if (S().endAsked.exchange(true))
         return;
-    std::fprintf(stderr, "macsim: %s; the run ends (status %d)\n", why.c_str(), RunWatch::kUnanswered);
+    S().unanswered = unanswered;
+    if (unanswered)
+        std::fprintf(stderr, "macsim: %s; the run ends (status %d)\n", why.c_str(), RunWatch::kUnanswered);
+    else
+        std::fprintf(stderr, "macsim: %s\n", why.c_str());
     std::fflush(stderr);
     Happened();
     EventQueue::Main().Wake();
+}
+
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
+}
+
+// A stop signal taken since the last look ends the run as its user's cancel would.
+void ServeSignal()
+{
+    const int signal = gSignal.load();
+    if (!signal || S().signalServed.exchange(true))
+        return;
+    AskEnd(std::string("stopped by ") + SignalName(signal) +
+               ": what is on screen is cancelled as its user would, and the run ends",
+           false);
+}
+
+extern "C" void OnStopSignal(int signal)
+{
+    const int saved = errno;
+    const pid_t copy = gHandedTo.load();
+    if (copy > 0) {
+        ::kill(copy, signal);
+    } else {
+        int none = 0;
+        gSignal.compare_exchange_strong(none, signal);
+    }
+    errno = saved;
 }
 
 // One look: true when the process is to be stopped now.
@@ -101,8 +158,9 @@ bool Look()
 {
     const Clock::rep now = Now();
     State& s = S();
-    const bool busy =
-        s.work > 0 || (!s.waiting && now - s.waitEnded >= Clock::duration(kBusyAfter).count());
+    // Work that waits on a person's answer is not busy: nobody may ever give it.
+    const bool busy = (s.work > 0 && s.asking == 0) ||
+                      (!s.waiting && now - s.waitEnded >= Clock::duration(kBusyAfter).count());
     if (busy || s.script == kScriptRunning || Display::Get().IsX11()) {
         s.lastHappened = now;
         return false;
@@ -113,9 +171,16 @@ bool Look()
         std::fprintf(stderr, "macsim: the program did not end when its run was ended; it is stopped\n");
         return true;
     }
-    AskEnd("nothing answered " + WaitedOn() + " for " + std::to_string(gQuietSeconds) +
+    std::string said;
+    const std::string window = WaitedOn(said);
+    AskEnd("nothing answered " + window + " for " + std::to_string(gQuietSeconds) +
            (gQuietSeconds == 1 ? " second" : " seconds") + ", and no script is left to answer it (" +
            (s.script == kScriptEnded ? "the script ended" : "none was given") + ")");
+    // A message box or an alert: the log keeps what it said.
+    if (!said.empty()) {
+        std::fprintf(stderr, "macsim: %s said: \"%s\"\n", window.c_str(), said.c_str());
+        std::fflush(stderr);
+    }
     return false;
 }
 
@@ -126,9 +191,10 @@ void Watch()
         std::lock_guard<std::mutex> lock(S().mutex);
         if (S().stopped || S().inProcess)
             return;
+        ServeSignal();
         if (Look()) {
             std::fflush(nullptr);
-            _exit(RunWatch::kUnanswered);
+            _exit(S().unanswered ? RunWatch::kUnanswered : RunWatch::kCancelled);
         }
     }
 }
@@ -156,7 +222,10 @@ void RunWatch::SetEndHandler(std::function<void()> handler)
     S().handler = std::move(handler);
 }
 
-int RunWatch::ExitStatus(int status) { return S().endAsked ? kUnanswered : status; }
+int RunWatch::ExitStatus(int status)
+{
+    return S().endAsked && S().unanswered && !S().handedOver ? kUnanswered : status;
+}
 
 void RunWatch::WaitBegins()
 {
@@ -190,7 +259,7 @@ void RunWatch::ServeEnd()
         return;
     }
     std::fflush(nullptr);
-    std::exit(kUnanswered);
+    std::exit(S().unanswered ? kUnanswered : kCancelled);
 }
 
 RunWatch::Work::Work() { ++S().work; }
@@ -199,6 +268,59 @@ RunWatch::Work::~Work()
 {
     Happened();
     --S().work;
+}
+
+RunWatch::Asking::Asking() { ++S().asking; }
+
+RunWatch::Asking::~Asking()
+{
+    Happened();  // the answer came
+    --S().asking;
+}
+
+void RunWatch::EndOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // A signal its starter told it to ignore (a job in the background) stays ignored.
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
+    StartWatch();
+}
+
+int RunWatch::HandOver(const ProcessSerialNumber& copy)
+{
+    const pid_t pid = pid_t(copy.lowLongOfPSN);
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().handedOver = true;
+        S().stopped = true;  // the watch looks no more
+    }
+    gHandedTo = pid;
+    // A stop signal that came before the copy could be told of goes to it now.
+    if (const int signal = gSignal.load())
+        ::kill(pid, signal);
+    // The copy runs the script from its first line and shows its own screen.
+    Script::StopFromEnvironment();
+    if (Display::Get().IsX11())
+        Display::Get().UseHeadless();
+    int waited = 0;
+    if (!WaitForLaunched(&copy, &waited)) {
+        std::fprintf(stderr, "macsim: the program the run went on in (process %d) cannot be waited for\n", int(pid));
+        return kHandOverFailed;
+    }
+    if (WIFEXITED(waited))
+        return WEXITSTATUS(waited);
+    const int signal = WIFSIGNALED(waited) ? WTERMSIG(waited) : 0;
+    std::fprintf(stderr, "macsim: the program the run went on in (process %d) was killed by signal %d (%s)\n",
+                 int(pid), signal, strsignal(signal));
+    return kHandOverFailed;
 }
 
 void RunWatch::ScriptStarted() { S().script = kScriptRunning; }

@@ -12,7 +12,18 @@
 // event loop would wait from then on, and ends what is under way as the user's cancel
 // would; the status the program then ends with is 3 (ExitStatus). A program with no
 // handler ends there with status 3. One still there after another quiet time is stopped.
+//
+// A program that asks for it (EndOnSignals) takes SIGTERM, SIGINT and SIGHUP as its user's
+// cancel of what is on screen, with a display or without: the same end handler serves it,
+// a message names the signal, and the program's own status stands (1 after the cancel, 0
+// when the product was already installed). Further signals do not cut that end short.
+//
+// A program that hands its run over to a program it launched (HandOver) stops its script
+// and its watch, passes the stop signals on, and ends with that program's status once it
+// has ended.
 #pragma once
+
+#include "ProcessInfo.h"
 
 #include <functional>
 #include <string>
@@ -23,6 +34,9 @@ class RunWatch {
 public:
     // The status for "the script could not drive the run".
     static constexpr int kUnanswered = 3;
+    // The user's cancel, and a run handed over that did not end on its own.
+    static constexpr int kCancelled = 1;
+    static constexpr int kHandOverFailed = 2;
 
     // The program's way to end a run (main thread, from the event loop, called again each
     // time the loop would wait until the program has ended); null: end the process at once.
@@ -47,6 +61,27 @@ public:
         Work(const Work&) = delete;
         Work& operator=(const Work&) = delete;
     };
+
+    // While held (on any thread), the run waits for a person's answer (a question above
+    // a worker's progress, a request for the next disc): work under way that waits on the
+    // answer is not something happening, so a run nobody answers still ends.
+    class Asking {
+    public:
+        Asking();
+        ~Asking();
+        Asking(const Asking&) = delete;
+        Asking& operator=(const Asking&) = delete;
+    };
+
+    // Stop signals end the run as the user's cancel (see above); the program's main calls
+    // it once, before its event loop.
+    static void EndOnSignals();
+
+    // The run goes on in the launched program copy: this process answers for it and ends
+    // it no more (its script stops, its screen goes), passes stop signals on to it, waits
+    // for it and answers the status to end with: the copy's own, or 2 when it ended
+    // otherwise (killed, or not waitable), said on standard error.
+    static int HandOver(const ProcessSerialNumber& copy);
 
     // The script runner: a script started; it ended after its last line (ok) or at a step
     // that failed, whose message it printed.

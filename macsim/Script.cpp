@@ -343,13 +343,30 @@ bool Script::Parse(const std::string& text, std::vector<Action>& actions, std::s
     return true;
 }
 
+namespace {
+
+// The script MACSIM_SCRIPT started; it lives as long as the process.
+struct EnvironmentScript {
+    std::mutex mutex;
+    std::string started;
+    std::unique_ptr<Script> script;
+};
+
+EnvironmentScript& TheEnvironmentScript()
+{
+    static EnvironmentScript environment;
+    return environment;
+}
+
+}  // namespace
+
 void Script::StartFromEnvironment()
 {
     // A script runs once per process; a test that names another file gets it run as well.
-    static std::mutex mutex;
-    static std::string started;
-    static std::unique_ptr<Script> script;
-    std::lock_guard<std::mutex> lock(mutex);
+    EnvironmentScript& environment = TheEnvironmentScript();
+    std::lock_guard<std::mutex> lock(environment.mutex);
+    std::string& started = environment.started;
+    std::unique_ptr<Script>& script = environment.script;
     const char* path = std::getenv("MACSIM_SCRIPT");
     if (!path || !*path || started == path)
         return;
@@ -362,6 +379,13 @@ void Script::StartFromEnvironment()
     }
     // The script lives as long as the process; its thread ends with its last action.
     script = std::make_unique<Script>(std::move(actions));
+}
+
+void Script::StopFromEnvironment()
+{
+    EnvironmentScript& environment = TheEnvironmentScript();
+    std::lock_guard<std::mutex> lock(environment.mutex);
+    environment.script.reset();
 }
 
 Script::Script(std::vector<Action> actions) : actions_(std::move(actions))

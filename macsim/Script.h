@@ -66,6 +66,9 @@ public:
     // Starts the script that MACSIM_SCRIPT names, when it is set and that file has not been
     // started yet; RunApplicationEventLoop calls it.
     static void StartFromEnvironment();
+    // Stops that script, waiting for its thread: the process handed its run over to
+    // another program, which the script drives from its first line.
+    static void StopFromEnvironment();
 
     // Runs actions on a thread of their own.
     explicit Script(std::vector<Action> actions);

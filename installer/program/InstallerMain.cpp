@@ -45,6 +45,8 @@ int main()
     installer->nLanguage = language;
     // A headless run that nothing can answer any more ends as a cancel does.
     macsim::RunWatch::SetEndHandler([installer] { installer->EndUnansweredRun(); });
+    // So does a run stopped by SIGTERM, SIGINT or SIGHUP: what is on screen is cancelled.
+    macsim::RunWatch::EndOnSignals();
     char none[] = "";
     if (installer->Start(nullptr, nullptr, none, 0) != 0) {
         std::fprintf(stderr, "Wyn installer: the backdrop window cannot be created\n");

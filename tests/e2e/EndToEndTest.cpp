@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -472,9 +473,10 @@ const Case kCases[] = {
                                Places::kSecondDiscShelf + "\""}) +
                 Finish();
      },
-     // The program started from the disc ends once its copy runs.
+     // The program started from the disc ends when its copy has, with the copy's status.
      0,
-     [](const Outcome&) {
+     [](const Outcome& o) {
+         EXPECT_FALSE(o.run.outlived) << "the relaunched copy ran on after the program its caller started";
          ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application", "Second"});
          ExpectCleanedUp();  // the relaunched copy and its folders too
      },
@@ -609,7 +611,8 @@ const EndCase kEndCases[] = {
      },
      // The framework's own box has no resource id to name.
      {"nothing answered the window \"Wyn installer\" for 2 seconds, and no script is left to answer it "
-      "(the script ended)"},
+      "(the script ended)",
+      "macsim: the window \"Wyn installer\" said: \"The destination volume has 4.00 KB free, but the installation needs "},
      3, [](const Outcome&) { ExpectNothingInstalled(); }},
     {"AStepFailsOnAPage", {}, [] { return std::string("wait-dialog 17 1\n"); },
      {"macsim: script line 1: no dialog 17 appeared\n",
@@ -645,6 +648,23 @@ const EndCase kEndCases[] = {
          EXPECT_FALSE(fs::exists(HostPath("/private/tmp/TemporaryItems")));
          ExpectNothingInstalled();
      }},
+    // Waiting for the user's answer is not work under way, whichever thread waits.
+    {"NobodyAnswersTheCancelQuestion", {true, false, true, "", false, "", "Typical", 48 << 20},
+     [] {
+         return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
+                "wait-dialog 16 60\nclick-in-dialog 16 370 123\nwait-window \"Stop the installation\" 60\n";
+     },
+     {"nothing answered the window \"Stop the installation\" for 2 seconds",
+      "macsim: the window \"Stop the installation\" said: \"Do you really want to stop the installation?\"\n"},
+     3,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         EXPECT_EQ(ReadFile("/Library/Preferences/WYN.reg").find("E2E Product"), std::string::npos);
+     }},
+    {"NobodyAnswersTheNextDiscPrompt", {true, true, true, ""},
+     [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + "wait-dialog 18 60\n"; },
+     {"(dialog 18) for 2 seconds, and no script is left to answer it (the script ended)"}, 3,
+     [](const Outcome&) { ExpectNothingInstalled(); }},
     {"ACommandLongerThanTheQuietTime", {true, false, true, "", false, "sleep 3"}, TypicalInstall, {}, 0,
      [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"}); }},
     {"ADownloadThatStallsLongerThanTheQuietTime", {true, false, false, "served by the test"},
@@ -669,6 +689,7 @@ TEST_P(Unanswered, EndsByItself)
     o.run = RunInstaller(c.script ? c.script() : "", "", 120, Places::kProgram, RootNamed::Absolute, settings);
     ASSERT_TRUE(o.run.finished) << "the run did not end by itself\n" << o.run.errors;
     EXPECT_EQ(o.run.status, c.status) << o.run.errors;
+    EXPECT_FALSE(o.run.outlived) << "a program of the run ran on after the one its caller started";
     for (const std::string& said : c.says)
         EXPECT_NE(o.run.errors.find(said), std::string::npos) << said << "\n---\n" << o.run.errors;
     if (c.says.empty()) {
@@ -680,5 +701,91 @@ TEST_P(Unanswered, EndsByItself)
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, Unanswered, ::testing::ValuesIn(kEndCases),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// A run stopped by SIGTERM, SIGINT or SIGHUP ends as its user's cancel of what is on screen:
+// an install under way is undone, the completion page quits as its Finish does, and the
+// program the caller started passes the signal on to a relaunched copy.
+struct StopCase {
+    const char* name;
+    ProductShape shape;
+    std::function<std::string()> script;
+    std::function<bool()> when;  // the signals go once this holds
+    std::vector<int> signals;
+    const char* says;
+    int status;
+    std::function<void(const Outcome&)> check;
+};
+
+// Some file of the product is on the destination already (the destination page's write
+// test makes the folder itself).
+bool CopyingBegun()
+{
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(HostPath(Dest()), ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file())
+            return true;
+    return false;
+}
+
+// The question Cancel asks above the installing dialog is up, the install paused under it.
+bool CancelAsked()
+{
+    return ReadFile("/run-journal.txt").find("Do you really want to stop the installation?") != std::string::npos;
+}
+
+bool KeysWritten() { return ReadFile("/Library/Preferences/WYN.reg").find("E2E Product") != std::string::npos; }
+
+// Up to the setup type's Next, then waiting for nothing the run will show, so that the
+// script never ends the run and the signal alone does.
+std::string InstallAndHold()
+{
+    return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + "wait-dialog 99 600\n";
+}
+
+const StopCase kStopCases[] = {
+    // A second signal while the first is served does not cut the undo short.
+    {"TermThenIntWhileTheInstallAsksToStop", {true, false, true, "", false, "", "Typical", 48 << 20},
+     [] {
+         return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
+                "wait-dialog 16 60\nclick-in-dialog 16 370 123\nread-text \"Stop the installation\" 60\n"
+                "wait-dialog 99 600\n";
+     },
+     CancelAsked, {SIGTERM, SIGINT}, "macsim: stopped by SIGTERM", 1,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         EXPECT_EQ(ReadFile("/Library/Preferences/WYN.reg").find("E2E Product"), std::string::npos);
+     }},
+    {"IntOnTheCompletionPage", {}, InstallAndHold, KeysWritten, {SIGINT}, "macsim: stopped by SIGINT", 0,
+     [](const Outcome&) {
+         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
+         EXPECT_TRUE(ReadUninstallLog(Dest()).present);
+         ExpectCleanedUp();
+     }},
+    {"HupToTheProgramOfATwoDiscProduct", {true, true, true, ""}, InstallAndHold, CopyingBegun, {SIGHUP},
+     "macsim: stopped by SIGHUP", 1, [](const Outcome&) { ExpectNothingInstalled(); }},
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class Stopped : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(Stopped, EndsAsACancel)
+{
+    const StopCase& c = GetParam();
+    wyntest::DownloadTestServer server;
+    Outcome o;
+    ASSERT_TRUE(LayServedDisc(c.shape, false, server, o));
+    o.run = RunInstaller(c.script(), "", 120, Places::kProgram, RootNamed::Absolute, {}, {c.when, c.signals});
+    ASSERT_TRUE(o.run.finished) << "the run did not end\n" << o.run.errors;
+    EXPECT_EQ(o.run.status, c.status) << o.run.errors;
+    EXPECT_FALSE(o.run.outlived) << "a program of the run ran on after the one its caller started";
+    EXPECT_NE(o.run.errors.find(c.says), std::string::npos) << o.run.errors;
+    SCOPED_TRACE("the run's standard error:\n" + o.run.errors);
+    c.check(o);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, Stopped, ::testing::ValuesIn(kStopCases),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

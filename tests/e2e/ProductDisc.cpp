@@ -192,7 +192,7 @@ std::vector<std::string> TextsRead(const ProgramRun& run)
 
 ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,
                         const std::string& macProgram, RootNamed rootNamed,
-                        const std::map<std::string, std::string>& settings)
+                        const std::map<std::string, std::string>& settings, const SignalWhen& signal)
 {
     ProgramRun run;
     const std::string errors = HostPath("/run-errors.txt");
@@ -252,10 +252,28 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
     close(out[1]);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     run.finished = false;
+    bool signalled = !signal.condition, childEnded = false;
+    int status = 0;
+    std::chrono::steady_clock::time_point endedAt;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto now = std::chrono::steady_clock::now();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0)
             break;
+        if (!signalled && child > 0 && signal.condition()) {
+            signalled = true;
+            for (size_t i = 0; i < signal.signals.size(); ++i) {
+                if (i)
+                    usleep(100 * 1000);
+                kill(child, signal.signals[i]);
+            }
+        }
+        if (!childEnded && child > 0 && waitpid(child, &status, WNOHANG) == child) {
+            childEnded = true;
+            endedAt = now;
+        }
+        if (childEnded && now - endedAt > std::chrono::seconds(2))
+            run.outlived = true;
         pollfd p{out[0], POLLIN, 0};
         const int ready = poll(&p, 1, int(std::min<long long>(left.count(), 200)));
         if (ready < 0 && errno == EINTR)
@@ -275,8 +293,9 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
     close(out[0]);
     if (!run.finished && child > 0)
         kill(-child, SIGKILL);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+    if (child > 0 && !childEnded)
+        childEnded = waitpid(child, &status, 0) == child;
+    if (childEnded && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     run.errors = ReadFile("/run-errors.txt");
     std::istringstream lines(ReadFile("/run-journal.txt"));

@@ -4,6 +4,7 @@
 // the program as a process of its own, driven by a script.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -52,6 +53,8 @@ struct ProgramRun {
     int status = -1;       // exit status of the program started; -1 when it did not exit
     bool finished = true;  // every process the run started (a relaunched copy) has ended;
                            // false when it was ended for taking too long
+    bool outlived = false; // a process of the run was still running 2 s after the program
+                           // started had ended
     std::string errors;    // its standard error
     std::string output;    // what it and the processes it started wrote to standard output
     std::vector<std::vector<std::string>> journal;  // MACSIM_JOURNAL lines, split at tabs
@@ -66,6 +69,13 @@ std::string ReadAndAnswer(const std::string& title = "Wyn installer", const std:
 // What the boxes read by ReadAndAnswer said, in the order read.
 std::vector<std::string> TextsRead(const ProgramRun& run);
 
+// Signals a case sends to the program it started, in turn 100 ms apart, once the condition
+// first holds (it is looked at every 200 ms).
+struct SignalWhen {
+    std::function<bool()> condition;
+    std::vector<int> signals;
+};
+
 // How a run names the test's root in MACSIM_ROOT: by its absolute host path, or relative to
 // its parent folder, where the program is then started.
 enum class RootNamed { Absolute, Relative };
@@ -77,7 +87,7 @@ enum class RootNamed { Absolute, Relative };
 // are set for the run last; an empty value unsets one (MACSIM_SCRIPT: a run with no script).
 ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,
                         const std::string& program = Places::kProgram, RootNamed root = RootNamed::Absolute,
-                        const std::map<std::string, std::string>& settings = {});
+                        const std::map<std::string, std::string>& settings = {}, const SignalWhen& signal = {});
 
 // The host files below a simulated folder, relative path -> bytes (the hidden companions of
 // forks and Finder information left out); empty for a missing folder.
