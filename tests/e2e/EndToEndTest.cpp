@@ -386,6 +386,17 @@ const Case kCases[] = {
          EXPECT_FALSE(fs::exists(HostPath(Archive())));
          EXPECT_TRUE(ReadFile(Archive() + ".damaged") == Damaged(o.archive)) << "the damaged archive was lost";
      }},
+    {"NoRoomForTheInstallersOwnFiles", {},
+     [](const std::string&) {
+         WriteFile("/.macsim-mounts", "/dev/disk0\t/\tfixed\t-\t1\t3000\n/dev/disk1\t/Volumes/CD1\tremovable\n");
+     },
+     [] { return ReadAndAnswer(); }, 2,
+     [](const Outcome& o) {
+         // The box keeps its short text; standard error adds what stopped it.
+         ExpectSaid(o, "Can't extract install files.");
+         EXPECT_NE(o.run.errors.find("InstallFiles failed: the disk is full\n"), std::string::npos) << o.run.errors;
+         ExpectNothingInstalled();
+     }},
     {"FailingInstallCommand", {true, false, true, "", false, "echo ran > \"<INSTALLSRC>/command.log\"; exit 3"}, nullptr,
      [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + ReadAndAnswer(); }, 2,
      [](const Outcome& o) {
