@@ -10,9 +10,10 @@ ResourceIdTable::ResourceIdTable(const uint8_t* data, size_t size) : data_(data)
     if (!data || size < kHeaderSize) return;
     valid_ = true;
     language_ = static_cast<int32_t>(ReadBigEndian32(data));
-    // The table runs until the first record; records lie after the table, so scanning
-    // slots while they stay below the smallest offset seen finds its end in one pass.
-    size_t end = size;
+    // The table runs until the first record, kMaxId's slot at most; records lie after the
+    // table, so scanning slots while they stay below the smallest offset seen finds its
+    // end in one pass.
+    size_t end = std::min(size, kHeaderSize + 4 * (size_t(kMaxId) + 1));
     size_t slot = kHeaderSize;
     while (slot + 4 <= end) {
         uint32_t offset = ReadBigEndian32(data + slot);

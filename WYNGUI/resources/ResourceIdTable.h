@@ -8,7 +8,8 @@
 //                                  when the id has no record
 //
 // The files hold no count of ids: the table ends where the first record begins, so a
-// slot at or past the smallest record offset belongs to a record, not to the table.
+// slot at or past the smallest record offset belongs to a record, not to the table. Nor
+// does a slot past kMaxId's.
 // (The accelerator file keeps the header but has a count and fixed records instead.)
 #pragma once
 
@@ -21,6 +22,10 @@
 namespace ResourceLayout {
 constexpr uint32_t kHeaderSize = 256;
 constexpr uint32_t kNoRecord = 0xFFFFFFFFu;
+// The largest id of a table. A file has a slot for every id up to its largest, and a
+// reader walks the slots to find the table's end on every look-up: the bound keeps a table
+// within 256 KB and that walk short, whatever a damaged file claims.
+constexpr uint32_t kMaxId = 0xFFFF;
 }
 
 // What a look-up of an id found: its record, no record, or a slot whose offset lies
@@ -34,7 +39,8 @@ public:
     // The file is long enough for its header.
     bool Valid() const { return valid_; }
     int32_t Language() const { return language_; }
-    // Number of id slots before the first record (or the end of the file).
+    // Number of id slots before the first record (or the end of the file), kMaxId + 1 at
+    // most.
     uint32_t SlotCount() const { return slots_; }
     // Absolute offset of the record of `id`; nothing when the id has no record, its slot
     // lies outside the table, or the offset lies outside the file.

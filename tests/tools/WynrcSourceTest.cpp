@@ -3,6 +3,8 @@
 // line and field and write nothing; damaged files given to --dump fail, never crash.
 #include "ControlKinds.h"
 #include "ResourceDump.h"
+#include "ResourceIdTable.h"
+#include "StringResourceFile.h"
 #include "TestRoot.h"
 #include "ToolRun.h"
 
@@ -182,6 +184,76 @@ std::vector<uint8_t> Bytes(const std::string& hostPath)
 {
     std::ifstream in(hostPath, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// An id table has a slot for every id up to its largest, and the framework takes a
+// control id from 60000 for damage: each such id is refused where it is written.
+TEST(WynrcSource, IdsTheReadersRefuseNameTheirLineAndWriteNothing)
+{
+    const std::string past = std::to_string(ResourceLayout::kMaxId + 1);
+    const std::string dialog = "language 0\ndialog 1 x=0 y=0 width=10 height=10 controls=1\n";
+    const std::string idRange = "field \"id\": -1 (none) or 0 to " + std::to_string(ControlLimits::kMaxControlId);
+    const struct {
+        std::string source;
+        std::string shows;
+    } cases[] = {
+        {"string " + past + " \"x\"\n", "a.wrc:1: string " + past + ": "},
+        {"language 0\nstring 1 \"a\"\nstring 100000000 \"x\"\n", "a.wrc:3: string 100000000: "},
+        {"string 4294967295 \"Hello\"\n", "a.wrc:1: string 4294967295: "},
+        {"string 99999999999 \"x\"\n", "a.wrc:1: string 99999999999: "},
+        {"dialog 2147483648 x=0 y=0 width=10 height=10 controls=0\nend\n", "a.wrc:1: dialog 2147483648: "},
+        {"menu 0x10000 items=0\nend\n", "a.wrc:1: menu 0x10000: "},
+        {"menu 4294967295 items=0\nend\n", "a.wrc:1: menu 4294967295: "},
+        {"picture " + past + " " + wyntest::FixturePath("installer/welcome.png") + "\n", "a.wrc:1: picture " + past + ": "},
+        {dialog + "  control edit id=60000\nend\n", "a.wrc:3: " + idRange},
+        {dialog + "  control edit id=-2\nend\n", "a.wrc:3: " + idRange},
+        {dialog + "  control group id=1 members=1\n    control edit id=2147483647\n  end\nend\n", "a.wrc:4: " + idRange},
+    };
+    for (const auto& c : cases) {
+        WriteFile("/src/a.wrc", c.source);
+        const tooltest::ToolRun run = RunTool(WYN_WYNRC, {HostPath("/src/a.wrc"), HostPath("/out/set")});
+        EXPECT_EQ(run.exitCode, 1) << c.shows;
+        EXPECT_NE(run.err.find(c.shows), std::string::npos) << run.err;
+        EXPECT_EQ(wyntest::ListTree(HostPath("/out")), "") << c.shows;
+    }
+}
+
+// Ids far apart, up to the largest of each kind, compile and are found again by --dump and
+// by the framework's reader.
+TEST(WynrcSource, SparseIdsWithinTheLimitsReadBack)
+{
+    const std::string last = std::to_string(ResourceLayout::kMaxId);
+    const std::string strings = "language 0\nstring 0 \"zero\"\nstring 7 \"seven\"\nstring " + last + " \"last\"\n";
+    const std::string menus = "language 0\nmenu 3 items=0\nend\nmenu " + last + " items=0\nend\n";
+    WriteFile("/src/strings.wrc", strings);
+    WriteFile("/src/menus.wrc", menus);
+    WriteFile("/src/dialogs.wrc", "language 0\ndialog " + last + " x=0 y=0 width=10 height=10 controls=2\n"
+                                  "  control edit id=" + std::to_string(ControlLimits::kMaxControlId) + "\n"
+                                  "  control edit id=-1\nend\n");
+    tooltest::ToolRun run = RunTool(WYN_WYNRC, {HostPath("/src/strings.wrc"), HostPath("/src/menus.wrc"),
+                                                HostPath("/src/dialogs.wrc"), HostPath("/out/set")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(RunTool(WYN_WYNRC, {"--dump", HostPath("/out/set.ers")}).out, strings);
+    EXPECT_EQ(RunTool(WYN_WYNRC, {"--dump", HostPath("/out/set.erm")}).out, menus);
+    run = RunTool(WYN_WYNRC, {"--dump", HostPath("/out/set.erd")});
+    EXPECT_EQ(run.out.rfind("language 0\ndialog " + last + " ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(" id=" + std::to_string(ControlLimits::kMaxControlId) + " "), std::string::npos);
+
+    const std::vector<uint8_t> written = Bytes(HostPath("/out/set.ers"));
+    std::u16string text;
+    EXPECT_TRUE(StringResourceView(written.data(), written.size()).Get(ResourceLayout::kMaxId, text));
+    EXPECT_EQ(text, u"last");
+
+    // A file made by other means with a slot past the largest id: the reader and --dump
+    // both stop at the largest.
+    const std::vector<uint8_t> longer =
+        BuildStringResourceFile(0, {{1, u"one"}, {ResourceLayout::kMaxId + 1, u"past"}});
+    const StringResourceView view(longer.data(), longer.size());
+    EXPECT_FALSE(view.Get(ResourceLayout::kMaxId + 1, text));
+    EXPECT_TRUE(view.Get(1, text));
+    std::string source, error;
+    ASSERT_TRUE(wynrc::DumpResourceBytes(".ers", longer, source, error)) << error;
+    EXPECT_EQ(source, "language 0\nstring 1 \"one\"\n");
 }
 
 // Every cut of each file of a compiled set, and each word of it set to a hostile value:

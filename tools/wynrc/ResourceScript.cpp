@@ -137,9 +137,11 @@ std::string ResourceScript::ReadPicture(const SourceLine& line, const std::strin
 {
     const std::vector<std::string>& w = line.words;
     long v = 0;
-    if (w.size() < 3 || !Number(w[1], 1 << 20, v))
-        return "expected: picture <id> <file.png> [parts <n>] [mask|relative|opaque]";
-    PictureEntry e{uint32_t(v), Resolve(folder, w[2]), 1, PictureKind::Colour, name, line.number};
+    uint32_t id = 0;
+    std::string why;
+    if (w.size() < 3 || !ParseResourceId("picture", w[1], id, why))
+        return why.empty() ? "expected: picture <id> <file.png> [parts <n>] [mask|relative|opaque]" : why;
+    PictureEntry e{id, Resolve(folder, w[2]), 1, PictureKind::Colour, name, line.number};
     for (size_t i = 3; i < w.size(); ++i) {
         if (w[i] == "parts" && i + 1 < w.size() && Number(w[i + 1], 4096, v) && v >= 1) {
             e.parts = int(v);
@@ -188,8 +190,8 @@ std::string ResourceScript::ReadString(const SourceLine& line, const std::string
     uint32_t id = 0;
     std::u16string units;
     std::string why;
-    if (w.size() != 3 || !ParseUnsigned(w[1], id))
-        return "expected: string ID \"TEXT\"";
+    if (w.size() != 3 || !ParseResourceId("string", w[1], id, why))
+        return why.empty() ? "expected: string ID \"TEXT\"" : why;
     if (!ToUnits(w[2], units, why))
         return "string " + std::to_string(id) + ": " + why;
     if (units.size() + 1 > ControlLimits::kMaxTextUnits)

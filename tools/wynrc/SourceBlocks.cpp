@@ -219,6 +219,12 @@ bool SourceCursor::ReadControl(ControlRecord& control, int depth, std::string& e
         !take.Unsigned("style", control.style) || !take.Unsigned("font", control.font) ||
         !take.Text("text", control.text, true) || !take.Text("tooltip", control.tooltip, true))
         return Fail(line.number, take.message, error);
+    // From 60000 on, the framework's windows keep the ids of their own timers.
+    if (control.id < ControlLimits::kMinControlId || control.id > ControlLimits::kMaxControlId)
+        return Fail(line.number,
+                    "field \"id\": -1 (none) or 0 to " + std::to_string(ControlLimits::kMaxControlId) +
+                        ", not " + std::to_string(control.id),
+                    error);
     Drawn(line.number, control.text);
     Drawn(line.number, control.tooltip);
     SourceLine rest{line.number, {line.words[0]}};
@@ -237,8 +243,8 @@ bool SourceCursor::ReadDialog(uint32_t& id, DialogRecord& dialog, std::string& e
     const SourceLine& line = Line();
     NamedWords words;
     std::string why;
-    if (line.words.size() < 2 || !ParseUnsigned(line.words[1], id))
-        return Fail(line.number, "expected: dialog ID name=value... controls=N", error);
+    if (line.words.size() < 2 || !ParseResourceId("dialog", line.words[1], id, why))
+        return Fail(line.number, why.empty() ? "expected: dialog ID name=value... controls=N" : why, error);
     if (!words.Parse(line.words, 2, why))
         return Fail(line.number, why, error);
     Fields take(words);
@@ -315,8 +321,8 @@ bool SourceCursor::ReadMenu(uint32_t& id, MenuRecord& menu, std::string& error)
     const SourceLine& line = Line();
     NamedWords words;
     std::string why;
-    if (line.words.size() < 2 || !ParseUnsigned(line.words[1], id))
-        return Fail(line.number, "expected: menu ID items=N", error);
+    if (line.words.size() < 2 || !ParseResourceId("menu", line.words[1], id, why))
+        return Fail(line.number, why.empty() ? "expected: menu ID items=N" : why, error);
     if (!words.Parse(line.words, 2, why))
         return Fail(line.number, why, error);
     Fields take(words);

@@ -1,5 +1,6 @@
 #include "SourceText.h"
 
+#include "ResourceIdTable.h"
 #include "SourceWords.h"
 
 #include <cerrno>
@@ -42,6 +43,19 @@ bool ParseUnsigned(const std::string& word, uint32_t& value)
         return false;
     value = uint32_t(magnitude);
     return true;
+}
+
+bool ParseResourceId(const char* kind, const std::string& word, uint32_t& id, std::string& why)
+{
+    const bool decimal = !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+    const bool number = ParseUnsigned(word, id);
+    if (!number && !decimal)
+        return false;
+    if (number && id <= ResourceLayout::kMaxId)
+        return true;
+    why = std::string(kind) + " " + word + ": ids run from 0 to " + std::to_string(ResourceLayout::kMaxId) +
+          " (a resource file keeps a slot for every id up to its largest)";
+    return false;
 }
 
 bool ParseFloatBits(const std::string& word, uint32_t& bits)

@@ -14,6 +14,10 @@ namespace wynrc {
 // is not one or does not fit 32 bits (signed for Int, unsigned for Unsigned).
 bool ParseInt(const std::string& word, int32_t& value);
 bool ParseUnsigned(const std::string& word, uint32_t& value);
+// The id of a picture, string, dialog or menu (`kind`), which the set's id tables hold
+// from 0 to ResourceLayout::kMaxId. False when the word is no number, and false with a
+// message in `why` when it is a number past the tables.
+bool ParseResourceId(const char* kind, const std::string& word, uint32_t& id, std::string& why);
 // A float in C notation ("0.2", "-1e3", "inf"); stored as its IEEE bits.
 bool ParseFloatBits(const std::string& word, uint32_t& bits);
 std::string FloatWord(uint32_t bits);  // the shortest word that reads back to the same bits

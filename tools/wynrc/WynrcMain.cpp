@@ -1,6 +1,7 @@
 // wynrc: compiles the resource sources of one language into its resource file set, and
 // prints resource files back in the source form.
 #include "ResourceDump.h"
+#include "ResourceIdTable.h"
 #include "ResourceScript.h"
 #include "SourceText.h"
 #include "SourceWords.h"
@@ -32,7 +33,19 @@ const char kHelp[] =
     "menu item's shortcut text). Numbers are decimal or 0x hexadecimal. File names are\n"
     "taken from the source's folder unless absolute. A statement with a count (controls=,\n"
     "members=, tabs=, items=) is followed by that many statements and a line \"end\".\n"
-    "Texts hold at most 10,000 units with their terminator.\n"
+    "Texts hold at most 10,000 units with their terminator.\n";
+
+// After the rules, before the statements: the limits the framework's readers set.
+void PrintIdLimits(FILE* out)
+{
+    std::fprintf(out,
+                 "Picture, string, dialog and menu ids run from 0 to %u; a file keeps a slot for\n"
+                 "every id up to its largest, so ids close together keep it small. A control's id\n"
+                 "is -1 (none) or 0 to %d.\n",
+                 unsigned(ResourceLayout::kMaxId), int(ControlLimits::kMaxControlId));
+}
+
+const char kStatements[] =
     "\n"
     "  language NUMBER            0 English, 1 French, 2 German, 3 Japanese, 4 Italian,\n"
     "                             5 Spanish; the same in every source of a set\n"
@@ -68,6 +81,13 @@ const char kHelp[] =
     "Control kinds and their own fields (after the base fields above; a count field is\n"
     "followed by its block):\n";
 
+void PrintUsage(FILE* out)
+{
+    std::fputs(kHelp, out);
+    PrintIdLimits(out);
+    std::fputs(kStatements, out);
+}
+
 void PrintKinds(FILE* out)
 {
     for (const ControlKindSpec& spec : ControlKinds()) {
@@ -98,7 +118,7 @@ void PrintKinds(FILE* out)
 int main(int argc, char** argv)
 {
     if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-        std::fputs(kHelp, stdout);
+        PrintUsage(stdout);
         PrintKinds(stdout);
         return 0;
     }
@@ -115,7 +135,7 @@ int main(int argc, char** argv)
     const bool partial = argc > 1 && !std::strcmp(argv[1], "--partial");
     const int first = partial ? 2 : 1;
     if (argc < first + 2 || argv[first][0] == '-') {
-        std::fputs(kHelp, stderr);
+        PrintUsage(stderr);
         return 2;
     }
     wynrc::ResourceScript script;
