@@ -1,7 +1,9 @@
 // wynpack, wynrc and the script that makes a product's language folders with wynrc, run as
 // programs: what they print, their exit codes, and that a failed run leaves the output
 // folder as it was.
+#include "ControlKinds.h"
 #include "FontCompiler.h"
+#include "ProductWriter.h"
 #include "ResourceIdTable.h"
 #include "SourceWords.h"
 #include "TestRoot.h"
@@ -48,7 +50,7 @@ TEST(ToolPrograms, HelpGoesToStdoutAndBadUsageToStderr)
          {"usage: wynrc", "language 1", "picture 1 ", "font 0 ", "string 20 ", "dialog 10 ", "control textbutton ",
           "menu 1 ", "item command=", "separator", "popup text=", "accelerator key=", "29 tab ", "tab name="}},
         {WYN_WYNRC, {"-h"}, 0, true, {"usage: wynrc"}},
-        {WYN_WYNRC, {"a"}, 2, false, {"usage: wynrc"}},
+        {WYN_WYNRC, {"a"}, 2, false, {"usage: wynrc", " ids run from 0 to 65535;", "  string ID TEXT"}},
     };
     for (const auto& c : cases) {
         const tooltest::ToolRun run = RunTool(c.program, c.args);
@@ -58,6 +60,16 @@ TEST(ToolPrograms, HelpGoesToStdoutAndBadUsageToStderr)
         for (const std::string& text : c.shows)
             EXPECT_NE(stream.find(text), std::string::npos) << c.program << " lacks " << text;
     }
+
+    // The limits the readers set, and every statement the description reader knows.
+    const std::string wynrc = RunTool(WYN_WYNRC, {"--help"}).out;
+    const std::string ids = "ids run from 0 to " + std::to_string(ResourceLayout::kMaxId) + ";";
+    const std::string controls = "is -1 (none) or 0 to " + std::to_string(ControlLimits::kMaxControlId) + ".";
+    for (const std::string& text : {ids, controls})
+        EXPECT_NE(wynrc.find(text), std::string::npos) << "wynrc --help lacks " << text;
+    const std::string wynpack = RunTool(WYN_WYNPACK, {"--help"}).out;
+    for (const std::string& keyword : wynpack::DescriptionStatements())
+        EXPECT_NE(wynpack.find("\n  " + keyword + " "), std::string::npos) << "wynpack --help lacks " << keyword;
 }
 
 // A second run with fewer parts removes the part the first run left.
@@ -107,6 +119,9 @@ TEST(ToolPrograms, WynpackErrorsNameTheLineAndWriteNothing)
         {head + "folder App payload=App dest=App\ngroup Base folders=0\n", {"the description has no setup line"}},
         {head + "setup Typical groups=\nsetup Custom groups=\nsetup Typical groups=\n",
          {"line 4: setup Typical: given twice"}},
+        {head + "license License.txt\nsetup Typical groups=\n",
+         {"wynpack: " + HostPath("/src/product.txt") +
+          ": line 2: unknown statement \"license\"; did you mean \"licence\"?\n"}},
     };
     WriteFile("/out/Demo.zwyn", "from an earlier run");
     for (const auto& c : cases) {

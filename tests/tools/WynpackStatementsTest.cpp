@@ -296,6 +296,40 @@ TEST(WynpackStatements, BadValuesNameTheLineAndTheField)
     }
 }
 
+// A misspelt statement is the maker's slip, not a file that cannot be read: the message
+// names it and the statement meant, or every statement when none is close.
+TEST(WynpackStatements, UnknownStatementsNameTheNearestKnownOne)
+{
+    LayPayload();
+    const std::string all = "the statements are product, folder, copyfolder, group, setup, download, partsize, "
+                            "installerfile, licence, languages, disc, uninstallextra, registry and option";
+    const struct {
+        std::string line;  // becomes line 2
+        std::string message;
+    } cases[] = {
+        {"license License.txt", "did you mean \"licence\"?"},
+        {"prodcut base=Demo", "did you mean \"product\"?"},
+        {"fodler App payload=App dest=App", "did you mean \"folder\"?"},
+        {"copyfolders X source=X dest=X", "did you mean \"copyfolder\"?"},
+        {"Setup Typical groups=", "did you mean \"setup\"?"},
+        {"optoin 2 no", "did you mean \"option\"?"},
+        {"disk 1 name=CD", "did you mean \"disc\"?"},
+        {"language English", "did you mean \"languages\"?"},
+        {"frobnicate x", all},
+        {"pic x", all},
+        {"\"\" x", all},
+    };
+    for (const auto& c : cases) {
+        LoadFileParams p;
+        std::string error;
+        EXPECT_FALSE(PackAndRead(kHead + c.line + "\nsetup Typical groups=\n", p, error)) << c.line;
+        const std::string word = c.line.substr(0, c.line.find(' '));
+        EXPECT_EQ(error, "line 2: unknown statement \"" + (word == "\"\"" ? std::string() : word) + "\"; " +
+                             c.message)
+            << c.line;
+    }
+}
+
 // Two discs: each folder names its disc in the CD list; folders copied from the second
 // disc and folders unpacked from the archive part it carries come back where they were put.
 TEST(WynpackStatements, ProductOnTwoDiscs)

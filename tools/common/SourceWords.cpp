@@ -1,5 +1,7 @@
 #include "SourceWords.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace wyntool {
@@ -46,6 +48,31 @@ size_t Utf8Length(const std::string& s, size_t at)
         (n == 4 && c == 0xF4 && c1 >= 0x90))
         return 0;
     return n;
+}
+
+// Edits from a to b, each a letter added, dropped or changed, or two neighbours swapped.
+size_t EditDistance(const std::string& a, const std::string& b)
+{
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 }  // namespace
@@ -143,6 +170,26 @@ std::string QuoteWord(const std::string& text)
         }
     }
     return out + "\"";
+}
+
+std::string NearestWord(const std::string& word, const std::vector<std::string>& known)
+{
+    std::string nearest;
+    size_t best = 3;
+    for (const std::string& candidate : known) {
+        const size_t allowed = candidate.size() <= 4 ? 1 : 2;
+        // Words whose lengths differ by more cannot be that close; skipping them keeps a long
+        // word from costing a table of its length.
+        const size_t longer = std::max(word.size(), candidate.size());
+        if (longer - std::min(word.size(), candidate.size()) > allowed)
+            continue;
+        const size_t distance = EditDistance(Lower(word), Lower(candidate));
+        if (distance <= allowed && distance < best) {
+            best = distance;
+            nearest = candidate;
+        }
+    }
+    return nearest;
 }
 
 }  // namespace wyntool

@@ -27,4 +27,9 @@ std::string Printable(const std::string& text);
 // backslashes and control characters escaped.
 std::string QuoteWord(const std::string& text);
 
+// The word of `known` that `word` is most likely a slip for: at most one edit (a letter
+// added, dropped or changed, two letters swapped; case aside) from a known word of up to
+// four letters, two from a longer one. Empty when none is that close.
+std::string NearestWord(const std::string& word, const std::vector<std::string>& known);
+
 }  // namespace wyntool

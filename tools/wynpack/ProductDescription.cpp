@@ -58,9 +58,10 @@ public:
     std::map<std::string, std::string> values;
     std::string error;
 
-    bool Fail(const std::string& field, const std::string& why)
+    bool Fail(const std::string& field, const std::string& why) { return FailLine(field + ": " + why); }
+    bool FailLine(const std::string& message)
     {
-        error = "line " + std::to_string(line_) + ": " + field + ": " + why;
+        error = "line " + std::to_string(line_) + ": " + message;
         return false;
     }
     // Refuses a key the statement does not know, and a key given twice.
@@ -254,62 +255,126 @@ bool KnownSetupType(Statement& s, const ProductDescription& d)
     return s.Fail(name, "the installer knows only Typical, Compact, Custom and Full");
 }
 
-bool ParseStatement(const std::string& keyword, Statement& s, ProductDescription& d)
+bool ParseSetup(Statement& s, ProductDescription& d)
+{
+    bool ok = true;
+    std::vector<int> groups = Indices(s.values["groups"], ok);
+    if (!s.Keys({"groups"}) || !s.Text("name", s.plain[0], TextRule::kPlain) || !KnownSetupType(s, d))
+        return false;
+    d.setupTypes.push_back({s.plain[0], groups});
+    return ok || s.Fail("groups", "indices are numbers separated by commas");
+}
+
+bool ParseDisc(Statement& s, ProductDescription& d)
 {
     long long n = 0;
+    if (!ToNumber(s.plain[0], n) || n != static_cast<long long>(d.discs.size()) + 1)
+        return s.Fail("disc " + s.plain[0], "discs are numbered 1, 2, ... in order");
+    d.discs.push_back(s.values["name"]);
+    return s.Keys({"name"}) && s.Text("name", d.discs.back(), TextRule::kPlain) &&
+           (!d.discs.back().empty() || s.Fail("name", "a disc needs a name"));
+}
+
+bool ParseDownload(Statement& s, ProductDescription& d)
+{
+    long long n = 0;
+    if (!ToNumber(s.plain[0], n))
+        return false;
+    d.downloadParts[int(n)] = s.values["url"];
+    return s.Keys({"url"}) && s.Text("url", s.values["url"], TextRule::kPlain);
+}
+
+bool ParsePartSize(Statement& s, ProductDescription& d)
+{
+    long long n = 0;
+    if (!ToNumber(s.plain[0], n))
+        return false;
+    d.partLimit = uint64_t(n);
+    return s.Keys({});
+}
+
+bool ParseInstallerFile(Statement& s, ProductDescription& d)
+{
+    d.installerFiles.push_back(s.HostPath(s.plain[0]));
+    return s.Keys({});
+}
+
+bool ParseLicence(Statement& s, ProductDescription& d)
+{
+    d.licenceFile = s.plain[0];
+    return s.Keys({}) && s.Text("licence", d.licenceFile, TextRule::kRelativePath);
+}
+
+bool ParseLanguageList(Statement& s, ProductDescription& d)
+{
     std::string why;
-    const size_t words = s.plain.size();
-    if (keyword == "product")
-        return ParseProduct(s, d);
-    if ((keyword == "folder" || keyword == "copyfolder") && words == 1)
-        return ParseFolder(s, keyword == "folder", d);
-    if (keyword == "group" && words == 1)
-        return ParseGroup(s, d);
-    if (keyword == "setup" && words == 1) {
-        bool ok = true;
-        std::vector<int> groups = Indices(s.values["groups"], ok);
-        if (!s.Keys({"groups"}) || !s.Text("name", s.plain[0], TextRule::kPlain) || !KnownSetupType(s, d))
-            return false;
-        d.setupTypes.push_back({s.plain[0], groups});
-        return ok || s.Fail("groups", "indices are numbers separated by commas");
+    return s.Keys({}) && (ParseLanguages(s.plain[0], d.languageMask, why) || s.Fail("languages", why));
+}
+
+bool ParseUninstallExtra(Statement& s, ProductDescription& d)
+{
+    d.uninstallExtras.push_back(s.plain[0]);
+    return s.Keys({}) && s.Text("uninstallextra", s.plain[0], TextRule::kRelativePath);
+}
+
+struct StatementKind {
+    const char* keyword;
+    bool (*parse)(Statement& s, ProductDescription& d);
+    bool onePlainWord;  // the line is not made out without exactly one
+};
+
+// In the order of "wynpack --help".
+const StatementKind kStatements[] = {
+    {"product", ParseProduct, false},
+    {"folder", [](Statement& s, ProductDescription& d) { return ParseFolder(s, true, d); }, true},
+    {"copyfolder", [](Statement& s, ProductDescription& d) { return ParseFolder(s, false, d); }, true},
+    {"group", ParseGroup, true},
+    {"setup", ParseSetup, true},
+    {"download", ParseDownload, true},
+    {"partsize", ParsePartSize, true},
+    {"installerfile", ParseInstallerFile, true},
+    {"licence", ParseLicence, true},
+    {"languages", ParseLanguageList, true},
+    {"disc", ParseDisc, true},
+    {"uninstallextra", ParseUninstallExtra, true},
+    {"registry", ParseRegistry, true},
+    {"option", [](Statement& s, ProductDescription& d) { return !s.words.empty() && ParseOption(s, d); }, false},
+};
+
+// A keyword no statement has is most often a slip for one that has it: name that one, or
+// all of them.
+bool UnknownStatement(const std::string& keyword, Statement& s)
+{
+    const std::vector<std::string> known = DescriptionStatements();
+    const std::string nearest = wyntool::NearestWord(keyword, known);
+    std::string hint;
+    if (!nearest.empty()) {
+        hint = "did you mean \"" + nearest + "\"?";
+    } else {
+        hint = "the statements are ";
+        for (size_t i = 0; i < known.size(); ++i)
+            hint += (i == 0 ? "" : i + 1 == known.size() ? " and " : ", ") + known[i];
     }
-    if (keyword == "download" && words == 1 && ToNumber(s.plain[0], n)) {
-        d.downloadParts[int(n)] = s.values["url"];
-        return s.Keys({"url"}) && s.Text("url", s.values["url"], TextRule::kPlain);
-    }
-    if (keyword == "partsize" && words == 1 && ToNumber(s.plain[0], n)) {
-        d.partLimit = uint64_t(n);
-        return s.Keys({});
-    }
-    if (keyword == "installerfile" && words == 1) {
-        d.installerFiles.push_back(s.HostPath(s.plain[0]));
-        return s.Keys({});
-    }
-    if (keyword == "licence" && words == 1) {
-        d.licenceFile = s.plain[0];
-        return s.Keys({}) && s.Text("licence", d.licenceFile, TextRule::kRelativePath);
-    }
-    if (keyword == "languages" && words == 1)
-        return s.Keys({}) && (ParseLanguages(s.plain[0], d.languageMask, why) || s.Fail("languages", why));
-    if (keyword == "disc" && words == 1) {
-        if (!ToNumber(s.plain[0], n) || n != static_cast<long long>(d.discs.size()) + 1)
-            return s.Fail("disc " + s.plain[0], "discs are numbered 1, 2, ... in order");
-        d.discs.push_back(s.values["name"]);
-        return s.Keys({"name"}) && s.Text("name", d.discs.back(), TextRule::kPlain) &&
-               (!d.discs.back().empty() || s.Fail("name", "a disc needs a name"));
-    }
-    if (keyword == "uninstallextra" && words == 1) {
-        d.uninstallExtras.push_back(s.plain[0]);
-        return s.Keys({}) && s.Text("uninstallextra", s.plain[0], TextRule::kRelativePath);
-    }
-    if (keyword == "registry" && words == 1)
-        return ParseRegistry(s, d);
-    if (keyword == "option" && !s.words.empty())
-        return ParseOption(s, d);
-    return false;
+    return s.FailLine("unknown statement \"" + wyntool::Printable(keyword) + "\"; " + hint);
+}
+
+bool ParseStatement(const std::string& keyword, Statement& s, ProductDescription& d)
+{
+    for (const StatementKind& kind : kStatements)
+        if (keyword == kind.keyword)
+            return (!kind.onePlainWord || s.plain.size() == 1) && kind.parse(s, d);
+    return UnknownStatement(keyword, s);
 }
 
 }  // namespace
+
+std::vector<std::string> DescriptionStatements()
+{
+    std::vector<std::string> keywords;
+    for (const StatementKind& kind : kStatements)
+        keywords.push_back(kind.keyword);
+    return keywords;
+}
 
 bool ParseProductDescription(const std::string& text, const std::string& baseFolder,
                              ProductDescription& d, std::string& error)

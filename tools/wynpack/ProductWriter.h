@@ -90,6 +90,8 @@ bool BuildProduct(const ProductDescription& description, ProductFiles& files, st
 // The description file's text; relative payload paths are taken from baseFolder.
 bool ParseProductDescription(const std::string& text, const std::string& baseFolder,
                              ProductDescription& description, std::string& error);
+// The keywords that begin a description's statements, in the order the help gives them.
+std::vector<std::string> DescriptionStatements();
 // The smallest download part: a transfer of fewer bytes counts as a server's error page.
 constexpr uint64_t kMinDownloadPart = 10000;
 

@@ -117,9 +117,13 @@ int main(int argc, char** argv)
     wynpack::ProductDescription description;
     wynpack::ProductFiles files;
     std::string error;
-    if (!wynpack::ParseProductDescription(text.str(), base, description, error) ||
-        !wynpack::BuildProduct(description, files, error) ||
-        !wynpack::WriteProductFiles(files, argv[2], error)) {
+    // What the description asks for is told by the description's name; what the output
+    // folder refuses, by the folder's file.
+    const bool made = wynpack::ParseProductDescription(text.str(), base, description, error) &&
+                      wynpack::BuildProduct(description, files, error);
+    if (!made)
+        error = std::string(argv[1]) + ": " + error;
+    if (!made || !wynpack::WriteProductFiles(files, argv[2], error)) {
         std::fprintf(stderr, "wynpack: %s\n", wyntool::Printable(error).c_str());
         return 1;
     }
