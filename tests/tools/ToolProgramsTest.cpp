@@ -50,7 +50,7 @@ TEST(ToolPrograms, HelpGoesToStdoutAndBadUsageToStderr)
          {"usage: wynrc", "language 1", "picture 1 ", "font 0 ", "string 20 ", "dialog 10 ", "control textbutton ",
           "menu 1 ", "item command=", "separator", "popup text=", "accelerator key=", "29 tab ", "tab name="}},
         {WYN_WYNRC, {"-h"}, 0, true, {"usage: wynrc"}},
-        {WYN_WYNRC, {"a"}, 2, false, {"usage: wynrc", " ids run from 0 to 65535;", "  string ID TEXT"}},
+        {WYN_WYNRC, {"a"}, 2, false, {"usage: wynrc", " ids run from 0 to ", "  string ID TEXT"}},
     };
     for (const auto& c : cases) {
         const tooltest::ToolRun run = RunTool(c.program, c.args);

@@ -203,6 +203,7 @@ TEST(WynrcSource, IdsTheReadersRefuseNameTheirLineAndWriteNothing)
         {"string 99999999999 \"x\"\n", "a.wrc:1: string 99999999999: "},
         {"dialog 2147483648 x=0 y=0 width=10 height=10 controls=0\nend\n", "a.wrc:1: dialog 2147483648: "},
         {"menu 0x10000 items=0\nend\n", "a.wrc:1: menu 0x10000: "},
+        {"menu 0x100000000 items=0\nend\n", "a.wrc:1: menu 0x100000000: "},
         {"menu 4294967295 items=0\nend\n", "a.wrc:1: menu 4294967295: "},
         {"picture " + past + " " + wyntest::FixturePath("installer/welcome.png") + "\n", "a.wrc:1: picture " + past + ": "},
         {dialog + "  control edit id=60000\nend\n", "a.wrc:3: " + idRange},

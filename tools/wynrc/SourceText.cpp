@@ -13,12 +13,20 @@ namespace wynrc {
 
 namespace {
 
+// The digits of a number word, of any length, after "0x" when hexadecimal; empty when the
+// word is no number.
+std::string Digits(const std::string& word, bool& hex)
+{
+    hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    const std::string body = hex ? word.substr(2) : word;
+    return body.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos ? body : "";
+}
+
 bool ParseMagnitude(const std::string& digits, uint64_t limit, uint64_t& value)
 {
-    const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
-    const std::string body = hex ? digits.substr(2) : digits;
-    if (body.empty() || body.size() > 10 ||
-        body.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+    bool hex = false;
+    const std::string body = Digits(digits, hex);
+    if (body.empty() || body.size() > 10)
         return false;
     value = std::strtoull(body.c_str(), nullptr, hex ? 16 : 10);
     return value <= limit;
@@ -47,11 +55,11 @@ bool ParseUnsigned(const std::string& word, uint32_t& value)
 
 bool ParseResourceId(const char* kind, const std::string& word, uint32_t& id, std::string& why)
 {
-    const bool decimal = !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
-    const bool number = ParseUnsigned(word, id);
-    if (!number && !decimal)
+    // A number too long for 32 bits is still a number, and past the tables.
+    bool hex = false;
+    if (Digits(word, hex).empty())
         return false;
-    if (number && id <= ResourceLayout::kMaxId)
+    if (ParseUnsigned(word, id) && id <= ResourceLayout::kMaxId)
         return true;
     why = std::string(kind) + " " + word + ": ids run from 0 to " + std::to_string(ResourceLayout::kMaxId) +
           " (a resource file keeps a slot for every id up to its largest)";
