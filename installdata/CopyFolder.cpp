@@ -1,5 +1,6 @@
 #include "FileCopyCore.h"
 
+#include "FileSidecar.h"
 #include "InstallAppServices.h"
 #include "InstallPaths.h"
 #include "MacPathResolver.h"
@@ -47,7 +48,7 @@ bool CopyLink(const std::string& from, const std::string& to)
     ::unlink(temp.c_str());
     if (::symlink(target, temp.c_str()) != 0)
         return false;
-    if (::rename(temp.c_str(), toHost.c_str()) != 0) {
+    if (macsim::RenameWithSidecar(temp, toHost) != 0) {
         ::unlink(temp.c_str());
         return false;
     }

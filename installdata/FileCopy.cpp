@@ -116,29 +116,34 @@ public:
     {
         if (Unnamed()) {
             const std::string self = "/proc/self/fd/" + std::to_string(fd);
-            const bool linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
-            return Close() && linked;
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                Remove();
+                return false;
+            }
+            return Close();
         }
-        if (!Close() || ::rename(host.c_str(), target.c_str()) != 0)
+        if (!Close())
             return false;
-        host.swap(placed);
-        return (hasSidecar ? macsim::MoveSidecar(placed, target) : macsim::DeleteSidecar(target)) == 0;
+        // Its companion follows it, or the replaced file's goes; either's room comes back.
+        const int err = macsim::RenameWithSidecar(host, target);
+        struct stat st;
+        if (err == 0 || ::lstat(host.c_str(), &st) != 0)
+            host.swap(placed);  // in place; a companion that could not follow is still a failure
+        return err == 0;
     }
     void Remove()
     {
-        // Dropped with the host's calls: the volume gets the copy's room back here.
-        if (fd >= 0)
+        // A copy without a name gives its room back as it closes.
+        if (Unnamed())
             macsim::MountTable::GiveBackOpenFile(fd);
         Close();
         if (!host.empty()) {
-            ::unlink(host.c_str());
-            macsim::DeleteSidecar(host);
+            macsim::DeleteWithSidecar(host);
             host.clear();
         }
     }
     int fd = -1;
     std::string host;
-    bool hasSidecar = false;
     bool modeSet = false;
 
 private:
@@ -215,7 +220,6 @@ CopyOutcome CopyHostFile(const std::string& sourceHost, const struct stat& srcSt
         if (side.exists) {
             const int rsrcIn = macsim::OpenSidecarForFork(sourceHost, false);
             const int rsrcOut = rsrcIn < 0 ? -1 : macsim::OpenSidecarForFork(temp.host, true);
-            temp.hasSidecar = true;
             outcome = rsrcOut < 0 ? Outcome::kFailed
                                   : CopyBytes(rsrcIn, rsrcOut, off_t(macsim::kSidecarHeaderSize),
                                               nullptr, progress, flags);

@@ -1,5 +1,6 @@
 #include "PendingFile.h"
 
+#include "FileSidecar.h"
 #include "MacPathResolver.h"
 #include "MountTable.h"
 #include "Posix.h"
@@ -194,7 +195,7 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
     if (ok)
         ok = hostDestination.empty() || m_tempHost.empty()
                  ? macsim::rename(m_temp.c_str(), m_destination.c_str()) == 0
-                 : ::rename(m_tempHost.c_str(), hostDestination.c_str()) == 0;
+                 : macsim::RenameWithSidecar(m_tempHost, hostDestination) == 0;
     if (!ok) {
         Discard();
         return false;
@@ -206,9 +207,8 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
 void PendingFile::Discard()
 {
     if (m_fd >= 0) {
-        // Dropped with the host's calls (closed unnamed, or unlinked by its host path): the
-        // volume gets the file's room back here. Through macsim::unlink it would do so itself.
-        if (m_unnamed || (!m_temp.empty() && !m_tempHost.empty()))
+        // A file without a name gives its room back as it closes.
+        if (m_unnamed)
             macsim::MountTable::GiveBackOpenFile(m_fd);
         ::close(m_fd);
         m_fd = -1;
@@ -218,7 +218,7 @@ void PendingFile::Discard()
         if (m_tempHost.empty())
             macsim::unlink(m_temp.c_str());
         else
-            ::unlink(m_tempHost.c_str());
+            macsim::DeleteWithSidecar(m_tempHost);
         m_temp.clear();
     }
 }

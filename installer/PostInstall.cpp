@@ -150,7 +150,7 @@ bool WYNInstallApp::ExecuteCommand(WYNString* error)
     const std::string script = folder + "/script.sh";
     const int fd = macsim::open(script.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     const std::string text = command + "\n";
-    bool written = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+    bool written = fd >= 0 && macsim::write(fd, text.data(), text.size()) == ssize_t(text.size());
     written = fd >= 0 && close(fd) == 0 && written;
     std::string hostScript;
     int status = -1;

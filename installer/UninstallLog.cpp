@@ -141,7 +141,7 @@ bool ReplaceFile(const std::string& path, const std::string& text)
         return false;
     bool ok = fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0;
     for (size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        const ssize_t n = macsim::write(fd, text.data() + done, text.size() - done);
         ok = n > 0;
         done += ok ? size_t(n) : 0;
     }

@@ -118,8 +118,9 @@ OSErr FSDeleteObject(const FSRef* ref)
         return err;
     if (mac == "/" || macsim::ParentOfPath(mac) == "/Volumes")
         return fBsyErr;  // a volume's root is not deleted, it is unmounted
-    int rc = S_ISDIR(st.st_mode) ? ::rmdir(host.c_str()) : ::unlink(host.c_str());
-    if (rc != 0)
+    if (!S_ISDIR(st.st_mode))
+        return macsim::OSErrFromErrno(macsim::DeleteWithSidecar(host));
+    if (::rmdir(host.c_str()) != 0)
         return macsim::OSErrFromErrno(errno);
     return macsim::OSErrFromErrno(macsim::DeleteSidecar(host));
 }

@@ -1,5 +1,7 @@
 #include "FileSidecar.h"
 
+#include "MountTable.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,7 +33,8 @@ int WriteAll(int fd, const UInt8* buffer, size_t size, off_t at)
 {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = ::pwrite(fd, buffer + done, size - done, at + off_t(done));
+        // A header takes no room (MountTable.h); a resource fork does.
+        ssize_t n = MountTable::WriteWithinRoom(fd, buffer + done, size - done, at + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -117,21 +120,47 @@ int OpenSidecarForFork(const std::string& hostPath, bool writing)
 
 int MoveSidecar(const std::string& fromHost, const std::string& toHost)
 {
-    if (::rename(SidecarPath(fromHost).c_str(), SidecarPath(toHost).c_str()) == 0)
+    const std::string from = SidecarPath(fromHost), to = SidecarPath(toHost);
+    const UInt64 replaced = MountTable::Held(to);
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        MountTable::Freed(to, replaced);
+        MountTable::Moved(from, to);
         return 0;
+    }
     if (errno != ENOENT)
         return errno;
     // An item without a companion replaced whatever stood there: that one's goes with it.
-    if (::unlink(SidecarPath(toHost).c_str()) == 0 || errno == ENOENT)
-        return 0;
-    return errno;
+    return DeleteSidecar(toHost);
 }
 
 int DeleteSidecar(const std::string& hostPath)
 {
-    if (::unlink(SidecarPath(hostPath).c_str()) == 0 || errno == ENOENT)
-        return 0;
-    return errno;
+    const std::string side = SidecarPath(hostPath);
+    const UInt64 held = MountTable::Held(side);
+    if (::unlink(side.c_str()) == 0)
+        MountTable::Freed(side, held);
+    else if (errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+int DeleteWithSidecar(const std::string& hostPath)
+{
+    const UInt64 held = MountTable::Held(hostPath);
+    if (::unlink(hostPath.c_str()) != 0)
+        return errno;
+    MountTable::Freed(hostPath, held);
+    return DeleteSidecar(hostPath);
+}
+
+int RenameWithSidecar(const std::string& fromHost, const std::string& toHost)
+{
+    const UInt64 replaced = MountTable::Held(toHost);
+    if (::rename(fromHost.c_str(), toHost.c_str()) != 0)
+        return errno;
+    MountTable::Freed(toHost, replaced);
+    MountTable::Moved(fromHost, toHost);
+    return MoveSidecar(fromHost, toHost);
 }
 
 int CopySidecar(const std::string& fromHost, const std::string& toHost)
@@ -139,8 +168,12 @@ int CopySidecar(const std::string& fromHost, const std::string& toHost)
     int in = ::open(SidecarPath(fromHost).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
         return errno == ENOENT ? DeleteSidecar(toHost) : errno;
-    int out = ::open(SidecarPath(toHost).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const std::string to = SidecarPath(toHost);
+    const UInt64 replaced = MountTable::Held(to);
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     int err = out < 0 ? errno : 0;
+    if (out >= 0)
+        MountTable::Freed(to, replaced);
     UInt8 buffer[65536];
     for (off_t at = 0; !err;) {
         ssize_t n = ::pread(in, buffer, sizeof buffer, at);

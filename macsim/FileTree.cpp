@@ -4,6 +4,7 @@
 #include "FileSidecar.h"
 #include "MacPathResolver.h"
 #include "MacUnicode.h"
+#include "MountTable.h"
 
 #include <cerrno>
 #include <cstring>
@@ -46,10 +47,9 @@ int RemoveTree(const std::string& host)
             return err;
         if (::rmdir(host.c_str()) != 0)
             return errno;
-    } else if (::unlink(host.c_str()) != 0) {
-        return errno;
+        return macsim::DeleteSidecar(host);
     }
-    return macsim::DeleteSidecar(host);
+    return macsim::DeleteWithSidecar(host);
 }
 
 int CopyData(int in, int out)
@@ -62,7 +62,7 @@ int CopyData(int in, int out)
         if (n <= 0)
             return n < 0 ? errno : 0;
         for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            ssize_t w = macsim::MountTable::WriteWithinRoom(out, buffer.data() + done, size_t(n - done), -1);
             if (w < 0 && errno == EINTR)
                 continue;
             if (w <= 0)
@@ -189,21 +189,20 @@ OSErr FSCopyObjectTree(const FSRef* source, const FSRef* destDirectory, UniCharC
     // The old item is set aside, not deleted, until the new one is in its place.
     std::string aside;
     if (found == 0) {
-        if (!ScratchName(destHost, aside) || ::rename(target.c_str(), aside.c_str()) != 0) {
-            int e = errno;
+        int e = ScratchName(destHost, aside) ? macsim::RenameWithSidecar(target, aside) : errno;
+        if (e) {
+            if (!aside.empty())
+                macsim::RenameWithSidecar(aside, target);  // when only its companion stayed behind
             RemoveTree(scratch);
             return macsim::OSErrFromErrno(e);
         }
-        macsim::MoveSidecar(target, aside);
     }
-    if (::rename(scratch.c_str(), target.c_str()) != 0) {
-        int e = errno;
-        if (!aside.empty() && ::rename(aside.c_str(), target.c_str()) == 0)
-            macsim::MoveSidecar(aside, target);
+    if (int e = macsim::RenameWithSidecar(scratch, target)) {
+        if (!aside.empty())
+            macsim::RenameWithSidecar(aside, target);
         RemoveTree(scratch);
         return macsim::OSErrFromErrno(e);
     }
-    macsim::MoveSidecar(scratch, target);
     if (!aside.empty())
         RemoveTree(aside);
     if (newRef)

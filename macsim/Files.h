@@ -181,6 +181,9 @@ OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* 
                       TextEncoding textEncodingHint, FSRef* newRef);
 
 // ---- Forks. A fork reference number is never 0 (0 stands for "not open") nor negative.
+// On a volume given a capacity (MountTable.h), writing or setting a size past the room left
+// fails dskFulErr, and a fork made shorter gives its bytes back, as deleting, replacing or
+// emptying a file does.
 OSErr FSGetDataForkName(HFSUniStr255* dataForkName);
 OSErr FSGetResourceForkName(HFSUniStr255* resourceForkName);
 OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* forkName,

@@ -4,6 +4,7 @@
 #include "FileRefTable.h"
 
 #include "FileSidecar.h"
+#include "MountTable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -178,7 +179,7 @@ OSErr Transfer(FSIORefNum refNum, bool writing, UInt16 mode, SInt64 offset, Byte
     char* bytes = static_cast<char*>(buffer);
     while (done < count) {
         off_t at = off_t(fork->base + position + SInt64(done));
-        ssize_t n = writing ? ::pwrite(fork->fd, bytes + done, count - done, at)
+        ssize_t n = writing ? macsim::MountTable::WriteWithinRoom(fork->fd, bytes + done, count - done, at)
                             : ::pread(fork->fd, bytes + done, count - done, at);
         if (n < 0 && errno == EINTR)
             continue;
@@ -307,7 +308,7 @@ OSErr FSSetForkSize(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionO
     OSErr err = Position(*fork, positionMode, positionOffset, size);
     if (err != noErr)
         return err;
-    if (::ftruncate(fork->fd, off_t(fork->base + size)) != 0)
+    if (macsim::MountTable::ResizeWithinRoom(fork->fd, off_t(fork->base + size)) != 0)
         return macsim::OSErrFromErrno(errno);
     if (fork->mark > size)
         fork->mark = size;

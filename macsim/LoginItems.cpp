@@ -110,7 +110,6 @@ bool WriteLoginItems(PreferencesUser user, const std::vector<LoginItem>& items)
     for (const LoginItem& item : items)
         ok = ok && std::fprintf(file, "Hide=%d\tPath=%s\n", item.hide ? 1 : 0,
                                 Escape(item.path).c_str()) > 0;
-    ok = std::fflush(file) == 0 && ok && ::fsync(::fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
     if (!ok || macsim::rename(temp.c_str(), path.c_str()) != 0) {
         macsim::unlink(temp.c_str());

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -108,7 +109,32 @@ std::string FormatLine(const MountedVolume& v)
            (v.capacity < 0 ? "" : "\t" + std::to_string(v.capacity)) + "\n";
 }
 
-// The bytes of the files below a host folder; for the startup volume, the other volumes
+// What a file of this name and size holds of its volume's room. A companion's header is
+// the catalogue information a real disk keeps outside any file, so only its resource fork
+// takes room, as a data fork does; counting the header too would make a full disk refuse
+// a Finder type or a date.
+UInt64 UncountedBytes(std::string_view name) { return IsSidecarName(name) ? UInt64(kSidecarHeaderSize) : 0; }
+
+UInt64 HeldOf(std::string_view name, UInt64 size)
+{
+    const UInt64 free = UncountedBytes(name);
+    return size > free ? size - free : 0;
+}
+
+std::string_view LeafOfHost(const std::string& host)
+{
+    const size_t slash = host.rfind('/');
+    return std::string_view(host).substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// The simulated folder of a host path inside the root.
+bool MacFolderOfHost(const std::string& host, std::string& mac)
+{
+    const size_t slash = host.rfind('/');
+    return slash != std::string::npos && MacPathFromHost(host.substr(0, slash == 0 ? 1 : slash), mac);
+}
+
+// The bytes the files below a host folder hold; for the startup volume, the other volumes
 // and macsim's own files are not on it.
 UInt64 UsedBytes(const std::string& host, bool startup)
 {
@@ -128,7 +154,7 @@ UInt64 UsedBytes(const std::string& host, bool startup)
         if (S_ISDIR(st.st_mode))
             used += UsedBytes(path, false);
         else if (S_ISREG(st.st_mode))
-            used += UInt64(st.st_size);
+            used += HeldOf(name, UInt64(st.st_size));
     }
     ::closedir(dir);
     return used;
@@ -381,6 +407,13 @@ void Fill(const MountedVolume& v, struct statfs& info)
     CopyName(info.f_mntfromname, sizeof info.f_mntfromname, v.device);
 }
 
+// A folder's companion follows it to a place where nothing stood. Not MoveSidecar: that one
+// counts room, under the table's lock its caller already holds.
+void MoveFolderSidecar(const std::string& fromHost, const std::string& toHost)
+{
+    ::rename(SidecarPath(fromHost).c_str(), SidecarPath(toHost).c_str());
+}
+
 // The line of the table for a mounted volume, added (as the volume reads now) when it has
 // none.
 size_t LineForVolume(std::vector<MountedVolume>& lines, const MountedVolume& volume)
@@ -400,8 +433,9 @@ size_t LineForVolume(std::vector<MountedVolume>& lines, const MountedVolume& vol
     return size_t(line);
 }
 
-// The simulated folder of the file a descriptor is open on (also one made without a name).
-bool FolderOfDescriptor(int fd, std::string& mac)
+// The simulated folder of the file a descriptor is open on (also one made without a name)
+// and the file's host name there.
+bool FileOfDescriptor(int fd, std::string& mac, std::string& leaf)
 {
     char target[PATH_MAX];
     const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
@@ -411,6 +445,7 @@ bool FolderOfDescriptor(int fd, std::string& mac)
     const size_t slash = host.rfind('/');
     if (slash == std::string::npos)
         return false;
+    leaf = host.substr(slash + 1);
     host.resize(slash == 0 ? 1 : slash);
     if (MacPathFromHost(host, mac))
         return true;
@@ -428,6 +463,24 @@ bool FolderOfDescriptor(int fd, std::string& mac)
         return false;
     mac = host.substr(base.size());
     return true;
+}
+
+// The table's line of the volume holding a simulated folder, when that volume has a
+// capacity; null otherwise.
+MountedVolume* CountedLine(LockedTable& table, const std::string& macFolder)
+{
+    if (table.error())
+        return nullptr;
+    const MountedVolume volume = LongestPrefix(Collect(table.lines), macFolder);
+    return volume.capacity < 0 ? nullptr : &table.lines[LineForVolume(table.lines, volume)];
+}
+
+// Room taken (negative) or given back, never past the capacity nor below nothing.
+void ChangeRoom(MountedVolume& line, SInt64 freed)
+{
+    const SInt64 room = std::max<SInt64>(line.freeBytes, 0);
+    line.freeBytes = freed >= 0 ? std::min(line.capacity, room + std::min(freed, line.capacity))
+                                : std::max<SInt64>(0, room + freed);
 }
 
 }  // namespace
@@ -495,7 +548,11 @@ int MountTable::Mount(const std::string& device, const std::string& mountPoint, 
             return EEXIST;
         if (::rename(from.host.c_str(), target.host.c_str()) != 0)
             return errno;
-        MoveSidecar(from.host, target.host);
+        MoveFolderSidecar(from.host, target.host);
+        // The folder's files leave the startup volume (the shelf of ejected discs was never on it).
+        MountedVolume* startup = CountedLine(table, "/");
+        if (startup && from.mac.compare(0, sizeof kShelf, std::string(kShelf) + "/") != 0)
+            ChangeRoom(*startup, SInt64(UsedBytes(target.host, false)));
     } else if (!target.exists) {
         if (::mkdir(target.host.c_str(), 0755) != 0)
             return errno;
@@ -547,7 +604,7 @@ int MountTable::Unmount(const std::string& mountPoint, std::string* keptAt)
     long line = LineOf(table.lines, target.mac);
     if (::rename(target.host.c_str(), place.host.c_str()) != 0)
         return errno;
-    MoveSidecar(target.host, place.host);
+    MoveFolderSidecar(target.host, place.host);
     if (line >= 0)
         table.lines.erase(table.lines.begin() + line);
     if (keptAt)
@@ -646,16 +703,13 @@ bool MountTable::AnyCapacity()
 ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t offset)
 {
     auto plain = [&] { return offset < 0 ? ::write(fd, data, n) : ::pwrite(fd, data, n, offset); };
-    std::string folder;
-    if (n == 0 || !AnyCapacity() || !FolderOfDescriptor(fd, folder))
+    std::string folder, leaf;
+    if (n == 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
         return plain();
     LockedTable table(true);
-    if (table.error())
+    MountedVolume* line = CountedLine(table, folder);
+    if (!line)
         return plain();
-    const MountedVolume volume = LongestPrefix(Collect(table.lines), folder);
-    if (volume.capacity < 0)
-        return plain();
-    MountedVolume& line = table.lines[LineForVolume(table.lines, volume)];
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return -1;
@@ -666,9 +720,11 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
         if (at < 0)
             return -1;
     }
-    // Only what the file grows by takes room; bytes written over its own keep theirs.
-    const UInt64 room = UInt64(std::max<SInt64>(line.freeBytes, 0));
-    const UInt64 limit = UInt64(st.st_size) + room;
+    // Only what the file grows by takes room; bytes written over its own keep theirs, and
+    // a companion's header takes none.
+    const UInt64 size = UInt64(st.st_size);
+    const UInt64 room = UInt64(std::max<SInt64>(line->freeBytes, 0));
+    const UInt64 limit = std::max(size, UncountedBytes(leaf)) + room;
     if (UInt64(at) >= limit) {
         errno = ENOSPC;
         return -1;
@@ -677,9 +733,9 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
     const ssize_t written = plain();
     if (written <= 0)
         return written;
-    const off_t end = at + off_t(written);
-    if (end > st.st_size) {
-        line.freeBytes -= SInt64(end - st.st_size);
+    const UInt64 end = UInt64(at) + UInt64(written);
+    if (end > size && HeldOf(leaf, end) > HeldOf(leaf, size)) {
+        ChangeRoom(*line, -SInt64(HeldOf(leaf, end) - HeldOf(leaf, size)));
         if (int err = table.Save()) {
             errno = err;
             return -1;
@@ -688,28 +744,107 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
     return written;
 }
 
+int MountTable::ResizeWithinRoom(int fd, off_t size)
+{
+    std::string folder, leaf;
+    if (size < 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
+        return ::ftruncate(fd, size);
+    LockedTable table(true);
+    MountedVolume* line = CountedLine(table, folder);
+    if (!line)
+        return ::ftruncate(fd, size);
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    const SInt64 before = SInt64(HeldOf(leaf, UInt64(st.st_size)));
+    const SInt64 after = SInt64(HeldOf(leaf, UInt64(size)));
+    if (after - before > std::max<SInt64>(line->freeBytes, 0)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    if (::ftruncate(fd, size) != 0)
+        return -1;
+    if (after == before)
+        return 0;
+    ChangeRoom(*line, before - after);
+    if (int err = table.Save()) {
+        errno = err;
+        return -1;
+    }
+    return 0;
+}
+
 void MountTable::GiveBack(const std::string& macFolder, UInt64 bytes)
 {
     if (bytes == 0 || !AnyCapacity())
         return;
     LockedTable table(true);
-    if (table.error())
-        return;
-    const MountedVolume volume = LongestPrefix(Collect(table.lines), macFolder);
-    if (volume.capacity < 0)
-        return;
-    MountedVolume& line = table.lines[LineForVolume(table.lines, volume)];
-    line.freeBytes = SInt64(std::min<UInt64>(UInt64(line.freeBytes) + bytes, UInt64(line.capacity)));
-    table.Save();
+    if (MountedVolume* line = CountedLine(table, macFolder)) {
+        ChangeRoom(*line, SInt64(std::min<UInt64>(bytes, INT64_MAX)));
+        table.Save();
+    }
 }
 
 void MountTable::GiveBackOpenFile(int fd)
 {
     struct stat st;
-    std::string folder;
+    std::string folder, leaf;
     if (AnyCapacity() && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        FolderOfDescriptor(fd, folder))
-        GiveBack(folder, UInt64(st.st_size));
+        FileOfDescriptor(fd, folder, leaf))
+        GiveBack(folder, HeldOf(leaf, UInt64(st.st_size)));
+}
+
+UInt64 MountTable::Held(const std::string& host)
+{
+    struct stat st;
+    if (!AnyCapacity() || ::lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return HeldOf(LeafOfHost(host), UInt64(st.st_size));
+}
+
+void MountTable::Freed(const std::string& host, UInt64 bytes)
+{
+    std::string folder;
+    if (bytes && MacFolderOfHost(host, folder))
+        GiveBack(folder, bytes);
+}
+
+void MountTable::Moved(const std::string& fromHost, const std::string& toHost)
+{
+    struct stat st;
+    std::string fromFolder, toFolder;
+    if (!AnyCapacity() || ::lstat(toHost.c_str(), &st) != 0 || !MacFolderOfHost(fromHost, fromFolder) ||
+        !MacFolderOfHost(toHost, toFolder))
+        return;
+    if (fromFolder == toFolder &&
+        (!S_ISREG(st.st_mode) || UncountedBytes(LeafOfHost(fromHost)) == UncountedBytes(LeafOfHost(toHost))))
+        return;  // the usual rename in place changes nothing
+    LockedTable table(true);
+    if (table.error())
+        return;
+    const std::vector<MountedVolume> volumes = Collect(table.lines);
+    const std::string from = LongestPrefix(volumes, fromFolder).mountPoint;
+    const std::string to = LongestPrefix(volumes, toFolder).mountPoint;
+    UInt64 before = 0, after = 0;
+    if (S_ISREG(st.st_mode)) {
+        before = HeldOf(LeafOfHost(fromHost), UInt64(st.st_size));
+        after = HeldOf(LeafOfHost(toHost), UInt64(st.st_size));
+    } else if (S_ISDIR(st.st_mode) && from != to) {
+        before = after = UsedBytes(toHost, false);
+    }
+    if (from == to && before == after)
+        return;
+    bool changed = false;
+    if (MountedVolume* line = CountedLine(table, fromFolder)) {
+        ChangeRoom(*line, SInt64(before));
+        changed = true;
+    }
+    if (MountedVolume* line = CountedLine(table, toFolder)) {
+        ChangeRoom(*line, -SInt64(after));
+        changed = true;
+    }
+    if (changed)
+        table.Save();
 }
 
 int statfs(const char* path, struct statfs* info)

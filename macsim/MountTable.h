@@ -27,9 +27,12 @@
 // put a second disc into the same drive at another mount point.
 //
 // A volume given a capacity fills up as a real one does, without a small file system of
-// its own: macsim::write and macsim::pwrite (Posix.h) take what a file grows by from its
-// room and fail ENOSPC once it is used up, and macsim::unlink gives a file's bytes back.
-// Writes made with the host's own calls, and files replaced by a rename, are not counted.
+// its own: a file holds its bytes, a companion (FileSidecar.h) its resource fork, and the
+// room left is always the capacity less what the volume's files hold. Writes and sizes set
+// through macsim (Posix.h, the File Manager's forks and copies) take what a file grows by
+// and fail ENOSPC (dskFulErr) once the room is used up; every way macsim removes, replaces,
+// moves or shortens a file gives back what it held, through Held, Freed and Moved below.
+// Writes made with the host's own calls are not counted.
 #pragma once
 
 #include "Files.h"
@@ -127,11 +130,26 @@ public:
     // descriptor's position when offset is -1): what write(2) or pwrite(2) answer, -1 with
     // ENOSPC when not one byte fits. Plain writes where no volume has a capacity.
     static ssize_t WriteWithinRoom(int fd, const void* data, size_t n, off_t offset);
+    // Sets the size of the file a descriptor is open on, as ftruncate(2) does, within the
+    // room of its volume: what it grows by is taken (-1 with ENOSPC when it does not fit),
+    // what it loses is given back.
+    static int ResizeWithinRoom(int fd, off_t size);
     // The room a removed file of a simulated folder took is given back to its volume.
     static void GiveBack(const std::string& macFolder, UInt64 bytes);
-    // The same for a file about to be dropped through its open descriptor, with the host's
-    // own calls: a file made without a name and closed so, or one unlinked by its host path.
+    // The same for a file about to be dropped through its open descriptor: one made without
+    // a name, closed so.
     static void GiveBackOpenFile(int fd);
+
+    // What the file at a host path holds of its volume's room (its bytes; a companion's,
+    // those of its resource fork); 0 for anything else, and while no volume has a capacity.
+    // Measured before a file is removed, replaced or shortened...
+    static UInt64 Held(const std::string& host);
+    // ...and given back once that is done: the volume of the host path gets the bytes.
+    static void Freed(const std::string& host, UInt64 bytes);
+    // After an item was renamed from one host path to another: what it held there goes back
+    // to that volume and what it holds now is taken from its new one (a whole folder when it
+    // changed volumes).
+    static void Moved(const std::string& fromHost, const std::string& toHost);
     // Whether some volume has a capacity (a cheap test, made before every counted call).
     static bool AnyCapacity();
 

@@ -67,9 +67,40 @@ int open(const char* path, int flags, mode_t mode)
     std::string host;
     if (!Host(path, (flags & O_NOFOLLOW) ? LeafLink::Keep : LeafLink::Follow, host))
         return -1;
+    // A file opened to be emptied gives its bytes back.
+    const UInt64 held = (flags & O_TRUNC) ? MountTable::Held(host) : 0;
     // The leaf was resolved without links: a link put there since is not followed.
-    return ::open(host.c_str(), flags | O_NOFOLLOW, mode);
+    const int fd = ::open(host.c_str(), flags | O_NOFOLLOW, mode);
+    if (fd >= 0)
+        MountTable::Freed(host, held);
+    return fd;
 }
+
+namespace {
+
+// A stream over a descriptor whose writes go through macsim::write; it closes the descriptor.
+FILE* CountedStream(int fd, const std::string& mode)
+{
+    cookie_io_functions_t io;
+    io.read = [](void* cookie, char* buffer, size_t size) -> ssize_t {
+        return ::read(int(reinterpret_cast<intptr_t>(cookie)), buffer, size);
+    };
+    io.write = [](void* cookie, const char* buffer, size_t size) -> ssize_t {
+        const ssize_t n = MountTable::WriteWithinRoom(int(reinterpret_cast<intptr_t>(cookie)), buffer, size, -1);
+        return n < 0 ? 0 : n;  // the stream's error
+    };
+    io.seek = [](void* cookie, off64_t* offset, int whence) -> int {
+        const off_t at = ::lseek(int(reinterpret_cast<intptr_t>(cookie)), off_t(*offset), whence);
+        if (at < 0)
+            return -1;
+        *offset = at;
+        return 0;
+    };
+    io.close = [](void* cookie) { return ::close(int(reinterpret_cast<intptr_t>(cookie))); };
+    return ::fopencookie(reinterpret_cast<void*>(intptr_t(fd)), mode.c_str(), io);
+}
+
+}  // namespace
 
 FILE* fopen(const char* path, const char* mode)
 {
@@ -82,7 +113,8 @@ FILE* fopen(const char* path, const char* mode)
     int fd = open(path, flags, 0644);
     if (fd < 0)
         return nullptr;
-    FILE* file = ::fdopen(fd, fdopenMode.c_str());
+    // A stream that writes hands its bytes to macsim::write, so they take their room.
+    FILE* file = (flags & O_ACCMODE) == O_RDONLY ? ::fdopen(fd, fdopenMode.c_str()) : CountedStream(fd, fdopenMode);
     if (!file) {
         int err = errno;
         ::close(fd);
@@ -143,22 +175,11 @@ int unlink(const char* path)
     std::string host;
     if (!Host(path, LeafLink::Keep, host))
         return -1;
-    // A volume that counts its room gets the file's bytes (both forks) back.
-    const bool counted = MountTable::AnyCapacity();
-    struct stat st, side;
-    UInt64 bytes = 0;
-    if (counted && ::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        bytes = UInt64(st.st_size) +
-                (::lstat(SidecarPath(host).c_str(), &side) == 0 ? UInt64(side.st_size) : 0);
-    if (::unlink(host.c_str()) != 0)
-        return -1;
-    int err = DeleteSidecar(host);
-    std::string mac;
-    if (bytes && MacPathFromHost(host.substr(0, host.rfind('/')), mac))
-        MountTable::GiveBack(mac, bytes);
-    if (err)
+    if (int err = DeleteWithSidecar(host)) {
         errno = err;
-    return err ? -1 : 0;
+        return -1;
+    }
+    return 0;
 }
 
 ssize_t write(int fd, const void* data, size_t n) { return MountTable::WriteWithinRoom(fd, data, n, -1); }
@@ -177,12 +198,11 @@ int rename(const char* from, const char* to)
     std::string fromHost, toHost;
     if (!Host(from, LeafLink::Keep, fromHost) || !Host(to, LeafLink::Keep, toHost))
         return -1;
-    if (::rename(fromHost.c_str(), toHost.c_str()) != 0)
-        return -1;
-    int err = MoveSidecar(fromHost, toHost);
-    if (err)
+    if (int err = RenameWithSidecar(fromHost, toHost)) {
         errno = err;
-    return err ? -1 : 0;
+        return -1;
+    }
+    return 0;
 }
 
 int chmod(const char* path, mode_t mode)
@@ -194,7 +214,21 @@ int chmod(const char* path, mode_t mode)
 int truncate(const char* path, off_t length)
 {
     std::string host;
-    return Host(path, LeafLink::Follow, host) ? ::truncate(host.c_str(), length) : -1;
+    if (!Host(path, LeafLink::Follow, host))
+        return -1;
+    if (length < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    // Through a descriptor, so the volume's room follows the new size.
+    const int fd = ::open(host.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    const int rc = MountTable::ResizeWithinRoom(fd, length);
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return rc;
 }
 
 int statvfs(const char* path, struct statvfs* info)

@@ -18,6 +18,8 @@
 namespace macsim {
 
 int open(const char* path, int flags, mode_t mode = 0644);
+// A stream opened to write hands its bytes to macsim::write (it has no descriptor of its
+// own for fileno).
 FILE* fopen(const char* path, const char* mode);
 int stat(const char* path, struct stat* st);
 int lstat(const char* path, struct stat* st);
@@ -26,7 +28,8 @@ int mkdir(const char* path, mode_t mode = 0755);
 int rmdir(const char* path);
 int unlink(const char* path);
 // write(2) and pwrite(2) to a descriptor opened on the simulated Mac, honouring the room
-// of a volume given a capacity (MountTable.h): ENOSPC once it is used up.
+// of a volume given a capacity (MountTable.h): ENOSPC once it is used up. unlink, rename
+// over a file, truncate and open with O_TRUNC give such a volume back what they free.
 ssize_t write(int fd, const void* data, size_t n);
 ssize_t pwrite(int fd, const void* data, size_t n, off_t offset);
 int rename(const char* from, const char* to);

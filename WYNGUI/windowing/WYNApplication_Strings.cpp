@@ -128,7 +128,7 @@ bool WYNApplication::OpenURL(const WCHAR* address)
                           "\"\n</script>\n";
     int fd = macsim::open(pagePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
-        ssize_t written = ::write(fd, content.data(), content.size());
+        ssize_t written = macsim::write(fd, content.data(), content.size());
         (void)written;
         ::close(fd);
     }

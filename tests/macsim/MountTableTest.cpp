@@ -1,3 +1,4 @@
+#include "FileTree.h"
 #include "Files.h"
 #include "Folders.h"
 #include "MountTable.h"
@@ -9,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fcntl.h>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -287,6 +292,160 @@ TEST(MountTable, AVolumeWithACapacityFillsUpAndRemovalsGiveRoomBack)
         EXPECT_EQ(200u, RoomOf("/Volumes/Small"));
         ::close(unnamed);
     }
+}
+
+// What the files below a volume's folder hold: their bytes, a hidden companion those of
+// its resource fork (its 32-byte header is catalogue information).
+UInt64 HeldBelow(const std::string& macFolder)
+{
+    UInt64 held = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(wyntest::HostPath(macFolder))) {
+        if (!entry.is_regular_file() || entry.is_symlink())
+            continue;
+        const UInt64 size = entry.file_size();
+        held += entry.path().filename().string().rfind(".~side~.", 0) == 0 ? (size > 32 ? size - 32 : 0) : size;
+    }
+    return held;
+}
+
+FSRef RefOf(const std::string& path)
+{
+    FSRef ref{};
+    EXPECT_EQ(noErr, FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr)) << path;
+    return ref;
+}
+
+// Opens a fork of a file (the resource fork when resource is set), does the work, closes it.
+OSErr WithFork(const std::string& path, bool resource, const std::function<OSErr(FSIORefNum)>& work)
+{
+    HFSUniStr255 name{};
+    if (resource)
+        FSGetResourceForkName(&name);
+    const FSRef ref = RefOf(path);
+    FSIORefNum fork = 0;
+    OSErr err = FSOpenFork(&ref, name.length, name.unicode, fsRdWrPerm, &fork);
+    if (err != noErr)
+        return err;
+    err = work(fork);
+    FSCloseFork(fork);
+    return err;
+}
+
+OSErr WriteAtEnd(const std::string& path, bool resource, size_t bytes)
+{
+    const std::string data(bytes, 'w');
+    return WithFork(path, resource, [&](FSIORefNum fork) {
+        return FSWriteFork(fork, fsFromLEOF, 0, data.size(), data.data(), nullptr);
+    });
+}
+
+OSErr SetSize(const std::string& path, bool resource, SInt64 size)
+{
+    return WithFork(path, resource, [&](FSIORefNum fork) { return FSSetForkSize(fork, fsFromStart, size); });
+}
+
+// Every way a file is removed, replaced, moved, shortened or grown leaves each volume of a
+// capacity the room its files do not hold.
+TEST(MountTable, EveryChangeToAFileKeepsTheRoomWhatTheFilesLeave)
+{
+    const std::u16string aName = u"a.bin";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"FSDeleteObject", [] {
+             const FSRef ref = RefOf("/Volumes/Small/a.bin");
+             EXPECT_EQ(noErr, FSDeleteObject(&ref));
+         }},
+        {"unlink", [] { EXPECT_EQ(0, macsim::unlink("/Volumes/Small/a.bin")); }},
+        {"unlink of a file with a resource fork", [] {
+             ASSERT_EQ(noErr, WriteAtEnd("/Volumes/Small/a.bin", true, 700));
+             EXPECT_EQ(0, macsim::unlink("/Volumes/Small/a.bin"));
+         }},
+        {"FSDeleteObject of a file with a resource fork", [] {
+             ASSERT_EQ(noErr, WriteAtEnd("/Volumes/Small/a.bin", true, 700));
+             const FSRef ref = RefOf("/Volumes/Small/a.bin");
+             EXPECT_EQ(noErr, FSDeleteObject(&ref));
+         }},
+        {"FSDeleteObjectTree", [] {
+             const FSRef ref = RefOf("/Volumes/Small/Folder");
+             EXPECT_EQ(noErr, FSDeleteObjectTree(&ref, false));
+         }},
+        {"FSDeleteObjectTree of the contents", [] {
+             const FSRef ref = RefOf("/Volumes/Small/Folder");
+             EXPECT_EQ(noErr, FSDeleteObjectTree(&ref, true));
+         }},
+        {"rename over a file", [] { EXPECT_EQ(0, macsim::rename("/Volumes/Small/Folder/b.bin", "/Volumes/Small/a.bin")); }},
+        {"FSCopyObjectTree over a file", [&] {
+             const FSRef from = RefOf("/Volumes/Small/Folder/Sub/c.bin"), into = RefOf("/Volumes/Small");
+             EXPECT_EQ(noErr, FSCopyObjectTree(&from, &into, aName.size(), reinterpret_cast<const UniChar*>(aName.data()),
+                                               true, nullptr));
+         }},
+        {"moved to another volume", [] { EXPECT_EQ(0, macsim::rename("/Volumes/Small/a.bin", "/Volumes/Other/a.bin")); }},
+        {"truncate", [] { EXPECT_EQ(0, macsim::truncate("/Volumes/Small/a.bin", 100)); }},
+        {"FSSetForkSize shorter", [] { EXPECT_EQ(noErr, SetSize("/Volumes/Small/a.bin", false, 10)); }},
+        {"FSSetForkSize of the resource fork", [] {
+             ASSERT_EQ(noErr, WriteAtEnd("/Volumes/Small/a.bin", true, 700));
+             EXPECT_EQ(noErr, SetSize("/Volumes/Small/a.bin", true, 50));
+         }},
+        {"FSSetForkSize longer", [] { EXPECT_EQ(noErr, SetSize("/Volumes/Small/a.bin", false, 5000)); }},
+        {"rewritten shorter", [] {
+             FILE* file = macsim::fopen("/Volumes/Small/a.bin", "w");
+             ASSERT_NE(nullptr, file);
+             EXPECT_GT(std::fputs("short", file), 0);
+             EXPECT_EQ(0, std::fclose(file));
+         }},
+        {"FSWriteFork past the end", [] { EXPECT_EQ(noErr, WriteAtEnd("/Volumes/Small/keep.bin", false, 400)); }},
+    };
+    const UInt64 capacity = 20000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
+        std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
+        wyntest::WriteFile("/Volumes/Small/keep.bin", std::string(1000, 'k'));
+        wyntest::WriteFile("/Volumes/Small/a.bin", std::string(3000, 'a'));
+        wyntest::WriteFile("/Volumes/Small/Folder/b.bin", std::string(2000, 'b'));
+        wyntest::WriteFile("/Volumes/Small/Folder/Sub/c.bin", std::string(500, 'c'));
+        wyntest::WriteFile("/Volumes/Other/o.bin", std::string(100, 'o'));
+        for (const char* volume : {"/Volumes/Small", "/Volumes/Other"}) {
+            ASSERT_EQ(0, macsim::MountTable::SetFreeSpace(volume, 0, 1));
+            ASSERT_EQ(0, macsim::MountTable::SetCapacity(volume, capacity));
+        }
+        c.change();
+        for (const char* volume : {"/Volumes/Small", "/Volumes/Other"})
+            EXPECT_EQ(capacity - HeldBelow(volume), RoomOf(volume)) << volume;
+    }
+}
+
+// A disc mounted from a folder of the startup volume takes its files' room with it.
+TEST(MountTable, AFolderMountedAsADiscGivesItsRoomBackToTheStartupVolume)
+{
+    wyntest::WriteFile("/Discs/Two/d.bin", std::string(400, 'd'));
+    ASSERT_EQ(0, macsim::MountTable::SetFreeSpace("/", 0, 1));
+    ASSERT_EQ(0, macsim::MountTable::SetCapacity("/", 100000));
+    const UInt64 before = RoomOf("/");
+    ASSERT_EQ(0, macsim::MountTable::Mount("/dev/disk9", "/Volumes/Two", true, "/Discs/Two"));
+    EXPECT_EQ(before + 400, RoomOf("/"));
+}
+
+// A full volume still takes a Finder type and refuses what a fork would grow by.
+TEST(MountTable, AFullVolumeTakesCatalogueInformationButNoMoreBytes)
+{
+    wyntest::WriteFile("/Volumes/Small/a.bin", std::string(1000, 'a'));
+    ASSERT_EQ(0, macsim::MountTable::SetFreeSpace("/Volumes/Small", 0, 1));
+    ASSERT_EQ(0, macsim::MountTable::SetCapacity("/Volumes/Small", 1000));
+    const FSRef ref = RefOf("/Volumes/Small/a.bin");
+    FSCatalogInfo info{};
+    std::memcpy(info.finderInfo, "TEXTwyn ", 8);
+    EXPECT_EQ(noErr, FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info));
+    EXPECT_EQ(dskFulErr, WriteAtEnd("/Volumes/Small/a.bin", false, 1));
+    EXPECT_EQ(dskFulErr, WriteAtEnd("/Volumes/Small/a.bin", true, 1));
+    EXPECT_EQ(dskFulErr, SetSize("/Volumes/Small/a.bin", false, 1001));
+    errno = 0;
+    EXPECT_EQ(-1, macsim::truncate("/Volumes/Small/a.bin", 1001));
+    EXPECT_EQ(ENOSPC, errno);
+    EXPECT_EQ(1000u, wyntest::ReadFile("/Volumes/Small/a.bin").size());
+    EXPECT_EQ(0u, RoomOf("/Volumes/Small"));
 }
 
 TEST(MountTable, ReadsATableWrittenByHand)
