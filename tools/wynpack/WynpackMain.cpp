@@ -117,8 +117,8 @@ int main(int argc, char** argv)
     wynpack::ProductDescription description;
     wynpack::ProductFiles files;
     std::string error;
-    // What the description asks for is told by the description's name; what the output
-    // folder refuses, by the folder's file.
+    // A fault of the description or of what it names is told with the description's name;
+    // the output folder's own failures name their file.
     const bool made = wynpack::ParseProductDescription(text.str(), base, description, error) &&
                       wynpack::BuildProduct(description, files, error);
     if (!made)
