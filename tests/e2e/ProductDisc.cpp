@@ -254,7 +254,6 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
     run.finished = false;
     bool signalled = !signal.condition, childEnded = false;
     int status = 0;
-    std::chrono::steady_clock::time_point endedAt;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
@@ -270,10 +269,9 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
         }
         if (!childEnded && child > 0 && waitpid(child, &status, WNOHANG) == child) {
             childEnded = true;
-            endedAt = now;
+            // The run's processes share the program's process group.
+            run.outlived = kill(-child, 0) == 0;
         }
-        if (childEnded && now - endedAt > std::chrono::seconds(2))
-            run.outlived = true;
         pollfd p{out[0], POLLIN, 0};
         const int ready = poll(&p, 1, int(std::min<long long>(left.count(), 200)));
         if (ready < 0 && errno == EINTR)

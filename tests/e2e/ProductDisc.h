@@ -53,8 +53,8 @@ struct ProgramRun {
     int status = -1;       // exit status of the program started; -1 when it did not exit
     bool finished = true;  // every process the run started (a relaunched copy) has ended;
                            // false when it was ended for taking too long
-    bool outlived = false; // a process of the run was still running 2 s after the program
-                           // started had ended
+    bool outlived = false; // a process the run started (a relaunched copy) was still there
+                           // when the program started had ended
     std::string errors;    // its standard error
     std::string output;    // what it and the processes it started wrote to standard output
     std::vector<std::vector<std::string>> journal;  // MACSIM_JOURNAL lines, split at tabs
