@@ -4,6 +4,7 @@
 #include "MountTable.h"
 #include "ProductDisc.h"
 #include "TestRoot.h"
+#include "WizardScript.h"
 
 #include <gtest/gtest.h>
 
@@ -18,35 +19,6 @@ using namespace wyne2e;
 
 namespace {
 
-// The sample product's English pages and the centres of the controls clicked, in dialog
-// content coordinates.
-enum Page { kWelcome = 10, kLicence = 11, kUserInfo = 12, kSetupType = 13, kComplete = 15 };
-const char kNext[] = "358 357";
-const char kCancel[] = "454 357";
-const char kAccept[] = "320 304";
-const char kNameEdit[] = "316 123";
-const char kLoginBox[] = "316 184";
-
-std::string On(Page page, std::initializer_list<std::string> acts)
-{
-    std::string s = "wait-dialog " + std::to_string(page) + " 60\n";
-    for (const std::string& act : acts)
-        s += act + "\n";
-    return s;
-}
-std::string Click(Page page, const char* at) { return "click-in-dialog " + std::to_string(page) + " " + at; }
-std::string CancelOn(Page page) { return Click(page, kCancel) + "\nwait-window \"Wyn installer\" 60\nkey Return"; }
-
-std::string UpToSetupType()
-{
-    return On(kWelcome, {Click(kWelcome, kNext)}) + On(kLicence, {Click(kLicence, kAccept), Click(kLicence, kNext)}) +
-           On(kUserInfo, {Click(kUserInfo, kNameEdit), "type \"Ada Tester\"", Click(kUserInfo, kNext)});
-}
-std::string TypicalInstall()
-{
-    return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
-           On(kComplete, {Click(kComplete, kLoginBox), Click(kComplete, kNext)});
-}
 std::string CancelledOnWelcome() { return On(kWelcome, {CancelOn(kWelcome)}); }
 
 // The test's own records of a run, written beside the simulated Mac's files by the host.

@@ -5,6 +5,7 @@
 #include "LoginItems.h"
 #include "ProductDisc.h"
 #include "TestRoot.h"
+#include "WizardScript.h"
 
 #include <gtest/gtest.h>
 
@@ -27,57 +28,7 @@ using namespace wyne2e;
 
 namespace {
 
-// The pages' dialog ids and the centres of the controls a case clicks, in the content
-// coordinates of the sample product's English dialogs.
-enum Page { kWelcome = 10, kLicence = 11, kUserInfo = 12, kSetupType = 13, kCustom = 14, kComplete = 15,
-            kNextDisc = 18 };
-const char kNext[] = "358 357";
-const char kCancel[] = "454 357";
-const char kAccept[] = "320 304";
-const char kDecline[] = "320 324";
-const char kNameEdit[] = "316 123";
-const char kCompanyEdit[] = "316 181";
-const char kCustomType[] = "316 180";
-const char kExtrasBox[] = "146 122";  // the check box of the custom list's second line, under its 16-pixel titles
-const char kLaunchBox[] = "316 136";
-const char kLoginBox[] = "316 184";  // ticked when the page opens
-const char kFinish[] = "358 357";
-
 const char kKalmoPlugins[] = "/Applications/Kalmo 3D/Plugins";
-
-// A page shown, then the clicks and keys the user gives it.
-std::string On(Page page, std::initializer_list<std::string> acts)
-{
-    std::string s = "wait-dialog " + std::to_string(page) + " 60\n";
-    for (const std::string& act : acts)
-        s += act + "\n";
-    return s;
-}
-std::string Click(Page page, const char* at) { return "click-in-dialog " + std::to_string(page) + " " + at; }
-std::string Type(const std::string& text) { return "type \"" + text + "\""; }
-// Cancel asks first, in the installer's own message box; Return answers its default, Yes,
-// which ends the install.
-std::string CancelOn(Page page) { return Click(page, kCancel) + "\nwait-window \"Wyn installer\" 60\nkey Return"; }
-
-std::string UpToSetupType(bool userInfoPage = true)
-{
-    // Next is disabled until a choice, and Return goes on only after agreeing: had either
-    // ended the installer, nothing would be installed.
-    std::string s = On(kWelcome, {Click(kWelcome, kNext)}) +
-                    On(kLicence, {Click(kLicence, kNext), "key Return", Click(kLicence, kDecline), "key Return",
-                                  Click(kLicence, kAccept), Click(kLicence, kNext)});
-    if (userInfoPage)
-        s += On(kUserInfo, {Click(kUserInfo, kNameEdit), Type("Ada Tester"), Click(kUserInfo, kCompanyEdit),
-                            Type("Test Works"), Click(kUserInfo, kNext)});
-    return s;
-}
-std::string Finish() { return On(kComplete, {Click(kComplete, kFinish)}); }
-// The login item unticked, the application not opened.
-std::string TypicalInstall()
-{
-    return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
-           On(kComplete, {Click(kComplete, kLoginBox), Click(kComplete, kFinish)});
-}
 
 struct Outcome {
     ProgramRun run;
