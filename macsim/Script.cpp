@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,7 +63,11 @@ bool ModifierBit(const std::string& word, UInt32& bit)
     return false;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Splits a line into words; quoted words keep their blanks. False for an open quote.
+// A '#' starts a comment at the start of a line, and at the start of a later word unless
+// a digit follows it: there #12 is a word, a number (popup #12, a file dialog's click #2).
 bool SplitWords(const std::string& line, std::vector<std::string>& words)
 {
     size_t i = 0;
@@ -73,7 +76,7 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words)
             ++i;
             continue;
         }
-        if (line[i] == '#')
+        if (line[i] == '#' && (words.empty() || i + 1 == line.size() || !IsDigit(line[i + 1])))
             break;
         std::string word;
         if (line[i] == '"') {
@@ -121,6 +124,19 @@ size_t NumberCount(const std::string& verb)
     return 0;
 }
 
+// An answer's path is one of the simulated Mac as a user sees it in a terminal, never the
+// backslash form the framework shows. what says which verb takes the path, and as what.
+bool PathFromTheTop(const std::string& word, const std::string& what, std::string& reason)
+{
+    if (!word.empty() && word[0] == '/')
+        return true;
+    reason = what + " from the top, such as /Volumes/Disc/Folder, not \"" + word +
+             "\" (the backslash form is not taken; in quotes a backslash escapes the next character)";
+    return false;
+}
+
+bool IsFileDialogStep(const std::string& word) { return word == "filter" || word == "click" || word == "text"; }
+
 // file-dialog cancel | open "/item"... | save "/folder" "name", then the steps:
 // filter N, click "control", text "control" "text".
 bool FileDialogAnswer(const std::vector<std::string>& words, NavFileAnswer& answer, std::string& reason)
@@ -129,17 +145,22 @@ bool FileDialogAnswer(const std::vector<std::string>& words, NavFileAnswer& answ
     const std::string& mode = words[0];
     size_t i = 1;
     if (mode == "open") {
-        while (i < words.size() && !words[i].empty() && words[i][0] == '/')
-            answer.choose.push_back(words[i++]);
+        for (; i < words.size() && !IsFileDialogStep(words[i]); ++i) {
+            if (!PathFromTheTop(words[i], "file-dialog open takes the paths of items", reason))
+                return false;
+            answer.choose.push_back(words[i]);
+        }
         if (answer.choose.empty()) {
             reason = "file-dialog open names no item";
             return false;
         }
     } else if (mode == "save") {
-        if (words.size() < 3 || words[1].empty() || words[1][0] != '/' || words[2].empty()) {
+        if (words.size() < 3 || words[2].empty()) {
             reason = "file-dialog save takes a folder and a name";
             return false;
         }
+        if (!PathFromTheTop(words[1], "file-dialog save takes a folder's path", reason))
+            return false;
         answer.choose.push_back(words[1]);
         answer.saveName = words[2];
         i = 3;
@@ -204,12 +225,11 @@ bool CheckAction(const Verb& verb, Script::Action& action, std::string& reason)
         return false;
     }
     if (action.verb == "choose-folder" && action.words[0] != "cancel" &&
-        (action.words[0].empty() || action.words[0][0] != '/')) {
-        // The chooser's answer is a path of the simulated Mac as a user sees it in a
-        // terminal, never the backslash form the framework shows.
-        reason = "choose-folder takes cancel or a folder's path from the top, such as /Volumes/Disc/Folder, not \"" +
-                 action.words[0] + "\" (the backslash form is not taken; in quotes a backslash escapes the next "
-                 "character)";
+        !PathFromTheTop(action.words[0], "choose-folder takes cancel or a folder's path", reason))
+        return false;
+    if (action.verb == "popup" && action.words[0].size() > 1 && action.words[0][0] == '#' &&
+        !ToInt(action.words[0].substr(1), 1, 0xFFFFFFFFL, value)) {
+        reason = "not a menu command number: " + action.words[0];
         return false;
     }
     NavFileAnswer answer;
@@ -240,38 +260,43 @@ Point At(const Script::Action& action, size_t index)
     return Point{Number(action, index + 1), Number(action, index)};
 }
 
+// The whole file at a host path; false with the system's reason. Every read is checked: a
+// folder opens as a file does, and only its read fails.
+bool ReadText(const char* path, std::string& text, std::string& reason)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    const int error = std::ferror(file) ? errno : 0;
+    std::fclose(file);
+    if (error)
+        reason = std::strerror(error);
+    return !error;
+}
+
 // Reads and parses the script at path; on failure the message names the file, the line
 // and the reason.
 bool ReadScript(const char* path, std::vector<Script::Action>& actions, std::string& error)
 {
-    errno = 0;
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file) {
-        error = std::string("cannot read the script ") + path + (errno ? std::string(": ") + std::strerror(errno) : "");
+    std::string text, reason;
+    if (!ReadText(path, text, reason)) {
+        error = std::string("cannot read the script ") + path + ": " + reason;
         return false;
     }
-    if (!Script::Parse(text.str(), actions, error)) {
+    if (!Script::Parse(text, actions, error)) {
         error = std::string("script ") + path + ", " + error;
         return false;
     }
     return true;
 }
 
-// A script that cannot be read or parsed could not drive the run: the program is refused
-// before it starts its work.
-const bool gScriptChecked = [] {
-    const char* path = std::getenv("MACSIM_SCRIPT");
-    std::vector<Script::Action> actions;
-    std::string error;
-    if (path && *path && !ReadScript(path, actions, error)) {
-        std::fprintf(stderr, "macsim: %s\n", error.c_str());
-        std::fflush(nullptr);
-        std::_Exit(RunWatch::kUnanswered);
-    }
-    return true;
-}();
+const bool gScriptChecked = (Script::RefuseUnusable(), true);
 
 // An answer naming a folder (or, for an item to open, anything) names one that is there;
 // false with the reason.
@@ -359,6 +384,20 @@ EnvironmentScript& TheEnvironmentScript()
 }
 
 }  // namespace
+
+void Script::RefuseUnusable()
+{
+    // A script that cannot be read or parsed could not drive the run: the program is
+    // refused before it starts its work.
+    const char* path = std::getenv("MACSIM_SCRIPT");
+    std::vector<Action> actions;
+    std::string error;
+    if (path && *path && !ReadScript(path, actions, error)) {
+        std::fprintf(stderr, "macsim: %s\n", error.c_str());
+        std::fflush(nullptr);
+        std::_Exit(RunWatch::kUnanswered);
+    }
+}
 
 void Script::StartFromEnvironment()
 {

@@ -1,7 +1,9 @@
 // The script runner: MACSIM_SCRIPT names a text file of user actions that drive a whole run
 // headless. It runs on a thread of its own, as a user would, while the application runs
 // its event loop; RunApplicationEventLoop starts it. One action a line; words are
-// separated by blanks, texts are in double quotes (\" and \\ inside); '#' starts a comment.
+// separated by blanks, texts are in double quotes (\" and \\ inside). A '#' starts a
+// comment at the start of a line, and at the start of a later word unless a digit follows
+// it: "popup #12  # the command 12" takes #12 and leaves the rest.
 //
 //   wait-window "Title" [seconds]    until a visible window has the title (default 10 s)
 //   click X Y [mods]                 press and release at a global point
@@ -21,11 +23,20 @@
 //   alert ITEM [seconds]             once an alert window is up (default 10 s), a click
 //                                    on its button ITEM (1 OK, 2 Cancel, 3 the other)
 //   popup "Item" | popup #COMMAND | popup none
-//                                    the next pop-up's answer; one whose item the pop-up
-//                                    lacks or has disabled fails the step when it opens
+//                                    the next pop-up's answer: the item with that text, or
+//                                    with that command number (popup #12); one whose item
+//                                    the pop-up lacks or has disabled fails the step when
+//                                    it opens
 //   choose-folder "/path" | choose-folder cancel
 //                                    the next folder chooser's answer: a folder that is
-//                                    there (file-dialog's items, likewise, are there)
+//                                    there
+//   file-dialog open "/item"... [steps] | file-dialog save "/folder" "name" [steps] |
+//   file-dialog cancel [steps]       the next open or save dialog's answer: the items it
+//                                    opens, or the folder it saves into under the name, all
+//                                    there; before it, the steps taken in the dialog:
+//                                    filter N (the file kinds' item N, from 0), click
+//                                    "control", text "control" "text" (a custom control by
+//                                    its title, or #N, the Nth the dialog added)
 //   mount "DEVICE" "/Volumes/NAME" [removable|fixed] ["/folder"]
 //                                    a disc goes into a drive (MountTable::Mount)
 //   room "/MOUNTPOINT" BYTES         the volume fills once BYTES more are written to it
@@ -34,7 +45,8 @@
 //   sleep MILLISECONDS
 //   quit                             the "quit" Apple event
 //
-// Modifiers are the words shift, cmd, option and control.
+// Modifiers are the words shift, cmd, option and control. Paths are the simulated Mac's,
+// from the top (/Volumes/Disc/Folder); the framework's backslash form is refused.
 //
 // A script that cannot be read or parsed stops the program before main, with its file,
 // line and reason and status 3. A step that cannot be taken fails the script, which says
@@ -62,6 +74,10 @@ public:
 
     // Parses a script; on an error answers false with the line and reason in error.
     static bool Parse(const std::string& text, std::vector<Action>& actions, std::string& error);
+
+    // Ends the process with the reason and status 3 when MACSIM_SCRIPT names a script that
+    // cannot be read (a folder included) or parsed; it runs once before main.
+    static void RefuseUnusable();
 
     // Starts the script that MACSIM_SCRIPT names, when it is set and that file has not been
     // started yet; RunApplicationEventLoop calls it.

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <string>
@@ -177,6 +178,19 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
         {"choose-folder \\Volumes\\X\n",
          "line 1: choose-folder takes cancel or a folder's path from the top, such as /Volumes/Disc/Folder, not "
          "\"\\Volumes\\X\" (the backslash form is not taken; in quotes a backslash escapes the next character)"},
+        // In quotes the backslashes went: the explanation says why the path looks so.
+        {"file-dialog open \"\\Volumes\\X\\a.txt\"\n",
+         "line 1: file-dialog open takes the paths of items from the top, such as /Volumes/Disc/Folder, not "
+         "\"VolumesXa.txt\" (the backslash form is not taken; in quotes a backslash escapes the next character)"},
+        {"file-dialog open \"/Volumes/X/a.txt\" \\Volumes\\X\\b.txt\n",
+         "line 1: file-dialog open takes the paths of items from the top, such as /Volumes/Disc/Folder, not "
+         "\"\\Volumes\\X\\b.txt\" (the backslash form is not taken; in quotes a backslash escapes the next "
+         "character)"},
+        {"file-dialog save \\Volumes\\X \"new.txt\"\n",
+         "line 1: file-dialog save takes a folder's path from the top, such as /Volumes/Disc/Folder, not "
+         "\"\\Volumes\\X\" (the backslash form is not taken; in quotes a backslash escapes the next character)"},
+        {"popup #12x\n", "line 1: not a menu command number: #12x"},
+        {"popup #0\n", "line 1: not a menu command number: #0"},
     };
     for (const Case& c : cases) {
         std::vector<macsim::Script::Action> actions;
@@ -191,6 +205,77 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
     ASSERT_EQ(actions.size(), 2u);
     EXPECT_EQ(actions[0].words, (std::vector<std::string>{"c", "cmd", "shift"}));
     EXPECT_EQ(actions[1].words[0], "Say \"hi\"");
+}
+
+// A '#' at the start of a line is always a comment; after the verb, one before a digit
+// starts a word: a number such as a pop-up's command.
+TEST_F(ScriptTest, CommentsAndNumbersAfterAHash)
+{
+    const struct {
+        const char* text;
+        std::vector<std::vector<std::string>> lines;  // each action: verb, then words
+    } cases[] = {
+        {"popup #12\n", {{"popup", "#12"}}},
+        {"popup #12  # the command 12\n", {{"popup", "#12"}}},
+        {"#12 comes first\n  # indented\n#\nkey c cmd # copy\nmount \"D\" \"/Volumes/X\" #fixed\n",
+         {{"key", "c", "cmd"}, {"mount", "D", "/Volumes/X"}}},
+        {"key Return #\ntype \"# 1 #2\" #note\n", {{"key", "Return"}, {"type", "# 1 #2"}}},
+        {"file-dialog cancel click #2 text #1 \"a\"\n", {{"file-dialog", "cancel", "click", "#2", "text", "#1", "a"}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<macsim::Script::Action> actions;
+        std::string error;
+        std::vector<std::vector<std::string>> lines;
+        if (macsim::Script::Parse(c.text, actions, error))
+            for (const auto& action : actions) {
+                lines.push_back({action.verb});
+                lines.back().insert(lines.back().end(), action.words.begin(), action.words.end());
+            }
+        EXPECT_EQ(lines, c.lines) << c.text << error;
+    }
+}
+
+// Taken, popup #N chooses the pop-up's item of that command.
+TEST_F(ScriptTest, APopUpAnsweredByItsCommandNumber)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(301, 0, &menu), noErr);
+    const std::pair<const char*, MenuCommand> items[] = {{"Open", 11}, {"Close", 12}};
+    for (const auto& [text, command] : items) {
+        const std::u16string label = macsim::Utf8ToUtf16(text);
+        AppendMenuItemTextWithUnicode(menu, reinterpret_cast<const UniChar*>(label.data()),
+                                      UniCharCount(label.size()), 0, command, nullptr);
+    }
+    std::vector<macsim::Script::Action> actions;
+    std::string error;
+    ASSERT_TRUE(macsim::Script::Parse("popup #12 # Close\n", actions, error)) << error;
+    macsim::Script script(actions);
+    ASSERT_TRUE(script.Wait(error)) << error;
+    EXPECT_EQ(PopUpMenuSelect(menu, 0, 0, 1) & 0xFFFF, 2);
+}
+
+// A script that cannot be read, a folder as well as a missing file, stops the program
+// before main, as a script that does not parse does.
+TEST(ScriptStart, AnUnreadableScriptIsRefusedBeforeTheProgramStarts)
+{
+    // Forked, not started again: the child refuses this test's paths, in this test's root.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::filesystem::create_directories(wyntest::HostPath("/Scripts/Folder"));
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {wyntest::HostPath("/Scripts/Missing.txt"), "No such file or directory"},
+        {wyntest::HostPath("/Scripts/Folder"), "Is a directory"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(
+            {
+                setenv("MACSIM_SCRIPT", c.path.c_str(), 1);
+                macsim::Script::RefuseUnusable();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(3), "^macsim: cannot read the script " + c.path + ": " + c.says + "\n$");
 }
 
 TEST_F(ScriptTest, FailedWaitStopsTheScriptAndSaysWhy)
