@@ -2,6 +2,7 @@
 
 #include "AlertWindow.h"
 
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -24,6 +25,20 @@ AlertDesk& Desk()
 std::string FromPascal(ConstStr255Param text)
 {
     return text ? std::string(reinterpret_cast<const char*>(text) + 1, text[0]) : std::string();
+}
+
+// A stop alert reports a failure; its whole text goes to standard error as well, so that a
+// run's log says why it failed, whether or not anybody answers the alert.
+void ReportStop(const macsim::AlertRecord& record)
+{
+    if (record.type != kAlertStopAlert)
+        return;
+    if (!record.message.empty() && !record.explanation.empty())
+        std::fprintf(stderr, "macsim: the alert \"%s\" says: %s\n", record.message.c_str(),
+                     record.explanation.c_str());
+    else
+        std::fprintf(stderr, "macsim: an alert says: %s\n", (record.message + record.explanation).c_str());
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -62,11 +77,13 @@ OSErr StandardAlert(AlertType type, ConstStr255Param error, ConstStr255Param exp
         }
         handler = desk.handler;
     }
+    if (!handler && !windows) {
+        *outItemHit = record.defaultButton;
+        return noErr;
+    }
+    ReportStop(record);
     // The handler and the window run modal loops of their own, so both go without the lock.
-    if (handler)
-        *outItemHit = handler(record);
-    else
-        *outItemHit = windows ? macsim::RunAlertWindow(record) : record.defaultButton;
+    *outItemHit = handler ? handler(record) : macsim::RunAlertWindow(record);
     return noErr;
 }
 

@@ -1,7 +1,8 @@
 // Standard alerts. Every alert is recorded. One the test API has an answer for (a queued
 // answer, or a handler) is answered at once; any other is shown as a modal alert window
 // (AlertWindow.h), headless or on the X11 display, until the user hits a button. A test
-// process answers unseen alerts with their default button instead (SetAlertsShown).
+// process answers unseen alerts with their default button instead (SetAlertsShown). A stop
+// alert reports a failure: when it is shown, its text is said on standard error as well.
 #pragma once
 
 #include "MacTypes.h"

@@ -60,6 +60,30 @@ void PortChanged(CGrafPtr port, const Rect& local)
     Display::Get().Invalidate(global);
 }
 
+enum class Mode { kDefault, kHeadless, kX11 };
+
+// MACSIM_DISPLAY. Any value but the documented ones ends the process with status 2: taken
+// as headless without a word, a misspelt "x11" would leave the person at the screen
+// without a window to answer.
+Mode ModeFromEnvironment()
+{
+    const char* value = std::getenv("MACSIM_DISPLAY");
+    if (!value || !*value)
+        return Mode::kDefault;
+    if (std::strcmp(value, "headless") == 0)
+        return Mode::kHeadless;
+    if (std::strcmp(value, "x11") == 0)
+        return Mode::kX11;
+    std::fprintf(stderr,
+                 "macsim: MACSIM_DISPLAY must be headless or x11 (or empty: x11 when DISPLAY is set), not \"%s\"\n",
+                 value);
+    std::fflush(nullptr);
+    std::_Exit(2);
+}
+
+// Read once before main, so that a bad value stops the program before it starts its work.
+const bool gModeChecked = (ModeFromEnvironment(), true);
+
 }  // namespace
 
 Display& Display::Get()
@@ -88,9 +112,10 @@ void Display::Start()
             return;
         started_ = true;
         SetPortChangeHook(PortChanged);
-        const char* mode = std::getenv("MACSIM_DISPLAY");
+        // Read again: a test process chooses its display after main began.
+        const Mode mode = ModeFromEnvironment();
         const char* display = std::getenv("DISPLAY");
-        wantX11 = mode ? std::strcmp(mode, "x11") == 0 : (display && *display);
+        wantX11 = mode == Mode::kX11 || (mode == Mode::kDefault && display && *display);
     }
     if (wantX11 && !UseX11("")) {
         // A program whose windows nobody can see would wait for a user for ever.
@@ -345,6 +370,8 @@ void Display::Reset()
         UseHeadless();
     hold_ = 0;
     pendingShots_ = 0;
+    // The next test's screenshots are numbered from its own first window.
+    shotNumber_ = 0;
     {
         std::lock_guard<std::mutex> lock(dirtyMutex_);
         menuBar_ = MenuBarText{};

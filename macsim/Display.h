@@ -2,7 +2,8 @@
 // pixel map, into which the windows are composed by level and z-order whenever someone
 // looks (the test API, a screenshot, the X11 display). With DISPLAY set, or
 // MACSIM_DISPLAY=x11, an X11 window shows the screen and X11 input becomes events
-// (DisplayX11.h); MACSIM_DISPLAY=headless keeps the screen headless in any case.
+// (DisplayX11.h); MACSIM_DISPLAY=headless keeps the screen headless in any case. Any other
+// value of MACSIM_DISPLAY but an empty one stops the program before main, with status 2.
 #pragma once
 
 #include "ScreenChrome.h"

@@ -5,12 +5,15 @@
 #include "JpegTestSupport.h"
 #include "PngFile.h"
 #include "ProductWriter.h"
+#include "RunWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,9 +35,9 @@ struct ProgramRun {
 
 // Runs the program laid at a simulated path, in this test's root and headless.
 // With shots, the screenshots of the windows it shows go into that host folder; with a
-// script, its actions drive the run as a user would.
+// script, its actions drive the run as a user would. The settings are set last.
 ProgramRun RunProgram(const std::string& program, const char* locale = "en_US", const std::string& shots = "",
-                      const std::string& script = "")
+                      const std::string& script = "", const std::map<std::string, std::string>& settings = {})
 {
     ProgramRun run;
     const std::string log = HostPath("/program-errors.txt");
@@ -49,6 +52,8 @@ ProgramRun RunProgram(const std::string& program, const char* locale = "en_US", 
             setenv("MACSIM_SHOTS", shots.c_str(), 1);
         if (!script.empty())
             setenv("MACSIM_SCRIPT", scriptFile.c_str(), 1);
+        for (const auto& [name, value] : settings)
+            setenv(name.c_str(), value.c_str(), 1);
         if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
             _exit(127);
         const std::string host = HostPath(program);
@@ -104,31 +109,75 @@ std::string AnswerBoxes(int count)
     return script;
 }
 
+// The framework's alert for a language folder without its menu file, as standard error
+// has it: the alert's title, then its whole text.
+const std::string kNoMenuFile =
+    "macsim: the alert \"Fatal\" says: A vital file is damaged or destroyed. Please re-install the application.\n"
+    "Error opening file \"" + kData + "/Languages/English/Setup.erm\" : No such file or directory\n";
+
 TEST(ProgramStart, FailuresEndWithAStatusAndAReason)
 {
     const struct {
         const char* what;
         const char* program;
         std::initializer_list<const char*> english;  // resource files of the English folder
-        const char* reason;
-        std::string script;  // what the user answers on screen
+        std::vector<std::string> says;               // on standard error
+        std::string script;                          // what the user answers on screen
+        int status = kExitFailed;
+        std::map<std::string, std::string> settings = {};
     } cases[] = {
-        {"outside a bundle", "/Tools/Setup", kAllFiles, "not inside an application bundle", ""},
+        {"outside a bundle", "/Tools/Setup", kAllFiles, {"not inside an application bundle"}, ""},
         {"no accelerator file in any language", nullptr, {".erf", ".erb", ".erd", ".erm", ".ers"},
-         "no language folder has its resource files", ""},
+         {"no language folder has its resource files"}, ""},
         // Before any resource is bound the system's own alert says it.
-        {"a set the application cannot use", nullptr, {".era"}, "resource files of the language cannot be used",
+        {"a set the application cannot use", nullptr, {".era"}, {"resource files of the language cannot be used"},
          "alert 1 60\n"},
-        {"no archive", nullptr, kAllFiles, "Can't open an archive file.", AnswerBoxes(1)},
+        {"a language folder without its menu file", nullptr, {".erf", ".erb", ".erd", ".era", ".ers"},
+         {kNoMenuFile, "resource files of the language cannot be used"}, "alert 1 60\n"},
+        // Nobody answers the alert: the run ends, and the alert's reason was said all the same.
+        {"a language folder without its menu file, the alert unanswered", nullptr,
+         {".erf", ".erb", ".erd", ".era", ".ers"},
+         {kNoMenuFile, "nothing answered the window \"Fatal\""}, "", macsim::RunWatch::kUnanswered,
+         {{"MACSIM_QUIET_SECONDS", "1"}}},
+        {"no archive", nullptr, kAllFiles, {"Can't open an archive file."}, AnswerBoxes(1)},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(HostPath("/Installer"));
         const std::string program = c.program ? c.program : kProgram;
         LayHostFile(WYN_INSTALLER, program);
         LayResources("English", c.english);
-        const ProgramRun run = RunProgram(program, "en_US", "", c.script);
-        EXPECT_EQ(run.status, kExitFailed) << c.what << "\n" << run.errors;
-        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << c.what << "\n" << run.errors;
+        const ProgramRun run = RunProgram(program, "en_US", "", c.script, c.settings);
+        EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.errors;
+        for (const std::string& said : c.says)
+            EXPECT_NE(run.errors.find(said), std::string::npos) << c.what << ": " << said << "\n---\n" << run.errors;
+    }
+}
+
+// Settings that cannot be used stop the program before it starts, naming the setting;
+// nothing is written.
+TEST(ProgramStart, UnusableSettingsAreRefusedBeforeItStarts)
+{
+    LayHostFile(WYN_INSTALLER, kProgram);
+    LayResources("English", kAllFiles);
+    std::filesystem::create_directories(HostPath("/Scripts/Folder"));
+    const std::string laid = Tree(wyntest::Root());
+    const struct {
+        std::map<std::string, std::string> settings;
+        int status;
+        std::string says;
+    } cases[] = {
+        {{{"MACSIM_DISPLAY", "bogus"}}, kExitFailed,
+         "macsim: MACSIM_DISPLAY must be headless or x11 (or empty: x11 when DISPLAY is set), not \"bogus\"\n"},
+        {{{"MACSIM_DISPLAY", "HEADLESS"}}, kExitFailed, "not \"HEADLESS\"\n"},
+        {{{"MACSIM_SCRIPT", HostPath("/Scripts/Folder")}}, macsim::RunWatch::kUnanswered,
+         "macsim: cannot read the script " + HostPath("/Scripts/Folder") + ": Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunProgram(kProgram, "en_US", "", "", c.settings);
+        const std::string setting = c.settings.begin()->first + "=" + c.settings.begin()->second;
+        EXPECT_EQ(run.status, c.status) << setting << "\n" << run.errors;
+        EXPECT_NE(run.errors.find(c.says), std::string::npos) << setting << "\n" << run.errors;
+        EXPECT_EQ(Tree(wyntest::Root()), laid) << setting;
     }
 }
 

@@ -97,6 +97,35 @@ TEST_F(AlertWindowTest, AnsweredByClickReturnAndEscape)
     }
 }
 
+// A stop alert reports a failure: shown, it is said on standard error too, whether or not
+// anybody answers it. Notes and cautions stay on screen.
+TEST_F(AlertWindowTest, AStopAlertShownIsSaidOnStandardError)
+{
+    const struct {
+        AlertType type;
+        const char* message;
+        const char* explanation;
+        const char* said;
+    } cases[] = {
+        {kAlertStopAlert, "Fatal", "A vital file is damaged.\nError opening file \"/a\"",
+         "macsim: the alert \"Fatal\" says: A vital file is damaged.\nError opening file \"/a\"\n"},
+        {kAlertStopAlert, "Disk error", "", "macsim: an alert says: Disk error\n"},
+        {kAlertNoteAlert, "Done", "The disc was read.", ""},
+        {kAlertCautionAlert, "Careful", "The disc is nearly full.", ""},
+    };
+    for (const auto& c : cases) {
+        Str255 message, explanation;
+        macsim::ToPascal(c.message, message);
+        macsim::ToPascal(c.explanation, explanation);
+        macsim::TestApi::PressKey("Return");
+        testing::internal::CaptureStderr();
+        SInt16 hit = 0;
+        EXPECT_EQ(StandardAlert(c.type, message, *c.explanation ? explanation : nullptr, nullptr, &hit), noErr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.message;
+        EXPECT_EQ(hit, kAlertStdAlertOKButton);
+    }
+}
+
 TEST_F(AlertWindowTest, LongTextsWrapInsideTheWindowAndButtonsKeepTheirOrder)
 {
     macsim::AlertRecord record;
