@@ -280,7 +280,7 @@ void WYNInstallApp::Quit(int status)
     std::exit(macsim::RunWatch::ExitStatus(status));
 }
 
-void WYNInstallApp::EndUnansweredRun()
+void WYNInstallApp::CancelRun()
 {
     if (installing || pDownloadDlg) {
         bCancel.store(true, std::memory_order_release);

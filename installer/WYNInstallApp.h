@@ -220,11 +220,11 @@ public:
     // Ends the process with status (0 success, 1 the user's cancel, else a failure), or 3
     // once the run was ended for want of an answer.
     [[noreturn]] void Quit(int status);
-    // Main thread, whenever the event loop would wait once a run nothing can answer any
-    // more is ending: it ends as the user's cancel would. An install or download under way
+    // Main thread, whenever the event loop would wait once a run is ending because nothing
+    // can answer it any more or a stop signal came: it ends as the user's cancel would. An install or download under way
     // stops, is undone in its dialog, and the run ends after it; at any other time every
     // page and box closes, so nothing of the product is written before the install.
-    void EndUnansweredRun();
+    void CancelRun();
 
     // ---- Post-install actions (PostInstall.cpp) ----
     // Runs the product's shell command, in the simulated root, its placeholders handed over

@@ -45,7 +45,6 @@ struct State {
     std::atomic<bool> inProcess{false};
     std::atomic<bool> endAsked{false};
     std::atomic<bool> unanswered{false};  // the end asked for is for want of an answer
-    std::atomic<bool> signalServed{false};
     std::atomic<bool> handedOver{false};
     std::atomic<int> work{0};
     std::atomic<int> asking{0};
@@ -129,11 +128,14 @@ const char* SignalName(int signal)
     }
 }
 
-// A stop signal taken since the last look ends the run as its user's cancel would.
+// The status a process ends with when its run was ended but it did not end it itself.
+int EndedStatus() { return S().unanswered ? RunWatch::kUnanswered : RunWatch::kCancelled; }
+
+// A stop signal taken ends the run as its user's cancel would (once: AskEnd asks once).
 void ServeSignal()
 {
     const int signal = gSignal.load();
-    if (!signal || S().signalServed.exchange(true))
+    if (!signal || S().endAsked)
         return;
     AskEnd(std::string("stopped by ") + SignalName(signal) +
                ": what is on screen is cancelled as its user would, and the run ends",
@@ -194,7 +196,7 @@ void Watch()
         ServeSignal();
         if (Look()) {
             std::fflush(nullptr);
-            _exit(S().unanswered ? RunWatch::kUnanswered : RunWatch::kCancelled);
+            _exit(EndedStatus());
         }
     }
 }
@@ -259,7 +261,7 @@ void RunWatch::ServeEnd()
         return;
     }
     std::fflush(nullptr);
-    std::exit(S().unanswered ? kUnanswered : kCancelled);
+    std::exit(EndedStatus());
 }
 
 RunWatch::Work::Work() { ++S().work; }

@@ -15,8 +15,8 @@
 //
 // A program that asks for it (EndOnSignals) takes SIGTERM, SIGINT and SIGHUP as its user's
 // cancel of what is on screen, with a display or without: the same end handler serves it,
-// a message names the signal, and the program's own status stands (1 after the cancel, 0
-// when the product was already installed). Further signals do not cut that end short.
+// a message names the signal, and the program's own status stands (a cancel's, or success
+// when its work was already done). Further signals do not cut that end short.
 //
 // A program that hands its run over to a program it launched (HandOver) stops its script
 // and its watch, passes the stop signals on, and ends with that program's status once it
@@ -34,8 +34,9 @@ class RunWatch {
 public:
     // The status for "the script could not drive the run".
     static constexpr int kUnanswered = 3;
-    // The user's cancel, and a run handed over that did not end on its own.
+    // The user's cancel: a run stopped by a signal that its program did not end itself.
     static constexpr int kCancelled = 1;
+    // A failure: the program a run was handed over to was killed or cannot be waited for.
     static constexpr int kHandOverFailed = 2;
 
     // The program's way to end a run (main thread, from the event loop, called again each

@@ -43,9 +43,9 @@ int main()
     WYNInstallApp* installer = new WYNInstallApp(ResourceBaseOf(rel).c_str());
     macsim::SetExitHandler(nullptr);
     installer->nLanguage = language;
-    // A headless run that nothing can answer any more ends as a cancel does.
-    macsim::RunWatch::SetEndHandler([installer] { installer->EndUnansweredRun(); });
-    // So does a run stopped by SIGTERM, SIGINT or SIGHUP: what is on screen is cancelled.
+    // A headless run that nothing can answer any more ends as a cancel does, and so does a
+    // run stopped by SIGTERM, SIGINT or SIGHUP: what is on screen is cancelled.
+    macsim::RunWatch::SetEndHandler([installer] { installer->CancelRun(); });
     macsim::RunWatch::EndOnSignals();
     char none[] = "";
     if (installer->Start(nullptr, nullptr, none, 0) != 0) {

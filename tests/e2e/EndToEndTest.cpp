@@ -547,7 +547,10 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, Install, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Runs that nothing can answer any more end by themselves, say why, and leave no half
-// install; work that takes longer than the quiet time is never ended for it.
+// install; work that takes longer than the quiet time is never ended for it. A run stopped
+// by SIGTERM, SIGINT or SIGHUP ends as its user's cancel of what is on screen: an install
+// under way is undone, the completion page quits as its Finish does, and the program the
+// caller started passes the signal on to a relaunched copy.
 struct EndCase {
     const char* name;
     ProductShape shape;
@@ -556,11 +559,39 @@ struct EndCase {
     int status;
     std::function<void(const Outcome&)> check;
     bool stalledDownload = false;  // the archive is downloaded, the server silent for a while
+    SignalWhen stop = {};          // signals sent to the program started
 };
 
 constexpr int kQuietSeconds = 2;  // shorter than a stall
 
 const char kAFile[] = "/Applications/A file";
+
+// Some file of the product is on the destination already (the destination page's write
+// test makes the folder itself).
+bool CopyingBegun()
+{
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(HostPath(Dest()), ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file())
+            return true;
+    return false;
+}
+
+// The question Cancel asks above the installing dialog is up, the install paused under it.
+bool CancelAsked()
+{
+    return ReadFile("/run-journal.txt").find("Do you really want to stop the installation?") != std::string::npos;
+}
+
+bool KeysWritten() { return ReadFile("/Library/Preferences/WYN.reg").find("E2E Product") != std::string::npos; }
+
+// Up to the setup type's Next and the steps given, then waiting for nothing the run will
+// show, so that the script never ends the run and a signal alone does.
+std::string InstallAndHold(const std::string& steps = "")
+{
+    return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + steps + "wait-dialog 99 600\n";
+}
 
 const EndCase kEndCases[] = {
     {"NobodyAnswersTheWelcomePage", {}, nullptr,
@@ -632,13 +663,34 @@ const EndCase kEndCases[] = {
     {"ADownloadThatStallsLongerThanTheQuietTime", {true, false, false, "served by the test"},
      [] { return ReadAndAnswer() + TypicalInstall(); }, {}, 0,
      [](const Outcome&) { ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"}); }, true},
+    // A second signal while the first is served does not cut the undo short.
+    {"TermThenIntWhileTheInstallAsksToStop", {true, false, true, "", false, "", "Typical", 48 << 20},
+     [] {
+         return InstallAndHold("wait-dialog 16 60\nclick-in-dialog 16 370 123\nread-text \"Stop the installation\" 60\n");
+     },
+     {"macsim: stopped by SIGTERM"}, 1,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         EXPECT_EQ(ReadFile("/Library/Preferences/WYN.reg").find("E2E Product"), std::string::npos);
+     },
+     false, {CancelAsked, {SIGTERM, SIGINT}}},
+    {"IntOnTheCompletionPage", {}, [] { return InstallAndHold(); }, {"macsim: stopped by SIGINT"}, 0,
+     [](const Outcome&) {
+         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
+         EXPECT_TRUE(ReadUninstallLog(Dest()).present);
+         ExpectCleanedUp();
+     },
+     false, {KeysWritten, {SIGINT}}},
+    {"HupToTheProgramOfATwoDiscProduct", {true, true, true, ""}, [] { return InstallAndHold(); },
+     {"macsim: stopped by SIGHUP"}, 1, [](const Outcome&) { ExpectNothingInstalled(); }, false,
+     {CopyingBegun, {SIGHUP}}},
 };
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
-class Unanswered : public ::testing::TestWithParam<EndCase> {};
+class RunEnds : public ::testing::TestWithParam<EndCase> {};
 
-TEST_P(Unanswered, EndsByItself)
+TEST_P(RunEnds, SayingWhy)
 {
     const EndCase& c = GetParam();
     wyntest::DownloadTestServer server;
@@ -648,7 +700,7 @@ TEST_P(Unanswered, EndsByItself)
     std::map<std::string, std::string> settings{{"MACSIM_QUIET_SECONDS", std::to_string(kQuietSeconds)}};
     if (!c.script)
         settings["MACSIM_SCRIPT"] = "";
-    o.run = RunInstaller(c.script ? c.script() : "", "", 120, Places::kProgram, RootNamed::Absolute, settings);
+    o.run = RunInstaller(c.script ? c.script() : "", "", 120, Places::kProgram, RootNamed::Absolute, settings, c.stop);
     ASSERT_TRUE(o.run.finished) << "the run did not end by itself\n" << o.run.errors;
     EXPECT_EQ(o.run.status, c.status) << o.run.errors;
     EXPECT_FALSE(o.run.outlived) << "a program of the run ran on after the one its caller started";
@@ -661,93 +713,7 @@ TEST_P(Unanswered, EndsByItself)
     c.check(o);
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, Unanswered, ::testing::ValuesIn(kEndCases),
+INSTANTIATE_TEST_SUITE_P(EndToEnd, RunEnds, ::testing::ValuesIn(kEndCases),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
-
-// A run stopped by SIGTERM, SIGINT or SIGHUP ends as its user's cancel of what is on screen:
-// an install under way is undone, the completion page quits as its Finish does, and the
-// program the caller started passes the signal on to a relaunched copy.
-struct StopCase {
-    const char* name;
-    ProductShape shape;
-    std::function<std::string()> script;
-    std::function<bool()> when;  // the signals go once this holds
-    std::vector<int> signals;
-    const char* says;
-    int status;
-    std::function<void(const Outcome&)> check;
-};
-
-// Some file of the product is on the destination already (the destination page's write
-// test makes the folder itself).
-bool CopyingBegun()
-{
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(HostPath(Dest()), ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file())
-            return true;
-    return false;
-}
-
-// The question Cancel asks above the installing dialog is up, the install paused under it.
-bool CancelAsked()
-{
-    return ReadFile("/run-journal.txt").find("Do you really want to stop the installation?") != std::string::npos;
-}
-
-bool KeysWritten() { return ReadFile("/Library/Preferences/WYN.reg").find("E2E Product") != std::string::npos; }
-
-// Up to the setup type's Next, then waiting for nothing the run will show, so that the
-// script never ends the run and the signal alone does.
-std::string InstallAndHold()
-{
-    return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + "wait-dialog 99 600\n";
-}
-
-const StopCase kStopCases[] = {
-    // A second signal while the first is served does not cut the undo short.
-    {"TermThenIntWhileTheInstallAsksToStop", {true, false, true, "", false, "", "Typical", 48 << 20},
-     [] {
-         return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
-                "wait-dialog 16 60\nclick-in-dialog 16 370 123\nread-text \"Stop the installation\" 60\n"
-                "wait-dialog 99 600\n";
-     },
-     CancelAsked, {SIGTERM, SIGINT}, "macsim: stopped by SIGTERM", 1,
-     [](const Outcome&) {
-         ExpectNothingInstalled();
-         EXPECT_EQ(ReadFile("/Library/Preferences/WYN.reg").find("E2E Product"), std::string::npos);
-     }},
-    {"IntOnTheCompletionPage", {}, InstallAndHold, KeysWritten, {SIGINT}, "macsim: stopped by SIGINT", 0,
-     [](const Outcome&) {
-         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
-         EXPECT_TRUE(ReadUninstallLog(Dest()).present);
-         ExpectCleanedUp();
-     }},
-    {"HupToTheProgramOfATwoDiscProduct", {true, true, true, ""}, InstallAndHold, CopyingBegun, {SIGHUP},
-     "macsim: stopped by SIGHUP", 1, [](const Outcome&) { ExpectNothingInstalled(); }},
-};
-
-void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
-
-class Stopped : public ::testing::TestWithParam<StopCase> {};
-
-TEST_P(Stopped, EndsAsACancel)
-{
-    const StopCase& c = GetParam();
-    wyntest::DownloadTestServer server;
-    Outcome o;
-    ASSERT_TRUE(LayServedDisc(c.shape, false, server, o));
-    o.run = RunInstaller(c.script(), "", 120, Places::kProgram, RootNamed::Absolute, {}, {c.when, c.signals});
-    ASSERT_TRUE(o.run.finished) << "the run did not end\n" << o.run.errors;
-    EXPECT_EQ(o.run.status, c.status) << o.run.errors;
-    EXPECT_FALSE(o.run.outlived) << "a program of the run ran on after the one its caller started";
-    EXPECT_NE(o.run.errors.find(c.says), std::string::npos) << o.run.errors;
-    SCOPED_TRACE("the run's standard error:\n" + o.run.errors);
-    c.check(o);
-}
-
-INSTANTIATE_TEST_SUITE_P(EndToEnd, Stopped, ::testing::ValuesIn(kStopCases),
-                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
