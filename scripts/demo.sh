@@ -19,6 +19,10 @@
 #                     installed and nothing is built (the tests use their own build this way)
 #   WYN_DEMO_SANDBOX  the folder the sandbox is made in (default: a new one under /tmp);
 #                     it is kept, for you to look at
+#   MACSIM_DISPLAY    headless runs without a screen even when DISPLAY is set; the demo
+#                     sets it itself otherwise (x11 with a DISPLAY, headless without),
+#                     and says so when it replaces a value of yours. MACSIM_ROOT,
+#                     MACSIM_SCRIPT, MACSIM_SHOTS and MACSIM_JOURNAL are the sandbox's own.
 #   JOBS              parallel build jobs (default: all cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +41,12 @@ done
 headless=0
 [[ -z "${DISPLAY:-}" || "${MACSIM_DISPLAY:-}" == headless ]] && headless=1
 [[ $headless == 1 ]] && scripted=1
+display=x11
+[[ $headless == 1 ]] && display=headless
+if [[ -n "${MACSIM_DISPLAY:-}" && "$MACSIM_DISPLAY" != "$display" ]]; then
+  echo "demo.sh: MACSIM_DISPLAY=$MACSIM_DISPLAY is replaced by $display" \
+    "($([[ -z "${DISPLAY:-}" ]] && echo "no DISPLAY is set" || echo "DISPLAY is $DISPLAY"))" >&2
+fi
 
 # Whether an X server answers on $DISPLAY: asked directly when xdpyinfo is there, else by
 # the server's socket (local displays) or port (remote ones).
@@ -160,12 +170,11 @@ fi
 export MACSIM_ROOT=$root
 export MACSIM_JOURNAL=$sandbox/journal.txt
 export MACSIM_SHOTS=$shots
+export MACSIM_DISPLAY=$display
 if [[ $scripted == 1 ]]; then
   export MACSIM_SCRIPT=$script
-  [[ $headless == 1 ]] && export MACSIM_DISPLAY=headless
   echo "demo.sh: running the installer, the script answering its pages"
 else
-  export MACSIM_DISPLAY=x11
   echo "demo.sh: the installer opens in a window; click through its pages"
 fi
 

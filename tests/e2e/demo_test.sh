@@ -13,11 +13,14 @@ if [[ $(head -n 1 <<<"$help") != "The project's run command"* || $(tail -n 1 <<<
   echo "demo_test: --help printed more or less than the usage:"; echo "$help"; exit 1
 fi
 
-output=$(env -u DISPLAY WYN_DEMO_BUILD="$build_dir" WYN_DEMO_SANDBOX="$sandbox" \
+# Without a display, a MACSIM_DISPLAY asking for one is replaced, and the demo says so.
+output=$(env -u DISPLAY MACSIM_DISPLAY=x11 WYN_DEMO_BUILD="$build_dir" WYN_DEMO_SANDBOX="$sandbox" \
          timeout 100 "$source_dir/scripts/demo.sh" 2>&1)
 status=$?
 echo "$output"
 [[ $status == 0 ]] || { echo "demo_test: demo.sh ended with status $status"; exit 1; }
+grep -qF "demo.sh: MACSIM_DISPLAY=x11 is replaced by headless (no DISPLAY is set)" <<<"$output" ||
+  { echo "demo_test: demo.sh did not say it replaced MACSIM_DISPLAY"; exit 1; }
 for label in "installed product" "uninstall log" "screenshots"; do
   path=$(sed -n "s/^$label: //p" <<<"$output")
   if [[ -z "$path" || ! -e "$path" ]]; then
