@@ -108,9 +108,9 @@ public:
 
     // The run goes on in the launched program copy: this process answers for it and ends
     // it no more (its script stops, its screen goes), passes stop signals on to it (one taken
-    // before, too) until it has ended, never after, waits for it and answers
-    // the status to end with: the copy's own, or 2 when it ended otherwise (killed, or not
-    // waitable), said on standard error.
+    // before, too) until it has ended, never after, waits for it and answers the status to
+    // end with: the copy's own, or 2 when it ended otherwise (killed, or not waitable), said
+    // on standard error.
     static int HandOver(const ProcessSerialNumber& copy);
 
     // The script runner: a script started; it ended after its last line (ok) or at a step
