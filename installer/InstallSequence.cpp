@@ -10,6 +10,7 @@
 #include "InstallerGlobals.h"
 #include "Posix.h"
 #include "RunFolders.h"
+#include "RunWatch.h"
 #include "SafePath.h"
 #include "UserName.h"
 #include "WYNFile.h"
@@ -214,8 +215,9 @@ int WYNInstallApp::RelaunchFromTemporaryCopy(WYNString* error)
         return SetError(error, failed), -1;
     const WYNString copy = WYNString(folder.c_str()) + u"/" + strModuleName + u".app";
     Dossier everything;
+    // A stop signal cuts the copy short (no event loop serves one meanwhile).
     bool copied = CopyFolder(&everything, strInstallSrc + u"/" + strModuleName + u".app", copy,
-                             nullptr, nullptr, nullptr, nullptr, true) != 0;
+                             nullptr, nullptr, macsim::RunWatch::StopFlag(), nullptr, true) != 0;
     // Without this file the copy would relaunch itself again: a write that fails is a
     // failed copy.
     const std::string source = strInstallSrc.ToString();
@@ -228,9 +230,17 @@ int WYNInstallApp::RelaunchFromTemporaryCopy(WYNString* error)
         return SetError(error, failed), -1;
     }
     BeforeQuit();
+    // A stop up to here stops the relaunch; one from here on goes to the copy, which takes
+    // it once its handlers are in place.
+    if (macsim::RunWatch::StopServed()) {
+        WYNDestroyDirectory(WYNString(folder.c_str()));
+        return 2;
+    }
+    macsim::RunWatch::StopsHeld held;
     if (!WYNCreateProcess(copy, &m_copy))
         return SetError(error, u"Setup cannot be launched. Please contact support"), -1;
     m_copyLaunched = true;
+    m_copyFolder = folder.c_str();
     return 1;
 }
 

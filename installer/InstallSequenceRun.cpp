@@ -59,6 +59,7 @@ int WYNInstallApp::RunInstallSequence()
     switch (RelaunchFromTemporaryCopy(&error)) {
     case 0: break;
     case 1: return kExitSuccess;
+    case 2: return kExitCancelled;
     default: return failed();
     }
     PruneLanguages();

@@ -260,6 +260,9 @@ void WYNInstallApp::Quit(int status)
     if (m_copyLaunched) {
         std::fflush(nullptr);
         status = macsim::RunWatch::HandOver(ProcessSerialNumber{m_copy.psnHigh, m_copy.psnLow});
+        // The copy removes its folder as it quits; one that ended otherwise (stopped before
+        // its application started, or killed) left it.
+        WYNDestroyDirectory(m_copyFolder);
     }
 
     // Tell the program that started this one that the install is over.

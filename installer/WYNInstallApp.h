@@ -153,7 +153,8 @@ public:
     void BindPlugins();
     bool LoadConfiguration(WYNString* error);
     // Multi-disc products run from a copy of the installer: 0 not needed, 1 the copy was
-    // started (quit now: Quit waits for the copy and ends with its status), -1 failed.
+    // started (quit now: Quit waits for the copy and ends with its status), 2 a stop signal
+    // came first (the partial copy is removed), -1 failed.
     int RelaunchFromTemporaryCopy(WYNString* error);
     void TakeConfigurationTexts();
     // Drops from the configuration's language mask the languages without resource files,
@@ -350,6 +351,7 @@ private:
     // The relaunched copy the run went on in.
     PROCESS_INFORMATION m_copy{};
     bool m_copyLaunched = false;
+    WYNString m_copyFolder;  // the run folder it lives in
 
     std::atomic<bool> m_beforeQuitDone{false};
     std::atomic<bool> m_temporaryFilesRemoved{false};

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,10 +34,24 @@ constexpr auto kLookEvery = std::chrono::milliseconds(200);
 
 enum ScriptState { kNoScript, kScriptRunning, kScriptEnded };
 
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 // What a signal handler touches: lock-free atomics only.
 std::atomic<int> gSignal{0};       // the first stop signal taken, 0 before
-std::atomic<pid_t> gHandedTo{0};   // the program the run was handed over to
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
+std::atomic<bool> gStop{false};    // a stop signal was taken
+std::atomic<pid_t> gHandedTo{0};   // the program the run is handed over to while it runs
+std::atomic<int> gHandedToFd{-1};  // its process descriptor, which never names another process
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
+
+sigset_t StopSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kStopSignals)
+        sigaddset(&set, signal);
+    return set;
+}
 
 struct State {
     std::mutex mutex;  // the handler; the watch's look, and the end of the process
@@ -142,15 +158,31 @@ void ServeSignal()
            false);
 }
 
+// Passes a signal on to the program the run is handed over to; false when there is none.
+bool PassOn(int signal)
+{
+    const pid_t copy = gHandedTo.load();
+    if (copy <= 0)
+        return false;
+    // Without a descriptor (a system that has none) the process id serves while the copy
+    // runs.
+    const int fd = gHandedToFd.load();
+    if (fd >= 0)
+        syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0);
+    else
+        ::kill(copy, signal);
+    return true;
+}
+
 extern "C" void OnStopSignal(int signal)
 {
     const int saved = errno;
-    const pid_t copy = gHandedTo.load();
-    if (copy > 0) {
-        ::kill(copy, signal);
-    } else {
+    if (!PassOn(signal)) {
         int none = 0;
         gSignal.compare_exchange_strong(none, signal);
+        gStop = true;
+        // The run may have been handed over meanwhile, after HandOver looked for a signal.
+        PassOn(signal);
     }
     errno = saved;
 }
@@ -286,15 +318,38 @@ void RunWatch::EndOnSignals()
     action.sa_handler = OnStopSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    sigset_t taken;
+    sigemptyset(&taken);
+    for (int signal : kStopSignals) {
         // A signal its starter told it to ignore (a job in the background) stays ignored.
         struct sigaction before {};
         if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
             continue;
-        sigaction(signal, &action, nullptr);
+        if (sigaction(signal, &action, nullptr) == 0)
+            sigaddset(&taken, signal);
     }
+    // Held by the program that launched this one until now: those that waited come now.
+    pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
     StartWatch();
 }
+
+bool RunWatch::StopServed()
+{
+    if (!gSignal.load())
+        return false;
+    ServeSignal();
+    return true;
+}
+
+const std::atomic<bool>* RunWatch::StopFlag() { return &gStop; }
+
+RunWatch::StopsHeld::StopsHeld()
+{
+    const sigset_t stops = StopSet();
+    pthread_sigmask(SIG_BLOCK, &stops, &before_);
+}
+
+RunWatch::StopsHeld::~StopsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 int RunWatch::HandOver(const ProcessSerialNumber& copy)
 {
@@ -304,14 +359,24 @@ int RunWatch::HandOver(const ProcessSerialNumber& copy)
         S().handedOver = true;
         S().stopped = true;  // the watch looks no more
     }
+    // Signals go through a descriptor of the copy: once it has ended and been waited for,
+    // its process id may be another process's.
+    gHandedToFd = int(syscall(SYS_pidfd_open, pid, 0));
     gHandedTo = pid;
-    // A stop signal that came before the copy could be told of goes to it now.
+    // A stop signal that came before the copy could be told of goes to it now; it waits,
+    // held, for the copy's handlers.
     if (const int signal = gSignal.load())
-        ::kill(pid, signal);
+        PassOn(signal);
     // The copy runs the script from its first line and shows its own screen.
     Script::StopFromEnvironment();
     if (Display::Get().IsX11())
         Display::Get().UseHeadless();
+    // Until the copy is waited for, its process id is its own: nothing is passed on from
+    // then on (a signal is this process's own, and it ends anyway).
+    siginfo_t info{};
+    while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    gHandedTo = 0;
     int waited = 0;
     if (!WaitForLaunched(&copy, &waited)) {
         std::fprintf(stderr, "macsim: the program the run went on in (process %d) cannot be waited for\n", int(pid));

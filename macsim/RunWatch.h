@@ -16,15 +16,20 @@
 // A program that asks for it (EndOnSignals) takes SIGTERM, SIGINT and SIGHUP as its user's
 // cancel of what is on screen, with a display or without: the same end handler serves it,
 // a message names the signal, and the program's own status stands (a cancel's, or success
-// when its work was already done). Further signals do not cut that end short.
+// when its work was already done). Further signals do not cut that end short. Where no
+// event loop runs (the program's start, a long step of the main thread), the program looks
+// for a stop itself (StopServed, StopFlag).
 //
 // A program that hands its run over to a program it launched (HandOver) stops its script
-// and its watch, passes the stop signals on, and ends with that program's status once it
-// has ended.
+// and its watch, passes the stop signals on while that program runs, never after, and ends
+// with that program's status once it has ended. The program it hands over to is launched
+// with the stop signals held (StopsHeld), so that each one passed on waits for its handlers.
 #pragma once
 
 #include "ProcessInfo.h"
 
+#include <atomic>
+#include <csignal>
 #include <functional>
 #include <string>
 
@@ -75,13 +80,37 @@ public:
     };
 
     // Stop signals end the run as the user's cancel (see above); the program's main calls
-    // it once, before its event loop.
+    // it once, first, so that no signal can end it by the default action while it makes
+    // files. The stop signals are unblocked then: a program launched with them held takes
+    // those that waited once its handlers are in place.
     static void EndOnSignals();
 
+    // Where no event loop serves a stop signal: true when one was taken, its message said
+    // now (once). The end handler is not called; the caller ends what it does.
+    static bool StopServed();
+    // Set once a stop signal is taken (and not passed on): a cancel flag for a long step of
+    // the main thread (a copy) that no event loop interrupts.
+    static const std::atomic<bool>* StopFlag();
+
+    // While one is held, a program this thread launches starts with the stop signals
+    // blocked, so none can end it before its handlers are in place (EndOnSignals unblocks
+    // them). The signals meanwhile are taken by the process's other threads.
+    class StopsHeld {
+    public:
+        StopsHeld();
+        ~StopsHeld();
+        StopsHeld(const StopsHeld&) = delete;
+        StopsHeld& operator=(const StopsHeld&) = delete;
+
+    private:
+        sigset_t before_;
+    };
+
     // The run goes on in the launched program copy: this process answers for it and ends
-    // it no more (its script stops, its screen goes), passes stop signals on to it, waits
-    // for it and answers the status to end with: the copy's own, or 2 when it ended
-    // otherwise (killed, or not waitable), said on standard error.
+    // it no more (its script stops, its screen goes), passes stop signals on to it (one taken
+    // before, too) until it has ended, never after, waits for it and answers the status to
+    // end with: the copy's own, or 2 when it ended otherwise (killed, or not waitable), said
+    // on standard error.
     static int HandOver(const ProcessSerialNumber& copy);
 
     // The script runner: a script started; it ended after its last line (ok) or at a step

@@ -12,8 +12,25 @@
 #include <malloc.h>
 #include <string>
 
+namespace {
+
+// The end of a run that the install never began: the application's own folders go, and
+// the status is a cancel's (or, for a run nobody answered, the watch's).
+int Ended(WYNInstallApp* installer)
+{
+    delete installer;
+    std::fflush(nullptr);
+    return macsim::RunWatch::ExitStatus(kExitCancelled);
+}
+
+}  // namespace
+
 int main()
 {
+    // The stop signals first: from here on a stop ends the run the program's way, never by
+    // the default action halfway through writing a file. The end handlers come below, as
+    // there is something to end.
+    macsim::RunWatch::EndOnSignals();
     // The install's threads make tens of thousands of small blocks (paths, queued entries,
     // the lists of what was written); their heaps grow in steps of 16 MB instead of 128 KB,
     // which took one system call for every few hundred files.
@@ -33,12 +50,17 @@ int main()
                      (strLangPath.ToString() + "/" + strAppName.ToString()).c_str());
         return kExitFailed;
     }
+    // Nothing made yet: a stop taken so far ends the run here.
+    if (macsim::RunWatch::StopServed())
+        return kExitCancelled;
     // A resource set the application object cannot use ends the process inside its
-    // constructor, after its alert; that is a failed start, not a quiet end.
+    // constructor, after its alert; that is a failed start, not a quiet end. A stop, or a
+    // run nobody answers, answers that alert as its OK does.
+    macsim::RunWatch::SetEndHandler([] { QuitApplicationEventLoop(); });
     macsim::SetExitHandler([] {
         std::fprintf(stderr, "Wyn installer: the resource files of the language cannot be used\n");
         std::fflush(nullptr);
-        std::exit(kExitFailed);
+        std::exit(macsim::RunWatch::ExitStatus(kExitFailed));
     });
     WYNInstallApp* installer = new WYNInstallApp(ResourceBaseOf(rel).c_str());
     macsim::SetExitHandler(nullptr);
@@ -46,7 +68,8 @@ int main()
     // A headless run that nothing can answer any more ends as a cancel does, and so does a
     // run stopped by SIGTERM, SIGINT or SIGHUP: what is on screen is cancelled.
     macsim::RunWatch::SetEndHandler([installer] { installer->CancelRun(); });
-    macsim::RunWatch::EndOnSignals();
+    if (macsim::RunWatch::StopServed())
+        return Ended(installer);
     char none[] = "";
     if (installer->Start(nullptr, nullptr, none, 0) != 0) {
         std::fprintf(stderr, "Wyn installer: the backdrop window cannot be created\n");
@@ -54,5 +77,5 @@ int main()
     }
     // The install ends the process itself; an event loop that ended first (a quit asked
     // for before the install began) installed nothing.
-    return macsim::RunWatch::ExitStatus(kExitCancelled);
+    return Ended(installer);
 }

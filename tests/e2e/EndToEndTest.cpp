@@ -560,6 +560,7 @@ struct EndCase {
     std::function<void(const Outcome&)> check;
     bool stalledDownload = false;  // the archive is downloaded, the server silent for a while
     SignalWhen stop = {};          // signals sent to the program started
+    std::function<void()> arrange = nullptr;  // after the disc is laid
 };
 
 constexpr int kQuietSeconds = 2;  // shorter than a stall
@@ -585,6 +586,32 @@ bool CancelAsked()
 }
 
 bool KeysWritten() { return ReadFile("/Library/Preferences/WYN.reg").find("E2E Product") != std::string::npos; }
+
+bool AtOnce() { return true; }
+
+// The framework's alert about a resource file is up (read by the script into the journal).
+bool FatalAlertUp() { return ReadFile("/run-journal.txt").find("A vital file is damaged") != std::string::npos; }
+
+// The two-disc program copies itself into the temporary folder and has not launched the copy.
+bool RelaunchCopying()
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(HostPath("/private/tmp/TemporaryItems"), ec))
+        if (entry.path().filename().string().rfind("WYNTempSetup", 0) == 0)
+            return ReadFile("/run-journal.txt").find("launch\t") == std::string::npos;
+    return false;
+}
+
+bool CopyLaunched() { return ReadFile("/run-journal.txt").find("launch\t") != std::string::npos; }
+
+// A run stopped before it made anything: not even the registry file, its scratch files or
+// the framework's folder beside the bundle.
+void ExpectNothingMade()
+{
+    ExpectNothingInstalled();
+    EXPECT_EQ(wyntest::ListTree(HostPath("/Library/Preferences")), "");
+    EXPECT_FALSE(fs::exists(HostPath(std::string(Places::kDisc) + "/Temp")));
+}
 
 // Up to the setup type's Next and the steps given, then waiting for nothing the run will
 // show, so that the script never ends the run and a signal alone does.
@@ -684,6 +711,27 @@ const EndCase kEndCases[] = {
     {"HupToTheProgramOfATwoDiscProduct", {true, true, true, ""}, [] { return InstallAndHold(); },
      {"macsim: stopped by SIGHUP"}, 1, [](const Outcome&) { ExpectNothingInstalled(); }, false,
      {CopyingBegun, {SIGHUP}}},
+    // Taken at the first moment it may be: nothing is there to cancel yet.
+    {"TermBeforeTheProgramStarts", {}, TypicalInstall, {"macsim: stopped by SIGTERM"}, 1,
+     [](const Outcome&) { ExpectNothingMade(); }, false, {AtOnce, {SIGTERM}, true}},
+    // Answered as its OK would be: the start fails as it does then, and says why.
+    {"TermOnTheFatalAlert", {}, [] { return std::string("read-text \"Fatal\" 60\nwait-dialog 99 600\n"); },
+     {"macsim: stopped by SIGTERM", "Wyn installer: the resource files of the language cannot be used"}, 2,
+     [](const Outcome&) { ExpectNothingInstalled(); }, false, {FatalAlertUp, {SIGTERM}},
+     [] { fs::remove(HostPath(std::string(Places::kData) + "/Languages/English/Setup.erm")); }},
+    // The relaunch stops, and its partial copy goes.
+    {"TermWhileATwoDiscProgramCopiesItself", {true, true, true, "", false, "", "Typical", 48 << 20},
+     [] { return InstallAndHold(); }, {"macsim: stopped by SIGTERM"}, 1,
+     [](const Outcome& o) {
+         ExpectNothingInstalled();
+         for (const auto& fields : o.run.journal)
+             EXPECT_NE(fields.at(0), "launch");
+     },
+     false, {RelaunchCopying, {SIGTERM}}},
+    // Passed on to the copy, which takes it once its handlers are in place.
+    {"IntAsTheTwoDiscCopyIsLaunched", {true, true, true, ""}, [] { return InstallAndHold(); },
+     {"macsim: stopped by SIGINT"}, 1, [](const Outcome&) { ExpectNothingInstalled(); }, false,
+     {CopyLaunched, {SIGINT}}},
 };
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
@@ -696,6 +744,8 @@ TEST_P(RunEnds, SayingWhy)
     wyntest::DownloadTestServer server;
     Outcome o;
     ASSERT_TRUE(LayServedDisc(c.shape, c.stalledDownload, server, o));
+    if (c.arrange)
+        c.arrange();
     WriteFile(kAFile, "not a folder");
     std::map<std::string, std::string> settings{{"MACSIM_QUIET_SECONDS", std::to_string(kQuietSeconds)}};
     if (!c.script)

@@ -207,7 +207,16 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
     int out[2];
     if (pipe(out) != 0)
         return run;
+    // Blocked before the fork, so no signal finds the child between fork and exec.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    for (int stop : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stops, stop);
+    if (signal.held)
+        sigprocmask(SIG_BLOCK, &stops, &before);
     const pid_t child = fork();
+    if (child != 0 && signal.held)
+        sigprocmask(SIG_SETMASK, &before, nullptr);
     if (child == 0) {
         setenv("MACSIM_LANGUAGE", "en_US", 1);
         setenv("MACSIM_DISPLAY", "headless", 1);
@@ -273,7 +282,7 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
             run.outlived = kill(-child, 0) == 0;
         }
         pollfd p{out[0], POLLIN, 0};
-        const int ready = poll(&p, 1, int(std::min<long long>(left.count(), 200)));
+        const int ready = poll(&p, 1, int(std::min<long long>(left.count(), signalled ? 200 : 10)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
