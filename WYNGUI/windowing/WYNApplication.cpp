@@ -139,6 +139,7 @@ WYNApplication::WYNApplication(const char* appName, const char* version, const c
     }
     if (!bound) {
         m_bFailed = true;
+        RemoveTempFolder();
         ExitToShell();
         return;
     }
@@ -179,16 +180,14 @@ WYNApplication::~WYNApplication()
         delete timer;
     }
     m_aTimers.clear();
-    if (m_bOwnsTempFolder) {
-        WYNDestroyDirectory(m_sTempFolder);
-        WYNSetApplicationTempDirectory(nullptr);
-    }
+    RemoveTempFolder();
 }
 
 void WYNApplication::Fatal(const char* text, const char* caption)
 {
     Alert(text, caption);
     m_bFailed = true;
+    RemoveTempFolder();
     ExitToShell();
 }
 
@@ -206,6 +205,17 @@ void WYNApplication::PrepareTempFolder()
     WCHAR system[MAX_PATH] = {};
     WYNGetTempDirectory(system, MAX_PATH);
     m_sTempFolder = system;
+}
+
+// The process may end without this object's destructor (a failed start ends in
+// ExitToShell): the folder this run made goes either way.
+void WYNApplication::RemoveTempFolder()
+{
+    if (!m_bOwnsTempFolder)
+        return;
+    m_bOwnsTempFolder = false;
+    WYNDestroyDirectory(m_sTempFolder);
+    WYNSetApplicationTempDirectory(nullptr);
 }
 
 std::string WYNApplication::GetResourcePath(const char* base, bool fromBundle)

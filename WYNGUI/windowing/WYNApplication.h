@@ -226,6 +226,7 @@ protected:
     void StoreLanguageValue();
     std::string ReadLanguageValue() const;
     void PrepareTempFolder();
+    void RemoveTempFolder();
     void Fatal(const char* text, const char* caption);
     bool IsMainThread() const;
     void DeleteFonts();

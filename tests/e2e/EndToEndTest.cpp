@@ -717,7 +717,12 @@ const EndCase kEndCases[] = {
     // Answered as its OK would be: the start fails as it does then, and says why.
     {"TermOnTheFatalAlert", {}, [] { return std::string("read-text \"Fatal\" 60\nwait-dialog 99 600\n"); },
      {"macsim: stopped by SIGTERM", "Wyn installer: the resource files of the language cannot be used"}, 2,
-     [](const Outcome&) { ExpectNothingInstalled(); }, false, {FatalAlertUp, {SIGTERM}},
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         // The framework's folder beside the bundle goes with the failed start.
+         EXPECT_FALSE(fs::exists(HostPath(std::string(Places::kDisc) + "/Temp")));
+     },
+     false, {FatalAlertUp, {SIGTERM}},
      [] { fs::remove(HostPath(std::string(Places::kData) + "/Languages/English/Setup.erm")); }},
     // The relaunch stops, and its partial copy goes.
     {"TermWhileATwoDiscProgramCopiesItself", {true, true, true, "", false, "", "Typical", 48 << 20},
