@@ -197,6 +197,40 @@ TEST_F(RegistryScript, KeysIntoAnExistingFile)
               "Path:/Applications/Demo\r\n");
 }
 
+// Undone, the script leaves the file as it found it, whatever other products hold there;
+// a script that fails half-way leaves nothing at all.
+TEST_F(RegistryScript, AnUndoneScriptLeavesNoKeyOfItsOwn)
+{
+    const std::string before = "$ROOT$\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Wyn software] #2\r\n"
+                               "[Other Product] #3\r\nPath:/Applications/Other\r\n"
+                               "[Demo Product] #3\r\n[1.0] #4\r\nName:Earlier Name\r\n";
+    WriteFile(RegistryFile(), before);
+    AddSampleScript(install.config);
+    ASSERT_EQ(install.InstallRegKeys(), 1);
+    ASSERT_NE(ReadFile(RegistryFile()), before);
+    ASSERT_TRUE(install.RemoveRegKeys());
+    EXPECT_EQ(ReadFile(RegistryFile()), before);
+
+    // A value another writer changed since, and a key it put under one made here, stay.
+    ASSERT_EQ(install.InstallRegKeys(), 1);
+    HKEY counts = 0, child = 0;
+    ASSERT_EQ(WYNRegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Wyn software\\Demo Product\\1.0", 0, 9, &counts), 0);
+    ASSERT_EQ(WYNRegSetValueEx(counts, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>("/Other"), 7), 0);
+    ASSERT_EQ(WYNRegOpenKeyEx(HKEY_CLASSES_ROOT, ".qix\\Theirs", 0, 6, &child), 0);
+    ASSERT_TRUE(install.RemoveRegKeys());
+    EXPECT_EQ(ReadFile(RegistryFile()),
+              "$ROOT$\r\n[.qix] #1\r\n[Theirs] #2\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Wyn software] #2\r\n"
+              "[Other Product] #3\r\nPath:/Applications/Other\r\n"
+              "[Demo Product] #3\r\n[1.0] #4\r\nName:Earlier Name\r\nPath:/Other\r\n");
+
+    WriteFile(RegistryFile(), before);
+    install.aUninstallKeys.RemoveAll();
+    AddKey(install.config, "HKEY_USERS\\Demo", {{"a", "b"}});  // the script's last key fails
+    EXPECT_EQ(install.InstallRegKeys(), 0);
+    EXPECT_EQ(ReadFile(RegistryFile()), before);
+    EXPECT_EQ(install.aUninstallKeys.GetSize(), 0);
+}
+
 TEST_F(RegistryScript, HostileOrUnmappableKeysFail)
 {
     const struct {
