@@ -6,6 +6,7 @@
 
 #include "ConfigReader.h"
 #include "CopyEngine.h"
+#include "Folders.h"
 #include "InstallFolders.h"
 #include "InstallerGlobals.h"
 #include "Posix.h"
@@ -342,11 +343,16 @@ void WYNInstallApp::RemoveSetupIni(bool success)
     // The settings an earlier run kept go only when this install went through.
     if (!success || config.updateMode)
         return;
-    char support[1040] = "";
+    // Looked for, never made: an Application Support folder made here would become the
+    // registry file's folder for every later call, and the keys written so far would stay
+    // behind in the other one.
+    FSRef folder;
+    UInt8 support[1040] = "";
     WYNString path;
     const std::string name = strExeName.ToString() + ".ini";
-    if (GetAPath(MacFourCC("asup"), sizeof support, support) &&
+    if (FSFindFolder(kOnSystemDisk, MacFourCC("asup"), kDontCreateFolder, &folder) == noErr &&
+        FSRefMakePath(&folder, support, sizeof support) == noErr &&
         name.find_first_of("/\\") == std::string::npos &&
-        JoinUnder(WYNString(support), name.c_str(), path))
+        JoinUnder(WYNString(reinterpret_cast<const char*>(support)), name.c_str(), path))
         WYNDeleteFile(path);
 }

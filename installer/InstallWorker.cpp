@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -267,7 +268,11 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     if (!WaitWhilePaused())
         return Fail(kInstallCancelled, WYNString());
     if (!InstallRegKeys())
-        return Fail(kInstallRegistryFailed, Formatted(118, WYNString()));
+        return errno == ENOSPC ? FailForRoom(kInstallRegistryFailed, RegistryFolder())
+                               : Fail(kInstallRegistryFailed, Formatted(118, WYNString()));
+    if (!WriteUninstallLog())
+        return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, strDestination)
+                               : Fail(kInstallCopyFailed, u"The uninstall log could not be written, so nothing was installed.");
     bInstallDone.store(1, std::memory_order_release);
 }
 
@@ -289,6 +294,9 @@ void RemoveFiles(const InstalledFiles& files)
 
 void WYNInstallApp::UndoInstall()
 {
+    if (!RemoveRegKeys())
+        std::fprintf(stderr, "%s: the keys this install wrote in %s could not be removed.\n", m_szAppName,
+                     RegistryFolder().ToString().c_str());
     RemoveFiles(aInstalledFiles);
     const std::string destination = strDestination.ToString();
     for (int i = aInstalledFolders.GetSize() - 1; i >= 0; --i) {

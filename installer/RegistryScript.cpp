@@ -4,10 +4,13 @@
 
 #include "InstallerGlobals.h"
 #include "WYNRegistry.h"
+#include "WYNSystemFolders.h"
 
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,23 @@ const char* const kDynamicNames[] = {"COMPANY", "USERNAME", "INSTALLDST", "EXENA
 bool FitsRegField(const WYNString& text, std::string& out)
 {
     return text.ToString(out) && out.size() < kRegTextSize;
+}
+
+// The data of a key's value of that exact name; false when it has none.
+bool ReadValue(HKEY key, const char* wanted, const WCHAR* base, std::string& data)
+{
+    std::vector<BYTE> value(1 << 16);
+    for (DWORD index = 0;; ++index) {
+        char name[kRegTextSize] = "";
+        const DWORD nameSize = sizeof name, dataSize = DWORD(value.size());
+        value[0] = 0;
+        if (WYNRegEnumValue(key, index, name, &nameSize, nullptr, nullptr, value.data(), &dataSize, base) != 0)
+            return false;
+        if (std::strcmp(name, wanted) == 0) {
+            data = reinterpret_cast<const char*>(value.data());
+            return true;
+        }
+    }
 }
 
 }  // namespace
@@ -108,6 +128,15 @@ bool WYNInstallApp::FormatRegString(WYNString& out, const WCHAR* in, bool keyPat
     return true;
 }
 
+WYNString WYNInstallApp::RegistryFolder() const
+{
+    WCHAR folder[kFolderBufferSize] = {};
+    WYNGetOSDirectory(folder, kFolderBufferSize);
+    WYNString path(folder);
+    path.Replace(u'\\', u'/');
+    return path;
+}
+
 const WCHAR* WYNInstallApp::RegistryBase() const
 {
     return config.useRegistryFile ? static_cast<const WCHAR*>(strRegFile) : nullptr;
@@ -117,7 +146,7 @@ const WCHAR* WYNInstallApp::RegistryBase() const
 // path (260 bytes) goes to formatted. Roots other than the registry's two sections have no
 // key of their own there, so their paths fail rather than land somewhere else.
 bool WYNInstallApp::OpenKeyPath(const char* keyPath, bool create, int64_t* key,
-                                char* formatted) const
+                                char* formatted, std::vector<RegChange>* made) const
 {
     WYNString path;
     std::string text;
@@ -130,6 +159,7 @@ bool WYNInstallApp::OpenKeyPath(const char* keyPath, bool create, int64_t* key,
     if (root != HKEY_CLASSES_ROOT && root != HKEY_LOCAL_MACHINE)
         return false;
     HKEY current = root;
+    const size_t below = cut + 1;  // where the path below the root begins
     while (cut != std::string::npos) {
         const size_t next = text.find('\\', cut + 1);
         const std::string component =
@@ -138,9 +168,12 @@ bool WYNInstallApp::OpenKeyPath(const char* keyPath, bool create, int64_t* key,
         if (component.empty())
             continue;
         HKEY opened = 0;
-        if (WYNRegOpenKeyEx(current, component.c_str(), 0, create ? 6 : 9, &opened,
-                            RegistryBase()) != 0)
-            return false;
+        if (WYNRegOpenKeyEx(current, component.c_str(), 0, 9, &opened, RegistryBase()) != 0) {
+            if (!create || WYNRegOpenKeyEx(current, component.c_str(), 0, 6, &opened, RegistryBase()) != 0)
+                return false;
+            if (made)
+                made->push_back({root, text.substr(below, (next == std::string::npos ? text.size() : next) - below)});
+        }
         current = opened;
     }
     *key = current;
@@ -151,14 +184,36 @@ int WYNInstallApp::InstallRegKeys()
 {
     if (config.useRegistryFile && config.deleteRegistryFile && !strRegFile.IsEmpty())
         WYNDeleteRegBase(strRegFile);
+    // The whole script is one change of the shared file: another installer's keys land
+    // before or after it, never in between, and a script that fails leaves nothing.
+    if (WYNRegBeginChanges(RegistryBase()) != 0)
+        return 0;
+    std::vector<RegChange> changes;
+    std::vector<std::string> uninstallKeys;
+    const bool written = WriteRegKeys(changes, uninstallKeys);
+    if (WYNRegEndChanges(written, RegistryBase()) != 0 || !written) {
+        if (!written)
+            errno = 0;  // refused, not for want of room
+        return 0;
+    }
+    aRegChanges.insert(aRegChanges.end(), changes.begin(), changes.end());
+    for (const std::string& key : uninstallKeys)
+        aUninstallKeys.Add(key.c_str());
+    return 1;
+}
+
+bool WYNInstallApp::WriteRegKeys(std::vector<RegChange>& changes, std::vector<std::string>& uninstallKeys)
+{
     for (int k = 0; k < config.registryKeys.GetSize(); ++k) {
         const Registre* entry = config.registryKeys[k];
         if (entry->windowsOnly)
             continue;
         char formatted[kRegTextSize];
         HKEY key = 0;
-        if (!OpenKeyPath(entry->keyPath, true, &key, formatted))
-            return 0;
+        if (!OpenKeyPath(entry->keyPath, true, &key, formatted, &changes))
+            return false;
+        const char* below = std::strchr(formatted, '\\');
+        const int64_t root = StringToKeyBase(std::string(formatted, std::strcspn(formatted, "\\")).c_str());
         for (int v = 0; v < entry->values.GetSize(); ++v) {
             const RegData* value = entry->values[v];
             if (value->name == "<DEFAULT>")
@@ -168,19 +223,56 @@ int WYNInstallApp::InstallRegKeys()
                 WYNString text;
                 if (!FormatRegString(text, WYNString(value->text.c_str())) ||
                     !FitsRegField(text, data))
-                    return 0;
+                    return false;
             } else {
                 data = std::to_string(value->number);
             }
+            RegChange change{root, below ? below + 1 : "", value->name.c_str()};
+            change.existed = ReadValue(key, value->name, RegistryBase(), change.before);
+            change.after = data;
             if (WYNRegSetValueEx(key, value->name, 0, DWORD(value->type),
                                  reinterpret_cast<const BYTE*>(data.c_str()),
                                  DWORD(data.size() + 1), RegistryBase()) != 0)
-                return 0;
+                return false;
+            changes.push_back(std::move(change));
         }
         if (!entry->keepAtUninstall)
-            aUninstallKeys.Add(formatted);
+            uninstallKeys.push_back(formatted);
     }
-    return 1;
+    return true;
+}
+
+bool WYNInstallApp::RemoveRegKeys()
+{
+    if (aRegChanges.empty())
+        return true;
+    if (WYNRegBeginChanges(RegistryBase()) != 0)
+        return false;
+    for (auto change = aRegChanges.rbegin(); change != aRegChanges.rend(); ++change) {
+        HKEY key = 0;
+        if (WYNRegOpenKeyEx(HKEY(change->root), change->path.c_str(), 0, 9, &key, RegistryBase()) != 0)
+            continue;
+        std::string now;
+        if (change->name.empty()) {
+            // A key made here goes when nothing is left in it: no value, no key below.
+            char name[kRegTextSize];
+            const DWORD nameSize = sizeof name;
+            if (WYNRegEnumValue(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr, RegistryBase()) != 0)
+                WYNRegDeleteKey(HKEY(change->root), change->path.c_str(), RegistryBase());
+        } else if (ReadValue(key, change->name.c_str(), RegistryBase(), now) && now == change->after) {
+            if (change->existed)
+                WYNRegSetValueEx(key, change->name.c_str(), 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(change->before.c_str()),
+                                 DWORD(change->before.size() + 1), RegistryBase());
+            else
+                WYNRegDeleteValue(key, change->name.c_str(), RegistryBase());
+        }
+        WYNRegCloseKey(key, RegistryBase());
+    }
+    if (WYNRegEndChanges(true, RegistryBase()) != 0)
+        return false;
+    aRegChanges.clear();
+    return true;
 }
 
 void WYNInstallApp::RetrieveCurrentRegKeyValues()

@@ -25,6 +25,7 @@
 #include "WYNSystemFolders.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -145,10 +146,13 @@ bool ReplaceFile(const std::string& path, const std::string& text)
         ok = n > 0;
         done += ok ? size_t(n) : 0;
     }
+    int cause = errno;
     ok = close(fd) == 0 && ok;
     if (ok && macsim::rename(temporary.c_str(), path.c_str()) == 0)
         return true;
+    cause = ok ? errno : cause;
     macsim::unlink(temporary.c_str());
+    errno = cause;  // a full disk is told from other failures
     return false;
 }
 
@@ -156,13 +160,40 @@ bool ReplaceFile(const std::string& path, const std::string& text)
 
 bool WYNInstallApp::CreateUninstallLog()
 {
+    std::string path, text;
+    return ComposeUninstallLog(path, text) && (path.empty() || ReplaceFile(path, text));
+}
+
+bool WYNInstallApp::WriteUninstallLog()
+{
+    std::string path, text;
+    if (config.updateMode || !ComposeUninstallLog(path, text))
+        return config.updateMode;
+    if (!path.empty() && !ReplaceFile(path, text)) {
+        // The log is part of what the install asks room for.
+        const int cause = errno;
+        nInstallSize += int64_t(text.size());
+        errno = cause;
+        return false;
+    }
+    m_uninstallLogWritten.store(true, std::memory_order_release);
+    return true;
+}
+
+bool WYNInstallApp::ComposeUninstallLog(std::string& path, std::string& text) const
+{
+    path.clear();
+    errno = 0;
     if (!bWorkerRan.load(std::memory_order_acquire) || strDestination.IsEmpty())
         return true;
     std::string destination;
     if (!strDestination.ToString(destination))
         return false;
+    // Nothing of an install that made no destination is there to hold its log.
     struct stat st;
-    if (macsim::stat(destination.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (macsim::stat(destination.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
         return false;
 
     UninstallEntries now;
@@ -177,7 +208,7 @@ bool WYNInstallApp::CreateUninstallLog()
     now.keys = Entries(aUninstallKeys);
     now.name = config.defaultFolderName.c_str();
 
-    const std::string path = destination + "/" + kLogName;
+    path = destination + "/" + kLogName;
     UninstallEntries log;
     if (!ReadLog(path, log))
         return false;
@@ -191,7 +222,7 @@ bool WYNInstallApp::CreateUninstallLog()
         for (const std::string& line : *lines)
             size += line.size() + 1;
     }
-    std::string text;
+    text.clear();
     text.reserve(size);
     auto section = [&text](const char* title, const std::vector<std::string>& lines) {
         text.append(title).append(" ").append(std::to_string(lines.size())).append("\n");
@@ -202,7 +233,7 @@ bool WYNInstallApp::CreateUninstallLog()
     section("folders", log.folders);
     section("regkeys", log.keys);
     text.append("longappname\n").append(now.name).append("\n");
-    return ReplaceFile(path, text);
+    return true;
 }
 
 void WYNInstallApp::RemoveTemporaryFiles()
@@ -215,8 +246,8 @@ void WYNInstallApp::RemoveTemporaryFiles()
 void WYNInstallApp::BeforeQuit(bool removeTemporaryFiles)
 {
     if (!m_beforeQuitDone.exchange(true)) {
-        if (!config.updateMode)
-            CreateUninstallLog();
+        if (!config.updateMode && !m_uninstallLogWritten.load(std::memory_order_acquire) && !CreateUninstallLog())
+            SayNoUninstallLog();
         archive.CloseR();
     }
     if (removeTemporaryFiles)
@@ -242,9 +273,21 @@ void WYNInstallApp::RemoveTemporaryCopy()
         WYNDestroyDirectory(strInstallerPath);
 }
 
+void WYNInstallApp::SayNoUninstallLog()
+{
+    m_uninstallLogFailed.store(true, std::memory_order_release);
+    const bool full = errno == ENOSPC;
+    std::fprintf(stderr, "%s: the uninstall log could not be written into %s%s; the product stays installed, "
+                         "but cannot be uninstalled.\n",
+                 m_szAppName, strDestination.ToString().c_str(), full ? ": the disk is full" : "");
+}
+
 void WYNInstallApp::Quit(int status)
 {
     BeforeQuit();
+    // An install without its log is not one that went through.
+    if (m_uninstallLogFailed.load(std::memory_order_acquire) && status == kExitSuccess)
+        status = kExitFailed;
     // For the ways out that end a page at once (the licence refused after going back).
     RemoveMadeFolders(status == kExitSuccess);
     if (bLoadedFromTemp)

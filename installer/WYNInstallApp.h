@@ -197,8 +197,13 @@ public:
     // Replaces every <NAME> of in. False when the result does not fit 259 units, or, for a
     // key path, when a value put in holds a '\' (it would add keys to the path).
     bool FormatRegString(WYNString& out, const WCHAR* in, bool keyPath = false) const;
-    // Writes the registry script: 1, or 0 at the first key or value that failed.
+    // Writes the registry script, all of it or nothing: 1, or 0 when a key or value
+    // failed or the keys could not be saved (errno ENOSPC: the disk is full).
     int InstallRegKeys();
+    // Undoes what InstallRegKeys wrote: its values get back what they held before (those
+    // another writer changed since are left), and the keys it made go once empty. False
+    // when the registry file could not be changed.
+    bool RemoveRegKeys();
     // Pre-fills the company, the user name and the destination from an earlier install.
     void RetrieveCurrentRegKeyValues();
 
@@ -215,6 +220,10 @@ public:
     // Writes (merging with an earlier one) the destination's uninstall log; false when it
     // could not be written. Nothing is written when no worker ran or there is no destination.
     bool CreateUninstallLog();
+    // The install's last step, outside update mode: the log written now, so that a run
+    // never goes through without it. False (errno ENOSPC for a full disk, its size then
+    // counted in nInstallSize) when it could not be written.
+    bool WriteUninstallLog();
     // Once per process: the uninstall log (outside update mode), closing the archive, and,
     // unless deferred, removing the temporary files.
     void BeforeQuit(bool removeTemporaryFiles = true);
@@ -306,6 +315,16 @@ public:
     int nFoundVersion = 0;
     WYNMainFrame* pMainFrame = nullptr;
     InstalledFiles aUninstallKeys;  // formatted key paths written and not kept at uninstall
+    // What the registry script changed, in order: a key it made (no value name), or a value
+    // it set, with what the value held before.
+    struct RegChange {
+        int64_t root = 0;
+        std::string path;  // below the root
+        std::string name;
+        bool existed = false;
+        std::string before, after;
+    };
+    std::vector<RegChange> aRegChanges;
     HMODULE hTarvik = nullptr;
     HMODULE hSellun = nullptr;
     WYNString strTempPath;
@@ -322,7 +341,19 @@ public:
 private:
     // Registry helpers.
     const WCHAR* RegistryBase() const;
-    bool OpenKeyPath(const char* keyPath, bool create, int64_t* key, char* formatted) const;
+    // The folder of the registry file, a simulated path.
+    WYNString RegistryFolder() const;
+    // made, when given, gets each key the path made.
+    bool OpenKeyPath(const char* keyPath, bool create, int64_t* key, char* formatted,
+                     std::vector<RegChange>* made = nullptr) const;
+    // The log's path (empty when there is nothing to log) and text; false when the
+    // destination or an earlier log cannot be read.
+    bool ComposeUninstallLog(std::string& path, std::string& text) const;
+    // Standard error, when the log could not be written at quit.
+    void SayNoUninstallLog();
+    // The registry script's keys and values, each change recorded, and the key paths an
+    // uninstaller removes; false at the first that failed.
+    bool WriteRegKeys(std::vector<RegChange>& changes, std::vector<std::string>& uninstallKeys);
 
     // Worker helpers.
     std::vector<Dossier*> CollectFolders() const;
@@ -354,6 +385,8 @@ private:
     WYNString m_copyFolder;  // the run folder it lives in
 
     std::atomic<bool> m_beforeQuitDone{false};
+    std::atomic<bool> m_uninstallLogWritten{false};  // by the install's last step
+    std::atomic<bool> m_uninstallLogFailed{false};   // at quit: the run does not end 0
     std::atomic<bool> m_temporaryFilesRemoved{false};
 };
 

@@ -3,6 +3,7 @@
 #include "Posix.h"
 #include "WYNPictureBits.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +53,37 @@ private:
     int fd_;
 };
 
+// The record offset of a picture, as the other resource files find theirs: the id table
+// holds no count, it ends where the first record begins and at kMaxId's slot, so a slot
+// past that end is bytes of some record, never an offset. The table is read in blocks
+// until its end; it is short for every file the resource compiler writes.
+bool FindRecord(const ReadOnlyFile& file, uint64_t size, uint32_t id, uint32_t& record)
+{
+    constexpr uint32_t kNoRecord = 0xFFFFFFFFu;
+    uint64_t end = std::min<uint64_t>(size, WYNPictureFile::kHeaderSize + 4ull * (uint64_t(WYNPictureFile::kMaxId) + 1));
+    uint64_t slot = WYNPictureFile::kHeaderSize;
+    bool found = false;
+    BYTE block[4096];
+    while (slot + 4 <= end) {
+        const size_t n = size_t(std::min<uint64_t>(sizeof block, (end - slot) / 4 * 4));
+        if (!file.ReadAt(slot, block, n))
+            return false;
+        for (size_t i = 0; i + 4 <= n && slot + 4 <= end; i += 4) {
+            const uint32_t offset = uint32_t(block[i]) << 24 | uint32_t(block[i + 1]) << 16 |
+                                    uint32_t(block[i + 2]) << 8 | block[i + 3];
+            if (slot == WYNPictureFile::kHeaderSize + 4ull * id) {
+                record = offset;
+                found = offset != kNoRecord;
+            }
+            slot += 4;
+            if (offset != kNoRecord && offset >= slot && offset < end)
+                end = offset;
+        }
+    }
+    // Every slot read lies in the table; an offset into the table names no record.
+    return found && record >= std::min(slot, end) && record < size;
+}
+
 }  // namespace
 
 bool WYNPictureFile::ReadPart(const std::string& macPath, uint32_t id, uint32_t part,
@@ -64,11 +96,8 @@ bool WYNPictureFile::ReadPart(const std::string& macPath, uint32_t id, uint32_t 
         return false;
     const uint64_t size = file.Size();
 
-    const uint64_t slot = kHeaderSize + 4ull * id;
     uint32_t record = 0;
-    if (slot + 4 > size || !file.ReadWord(slot, record))
-        return false;
-    if (record < kHeaderSize || uint64_t(record) + kRecordHeaderSize > size)
+    if (!FindRecord(file, size, id, record) || uint64_t(record) + kRecordHeaderSize > size)
         return false;
 
     uint32_t words[4];

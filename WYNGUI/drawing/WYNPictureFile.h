@@ -2,7 +2,10 @@
 // big-endian integer.
 //
 //   offset 0             256 bytes  header of the resource file set (word 0: language)
-//   offset 256 + 4 × id  4 bytes    absolute offset of the record of picture id
+//   offset 256 + 4 × id  4 bytes    absolute offset of the record of picture id,
+//                                   0xFFFFFFFF for an id without a picture
+//
+// The table holds no count: it ends where the first record begins, and at id kMaxId.
 //
 // Record of a picture, at its offset:
 //
@@ -35,6 +38,8 @@ class WYNPictureFile {
 public:
     static constexpr uint32_t kHeaderSize = 256;
     static constexpr uint32_t kRecordHeaderSize = 16;
+    // The largest picture id: the id table has no slot past this one's.
+    static constexpr uint32_t kMaxId = 0xFFFF;
     // Pictures wider or taller than this are taken for damage.
     static constexpr int32_t kMaxSide = 16384;
 

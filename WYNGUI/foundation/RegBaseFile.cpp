@@ -4,7 +4,10 @@
 #include "WYNPath.h"
 #include "WYNSystemFolders.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -58,7 +61,29 @@ bool WriteWhole(int fd, const std::string& text)
     return true;
 }
 
+// Another writer holds the lock for one rewrite of the file, or for one series of changes:
+// a wait far past that is a writer stopped or stuck, and the change fails (EWOULDBLOCK)
+// rather than hang the program that asked for it.
+bool TakeLock(int fd)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(RegBaseFile::LockWaitMs());
+    for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (Clock::now() >= giveUp) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+    }
+}
+
 }  // namespace
+
+std::atomic<int> RegBaseFile::lockWaitMs_{10000};
 
 RegBaseFile::RegBaseFile(const WCHAR* baseName)
     : baseName_(baseName && *baseName ? baseName : u"WYN.reg")
@@ -90,11 +115,10 @@ bool RegBaseFile::OpenRegBase(bool readOnly)
         lockFd_ = macsim::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (lockFd_ < 0)
             return false;
-        int rc;
-        while ((rc = ::flock(lockFd_, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (rc != 0) {
+        if (!TakeLock(lockFd_)) {
+            const int cause = errno;
             Release();
+            errno = cause;
             return false;
         }
     }
@@ -121,10 +145,13 @@ bool RegBaseFile::WriteInPlace()
     if (fd < 0)
         return false;
     bool ok = ::fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0 && WriteWhole(fd, text_) && ::fsync(fd) == 0;
+    int cause = errno;
     ok = ::close(fd) == 0 && ok;
     if (ok && macsim::rename(scratch.c_str(), path_.c_str()) == 0)
         return true;
+    cause = ok ? errno : cause;
     macsim::unlink(scratch.c_str());
+    errno = cause;  // a full disk is told from other failures
     return false;
 }
 
@@ -133,7 +160,9 @@ bool RegBaseFile::CloseRegBase()
     if (!open_)
         return false;
     bool ok = readOnly_ || !changed_ || WriteInPlace();
+    const int cause = errno;
     Release();
+    errno = cause;
     return ok;
 }
 

@@ -1,13 +1,15 @@
 // One use of the registry base file: where it lives (the folder of WYNGetOSDirectory and
 // the base name, "WYN.reg" unless another is given), its text, and the rules for changing
 // it. A writable use holds an exclusive lock on the file's folder from open to close, so
-// writers in any thread or process take turns and none loses another's change; the new
+// writers in any thread or process take turns and none loses another's change (a writer
+// waits LockWaitMs() at most for its turn); the new
 // text goes to a fresh temporary file that is renamed over the base file, so the file on
 // disk is always either the old text or the new one.
 #pragma once
 
 #include "WYNTypes.h"
 
+#include <atomic>
 #include <string>
 
 class RegBaseFile {
@@ -21,11 +23,11 @@ public:
 
     // Reads the file (a missing one reads as empty text, Missing() then true). Writable,
     // it first takes the folder's lock. False when the folder is not found, the name is not
-    // valid, or the file cannot be read.
+    // valid, the lock is not had in time (errno EWOULDBLOCK), or the file cannot be read.
     bool OpenRegBase(bool readOnly);
     // A writable use: writes Text() into place when it was changed (SetText) and releases
-    // the lock; false when the new text could not be written (the old file stays). False
-    // when nothing is open.
+    // the lock; false when the new text could not be written (the old file stays; errno
+    // says why, ENOSPC for a full disk). False when nothing is open.
     bool CloseRegBase();
     // Closes any open use and deletes the file; false when it could not be deleted.
     bool DeleteRegBase();
@@ -37,6 +39,11 @@ public:
     bool ReadOnly() const { return readOnly_; }
     // The base file's simulated POSIX path; empty until a successful open.
     const std::string& FullPath() const { return path_; }
+
+    // How long a writer waits for another's turn to end, in milliseconds (10 s; a test that
+    // holds the lock for ever sets less).
+    static int LockWaitMs() { return lockWaitMs_.load(std::memory_order_relaxed); }
+    static void SetLockWaitMs(int ms) { lockWaitMs_.store(ms, std::memory_order_relaxed); }
 
 private:
     bool Locate();
@@ -52,4 +59,5 @@ private:
     bool missing_ = false;
     bool changed_ = false;
     int lockFd_ = -1;
+    static std::atomic<int> lockWaitMs_;
 };

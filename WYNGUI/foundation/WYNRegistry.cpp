@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -296,11 +297,41 @@ bool OpenOneKey(RegLines& reg, Parent& parent, const std::string& name, bool cre
     return true;
 }
 
-// Runs an operation on the base file's lines. A look-up runs on a read-only use first and
-// goes through the writable (locked) path only when the file must change, where it runs
-// again on the text read under the lock.
+// The series of changes this process holds, per base name: the writable use of the file,
+// which keeps the writers' lock, and the text as the changes so far make it.
+class HeldChanges {
+public:
+    struct Held {
+        std::unique_ptr<RegBaseFile> file;
+        std::string text;
+    };
+    static HeldChanges& Get()
+    {
+        static HeldChanges changes;
+        return changes;
+    }
+    std::mutex mutex;
+    std::map<std::u16string, Held> held;
+};
+
+// Runs an operation on the base file's lines. Within a series of changes it runs on the
+// text held. Otherwise a look-up runs on a read-only use first and goes through the
+// writable (locked) path only when the file must change, where it runs again on the text
+// read under the lock.
 LONG WithRegistry(const WCHAR* baseName, bool readFirst, const std::function<LONG(RegLines&)>& op)
 {
+    {
+        HeldChanges& changes = HeldChanges::Get();
+        std::lock_guard<std::mutex> lock(changes.mutex);
+        auto held = changes.held.find(IssuedHandles::BaseKey(baseName));
+        if (held != changes.held.end()) {
+            RegLines reg(held->second.text);
+            LONG result = op(reg);
+            if (reg.changed)
+                held->second.text = reg.Text();
+            return result;
+        }
+    }
     RegBaseFile file(baseName);
     if (readFirst) {
         if (!file.OpenRegBase(true))
@@ -396,14 +427,11 @@ LONG EditValue(HKEY key, const char* name, const std::string& data, ValueEdit ed
     });
 }
 
-}  // namespace
-
-LONG WYNRegOpenKeyEx(HKEY parent, const char* subKey, DWORD, DWORD access, HKEY* result,
-                     const WCHAR* baseName)
+// The key names of a path, '\\' between them; false for no name or one that is not valid.
+bool SplitKeyPath(const char* subKey, std::vector<std::string>& path)
 {
-    if (!subKey || !result)
-        return -1;
-    std::vector<std::string> path;
+    if (!subKey)
+        return false;
     std::string text = subKey;
     for (size_t from = 0; from <= text.size();) {
         size_t slash = std::min(text.find('\\', from), text.size());
@@ -411,11 +439,20 @@ LONG WYNRegOpenKeyEx(HKEY parent, const char* subKey, DWORD, DWORD access, HKEY*
             path.push_back(text.substr(from, slash - from));
         from = slash + 1;
     }
-    if (path.empty())
-        return -1;
     for (const std::string& name : path)
         if (!ValidKeyName(name))
-            return -1;
+            return false;
+    return !path.empty();
+}
+
+}  // namespace
+
+LONG WYNRegOpenKeyEx(HKEY parent, const char* subKey, DWORD, DWORD access, HKEY* result,
+                     const WCHAR* baseName)
+{
+    std::vector<std::string> path;
+    if (!result || !SplitKeyPath(subKey, path))
+        return -1;
     bool create = (access & WYN_KEY_CREATE) != 0;
     const std::u16string base = IssuedHandles::BaseKey(baseName);
     HKEY found = parent;
@@ -496,4 +533,61 @@ LONG WYNDeleteRegBase(const WCHAR* baseName)
     RegBaseFile file(baseName);
     IssuedHandles::Get().Forget(IssuedHandles::BaseKey(baseName));
     return file.DeleteRegBase() ? 0 : -1;
+}
+
+LONG WYNRegDeleteKey(HKEY parent, const char* subKey, const WCHAR* baseName)
+{
+    std::vector<std::string> path;
+    if (!SplitKeyPath(subKey, path))
+        return -1;
+    const std::u16string base = IssuedHandles::BaseKey(baseName);
+    return WithRegistry(baseName, true, [&](RegLines& reg) -> LONG {
+        Parent at;
+        if (!Locate(reg, parent, base, at))
+            return -1;
+        for (const std::string& name : path)
+            if (!OpenOneKey(reg, at, name, false))
+                return -1;
+        // Only a marked key's run tells its children from the keys after it.
+        const size_t end = OwnRunEnd(reg, at);
+        if (!at.marked || ValuesEnd(reg, at.start) < end)
+            return -1;
+        for (size_t line = end; line-- > at.start - 1;)
+            reg.Erase(line);
+        return 0;
+    });
+}
+
+LONG WYNRegBeginChanges(const WCHAR* baseName)
+{
+    const std::u16string base = IssuedHandles::BaseKey(baseName);
+    HeldChanges& changes = HeldChanges::Get();
+    {
+        std::lock_guard<std::mutex> lock(changes.mutex);
+        if (changes.held.count(base))
+            return -1;
+    }
+    auto file = std::make_unique<RegBaseFile>(baseName);
+    if (!file->OpenRegBase(false))
+        return -1;
+    std::lock_guard<std::mutex> lock(changes.mutex);
+    std::string text = file->Text();
+    return changes.held.emplace(base, HeldChanges::Held{std::move(file), std::move(text)}).second ? 0 : -1;
+}
+
+LONG WYNRegEndChanges(bool commit, const WCHAR* baseName)
+{
+    HeldChanges::Held held;
+    {
+        HeldChanges& changes = HeldChanges::Get();
+        std::lock_guard<std::mutex> lock(changes.mutex);
+        auto it = changes.held.find(IssuedHandles::BaseKey(baseName));
+        if (it == changes.held.end())
+            return -1;
+        held = std::move(it->second);
+        changes.held.erase(it);
+    }
+    if (commit && held.text != held.file->Text())
+        held.file->SetText(std::move(held.text));
+    return held.file->CloseRegBase() ? 0 : -1;
 }

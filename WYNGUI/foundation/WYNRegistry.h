@@ -27,7 +27,8 @@
 // thus go ahead of its unmarked lines, which stay as they were, byte for byte.
 //
 // Every call opens the file, reads or rewrites it whole, and closes it; changes are
-// serialised across threads and processes and land all at once (RegBaseFile). Names and
+// serialised across threads and processes and land all at once (RegBaseFile). A series of
+// calls can be made to land as one (WYNRegBeginChanges). Names and
 // data that would break the layout are refused: CR or LF anywhere, '[', ']' or '$' in a key
 // name, ':' in a value name or a value name beginning with '[' or '$'. Key names are
 // 8-bit text; a '\' separates the keys of a path, opened one under the other.
@@ -73,5 +74,19 @@ LONG WYNRegSetPipeValueEx(HKEY key, const char* name, DWORD reserved, DWORD type
 // Removes the element at index (from 0) of a pipe value; the line goes with its last
 // element. Without such a value or element nothing changes and the call succeeds.
 LONG WYNRegDeletePipeValue(HKEY key, const char* name, const WCHAR* baseName, int index);
+// Deletes a key under a parent with its values; -1 when it has keys under it, or records
+// no depth (a line of an older file, whose children cannot be told from the keys after it).
+LONG WYNRegDeleteKey(HKEY parent, const char* subKey, const WCHAR* baseName = nullptr);
 // Deletes the registry base file.
 LONG WYNDeleteRegBase(const WCHAR* baseName = nullptr);
+
+// A series of changes that land together or not at all. From WYNRegBeginChanges to
+// WYNRegEndChanges the base file's writers' lock is held, so no other writer, in any
+// process, changes the file in between (each waits for its turn, 10 s at most, then
+// fails), and every call of this process on that base works on the text in memory;
+// handles given out meanwhile name the keys of that text. The end writes the text whole
+// when commit is true, or drops every change. Begin: -1 when the lock is not had in time
+// or a series is already open on that base here; end: -1 when none is open or the text
+// could not be written (the file stays as it was; errno ENOSPC for a full disk).
+LONG WYNRegBeginChanges(const WCHAR* baseName = nullptr);
+LONG WYNRegEndChanges(bool commit, const WCHAR* baseName = nullptr);

@@ -59,12 +59,13 @@ TEST(PictureResource, ReadsTheAskedPart)
 TEST(PictureResource, DamagedResourcesGiveAnInvisiblePixel)
 {
     const std::string good = wynrc::BuildPictureFile(0, {Numbered(1, 2, 2, 2)});
-    auto withWord = [&](size_t at, uint32_t v) {
-        std::string s = good;
+    auto withWordIn = [](std::string s, size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i)
             s[at + size_t(i)] = char(v >> (24 - 8 * i));
         return s;
     };
+    auto withWord = [&](size_t at, uint32_t v) { return withWordIn(good, at, v); };
+    const std::string lone = wynrc::BuildPictureFile(0, {Numbered(0, 256, 300, 1)});
     const uint32_t record = 256 + 8;  // after a two-entry table
     const struct { const char* name; std::string file; unsigned id, part; } cases[] = {
         {"id beyond the table", good, 40, 0},
@@ -77,6 +78,10 @@ TEST(PictureResource, DamagedResourcesGiveAnInvisiblePixel)
         {"huge height", withWord(record + 12, 0x7FFFFFFF), 1, 0},
         {"unknown flags", withWord(record + 4, 0x40), 1, 0},
         {"empty file", "", 1, 0},
+        // The slots of ids past the table lie in picture 0's bytes, here the offset of its
+        // record.
+        {"slot past the table's end", withWordIn(lone, 256 + 4 * 5, 260), 5, 0},
+        {"slot past the largest id", withWordIn(lone, 256 + 4 * 70000, 260), 70000, 0},
     };
     for (const auto& c : cases) {
         Install(c.file);

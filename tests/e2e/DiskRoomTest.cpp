@@ -14,12 +14,15 @@
 
 namespace fs = std::filesystem;
 using wyntest::HostPath;
+using wyntest::ReadFile;
 using wyntest::WriteFile;
 using namespace wyne2e;
 
 namespace {
 
 std::string CancelledOnWelcome() { return On(kWelcome, {CancelOn(kWelcome)}); }
+// No space question: the room is enough for what the product says it holds.
+std::string ToTheFailure() { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + ReadAndAnswer(); }
 
 // The test's own records of a run, written beside the simulated Mac's files by the host.
 bool IsRunRecord(const fs::path& relative)
@@ -86,6 +89,8 @@ void DamageTheArchive(const std::string& archive)
     WriteFile(std::string(Places::kData) + "/archive.zwyn", damaged);
 }
 
+constexpr const char* kRegistry = "/Library/Preferences/WYN.reg";
+
 // Room beyond what the volume holds before the run: ample, or too little for the product
 // once the installer's temporary files are made, though enough for those.
 constexpr UInt64 kAmple = 4000000;
@@ -117,6 +122,10 @@ const RoomCase kRoomCases[] = {
                 ReadAndAnswer();
      },
      kTooLittle, 2, "The disk \"Startup Disk\" is full."},
+    // Room for the files, found by trying every figure in steps of 100 bytes: not for the
+    // keys, then for the keys but not the uninstall log.
+    {"DiskFullAtTheRegistryStep", {}, nullptr, ToTheFailure, 68100, 2, "The disk \"Startup Disk\" is full."},
+    {"DiskFullForTheUninstallLog", {}, nullptr, ToTheFailure, 68600, 2, "The disk \"Startup Disk\" is full."},
     {"Installed", {}, nullptr, TypicalInstall, kAmple, 0},
 };
 
@@ -137,8 +146,14 @@ TEST_P(DiskRoom, LeavesTheRoomItsFilesDoNotHold)
     ASSERT_TRUE(run.finished) << run.errors;
     EXPECT_EQ(run.status, c.status) << run.errors;
     EXPECT_TRUE(RoomIsWhatTheFilesLeave(capacity));
+    // The product's keys and uninstall log come with the install, and only with it.
+    const std::string registry = fs::exists(HostPath(kRegistry)) ? ReadFile(kRegistry) : "";
     if (c.status != 0) {
         EXPECT_FALSE(fs::exists(HostPath(Places::kDestination)));
+        EXPECT_EQ(registry.find("[E2E Product"), std::string::npos) << registry;
+    } else {
+        EXPECT_NE(registry.find("[E2E Product"), std::string::npos) << registry;
+        EXPECT_TRUE(fs::exists(HostPath(std::string(Places::kDestination) + "/.uninstallinfos.log")));
     }
     if (*c.says) {
         ASSERT_EQ(TextsRead(run).size(), 1u) << run.errors;

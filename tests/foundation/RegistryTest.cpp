@@ -1,9 +1,15 @@
+#include "MountTable.h"
+#include "RegBaseFile.h"
 #include "TestRoot.h"
 #include "WYNRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +245,71 @@ TEST(Registry, LongFilesAndConcurrentWritersLoseNothing)
             EXPECT_NE(std::string::npos, values.find("t" + std::to_string(t) + "_" + std::to_string(i) + "=x;"));
     // Every rewrite went through a temporary file that was renamed into place.
     EXPECT_EQ("Other.reg\nWYN.reg\n", wyntest::ListTree(wyntest::HostPath("/Library/Preferences")));
+}
+
+// A series of changes lands whole at its end, or not at all; no other writer changes the
+// file meanwhile, and a writer kept out longer than the bound gives up, changing nothing.
+TEST(Registry, ASeriesOfChangesLandsWholeOrNotAtAll)
+{
+    HKEY other = Open(HKEY_LOCAL_MACHINE, "Other");
+    ASSERT_EQ(0, Set(other, "kept", "yes"));
+    const std::string before = RegText();
+    const int folder = open(wyntest::HostPath("/Library/Preferences").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+
+    ASSERT_EQ(0, WYNRegBeginChanges());
+    EXPECT_EQ(-1, WYNRegBeginChanges());  // one series at a time
+    HKEY product = Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Product");
+    ASSERT_EQ(0, Set(product, "Path", "/Applications/Product"));
+    EXPECT_EQ("Path=/Applications/Product;", Values(product));
+    EXPECT_EQ(before, RegText());
+    EXPECT_NE(0, flock(folder, LOCK_EX | LOCK_NB));  // another process's writer waits
+    ASSERT_EQ(0, WYNRegEndChanges(false));
+    EXPECT_EQ(before, RegText());
+    EXPECT_EQ(-1, WYNRegEndChanges(true));  // none open
+
+    ASSERT_EQ(0, flock(folder, LOCK_EX | LOCK_NB));
+    RegBaseFile::SetLockWaitMs(20);
+    EXPECT_EQ(-1, Set(other, "late", "no"));
+    EXPECT_EQ(-1, WYNRegBeginChanges());
+    RegBaseFile::SetLockWaitMs(10000);
+    close(folder);
+    EXPECT_EQ(before, RegText());
+
+    ASSERT_EQ(0, WYNRegBeginChanges());
+    product = Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Product");
+    ASSERT_EQ(0, Set(product, "Path", "/Applications/Product"));
+    ASSERT_EQ(0, WYNRegEndChanges(true));
+    const std::string whole = before + "[SOFTWARE] #1\r\n[Product] #2\r\nPath:/Applications/Product\r\n";
+    EXPECT_EQ(whole, RegText());
+    EXPECT_EQ("Path=/Applications/Product;", Values(product));
+
+    // A disk without the room for the new text: it says so, and the file stays whole.
+    ASSERT_EQ(0, macsim::MountTable::SetCapacity("/", 1 << 20));
+    ASSERT_EQ(0, macsim::MountTable::SetFreeSpace("/", 16));
+    ASSERT_EQ(0, WYNRegBeginChanges());
+    ASSERT_EQ(0, Set(product, "More", "data"));
+    errno = 0;
+    EXPECT_EQ(-1, WYNRegEndChanges(true));
+    EXPECT_EQ(ENOSPC, errno);
+    EXPECT_EQ(whole, RegText());
+}
+
+// Only a key with no key below it goes, its values with it; an unmarked key of an older
+// file, whose children cannot be told from what follows, stays.
+TEST(Registry, DeletesAKeyWithNothingBelowIt)
+{
+    wyntest::WriteFile(kFile, "$ROOT$\r\n$MACHINE$\r\n[Old]\r\n[Next]\r\n");
+    HKEY product = Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Product");
+    ASSERT_EQ(0, Set(product, "Path", "/Applications/Product"));
+    ASSERT_GE(Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Later"), 0);
+    const std::string before = RegText();
+    EXPECT_EQ(-1, WYNRegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE"));
+    EXPECT_EQ(-1, WYNRegDeleteKey(HKEY_LOCAL_MACHINE, "Old"));
+    EXPECT_EQ(-1, WYNRegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Missing"));
+    EXPECT_EQ(before, RegText());
+    EXPECT_EQ(0, WYNRegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Product"));
+    EXPECT_EQ("$ROOT$\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Later] #2\r\n[Old]\r\n[Next]\r\n", RegText());
 }
 
 TEST(Registry, DamagedFilesGiveAnswersNotCrashes)

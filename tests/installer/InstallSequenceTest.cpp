@@ -387,6 +387,12 @@ TEST_F(Sequence, OnlyTheFoldersTheWriteTestMadeAndNoInstallUsesAreRemoved)
 
 TEST_F(Sequence, SetupIniGoesOnlyAfterSuccess)
 {
+    // Looking for it makes no Application Support folder, which would move the registry
+    // file of every run from then on.
+    install.strExeName = "Demo";
+    install.RemoveSetupIni(true);
+    EXPECT_FALSE(std::filesystem::exists(HostPath("/Library/Application Support")));
+
     char support[1040] = "";
     ASSERT_TRUE(GetAPath(MacFourCC("asup"), sizeof support, support));
     const std::string ini = std::string(support) + "/Demo.ini";

@@ -106,7 +106,7 @@ TEST_F(Worker, InstallsTheSetupTypeAndWritesTheKeys)
     RunWorker();
     EXPECT_EQ(install.nInstallError, kInstallOk);
     EXPECT_EQ(Tree(HostPath("/Applications/Demo")),
-              "App/\nApp/readme.txt\nApp/tool.bin\nData/\nData/data.txt\n"
+              ".uninstallinfos.log\nApp/\nApp/readme.txt\nApp/tool.bin\nData/\nData/data.txt\n"
               "Extras/\nExtras/extra.txt\n");
     EXPECT_EQ(ReadFile("/Applications/Demo/App/tool.bin"), std::string(70000, 't'));
     for (const char* file : {"/Applications/Demo/App/tool.bin", "/Applications/Demo/Extras/extra.txt"}) {

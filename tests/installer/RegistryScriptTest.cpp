@@ -3,9 +3,16 @@
 #include "InstallTestSupport.h"
 
 #include "InstallerGlobals.h"
+#include "MountTable.h"
 #include "WYNRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using wyntest::ReadFile;
 using wyntest::WriteFile;
@@ -195,6 +202,81 @@ TEST_F(RegistryScript, KeysIntoAnExistingFile)
               "Extra:stays\r\n"
               "Company:Acme\r\n"
               "Path:/Applications/Demo\r\n");
+}
+
+// Undone, the script leaves the file as it found it, whatever other products hold there;
+// a script that fails half-way leaves nothing at all.
+TEST_F(RegistryScript, AnUndoneScriptLeavesNoKeyOfItsOwn)
+{
+    const std::string before = "$ROOT$\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Wyn software] #2\r\n"
+                               "[Other Product] #3\r\nPath:/Applications/Other\r\n"
+                               "[Demo Product] #3\r\n[1.0] #4\r\nName:Earlier Name\r\n";
+    WriteFile(RegistryFile(), before);
+    AddSampleScript(install.config);
+    ASSERT_EQ(install.InstallRegKeys(), 1);
+    ASSERT_NE(ReadFile(RegistryFile()), before);
+    ASSERT_TRUE(install.RemoveRegKeys());
+    EXPECT_EQ(ReadFile(RegistryFile()), before);
+
+    // A value another writer changed since, and a key it put under one made here, stay.
+    ASSERT_EQ(install.InstallRegKeys(), 1);
+    HKEY counts = 0, child = 0;
+    ASSERT_EQ(WYNRegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Wyn software\\Demo Product\\1.0", 0, 9, &counts), 0);
+    ASSERT_EQ(WYNRegSetValueEx(counts, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>("/Other"), 7), 0);
+    ASSERT_EQ(WYNRegOpenKeyEx(HKEY_CLASSES_ROOT, ".qix\\Theirs", 0, 6, &child), 0);
+    ASSERT_TRUE(install.RemoveRegKeys());
+    EXPECT_EQ(ReadFile(RegistryFile()),
+              "$ROOT$\r\n[.qix] #1\r\n[Theirs] #2\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Wyn software] #2\r\n"
+              "[Other Product] #3\r\nPath:/Applications/Other\r\n"
+              "[Demo Product] #3\r\n[1.0] #4\r\nName:Earlier Name\r\nPath:/Other\r\n");
+
+    WriteFile(RegistryFile(), before);
+    install.aUninstallKeys.RemoveAll();
+    AddKey(install.config, "HKEY_USERS\\Demo", {{"a", "b"}});  // the script's last key fails
+    EXPECT_EQ(install.InstallRegKeys(), 0);
+    EXPECT_EQ(ReadFile(RegistryFile()), before);
+    EXPECT_EQ(install.aUninstallKeys.GetSize(), 0);
+}
+
+// Two installers of different products writing the shared file at once, on a disk with a
+// capacity: each script lands whole every time, and neither loses the other's keys.
+TEST_F(RegistryScript, TwoProductsAtOnceKeepTheirKeys)
+{
+    ASSERT_EQ(macsim::MountTable::SetCapacity("/", 200000000), 0);
+    AddSampleScript(install.config);
+    ASSERT_EQ(install.InstallRegKeys(), 1);  // the first keys in place, for the others to go ahead of
+    std::vector<pid_t> children;
+    for (const char* product : {"Alpha", "Beta"}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            install.strLongAppName = product;
+            int failures = 0;
+            for (int i = 0; i < 40; ++i) {
+                install.strVersion = std::to_string(i).c_str();
+                failures += install.InstallRegKeys() == 1 ? 0 : 1;
+            }
+            std::fflush(nullptr);
+            _exit(failures);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failed scripts: " << WEXITSTATUS(status);
+    }
+    const std::string text = ReadFile(RegistryFile());
+    for (const char* product : {"Alpha", "Beta"})
+        for (int i = 0; i < 40; ++i) {
+            HKEY key = 0;
+            const std::string path = std::string("SOFTWARE\\Wyn software\\") + product + "\\" + std::to_string(i);
+            ASSERT_EQ(WYNRegOpenKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, 9, &key), 0) << path << "\n" << text;
+            char name[32], data[64];
+            const DWORD nameSize = sizeof name, dataSize = sizeof data;
+            ASSERT_EQ(WYNRegEnumValue(key, 2, name, &nameSize, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &dataSize), 0);
+            EXPECT_STREQ(data, "/Applications/Demo") << path;
+        }
 }
 
 TEST_F(RegistryScript, HostileOrUnmappableKeysFail)

@@ -3,11 +3,13 @@
 #include "InstallTestSupport.h"
 
 #include "InstallerGlobals.h"
+#include "MountTable.h"
 #include "Posix.h"
 #include "WYNFolderOps.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using wyntest::HostPath;
@@ -176,6 +178,36 @@ TEST_F(UninstallLog, BeforeQuitRunsOnce)
     install.BeforeQuit();
     EXPECT_EQ(ReadFile(kLog).find("late.txt"), std::string::npos);
     EXPECT_FALSE(WYNDirectoryExists(u"/private/tmp/TemporaryFiles"));
+}
+
+// The install's last step writes the log, counting it in the room it asks for when the
+// disk has none for it; quitting then writes no second one.
+TEST_F(UninstallLog, TheInstallsLastStepWritesIt)
+{
+    ASSERT_EQ(macsim::MountTable::SetCapacity("/", 1 << 20), 0);
+    ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 16), 0);
+    install.nInstallSize = 1000;
+    errno = 0;
+    EXPECT_FALSE(install.WriteUninstallLog());
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_GT(install.nInstallSize, 1000 + 100);
+    EXPECT_EQ(ReadFile(kLog), "");
+
+    ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 1 << 20), 0);
+    ASSERT_TRUE(install.WriteUninstallLog());
+    const std::string log = ReadFile(kLog);
+    EXPECT_NE(log.find("App/c.txt"), std::string::npos);
+    install.aInstalledFiles.Add("/Applications/Demo/late.txt");
+    install.BeforeQuit();
+    EXPECT_EQ(ReadFile(kLog), log);
+}
+
+// A log that cannot be written when the run quits is said, and the run does not end 0.
+TEST_F(UninstallLog, QuitWithoutTheLogIsNoSuccess)
+{
+    install.strDestination = "/Applications/Demo/App/a.txt";  // no folder to hold it
+    EXPECT_EXIT(install.Quit(kExitSuccess), ::testing::ExitedWithCode(kExitFailed),
+                "the uninstall log could not be written into /Applications/Demo/App/a.txt");
 }
 
 TEST_F(UninstallLog, UpdateModeWritesNoLog)
