@@ -12,6 +12,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <dirent.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -138,9 +141,38 @@ void RegBaseFile::SetText(std::string text)
     changed_ = true;
 }
 
+namespace {
+
+// The new text is written beside the file under this name and renamed over it.
+constexpr char kScratchTail[] = ".unsaved-";
+constexpr size_t kScratchRandom = 6;  // mkstemp's XXXXXX
+
+// A writer killed between making its scratch file and renaming it leaves the file behind.
+// Every writer holds the lock while its scratch file is there, so one found by the lock's
+// holder is such a leftover.
+void RemoveLeftScratch(const std::string& folder, const std::string& baseName)
+{
+    DIR* dir = macsim::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = baseName + kScratchTail;
+    std::vector<std::string> left;
+    while (struct dirent* entry = macsim::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + kScratchRandom && name.compare(0, prefix.size(), prefix) == 0)
+            left.push_back(folder + "/" + name);
+    }
+    macsim::closedir(dir);
+    for (const std::string& path : left)
+        macsim::unlink(path.c_str());
+}
+
+}  // namespace
+
 bool RegBaseFile::WriteInPlace()
 {
-    std::string scratch = path_ + ".XXXXXX";
+    RemoveLeftScratch(folder_, path_.substr(path_.rfind('/') + 1));
+    std::string scratch = path_ + kScratchTail + std::string(kScratchRandom, 'X');
     int fd = macsim::mkstemp(scratch.data());
     if (fd < 0)
         return false;

@@ -339,3 +339,15 @@ TEST(Registry, DamagedFilesGiveAnswersNotCrashes)
         EXPECT_NE(std::string::npos, Values(key).find("y=2;")) << text;
     }
 }
+
+// A writer killed before it renamed its scratch file left it behind; the next writer takes
+// it away, and nothing else of the folder.
+TEST(Registry, AWriteTakesAwayTheScratchFileOfAWriterKilled)
+{
+    const std::string left = kFile + ".unsaved-Ab3xYz", other = kFile + ".backup1";
+    wyntest::WriteFile(left, "half a file");
+    wyntest::WriteFile(other, "the user's own");
+    HKEY key = Open(HKEY_LOCAL_MACHINE, "Product");
+    ASSERT_EQ(0, Set(key, "Name", "value"));
+    EXPECT_EQ(wyntest::ListTree(wyntest::HostPath("/Library/Preferences")), "WYN.reg\nWYN.reg.backup1\n");
+}
