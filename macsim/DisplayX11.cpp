@@ -13,9 +13,12 @@
 #include <X11/keysym.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <thread>
@@ -64,7 +67,12 @@ UInt32 ModifierOfKey(KeySym sym)
     }
 }
 
-class X11Screen final : public DisplayX11 {
+// How long letting the screen go waits for its thread. A thread that has not ended by
+// then is held up by an X server that does not read (stopped, or busy with other
+// clients): it is left to end by itself, and the process does not wait on that server.
+constexpr auto kStopPatience = std::chrono::milliseconds(200);
+
+class X11Screen final : public DisplayX11, public std::enable_shared_from_this<X11Screen> {
 public:
     X11Screen(::Display* dpy, TakeChanged take, ReadScreen read) : dpy_(dpy), take_(take), read_(read) {}
 
@@ -101,25 +109,39 @@ public:
         XFlush(dpy_);
         if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
             return false;
-        thread_ = std::thread([this] { Run(); });
+        // Xlib's own handler of a lost server ends the process before the exit handler runs.
+        XSetIOErrorHandler([](::Display*) { return 0; });
+        XSetIOErrorExitHandler(dpy_, LostServer, this);
+        // The thread keeps what it uses until it ends, even after it was let go.
+        thread_ = std::thread([self = shared_from_this()] { self->Run(); });
         return true;
     }
 
+    // The thread closes the connection itself when it stops; this one closes it when the
+    // thread never ran.
     ~X11Screen() override
     {
-        stop_ = true;
-        Wake();
-        if (thread_.joinable())
-            thread_.join();
-        if (gc_)
-            XFreeGC(dpy_, gc_);
-        if (window_)
-            XDestroyWindow(dpy_, window_);
-        XCloseDisplay(dpy_);
+        if (dpy_)
+            Close();
         if (wake_[0] >= 0) {
             close(wake_[0]);
             close(wake_[1]);
         }
+    }
+
+    // Stops the thread: it calls back into the process no more, and is waited for at most
+    // kStopPatience.
+    void Stop()
+    {
+        stop_ = true;
+        Wake();
+        std::unique_lock<std::mutex> lock(mutex_);
+        const bool ended = changed_.wait_for(lock, kStopPatience, [this] { return ended_; });
+        lock.unlock();
+        if (ended)
+            thread_.join();
+        else
+            thread_.detach();
     }
 
     Rect ScreenBounds() const override { return Rect{0, 0, SInt16(height_), SInt16(width_)}; }
@@ -128,7 +150,7 @@ public:
     bool WaitUntilShown(int milliseconds) override
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        return shownChanged_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return shown_; });
+        return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return shown_; });
     }
 
     void Wake() override
@@ -141,6 +163,16 @@ public:
     }
 
 private:
+    // The X server went away. A screen in use ends the process, as Xlib would; one let go
+    // ends its thread quietly: the process may go on for long after it let the screen go.
+    static void LostServer(::Display* dpy, void* data)
+    {
+        if (static_cast<X11Screen*>(data)->stop_)
+            return;
+        std::fprintf(stderr, "macsim: the X server of the display \"%s\" went away\n", DisplayString(dpy));
+        std::exit(1);
+    }
+
     void Run()
     {
         pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -151,15 +183,32 @@ private:
             char drain[64];
             while (read(wake_[0], drain, sizeof drain) > 0) {
             }
-            while (XPending(dpy_)) {
+            // Once stopped, nothing is handed to the process: it may be ending.
+            while (!stop_ && XPending(dpy_)) {
                 XEvent event;
                 XNextEvent(dpy_, &event);
                 Handle(event);
             }
             Rect area;
-            if (IsShown() && take_(area))
+            if (!stop_ && IsShown() && take_(area))
                 Put(area);
         }
+        Close();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    void Close()
+    {
+        if (gc_)
+            XFreeGC(dpy_, gc_);
+        if (window_)
+            XDestroyWindow(dpy_, window_);
+        XCloseDisplay(dpy_);
+        dpy_ = nullptr;
     }
 
     bool IsShown()
@@ -170,6 +219,8 @@ private:
 
     void Put(Rect area)
     {
+        if (stop_)
+            return;
         area.left = std::max<SInt16>(area.left, 0);
         area.top = std::max<SInt16>(area.top, 0);
         area.right = std::min<SInt16>(area.right, SInt16(width_));
@@ -198,7 +249,7 @@ private:
         case MapNotify: {
             std::lock_guard<std::mutex> lock(mutex_);
             shown_ = true;
-            shownChanged_.notify_all();
+            changed_.notify_all();
             break;
         }
         case Expose:
@@ -296,8 +347,9 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
-    std::condition_variable shownChanged_;
+    std::condition_variable changed_;
     bool shown_ = false;
+    bool ended_ = false;  // the thread stopped and closed the connection
     // Thread-local state of the X thread.
     Time lastClickTime_ = 0;
     Point lastClick_{-100, -100};
@@ -316,7 +368,11 @@ std::shared_ptr<DisplayX11> DisplayX11::Open(const std::string& displayName, Tak
     auto screen = std::make_shared<X11Screen>(dpy, takeChanged, readScreen);
     if (!screen->Create())
         return nullptr;
-    return screen;
+    // The display's hold on the screen: letting it go stops the thread.
+    return std::shared_ptr<DisplayX11>(screen.get(), [screen](DisplayX11*) mutable {
+        screen->Stop();
+        screen.reset();
+    });
 }
 
 }  // namespace macsim

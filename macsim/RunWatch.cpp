@@ -98,26 +98,6 @@ const long gQuietSeconds = [] {
     return seconds;
 }();
 
-// The window the run waits on: the front visible one, with its dialog's resource id; what
-// it says to the user (a message box's or an alert's text) goes to said.
-std::string WaitedOn(std::string& said)
-{
-    for (const TestApi::WindowInfo& info : TestApi::Windows()) {
-        if (!info.visible)
-            continue;
-        std::string named = "the window \"" + info.title + "\"";
-        // A box made without a resource keeps the id -1: it has none to name.
-        SInt32 id = -1;
-        if (GetWindowProperty(info.window, TestApi::kDialogIdCreator, TestApi::kDialogIdTag, sizeof id, nullptr,
-                              &id) == noErr &&
-            id >= 0)
-            named += " (dialog " + std::to_string(id) + ")";
-        said = TestApi::WindowText(info.window);
-        return named;
-    }
-    return "no window on screen";
-}
-
 // Asks the end of the run, once, saying why: for want of an answer (status 3) or for a
 // stop signal (the program's own status stands).
 void AskEnd(const std::string& why, bool unanswered = true)
@@ -156,6 +136,8 @@ void ServeSignal()
     AskEnd(std::string("stopped by ") + SignalName(signal) +
                ": what is on screen is cancelled as its user would, and the run ends",
            false);
+    // The script's step under way would hold the run until it ended.
+    Script::CutShortFromEnvironment();
 }
 
 // Passes a signal on to the program the run is handed over to; false when there is none.
@@ -206,7 +188,9 @@ bool Look()
         return true;
     }
     std::string said;
-    const std::string window = WaitedOn(said);
+    std::string window = TestApi::FrontWindow(said);
+    if (window.empty())
+        window = "no window on screen";
     AskEnd("nothing answered " + window + " for " + std::to_string(gQuietSeconds) +
            (gQuietSeconds == 1 ? " second" : " seconds") + ", and no script is left to answer it (" +
            (s.script == kScriptEnded ? "the script ended" : "none was given") + ")");

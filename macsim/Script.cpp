@@ -43,6 +43,10 @@ const Verb kVerbs[] = {
 // What a volume given its room by a script holds: far more than any test writes.
 constexpr UInt64 kRoomCapacity = UInt64(1) << 50;
 
+// The longest wait and the longest sleep: an hour.
+constexpr long kMostSeconds = 3600;
+constexpr long kMostMilliseconds = kMostSeconds * 1000;
+
 const Verb* FindVerb(const std::string& name)
 {
     for (const Verb& verb : kVerbs)
@@ -119,9 +123,20 @@ size_t NumberCount(const std::string& verb)
         return 4;
     if (verb == "wheel")
         return 3;
-    if (verb == "alert" || verb == "sleep")
+    if (verb == "alert")
         return 1;
     return 0;
+}
+
+// A count of seconds or milliseconds; the reason gives the range, so that a count too large
+// does not read as a word that is no number.
+bool Count(const std::string& word, long most, const std::string& unit, std::string& reason)
+{
+    long value;
+    if (ToInt(word, 0, most, value))
+        return true;
+    reason = "not a number of " + unit + " from 0 to " + std::to_string(most) + ": " + word;
+    return false;
 }
 
 // An answer's path is one of the simulated Mac as a user sees it in a terminal, never the
@@ -213,17 +228,12 @@ bool CheckAction(const Verb& verb, Script::Action& action, std::string& reason)
             reason = "not a number: " + action.words[k];
             return false;
         }
-    if ((action.verb == "wait-window" || action.verb == "wait-dialog" || action.verb == "read-text" ||
-         action.verb == "wait-gone") &&
-        plain == 2 &&
-        !ToInt(action.words[1], 0, 3600, value)) {
-        reason = "not a number of seconds: " + action.words[1];
+    const bool waits = action.verb == "wait-window" || action.verb == "wait-dialog" || action.verb == "read-text" ||
+                       action.verb == "wait-gone" || action.verb == "alert";
+    if (waits && plain == 2 && !Count(action.words[1], kMostSeconds, "seconds", reason))
         return false;
-    }
-    if (action.verb == "alert" && plain == 2 && !ToInt(action.words[1], 0, 3600, value)) {
-        reason = "not a number of seconds: " + action.words[1];
+    if (action.verb == "sleep" && !Count(action.words[0], kMostMilliseconds, "milliseconds", reason))
         return false;
-    }
     if (action.verb == "choose-folder" && action.words[0] != "cancel" &&
         !PathFromTheTop(action.words[0], "choose-folder takes cancel or a folder's path", reason))
         return false;
@@ -323,6 +333,17 @@ bool ExistingChoices(const std::vector<std::string>& words, const NavFileAnswer&
     return true;
 }
 
+// What is on screen, said after the reason a step about windows failed: the window the
+// run waits on instead, and what it says.
+std::string OnScreen()
+{
+    std::string said;
+    const std::string window = TestApi::FrontWindow(said);
+    if (window.empty())
+        return "; no window is on screen";
+    return "; on screen is " + window + (said.empty() ? "" : ", which says: \"" + said + "\"");
+}
+
 // Why an alert step found no alert: the program's own message box is a window, answered
 // as windows are.
 std::string NoAlertReason()
@@ -332,7 +353,7 @@ std::string NoAlertReason()
             return "no alert appeared; the window \"" + info.title +
                    "\" on screen is the program's own message box, not a system alert: answer it with "
                    "key Return (its default button) or click-in \"" + info.title + "\" X Y";
-    return "no alert appeared";
+    return "no alert appeared" + OnScreen();
 }
 
 }  // namespace
@@ -427,6 +448,14 @@ void Script::StopFromEnvironment()
     environment.script.reset();
 }
 
+void Script::CutShortFromEnvironment()
+{
+    EnvironmentScript& environment = TheEnvironmentScript();
+    std::lock_guard<std::mutex> lock(environment.mutex);
+    if (environment.script)
+        environment.script->CutShort();
+}
+
 Script::Script(std::vector<Action> actions) : actions_(std::move(actions))
 {
     RunWatch::ScriptStarted();
@@ -437,9 +466,24 @@ Script::~Script()
 {
     // A process that ends while its script still waits for a window ends now, not when the
     // wait times out.
-    stop_ = true;
+    CutShort();
     if (thread_.joinable())
         thread_.join();
+}
+
+void Script::CutShort()
+{
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        stop_ = true;
+    }
+    stopped_.notify_all();
+}
+
+bool Script::Pause(std::chrono::milliseconds time)
+{
+    std::unique_lock<std::mutex> lock(stopMutex_);
+    return !stopped_.wait_for(lock, time, [this] { return stop_.load(); });
 }
 
 bool Script::Wait(std::string& error)
@@ -475,7 +519,9 @@ bool Script::Late::Take(std::string& failure)
 void Script::Run()
 {
     std::string failure;
+    int line = 0;
     for (const Action& action : actions_) {
+        line = action.line;
         if (stop_ || late_->Take(failure))
             break;
         std::string reason;
@@ -493,8 +539,13 @@ void Script::Run()
         if (failure.empty())
             failure = late_->error;
     }
-    if (stop_)
+    if (stop_) {
+        // Cut short: the run ends by the signal that cut it, which says so.
+        ok_ = false;
+        error_ = "line " + std::to_string(line) + ": cut short";
+        RunWatch::ScriptEnded(true);
         return;
+    }
     ok_ = failure.empty();
     error_ = failure;
     if (!ok_)
@@ -521,10 +572,11 @@ bool Script::Perform(const Action& action, std::string& error)
             if (stop_ || late_->Take(late))
                 return false;
             if (std::chrono::steady_clock::now() >= deadline) {
-                error = failure;
+                error = failure.empty() ? failure : failure + OnScreen();
                 return false;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!Pause(std::chrono::milliseconds(2)))
+                return false;
         }
         return true;
     };
@@ -540,7 +592,7 @@ bool Script::Perform(const Action& action, std::string& error)
         WindowRef window = find();
         Rect content;
         if (!window || GetWindowBounds(window, kWindowContentRgn, &content) != noErr) {
-            error = "no " + named();
+            error = "no " + named() + OnScreen();
             return false;
         }
         // The pointer arrives before it presses, as a user's does: controls that follow the
@@ -624,7 +676,8 @@ bool Script::Perform(const Action& action, std::string& error)
             return false;
         }
     } else if (verb == "sleep") {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0L, std::atol(action.words[0].c_str()))));
+        if (!Pause(std::chrono::milliseconds(std::atol(action.words[0].c_str()))))
+            return false;
     } else if (verb == "quit") {
         PostAppleEvent(kCoreEventClass, kAEQuitApplication);
     }

@@ -42,7 +42,7 @@
 //   room "/MOUNTPOINT" BYTES         the volume fills once BYTES more are written to it
 //                                    (MountTable::SetCapacity)
 //   shot "name.png"                  a screenshot into the MACSIM_SHOTS folder
-//   sleep MILLISECONDS
+//   sleep MILLISECONDS               at most an hour (3600000)
 //   quit                             the "quit" Apple event
 //
 // Modifiers are the words shift, cmd, option and control. Paths are the simulated Mac's,
@@ -50,12 +50,17 @@
 //
 // A script that cannot be read or parsed stops the program before main, with its file,
 // line and reason and status 3. A step that cannot be taken fails the script, which says
-// its line and why on standard error; in a headless run the run then ends (RunWatch.h).
+// its line and why on standard error, and, for a step about windows, which window is on
+// screen and what it says; in a headless run the run then ends (RunWatch.h). A stop signal
+// the program takes (RunWatch.h) cuts the step under way short, a sleep or a wait, and the
+// script takes no further step.
 #pragma once
 
 #include "MacTypes.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -85,6 +90,8 @@ public:
     // Stops that script, waiting for its thread: the process handed its run over to
     // another program, which the script drives from its first line.
     static void StopFromEnvironment();
+    // Cuts that script short: a stop signal ends the run, and the script answers it no more.
+    static void CutShortFromEnvironment();
 
     // Runs actions on a thread of their own.
     explicit Script(std::vector<Action> actions);
@@ -95,6 +102,8 @@ public:
     // Waits for the end of the script; answers false when an action failed (error says
     // which and why).
     bool Wait(std::string& error);
+    // The step under way ends now and no further step is taken; Wait then answers false.
+    void CutShort();
 
 private:
     // A failure found after its step was taken (a pop-up answer that names no item, once
@@ -110,11 +119,16 @@ private:
 
     void Run();
     bool Perform(const Action& action, std::string& error);
+    // Waits for the time; false, at once, when the script is cut short.
+    bool Pause(std::chrono::milliseconds time);
 
     std::vector<Action> actions_;
     std::shared_ptr<Late> late_ = std::make_shared<Late>();
-    // Set when the script is destroyed (the process ends): a wait stops at once.
+    // Set when the script is cut short or destroyed (the process ends): a sleep or a wait
+    // stops at once.
     std::atomic<bool> stop_{false};
+    std::mutex stopMutex_;
+    std::condition_variable stopped_;
     std::thread thread_;
     bool ok_ = true;
     std::string error_;

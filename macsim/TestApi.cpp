@@ -319,6 +319,23 @@ std::string TestApi::WindowText(WindowRef window)
     return text;
 }
 
+std::string TestApi::FrontWindow(std::string& said)
+{
+    said.clear();
+    for (const WindowInfo& info : Windows()) {
+        if (!info.visible)
+            continue;
+        std::string named = "the window \"" + info.title + "\"";
+        // A box made without a resource keeps the id -1: it has none to name.
+        SInt32 id = -1;
+        if (GetWindowProperty(info.window, kDialogIdCreator, kDialogIdTag, sizeof id, nullptr, &id) == noErr && id >= 0)
+            named += " (dialog " + std::to_string(id) + ")";
+        said = WindowText(info.window);
+        return named;
+    }
+    return std::string();
+}
+
 ScreenImage TestApi::WindowPixels(WindowRef window)
 {
     ScreenImage image;

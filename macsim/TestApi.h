@@ -83,6 +83,10 @@ public:
     // empty when the window keeps none.
     static constexpr PropertyTag kWindowTextTag = MacFourCC("text");
     static std::string WindowText(WindowRef window);
+    // The window a person has to answer now, the front visible one, as messages name it:
+    // "the window \"Title\"", with " (dialog N)" when it keeps a dialog id; empty when no
+    // window is up. What it says (WindowText) goes to said.
+    static std::string FrontWindow(std::string& said);
     // A copy of a window's content pixels, and of the composed screen.
     static ScreenImage WindowPixels(WindowRef window);
     static ScreenImage Screen();

@@ -585,6 +585,11 @@ bool CancelAsked()
     return ReadFile("/run-journal.txt").find("Do you really want to stop the installation?") != std::string::npos;
 }
 
+constexpr char kWelcomeTitle[] = "Wyn Sample Setup";
+
+// The script read the welcome page into the journal, and went on to its next step.
+bool WelcomeRead() { return ReadFile("/run-journal.txt").find(kWelcomeTitle) != std::string::npos; }
+
 bool KeysWritten() { return ReadFile("/Library/Preferences/WYN.reg").find("E2E Product") != std::string::npos; }
 
 bool AtOnce() { return true; }
@@ -635,7 +640,7 @@ const EndCase kEndCases[] = {
       "macsim: the window \"Wyn installer\" said: \"The destination volume has 4.00 KB free, but the installation needs "},
      3, [](const Outcome&) { ExpectNothingInstalled(); }},
     {"AStepFailsOnAPage", {}, [] { return std::string("wait-dialog 17 1\n"); },
-     {"macsim: script line 1: no dialog 17 appeared\n",
+     {"macsim: script line 1: no dialog 17 appeared; on screen is the window \"Wyn Sample Setup\" (dialog 10)\n",
       "macsim: the script could not drive the run; the run ends (status 3)\n"},
      3, [](const Outcome&) { ExpectNothingInstalled(); }},
     {"TheScriptEndsBeforeTheLastPage", {},
@@ -651,7 +656,7 @@ const EndCase kEndCases[] = {
          return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
                 "wait-dialog 16 60\nclick-in \"No such window\" 1 1\n";
      },
-     {": no window \"No such window\"\n", "the run ends (status 3)"}, 3,
+     {": no window \"No such window\"; on screen is the window \"Installing\" (dialog 16)\n", "the run ends (status 3)"}, 3,
      [](const Outcome&) {
          // Undone as the user's cancel undoes it.
          ExpectNothingInstalled();
@@ -737,6 +742,24 @@ const EndCase kEndCases[] = {
     {"IntAsTheTwoDiscCopyIsLaunched", {true, true, true, ""}, [] { return InstallAndHold(); },
      {"macsim: stopped by SIGINT"}, 1, [](const Outcome&) { ExpectNothingInstalled(); }, false,
      {CopyLaunched, {SIGINT}}},
+    // The script's sleep is cut short: the run ends long before it would have ended.
+    {"TermWhileTheScriptSleeps", {},
+     [] { return "read-text \"" + std::string(kWelcomeTitle) + "\" 60\nsleep 600000\n"; },
+     {"macsim: stopped by SIGTERM"}, 1,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         ExpectCleanedUp();
+     },
+     false, {WelcomeRead, {SIGTERM}}},
+    // A failed step says what is on screen instead of what it waited for.
+    {"AStepFailsUnderTheSpaceQuestion", {},
+     [] {
+         return UpToSetupType() + On(kSetupType, {"room \"/\" 6000", Click(kSetupType, kNext),
+                                                  "wait-window \"Wyn installer\" 60", "wait-dialog 15 0"});
+     },
+     {"script line ", ": no dialog 15 appeared; on screen is the window \"Wyn installer\", which says: \"The "
+      "destination volume has 4.00 KB free, but the installation needs "},
+     3, [](const Outcome&) { ExpectNothingInstalled(); }},
 };
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }

@@ -43,6 +43,10 @@ public:
     }
     ~PrivateXServer() { Stop(); }
     const std::string& Name() const { return name_; }
+    // The server stops answering its clients, as one held up by others would, and answers
+    // again.
+    void Pause() { kill(pid_, SIGSTOP); }
+    void Resume() { kill(pid_, SIGCONT); }
 
 private:
     // The number the server writes once it accepts connections; "" when it ends first or
@@ -68,6 +72,7 @@ private:
     {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
+            kill(pid_, SIGCONT);
             waitpid(pid_, nullptr, 0);
         }
         pid_ = -1;

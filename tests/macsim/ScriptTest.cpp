@@ -22,6 +22,7 @@
 #include <future>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -165,7 +166,11 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
         {"jump 1 2\n", "line 1: unknown action jump"},
         {"shot \"../escape.png\"\n", "line 1: a screenshot name is a plain file name: ../escape.png"},
         {"click 1 99999\n", "line 1: not a number: 99999"},
-        {"wait-window \"A\" soon\n", "line 1: not a number of seconds: soon"},
+        {"wait-window \"A\" soon\n", "line 1: not a number of seconds from 0 to 3600: soon"},
+        {"wait-gone \"A\" 7200\n", "line 1: not a number of seconds from 0 to 3600: 7200"},
+        {"sleep 3600001\n", "line 1: not a number of milliseconds from 0 to 3600000: 3600001"},
+        {"sleep -5\n", "line 1: not a number of milliseconds from 0 to 3600000: -5"},
+        {"sleep 1.5\n", "line 1: not a number of milliseconds from 0 to 3600000: 1.5"},
         {"file-dialog open\n", "line 1: file-dialog open names no item"},
         {"file-dialog save \"/Docs\"\n", "line 1: file-dialog save takes a folder and a name"},
         {"file-dialog maybe\n", "line 1: file-dialog takes cancel, open or save, not maybe"},
@@ -173,7 +178,7 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
         {"file-dialog open \"/a\" click\n", "line 1: not a file-dialog step: click"},
         {"wait-dialog Next\n", "line 1: not a dialog id: Next"},
         {"click-in-dialog 13 4\n", "line 1: wrong number of words for click-in-dialog"},
-        {"alert 1 soon\n", "line 1: not a number of seconds: soon"},
+        {"alert 1 soon\n", "line 1: not a number of seconds from 0 to 3600: soon"},
         {"read-text \"Box\" 1 2\n", "line 1: wrong number of words for read-text"},
         {"choose-folder \\Volumes\\X\n",
          "line 1: choose-folder takes cancel or a folder's path from the top, such as /Volumes/Disc/Folder, not "
@@ -201,8 +206,9 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
     }
     std::vector<macsim::Script::Action> actions;
     std::string error;
-    ASSERT_TRUE(macsim::Script::Parse("key c cmd shift\npopup \"Say \\\"hi\\\"\"  # comment\n", actions, error));
-    ASSERT_EQ(actions.size(), 2u);
+    ASSERT_TRUE(macsim::Script::Parse("key c cmd shift\npopup \"Say \\\"hi\\\"\"  # comment\nsleep 120000\n", actions, error))
+        << error;
+    ASSERT_EQ(actions.size(), 3u);
     EXPECT_EQ(actions[0].words, (std::vector<std::string>{"c", "cmd", "shift"}));
     EXPECT_EQ(actions[1].words[0], "Say \"hi\"");
 }
@@ -285,21 +291,40 @@ TEST_F(ScriptTest, FailedWaitStopsTheScriptAndSaysWhy)
     ASSERT_TRUE(macsim::Script::Parse("wait-window \"Never\" 0\nquit\n", actions, error));
     macsim::Script script(actions);
     EXPECT_FALSE(script.Wait(error));
-    EXPECT_EQ(error, "line 1: no window \"Never\" appeared");
+    EXPECT_EQ(error, "line 1: no window \"Never\" appeared; no window is on screen");
     ASSERT_TRUE(macsim::Script::Parse("wait-dialog 13 0\n", actions, error));
     macsim::Script dialog(actions);
     EXPECT_FALSE(dialog.Wait(error));
-    EXPECT_EQ(error, "line 1: no dialog 13 appeared");
+    EXPECT_EQ(error, "line 1: no dialog 13 appeared; no window is on screen");
     ASSERT_TRUE(macsim::Script::Parse("wait-gone \"Second\" 0\n", actions, error));
     App app;
     App::Open(&app, "Second", 400);
     macsim::Script gone(actions);
     EXPECT_FALSE(gone.Wait(error));
-    EXPECT_EQ(error, "line 1: the window \"Second\" is still there");
+    EXPECT_EQ(error, "line 1: the window \"Second\" is still there; on screen is the window \"Second\" (dialog 13)");
     ASSERT_TRUE(macsim::Script::Parse("alert 1 0\n", actions, error));
     macsim::Script alert(actions);
     EXPECT_FALSE(alert.Wait(error));
-    EXPECT_EQ(error, "line 1: no alert appeared");
+    EXPECT_EQ(error, "line 1: no alert appeared; on screen is the window \"Second\" (dialog 13)");
+}
+
+// A stop signal cuts the script short: its sleep or wait ends at once, and no further step
+// is taken.
+TEST_F(ScriptTest, CutShortTheStepUnderWayEndsAndNoOtherFollows)
+{
+    for (const char* line : {"sleep 3600000", "wait-window \"Never\" 3600"}) {
+        std::vector<macsim::Script::Action> actions;
+        std::string error;
+        ASSERT_TRUE(macsim::Script::Parse(std::string(line) + "\ntype \"a\"\n", actions, error));
+        macsim::Script script(actions);
+        // Most often the step is under way by then.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        script.CutShort();
+        EXPECT_FALSE(script.Wait(error));
+        EXPECT_EQ(error, "line 1: cut short") << line;
+        // Nothing was typed.
+        EXPECT_EQ(macsim::TestApi::DispatchPending(), 0) << line;
+    }
 }
 
 TEST_F(ScriptTest, AnswersThatCannotBeGivenFailTheStep)
@@ -345,6 +370,12 @@ TEST_F(ScriptTest, AnswersThatCannotBeGivenFailTheStep)
     EXPECT_EQ(error, "line 1: no alert appeared; the window \"Wyn installer\" on screen is the program's own "
                      "message box, not a system alert: answer it with key Return (its default button) or "
                      "click-in \"Wyn installer\" X Y");
+    // A step about windows that failed says which one is on screen, and what it says.
+    ASSERT_TRUE(macsim::Script::Parse("wait-dialog 15 0\n", actions, error));
+    macsim::Script page(actions);
+    EXPECT_FALSE(page.Wait(error));
+    EXPECT_EQ(error, "line 1: no dialog 15 appeared; on screen is the window \"Wyn installer\", which says: "
+                     "\"Are you sure?\"");
 }
 
 // A pop-up answer is used only once the pop-up opens: one naming no item the pop-up can

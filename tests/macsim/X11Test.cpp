@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -195,6 +196,27 @@ private:
     macsimtest::PrivateXServer server_;
     ::Display* input_ = nullptr;
 };
+
+// A program lets its X11 screen go (it ends, or hands its run over) at once, even while the
+// X server answers nothing: the screen's thread, held up writing to it, is not waited for.
+TEST_F(X11Test, TheScreenIsLetGoWhileTheXServerAnswersNothing)
+{
+    macsimtest::PrivateXServer server;
+    if (server.Name().empty())
+        GTEST_SKIP() << "no X server could be started";
+    ASSERT_TRUE(macsim::Display::Get().UseX11(server.Name()));
+    ASSERT_TRUE(macsim::Display::Get().WaitUntilShown(5000));
+    server.Pause();
+    // The whole screen to show: more than the connection holds unread.
+    macsim::Display::Get().Invalidate(Rect{-32768, -32768, 32767, 32767});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto letGo = std::async(std::launch::async, [] { macsim::Display::Get().UseHeadless(); });
+    const bool done = letGo.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    server.Resume();
+    letGo.get();
+    EXPECT_TRUE(done) << "the screen waited on the X server";
+    EXPECT_FALSE(macsim::Display::Get().IsX11());
+}
 
 AEDesc FolderDesc(const char* path)
 {
