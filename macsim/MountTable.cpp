@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <map>
+#include <mutex>
 #include <string_view>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +23,9 @@ namespace macsim {
 namespace {
 
 const char kTableName[] = "/.macsim-mounts";
+const char kNewTableName[] = "/.macsim-mounts.new";
+const char kLockName[] = "/.macsim-mounts.lock";
+const char kUsersName[] = "/.macsim-mounts.users";
 const char kShelf[] = "/.macsim-discs";
 const char kVolumes[] = "/Volumes";
 const char kStartupDevice[] = "/dev/disk0";
@@ -58,8 +63,9 @@ bool ParseCount(const std::string& word, UInt64 limit, UInt64& value)
     return value <= limit;
 }
 
-// One line of the table; false for a line that breaks the rules.
-bool ParseLine(const std::string& line, MountedVolume& volume)
+// One line of the table; false for a line that breaks the rules. measured tells whether
+// a counted volume's room was given (else it is to be measured).
+bool ParseLine(const std::string& line, MountedVolume& volume, bool& measured)
 {
     std::vector<std::string> fields;
     size_t start = 0;
@@ -76,27 +82,35 @@ bool ParseLine(const std::string& line, MountedVolume& volume)
     volume.device = fields[0];
     volume.removable = fields[2] == "removable";
     UInt64 value = 0;
-    if (fields.size() > 3 && fields[3] == "?") {
-        volume.spaceUnknown = true;
-    } else if (fields.size() > 3 && fields[3] != "-") {
-        if (!ParseCount(fields[3], UInt64(INT64_MAX), value))
+    if (fields.size() > 5 && fields[5] != "-") {
+        if (!ParseCount(fields[5], UInt64(INT64_MAX), value))
             return false;
-        volume.freeBytes = SInt64(value);
+        volume.capacity = SInt64(value);
     }
     if (fields.size() > 4 && fields[4] != "-") {
         if (!ParseCount(fields[4], INT32_MAX, value) || value == 0)
             return false;
         volume.blockSize = UInt32(value);
     }
-    if (fields.size() > 5 && fields[5] != "-") {
-        if (!ParseCount(fields[5], UInt64(INT64_MAX), value))
-            return false;
-        volume.capacity = SInt64(value);
+    const std::string free = fields.size() > 3 ? fields[3] : "-";
+    measured = true;
+    if (volume.capacity >= 0) {
         // A counted volume always knows its room; given no figure, the room its files
-        // leave, measured as the table is read.
-        if (volume.freeBytes >= 0)
-            volume.freeBytes = std::min(volume.freeBytes, volume.capacity);
-        volume.spaceUnknown = false;
+        // leave, measured as the table is read. Its files may hold more than it does.
+        const bool below = free.size() > 1 && free[0] == '-';
+        if (free == "-" || free == "?") {
+            measured = false;
+            return true;
+        }
+        if (!ParseCount(below ? free.substr(1) : free, UInt64(INT64_MAX), value))
+            return false;
+        volume.freeBytes = std::min(below ? -SInt64(value) : SInt64(value), volume.capacity);
+    } else if (free == "?") {
+        volume.spaceUnknown = true;
+    } else if (free != "-") {
+        if (!ParseCount(free, UInt64(INT64_MAX), value))
+            return false;
+        volume.freeBytes = SInt64(value);
     }
     return true;
 }
@@ -104,7 +118,7 @@ bool ParseLine(const std::string& line, MountedVolume& volume)
 std::string FormatLine(const MountedVolume& v)
 {
     return v.device + "\t" + v.mountPoint + "\t" + (v.removable ? "removable" : "fixed") + "\t" +
-           (v.spaceUnknown ? "?" : v.freeBytes < 0 ? "-" : std::to_string(v.freeBytes)) + "\t" +
+           (v.spaceUnknown ? "?" : v.freeBytes < 0 && v.capacity < 0 ? "-" : std::to_string(v.freeBytes)) + "\t" +
            (v.blockSize == 0 ? "-" : std::to_string(v.blockSize)) +
            (v.capacity < 0 ? "" : "\t" + std::to_string(v.capacity)) + "\n";
 }
@@ -163,12 +177,73 @@ UInt64 UsedBytes(const std::string& host, bool startup)
 // The room a volume of a capacity has left: the capacity less what its files hold now.
 SInt64 RoomLeft(const MountedVolume& volume)
 {
-    const UInt64 used = UsedBytes(HostOfResolved(volume.mountPoint), volume.mountPoint == "/");
-    return used >= UInt64(volume.capacity) ? 0 : volume.capacity - SInt64(used);
+    return volume.capacity - SInt64(UsedBytes(HostOfResolved(volume.mountPoint), volume.mountPoint == "/"));
 }
 
-// The table file, read under its lock and held locked for the life of the object, so a
-// change (and the folder moves that go with it) is atomic for every process of the root.
+// Every process that counts changes to files holds a shared lock on the users file of its
+// root for as long as it lives (a process works in one root at a time).
+struct Counter {
+    std::mutex mutex;
+    std::string root;
+    int fd = -1;
+};
+
+Counter& ThisProcess()
+{
+    static Counter* counter = new Counter;  // kept for the process's life, as its lock
+    return *counter;
+}
+
+bool CountsIn(const std::string& root)
+{
+    Counter& self = ThisProcess();
+    std::lock_guard<std::mutex> hold(self.mutex);
+    return self.fd >= 0 && self.root == root;
+}
+
+void CountIn(const std::string& root)
+{
+    Counter& self = ThisProcess();
+    std::lock_guard<std::mutex> hold(self.mutex);
+    if (self.fd >= 0 && self.root == root)
+        return;
+    if (self.fd >= 0)
+        ::close(self.fd);
+    self.root = root;
+    self.fd = ::open((root + kUsersName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    while (self.fd >= 0 && ::flock(self.fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
+
+// Whether some process that counted changes in the root still lives.
+bool CounterLives(const std::string& root)
+{
+    if (CountsIn(root))
+        return true;
+    const int fd = ::open((root + kUsersName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool lives = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return lives;
+}
+
+int WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += size_t(n);
+    }
+    return 0;
+}
+
+// The table, read under its lock, held for the life of the object, so a change (and the
+// folder moves that go with it) is atomic for every process of the root.
 class LockedTable {
 public:
     explicit LockedTable(bool writing)
@@ -176,9 +251,9 @@ public:
         Open(writing);
         if (!measured_ || error_)
             return;
-        // A capacity given without its free figure was measured: the figure is written
-        // back once, so later reads need not walk the volume again. Where the table cannot
-        // be written, each read measures it.
+        // A capacity given without its free figure, or left by a process that died
+        // counting, was measured: the figure is written back once, so later reads need not
+        // walk the volume again. Where the table cannot be written, each read measures it.
         if (!writing && !Open(true)) {
             Open(false);
             return;
@@ -192,23 +267,38 @@ public:
 
     int error() const { return error_; }
 
-    int Save() const
+    // The table replaced whole by the lines; the old one stays when that fails.
+    int Save()
     {
         std::string text = "# device\tmount point\tremovable|fixed\tfree bytes\tblock size\tcapacity\n";
         for (const MountedVolume& v : lines)
             text += FormatLine(v);
-        if (::ftruncate(fd_, 0) != 0)
+        const std::string scratch = root_ + kNewTableName;
+        const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0)
             return errno;
-        size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, off_t(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return n < 0 ? errno : EIO;
-            done += size_t(n);
+        int err = WriteAll(fd, text);
+        if (::close(fd) != 0 && !err)
+            err = errno;
+        if (!err && ::rename(scratch.c_str(), (root_ + kTableName).c_str()) != 0)
+            err = errno;
+        if (err) {
+            ::unlink(scratch.c_str());
+            return err;
         }
+        if (stale_ && ::pwrite(lockFd_, "0", 1, 0) == 1)
+            counted_ = stale_ = false;
         return 0;
+    }
+
+    // This process is about to change files its figures count: from now on, until it ends,
+    // the figures are trusted, and after that measured again by the next reader.
+    void Counting()
+    {
+        CountIn(root_);
+        stale_ = false;
+        if (!counted_ && ::pwrite(lockFd_, "1", 1, 0) == 1)
+            counted_ = true;
     }
 
     std::vector<MountedVolume> lines;
@@ -219,65 +309,81 @@ private:
     {
         Close();
         lines.clear();
-        measured_ = false;
+        measured_ = stale_ = counted_ = false;
         error_ = 0;
-        std::string path = Root() + kTableName;
-        int flags = (writing ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW;
-        fd_ = ::open(path.c_str(), flags, 0644);
-        if (fd_ < 0) {
-            error_ = !writing && errno == ENOENT ? 0 : errno;
-            return error_ == 0;
+        root_ = Root();
+        lockFd_ = ::open((root_ + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (lockFd_ < 0 && writing) {
+            error_ = errno;
+            return false;
         }
-        while (::flock(fd_, writing ? LOCK_EX : LOCK_SH) != 0) {
-            if (errno != EINTR) {
-                error_ = errno;
-                return false;
+        // A root this process may not write to is only read, without the lock: a table
+        // is always whole.
+        if (lockFd_ >= 0) {
+            while (::flock(lockFd_, writing ? LOCK_EX : LOCK_SH) != 0) {
+                if (errno != EINTR) {
+                    error_ = errno;
+                    return false;
+                }
             }
+            char mark = 0;
+            counted_ = ::pread(lockFd_, &mark, 1, 0) == 1 && mark == '1';
+            stale_ = counted_ && !CounterLives(root_);
         }
         error_ = Read();
         return error_ == 0;
     }
     void Close()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
+        if (lockFd_ >= 0)
+            ::close(lockFd_);
+        lockFd_ = -1;
     }
     int Read()
     {
         std::string text;
+        const int fd = ::open((root_ + kTableName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return errno == ENOENT ? 0 : errno;
         char buffer[4096];
         for (;;) {
-            ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0)
-                return errno;
+            if (n < 0) {
+                const int err = errno;
+                ::close(fd);
+                return err;
+            }
             if (n == 0)
                 break;
             text.append(buffer, size_t(n));
         }
+        ::close(fd);
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);
             std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             start = end == std::string::npos ? text.size() : end + 1;
             MountedVolume volume;
-            if (!line.empty() && line[0] != '#' && ParseLine(line, volume))
+            bool given = true;
+            if (!line.empty() && line[0] != '#' && ParseLine(line, volume, given)) {
+                if (volume.capacity >= 0 && (!given || stale_)) {
+                    volume.freeBytes = RoomLeft(volume);
+                    measured_ = true;
+                }
                 lines.push_back(volume);
-        }
-        for (MountedVolume& volume : lines) {
-            if (volume.capacity >= 0 && volume.freeBytes < 0) {
-                volume.freeBytes = RoomLeft(volume);
-                measured_ = true;
             }
         }
         return 0;
     }
 
-    int fd_ = -1;
+    std::string root_;
+    int lockFd_ = -1;
     int error_ = 0;
     bool measured_ = false;  // Read measured a capacity's room
+    bool counted_ = false;   // the lock file says some process counted changes
+    bool stale_ = false;     // ...and none of them lives: the figures were measured again
 };
 
 // The mount point a line names as spelled on disk, when its folder is there.
@@ -407,8 +513,8 @@ void Fill(const MountedVolume& v, struct statfs& info)
     CopyName(info.f_mntfromname, sizeof info.f_mntfromname, v.device);
 }
 
-// A folder's companion follows it to a place where nothing stood. Not MoveSidecar: that one
-// counts room, under the table's lock its caller already holds.
+// A folder's companion follows it to a place where nothing stood, uncounted: a folder's
+// companion holds no fork, and the table's lock is held already.
 void MoveFolderSidecar(const std::string& fromHost, const std::string& toHost)
 {
     ::rename(SidecarPath(fromHost).c_str(), SidecarPath(toHost).c_str());
@@ -475,12 +581,146 @@ MountedVolume* CountedLine(LockedTable& table, const std::string& macFolder)
     return volume.capacity < 0 ? nullptr : &table.lines[LineForVolume(table.lines, volume)];
 }
 
-// Room taken (negative) or given back, never past the capacity nor below nothing.
-void ChangeRoom(MountedVolume& line, SInt64 freed)
+// What a file at a host path holds of its volume's room (0 for anything but a file).
+SInt64 HeldAt(const std::string& host)
 {
-    const SInt64 room = std::max<SInt64>(line.freeBytes, 0);
-    line.freeBytes = freed >= 0 ? std::min(line.capacity, room + std::min(freed, line.capacity))
-                                : std::max<SInt64>(0, room + freed);
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return SInt64(HeldOf(LeafOfHost(host), UInt64(st.st_size)));
+}
+
+// What one change takes from each volume of a capacity (negative: gives back), by line of
+// the table. Without a table (no volume has a capacity) it counts nothing.
+class Tally {
+public:
+    explicit Tally(LockedTable* table) : table_(table)
+    {
+        if (table_)
+            volumes_ = Collect(table_->lines);
+    }
+
+    // The change takes bytes from the volume holding a simulated folder, or of a host path.
+    void Take(const std::string& macFolder, SInt64 bytes)
+    {
+        const long line = bytes ? Line(macFolder) : -1;
+        if (line >= 0)
+            taken_[line] += bytes;
+    }
+    void TakeAt(const std::string& host, SInt64 bytes)
+    {
+        std::string folder;
+        if (bytes && MacFolderOfHost(host, folder))
+            Take(folder, bytes);
+    }
+    // The room left on the volume of a folder besides what the change takes already; -1
+    // for a volume without a capacity.
+    SInt64 Room(const std::string& macFolder)
+    {
+        const long line = Line(macFolder);
+        if (line < 0)
+            return -1;
+        auto taken = taken_.find(line);
+        return std::max<SInt64>(0, table_->lines[size_t(line)].freeBytes - (taken == taken_.end() ? 0 : taken->second));
+    }
+    bool SameVolume(const std::string& oneFolder, const std::string& otherFolder) const
+    {
+        return !table_ || LongestPrefix(volumes_, oneFolder).mountPoint == LongestPrefix(volumes_, otherFolder).mountPoint;
+    }
+    // What the change made differs from what it planned: it is counted from nothing again.
+    void Recount()
+    {
+        taken_.clear();
+        recounted_ = true;
+    }
+
+    bool recounted() const { return recounted_; }
+    bool Empty() const
+    {
+        return std::all_of(taken_.begin(), taken_.end(), [](const auto& t) { return t.second == 0; });
+    }
+    // Whether each volume has the room for what the change takes from it, all told.
+    bool Fits() const
+    {
+        return std::all_of(taken_.begin(), taken_.end(), [this](const auto& t) {
+            return t.second <= 0 || t.second <= table_->lines[size_t(t.first)].freeBytes;
+        });
+    }
+    void ApplyTo(std::vector<MountedVolume>& lines) const
+    {
+        for (const auto& t : taken_)
+            lines[size_t(t.first)].freeBytes -= t.second;
+    }
+
+private:
+    long Line(const std::string& macFolder)
+    {
+        if (!table_)
+            return -1;
+        const MountedVolume volume = LongestPrefix(volumes_, macFolder);
+        return volume.capacity < 0 ? -1 : long(LineForVolume(table_->lines, volume));
+    }
+
+    LockedTable* table_;
+    std::vector<MountedVolume> volumes_;
+    std::map<long, SInt64> taken_;
+    bool recounted_ = false;
+};
+
+// The one place a change to files is made and counted. Under the table's lock, measure
+// says what the change will take from each volume (or answers an errno value); one that
+// does not fit fails ENOSPC. The new figures are saved before make makes the change, so a
+// table that cannot be saved fails the call with nothing changed; a change that fails
+// (make answers an errno value) puts the old figures back, and one that made less than
+// planned recounts what it made. A process killed in between leaves the mark that has the
+// next reader measure the volumes again.
+int Counted(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make)
+{
+    if (!MountTable::AnyCapacity()) {
+        Tally none(nullptr);
+        return make(none);
+    }
+    LockedTable table(true);
+    if (table.error())
+        return table.error();
+    Tally tally(&table);
+    if (int err = measure(tally))
+        return err;
+    if (!tally.Fits())
+        return ENOSPC;
+    const std::vector<MountedVolume> before = table.lines;
+    const bool planned = !tally.Empty();
+    if (planned) {
+        table.Counting();
+        tally.ApplyTo(table.lines);
+        if (int err = table.Save())
+            return err;
+    }
+    const int err = make(tally);
+    if (!tally.recounted() && (!err || !planned))
+        return err;
+    table.lines = before;
+    if (tally.recounted()) {
+        if (!tally.Empty())
+            table.Counting();
+        tally.ApplyTo(table.lines);
+    }
+    table.Save();  // failing, the mark has the volumes measured once this process is gone
+    return err;
+}
+
+// rename(2) that never replaces: EEXIST when something stands at the new name.
+int RenameNoReplace(const std::string& fromHost, const std::string& toHost)
+{
+    if (::renameat2(AT_FDCWD, fromHost.c_str(), AT_FDCWD, toHost.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A host file system without the no-replace rename: look first, then rename.
+    struct stat st;
+    if (::lstat(toHost.c_str(), &st) == 0)
+        return EEXIST;
+    return ::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -507,7 +747,9 @@ int MountTable::Space(const MountedVolume& volume, VolumeSpace& space)
     UInt64 totalBytes = UInt64(vfs.f_blocks) * hostBlock;
     if (volume.capacity >= 0)
         totalBytes = UInt64(volume.capacity);
-    UInt64 freeBytes = volume.freeBytes >= 0 ? UInt64(volume.freeBytes) : UInt64(vfs.f_bavail) * hostBlock;
+    UInt64 freeBytes = volume.capacity >= 0   ? UInt64(std::max<SInt64>(volume.freeBytes, 0))
+                       : volume.freeBytes >= 0 ? UInt64(volume.freeBytes)
+                                               : UInt64(vfs.f_bavail) * hostBlock;
     space.blockSize = volume.blockSize ? volume.blockSize : UInt32(std::min<UInt64>(hostBlock, INT32_MAX));
     space.totalBlocks = std::max(totalBytes, freeBytes) / space.blockSize;
     space.freeBlocks = freeBytes / space.blockSize;
@@ -546,13 +788,15 @@ int MountTable::Mount(const std::string& device, const std::string& mountPoint, 
             return EBUSY;
         if (target.exists)
             return EEXIST;
+        // The folder's files leave the startup volume (the shelf of ejected discs was never on it).
+        MountedVolume* startup = CountedLine(table, "/");
+        if (startup && from.mac.compare(0, sizeof kShelf, std::string(kShelf) + "/") != 0) {
+            table.Counting();
+            startup->freeBytes += SInt64(UsedBytes(from.host, false));
+        }
         if (::rename(from.host.c_str(), target.host.c_str()) != 0)
             return errno;
         MoveFolderSidecar(from.host, target.host);
-        // The folder's files leave the startup volume (the shelf of ejected discs was never on it).
-        MountedVolume* startup = CountedLine(table, "/");
-        if (startup && from.mac.compare(0, sizeof kShelf, std::string(kShelf) + "/") != 0)
-            ChangeRoom(*startup, SInt64(UsedBytes(target.host, false)));
     } else if (!target.exists) {
         if (::mkdir(target.host.c_str(), 0755) != 0)
             return errno;
@@ -615,7 +859,10 @@ int MountTable::Unmount(const std::string& mountPoint, std::string* keptAt)
 int MountTable::SetFreeSpace(const std::string& mountPoint, UInt64 freeBytes, UInt32 blockSize)
 {
     return ChangeVolume(mountPoint, [&](MountedVolume& volume) {
-        volume.freeBytes = SInt64(std::min<UInt64>(freeBytes, INT64_MAX));
+        const SInt64 room = SInt64(std::min<UInt64>(freeBytes, INT64_MAX));
+        if (volume.capacity >= 0)  // what the files hold stays as it is
+            volume.capacity = std::max<SInt64>(0, std::min<SInt64>(INT64_MAX - room, volume.capacity - volume.freeBytes) + room);
+        volume.freeBytes = room;
         volume.spaceUnknown = false;
         if (blockSize)
             volume.blockSize = blockSize;
@@ -706,40 +953,47 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
     std::string folder, leaf;
     if (n == 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
         return plain();
-    LockedTable table(true);
-    MountedVolume* line = CountedLine(table, folder);
-    if (!line)
-        return plain();
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
+    UInt64 size = 0, at = 0;
+    ssize_t written = -1;
+    const int err = Counted(
+        [&](Tally& tally) {
+            const SInt64 room = tally.Room(folder);
+            if (room < 0)
+                return 0;
+            struct stat st;
+            if (::fstat(fd, &st) != 0)
+                return errno;
+            off_t position = offset;
+            if (position < 0) {
+                const int flags = ::fcntl(fd, F_GETFL);
+                position = flags >= 0 && (flags & O_APPEND) ? st.st_size : ::lseek(fd, 0, SEEK_CUR);
+                if (position < 0)
+                    return errno;
+            }
+            // Only what the file grows by takes room; bytes written over its own keep
+            // theirs, and a companion's header takes none.
+            size = UInt64(st.st_size);
+            at = UInt64(position);
+            const UInt64 limit = std::max(size, UncountedBytes(leaf)) + UInt64(room);
+            if (at >= limit)
+                return ENOSPC;
+            n = size_t(std::min<UInt64>(n, limit - at));
+            tally.Take(folder, SInt64(HeldOf(leaf, std::max(size, at + n)) - HeldOf(leaf, size)));
+            return 0;
+        },
+        [&](Tally& tally) {
+            written = plain();
+            if (written < 0)
+                return errno;
+            if (size_t(written) < n) {
+                tally.Recount();
+                tally.Take(folder, SInt64(HeldOf(leaf, std::max(size, at + UInt64(written))) - HeldOf(leaf, size)));
+            }
+            return 0;
+        });
+    if (err) {
+        errno = err;
         return -1;
-    off_t at = offset;
-    if (at < 0) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        at = flags >= 0 && (flags & O_APPEND) ? st.st_size : ::lseek(fd, 0, SEEK_CUR);
-        if (at < 0)
-            return -1;
-    }
-    // Only what the file grows by takes room; bytes written over its own keep theirs, and
-    // a companion's header takes none.
-    const UInt64 size = UInt64(st.st_size);
-    const UInt64 room = UInt64(std::max<SInt64>(line->freeBytes, 0));
-    const UInt64 limit = std::max(size, UncountedBytes(leaf)) + room;
-    if (UInt64(at) >= limit) {
-        errno = ENOSPC;
-        return -1;
-    }
-    n = size_t(std::min<UInt64>(n, limit - UInt64(at)));
-    const ssize_t written = plain();
-    if (written <= 0)
-        return written;
-    const UInt64 end = UInt64(at) + UInt64(written);
-    if (end > size && HeldOf(leaf, end) > HeldOf(leaf, size)) {
-        ChangeRoom(*line, -SInt64(HeldOf(leaf, end) - HeldOf(leaf, size)));
-        if (int err = table.Save()) {
-            errno = err;
-            return -1;
-        }
     }
     return written;
 }
@@ -749,102 +1003,135 @@ int MountTable::ResizeWithinRoom(int fd, off_t size)
     std::string folder, leaf;
     if (size < 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
         return ::ftruncate(fd, size);
-    LockedTable table(true);
-    MountedVolume* line = CountedLine(table, folder);
-    if (!line)
-        return ::ftruncate(fd, size);
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return -1;
-    const SInt64 before = SInt64(HeldOf(leaf, UInt64(st.st_size)));
-    const SInt64 after = SInt64(HeldOf(leaf, UInt64(size)));
-    if (after - before > std::max<SInt64>(line->freeBytes, 0)) {
-        errno = ENOSPC;
-        return -1;
-    }
-    if (::ftruncate(fd, size) != 0)
-        return -1;
-    if (after == before)
-        return 0;
-    ChangeRoom(*line, before - after);
-    if (int err = table.Save()) {
+    const int err = Counted(
+        [&](Tally& tally) {
+            struct stat st;
+            if (::fstat(fd, &st) != 0)
+                return errno;
+            tally.Take(folder, SInt64(HeldOf(leaf, UInt64(size))) - SInt64(HeldOf(leaf, UInt64(st.st_size))));
+            return 0;
+        },
+        [&](Tally&) { return ::ftruncate(fd, size) == 0 ? 0 : errno; });
+    if (err) {
         errno = err;
         return -1;
     }
     return 0;
 }
 
-void MountTable::GiveBack(const std::string& macFolder, UInt64 bytes)
+int MountTable::Open(const std::string& host, int flags, mode_t mode)
 {
-    if (bytes == 0 || !AnyCapacity())
-        return;
-    LockedTable table(true);
-    if (MountedVolume* line = CountedLine(table, macFolder)) {
-        ChangeRoom(*line, SInt64(std::min<UInt64>(bytes, INT64_MAX)));
-        table.Save();
-    }
+    int fd = -1;
+    auto open = [&](Tally&) {
+        fd = ::open(host.c_str(), flags, mode);
+        return fd < 0 ? errno : 0;
+    };
+    Tally none(nullptr);
+    // A file opened to be emptied gives its bytes back.
+    const int err = (flags & O_TRUNC) ? Counted([&](Tally& tally) { tally.TakeAt(host, -HeldAt(host)); return 0; }, open)
+                                      : open(none);
+    if (err)
+        errno = err;
+    return fd;
+}
+
+namespace {
+
+// Removes a host item that is not a folder (when item is set) and its companion.
+int Remove(const std::string& host, bool item)
+{
+    const std::string side = SidecarPath(host);
+    SInt64 itemHeld = 0;
+    return Counted(
+        [&](Tally& tally) {
+            itemHeld = item ? HeldAt(host) : 0;
+            tally.TakeAt(host, -itemHeld - HeldAt(side));
+            return 0;
+        },
+        [&](Tally& tally) {
+            if (item && ::unlink(host.c_str()) != 0)
+                return errno;
+            if (::unlink(side.c_str()) == 0 || errno == ENOENT)
+                return 0;
+            const int err = errno;
+            tally.Recount();
+            tally.TakeAt(host, -itemHeld);
+            return err;
+        });
+}
+
+}  // namespace
+
+int MountTable::RemoveItem(const std::string& host) { return Remove(host, true); }
+
+int MountTable::RemoveCompanion(const std::string& host) { return Remove(host, false); }
+
+int MountTable::Rename(const std::string& fromHost, const std::string& toHost, bool replace)
+{
+    const std::string fromSide = SidecarPath(fromHost), toSide = SidecarPath(toHost);
+    bool itself = false;
+    std::string fromFolder, toFolder;
+    SInt64 held = 0, heldThere = 0;  // what the item holds where it stands, and at its new name
+    auto countItem = [&](Tally& tally) {
+        tally.Take(fromFolder, -held);
+        tally.Take(toFolder, heldThere);
+    };
+    return Counted(
+        [&](Tally& tally) {
+            struct stat from, to;
+            if (::lstat(fromHost.c_str(), &from) != 0 || !MacFolderOfHost(fromHost, fromFolder) ||
+                !MacFolderOfHost(toHost, toFolder))
+                return 0;  // the rename fails as the host's does
+            const bool replacing = ::lstat(toHost.c_str(), &to) == 0;
+            itself = replacing && to.st_dev == from.st_dev && to.st_ino == from.st_ino;
+            if (itself || (replacing && !replace))
+                return 0;  // nothing changes, or the rename fails
+            if (S_ISREG(from.st_mode)) {
+                held = SInt64(HeldOf(LeafOfHost(fromHost), UInt64(from.st_size)));
+                heldThere = SInt64(HeldOf(LeafOfHost(toHost), UInt64(from.st_size)));
+            } else if (S_ISDIR(from.st_mode) && !tally.SameVolume(fromFolder, toFolder)) {
+                held = heldThere = SInt64(UsedBytes(fromHost, false));
+            }
+            countItem(tally);
+            // The replaced item goes, its companion with it; the item's own follows it.
+            const SInt64 side = HeldAt(fromSide);
+            tally.Take(toFolder, (replacing ? -HeldAt(toHost) : 0) - HeldAt(toSide) + side);
+            tally.Take(fromFolder, -side);
+            return 0;
+        },
+        [&](Tally& tally) {
+            if (itself)  // two names of one file: the host leaves both as they are
+                return ::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno;
+            if (int err = replace ? (::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno)
+                                  : RenameNoReplace(fromHost, toHost))
+                return err;
+            if (::rename(fromSide.c_str(), toSide.c_str()) == 0)
+                return 0;
+            // An item without a companion replaced whatever stood there: that one's goes.
+            int err = errno;
+            if (err == ENOENT)
+                err = ::unlink(toSide.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+            if (err) {
+                tally.Recount();
+                countItem(tally);
+            }
+            return err;
+        });
 }
 
 void MountTable::GiveBackOpenFile(int fd)
 {
-    struct stat st;
     std::string folder, leaf;
-    if (AnyCapacity() && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        FileOfDescriptor(fd, folder, leaf))
-        GiveBack(folder, HeldOf(leaf, UInt64(st.st_size)));
-}
-
-UInt64 MountTable::Held(const std::string& host)
-{
-    struct stat st;
-    if (!AnyCapacity() || ::lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return 0;
-    return HeldOf(LeafOfHost(host), UInt64(st.st_size));
-}
-
-void MountTable::Freed(const std::string& host, UInt64 bytes)
-{
-    std::string folder;
-    if (bytes && MacFolderOfHost(host, folder))
-        GiveBack(folder, bytes);
-}
-
-void MountTable::Moved(const std::string& fromHost, const std::string& toHost)
-{
-    struct stat st;
-    std::string fromFolder, toFolder;
-    if (!AnyCapacity() || ::lstat(toHost.c_str(), &st) != 0 || !MacFolderOfHost(fromHost, fromFolder) ||
-        !MacFolderOfHost(toHost, toFolder))
+    if (!AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
         return;
-    if (fromFolder == toFolder &&
-        (!S_ISREG(st.st_mode) || UncountedBytes(LeafOfHost(fromHost)) == UncountedBytes(LeafOfHost(toHost))))
-        return;  // the usual rename in place changes nothing
-    LockedTable table(true);
-    if (table.error())
-        return;
-    const std::vector<MountedVolume> volumes = Collect(table.lines);
-    const std::string from = LongestPrefix(volumes, fromFolder).mountPoint;
-    const std::string to = LongestPrefix(volumes, toFolder).mountPoint;
-    UInt64 before = 0, after = 0;
-    if (S_ISREG(st.st_mode)) {
-        before = HeldOf(LeafOfHost(fromHost), UInt64(st.st_size));
-        after = HeldOf(LeafOfHost(toHost), UInt64(st.st_size));
-    } else if (S_ISDIR(st.st_mode) && from != to) {
-        before = after = UsedBytes(toHost, false);
-    }
-    if (from == to && before == after)
-        return;
-    bool changed = false;
-    if (MountedVolume* line = CountedLine(table, fromFolder)) {
-        ChangeRoom(*line, SInt64(before));
-        changed = true;
-    }
-    if (MountedVolume* line = CountedLine(table, toFolder)) {
-        ChangeRoom(*line, -SInt64(after));
-        changed = true;
-    }
-    if (changed)
-        table.Save();
+    Counted(
+        [&](Tally& tally) {
+            struct stat st;
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+                tally.Take(folder, -SInt64(HeldOf(leaf, UInt64(st.st_size))));
+            return 0;
+        },
+        [](Tally&) { return 0; });
 }
 
 int statfs(const char* path, struct statfs* info)

@@ -67,13 +67,8 @@ int open(const char* path, int flags, mode_t mode)
     std::string host;
     if (!Host(path, (flags & O_NOFOLLOW) ? LeafLink::Keep : LeafLink::Follow, host))
         return -1;
-    // A file opened to be emptied gives its bytes back.
-    const UInt64 held = (flags & O_TRUNC) ? MountTable::Held(host) : 0;
     // The leaf was resolved without links: a link put there since is not followed.
-    const int fd = ::open(host.c_str(), flags | O_NOFOLLOW, mode);
-    if (fd >= 0)
-        MountTable::Freed(host, held);
-    return fd;
+    return MountTable::Open(host, flags | O_NOFOLLOW, mode);
 }
 
 namespace {
