@@ -190,9 +190,13 @@ ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
 
 int rename(const char* from, const char* to)
 {
-    std::string fromHost, toHost;
+    std::string fromHost, toHost, toMac;
     if (!Host(from, LeafLink::Keep, fromHost) || !Host(to, LeafLink::Keep, toHost))
         return -1;
+    // The item found under another spelling of its own name takes the new spelling.
+    const size_t slash = toHost.rfind('/');
+    if (toHost == fromHost && NormalizeMacPath(to, toMac) && toMac != "/")
+        toHost = toHost.substr(0, slash + 1) + toMac.substr(toMac.rfind('/') + 1);
     if (int err = RenameWithSidecar(fromHost, toHost)) {
         errno = err;
         return -1;

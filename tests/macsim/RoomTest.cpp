@@ -2,6 +2,7 @@
 // long sequences of changes, two processes writing at once, a process killed at any
 // moment, a table that cannot be saved.
 #include "Files.h"
+#include "FileTree.h"
 #include "MountTable.h"
 #include "Posix.h"
 #include "TestRoot.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +69,122 @@ bool WriteWhole(const std::string& path, size_t bytes, char fill)
     const std::string data(bytes, fill);
     const bool ok = macsim::write(fd, data.data(), data.size()) == ssize_t(data.size());
     return ::close(fd) == 0 && ok;
+}
+
+// What statfs says of a volume: its capacity and the room left.
+struct Figures {
+    SInt64 capacity = -1, room = -1;
+};
+
+Figures FiguresOf(const std::string& volume)
+{
+    struct macsim::statfs info;
+    if (macsim::statfs(volume.c_str(), &info) != 0)
+        return {};
+    return {SInt64(info.f_blocks * info.f_bsize), SInt64(info.f_bavail * info.f_bsize)};
+}
+
+// The room a volume reports is its capacity less what its files hold (nothing once they
+// hold more, after its capacity was lowered).
+::testing::AssertionResult RoomIsExact(const std::string& volume)
+{
+    const Figures figures = FiguresOf(volume);
+    const SInt64 held = HeldOn(volume);
+    if (figures.room == std::max<SInt64>(0, figures.capacity - held))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << volume << ": room " << figures.room << ", capacity " << figures.capacity
+                                         << ", files " << held;
+}
+
+void GiveCapacity(const std::string& volume, UInt64 capacity)
+{
+    ASSERT_EQ(0, macsim::MountTable::SetFreeSpace(volume, 0, 1));
+    ASSERT_EQ(0, macsim::MountTable::SetCapacity(volume, capacity));
+}
+
+// Opens a fork of a file (the resource fork when resource is set) and writes bytes at its end.
+OSErr AppendToFork(const std::string& path, bool resource, size_t bytes)
+{
+    HFSUniStr255 name{};
+    if (resource)
+        FSGetResourceForkName(&name);
+    FSRef ref{};
+    OSErr err = FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr);
+    FSIORefNum fork = 0;
+    if (err == noErr)
+        err = FSOpenFork(&ref, name.length, name.unicode, fsRdWrPerm, &fork);
+    if (err != noErr)
+        return err;
+    const std::string data(bytes, 'r');
+    err = FSWriteFork(fork, fsFromLEOF, 0, ByteCount(data.size()), data.data(), nullptr);
+    FSCloseFork(fork);
+    return err;
+}
+
+// The changes that went wrong one by one: each is counted once, by its net effect.
+TEST(Room, EachChangeIsCountedOnceByItsNetEffect)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        SInt64 small, other;  // the rooms after it
+        const char* smallFiles;
+    } cases[] = {
+        {"a file renamed onto its own name",
+         [] { EXPECT_EQ(0, macsim::rename("/Volumes/Small/a", "/Volumes/Small/a")); }, 400, 900, "a\n"},
+        {"a file renamed onto its own name in other letters",
+         [] { EXPECT_EQ(0, macsim::rename("/Volumes/Small/a", "/Volumes/Small/A")); }, 400, 900, "A\n"},
+        {"a file with a fork renamed onto its own name in other letters",
+         [] {
+             ASSERT_EQ(noErr, AppendToFork("/Volumes/Small/a", true, 100));
+             EXPECT_EQ(0, macsim::rename("/Volumes/Small/a", "/Volumes/Small/A"));
+         },
+         300, 900, ".~side~.A\nA\n"},
+        {"a file from another volume replacing an item with a resource fork",
+         [] {
+             ASSERT_EQ(noErr, AppendToFork("/Volumes/Other/o", true, 350));
+             EXPECT_EQ(0, macsim::rename("/Volumes/Small/a", "/Volumes/Other/o"));
+         },
+         1000, 400, ""},
+        {"a move onto a volume without the room for it",
+         [] {
+             ASSERT_TRUE(WriteWhole("/Volumes/Other/o", 450, 'o'));
+             errno = 0;
+             EXPECT_EQ(-1, macsim::rename("/Volumes/Other/o", "/Volumes/Small/o"));
+             EXPECT_EQ(ENOSPC, errno);
+         },
+         400, 550, "a\n"},
+        {"a write onto a volume without the room for it",
+         [] {
+             ASSERT_TRUE(WriteWhole("/Volumes/Other/o", 450, 'o'));
+             const int fd = macsim::open("/Volumes/Small/a", O_WRONLY | O_APPEND);
+             ASSERT_GE(fd, 0);
+             EXPECT_EQ(400, macsim::write(fd, std::string(1000, 'x').data(), 1000));
+             errno = 0;
+             EXPECT_EQ(-1, macsim::write(fd, "x", 1));
+             EXPECT_EQ(ENOSPC, errno);
+             ::close(fd);
+             errno = 0;
+             EXPECT_EQ(-1, macsim::rename("/Volumes/Other/o", "/Volumes/Small/o"));
+             EXPECT_EQ(ENOSPC, errno);
+         },
+         0, 550, "a\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
+        std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
+        wyntest::WriteFile("/Volumes/Small/a", std::string(600, 'a'));
+        wyntest::WriteFile("/Volumes/Other/o", std::string(100, 'o'));
+        GiveCapacity("/Volumes/Small", 1000);
+        GiveCapacity("/Volumes/Other", 1000);
+        c.change();
+        EXPECT_EQ(c.small, FiguresOf("/Volumes/Small").room);
+        EXPECT_EQ(c.other, FiguresOf("/Volumes/Other").room);
+        EXPECT_EQ(c.smallFiles, wyntest::ListTree(wyntest::HostPath("/Volumes/Small")));
+        EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
+        EXPECT_TRUE(RoomIsExact("/Volumes/Other"));
+    }
 }
 
 // Two processes write, replace and remove their own files on one volume at once, as two
