@@ -963,13 +963,13 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
             struct stat st;
             if (::fstat(fd, &st) != 0)
                 return errno;
-            off_t position = offset;
-            if (position < 0) {
-                const int flags = ::fcntl(fd, F_GETFL);
-                position = flags >= 0 && (flags & O_APPEND) ? st.st_size : ::lseek(fd, 0, SEEK_CUR);
-                if (position < 0)
-                    return errno;
-            }
+            // On a descriptor opened to append, pwrite(2) too writes at the end.
+            const int flags = ::fcntl(fd, F_GETFL);
+            const off_t position = flags >= 0 && (flags & O_APPEND) ? st.st_size
+                                   : offset >= 0                    ? offset
+                                                                    : ::lseek(fd, 0, SEEK_CUR);
+            if (position < 0)
+                return errno;
             // Only what the file grows by takes room; bytes written over its own keep
             // theirs, and a companion's header takes none.
             size = UInt64(st.st_size);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <thread>
@@ -185,6 +188,162 @@ TEST(Room, EachChangeIsCountedOnceByItsNetEffect)
         EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
         EXPECT_TRUE(RoomIsExact("/Volumes/Other"));
     }
+}
+
+// Long seeded sequences of writes, truncations, renames (within and across volumes, onto
+// themselves, in other letters, onto items with forks), copies, removals and capacity
+// changes: after every step each volume's room is its capacity less what its files hold,
+// and no write takes a volume past its capacity.
+TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
+{
+    const std::string volumes[] = {"/Volumes/Small", "/Volumes/Other"};
+    const char* const names[] = {"a", "b", "A", "F/c", "F/d", "F"};
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
+        std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
+        for (const std::string& volume : volumes) {
+            wyntest::WriteFile(volume + "/F/c", std::string(200, 'c'));
+            GiveCapacity(volume, 4000);
+        }
+        std::srand(seed);
+        auto pick = [&] { return volumes[std::rand() % 2] + "/" + names[std::rand() % 6]; };
+        bool lowered[2] = {false, false};
+        for (int step = 0; step < 250; ++step) {
+            const int what = std::rand() % 14;
+            const std::string path = pick(), other = pick();
+            const size_t bytes = size_t(std::rand() % 900);
+            switch (what) {
+            case 0:
+            case 1: {
+                const int fd = macsim::open(path.c_str(), O_WRONLY | O_CREAT | (what == 0 ? O_APPEND : 0));
+                if (fd >= 0) {
+                    const std::string data(bytes, 'w');
+                    macsim::pwrite(fd, data.data(), data.size(), what == 0 ? 0 : off_t(std::rand() % 1200));
+                    ::close(fd);
+                }
+                break;
+            }
+            case 2: macsim::truncate(path.c_str(), off_t(std::rand() % 1500)); break;
+            case 3:
+            case 4: macsim::rename(path.c_str(), other.c_str()); break;
+            case 5: macsim::rename(path.c_str(), path.c_str()); break;
+            case 6: {
+                std::string upper = path;
+                upper.back() = char(std::toupper(upper.back()) == upper.back() ? std::tolower(upper.back())
+                                                                                 : std::toupper(upper.back()));
+                macsim::rename(path.c_str(), upper.c_str());
+                break;
+            }
+            case 7: AppendToFork(path, true, bytes / 2); break;
+            case 8: macsim::unlink(path.c_str()); break;
+            case 9: {
+                const int v = std::rand() % 2;
+                const UInt64 capacity = 1500 + UInt64(std::rand() % 3000);
+                ASSERT_EQ(0, macsim::MountTable::SetCapacity(volumes[v], capacity));
+                lowered[v] = SInt64(capacity) < HeldOn(volumes[v]);
+                break;
+            }
+            case 10: ASSERT_EQ(0, macsim::MountTable::SetFreeSpace(volumes[std::rand() % 2], bytes * 3)); break;
+            case 11:
+                if (FILE* file = macsim::fopen(path.c_str(), "w")) {
+                    std::fwrite(std::string(bytes / 3, 't').data(), 1, bytes / 3, file);
+                    std::fclose(file);
+                }
+                break;
+            case 12: {
+                FSRef from{}, into{};
+                const std::string folder = other.substr(0, other.rfind('/'));
+                if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &from, nullptr) == noErr &&
+                    FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), &into, nullptr) == noErr)
+                    FSCopyObjectTree(&from, &into, 0, nullptr, true, nullptr);
+                break;
+            }
+            default: {
+                FSRef item{};
+                if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &item, nullptr) == noErr)
+                    FSDeleteObjectTree(&item, std::rand() % 2 == 0);
+                break;
+            }
+            }
+            for (int v = 0; v < 2; ++v) {
+                ASSERT_TRUE(RoomIsExact(volumes[v])) << "step " << step << ", change " << what << " of " << path
+                                                     << " (" << other << ")";
+                const Figures figures = FiguresOf(volumes[v]);
+                lowered[v] = lowered[v] && HeldOn(volumes[v]) > figures.capacity;
+                if (!lowered[v])
+                    ASSERT_LE(HeldOn(volumes[v]), figures.capacity) << "step " << step << ", change " << what;
+            }
+        }
+    }
+}
+
+// A program killed at any moment of copying many small files, some made without a name
+// as the installer makes them: the table it leaves is whole, and the next reader finds the
+// room the startup volume's files leave.
+TEST(Room, AKillAtAnyMomentLeavesTheTableWholeAndTheRoomExact)
+{
+    wyntest::WriteFile("/Volumes/CD1/disc.bin", "disc");
+    wyntest::WriteFile("/.macsim-mounts", "/dev/disk0\t/\tfixed\t-\t1\t50000000\n"
+                                          "/dev/disk1\t/Volumes/CD1\tremovable\n");
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string folder = "/Copy" + std::to_string(attempt);
+            macsim::mkdir(folder.c_str());
+            const std::string data(300, 'd');
+            for (int i = 0;; ++i) {
+                const std::string name = folder + "/f" + std::to_string(i);
+                if (i % 2) {
+                    WriteWhole(name, data.size(), 'd');
+                    continue;
+                }
+                const int fd = ::open(wyntest::HostPath(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+                macsim::write(fd, data.data(), data.size());
+                ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), AT_FDCWD,
+                         wyntest::HostPath(name).c_str(), AT_SYMLINK_FOLLOW);
+                ::close(fd);
+            }
+        }
+        ::usleep(useconds_t(20000 + attempt * 7919 % 60000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        const std::string table = wyntest::ReadFile("/.macsim-mounts");
+        EXPECT_NE(std::string::npos, table.find("/dev/disk1\t/Volumes/CD1\tremovable")) << table;
+        EXPECT_NE(std::string::npos, table.find("\t50000000\n")) << table;
+        EXPECT_TRUE(RoomIsExact("/"));
+        EXPECT_EQ(50000000, FiguresOf("/").capacity);
+    }
+}
+
+// A table that cannot be saved (here: past the host's file size limit) leaves the old one,
+// and the write that failed wrote nothing.
+TEST(Room, AWriteWhoseFiguresCannotBeSavedChangesNothing)
+{
+    wyntest::WriteFile("/Volumes/Small/a", std::string(100, 'a'));
+    GiveCapacity("/Volumes/Small", 1000);
+    const std::string table = wyntest::ReadFile("/.macsim-mounts");
+    ASSERT_GT(table.size(), 60u);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {60, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int fd = macsim::open("/Volumes/Small/a", O_WRONLY | O_APPEND);
+        errno = 0;
+        const bool failed = macsim::write(fd, "0123456789", 10) == -1 && errno == EFBIG;
+        ::_exit(failed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(std::string(100, 'a'), wyntest::ReadFile("/Volumes/Small/a"));
+    EXPECT_EQ(table, wyntest::ReadFile("/.macsim-mounts"));
+    EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
 }
 
 // Two processes write, replace and remove their own files on one volume at once, as two
