@@ -323,7 +323,7 @@ TEST(Room, AKillAtAnyMomentLeavesTheTableWholeAndTheRoomExact)
 // and the write that failed wrote nothing.
 TEST(Room, AWriteWhoseFiguresCannotBeSavedChangesNothing)
 {
-    wyntest::WriteFile("/Volumes/Small/a", std::string(100, 'a'));
+    wyntest::WriteFile("/Volumes/Small/a", std::string(10, 'a'));
     GiveCapacity("/Volumes/Small", 1000);
     const std::string table = wyntest::ReadFile("/.macsim-mounts");
     ASSERT_GT(table.size(), 60u);
@@ -341,7 +341,7 @@ TEST(Room, AWriteWhoseFiguresCannotBeSavedChangesNothing)
     int status = 0;
     ASSERT_EQ(child, ::waitpid(child, &status, 0));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(std::string(100, 'a'), wyntest::ReadFile("/Volumes/Small/a"));
+    EXPECT_EQ(std::string(10, 'a'), wyntest::ReadFile("/Volumes/Small/a"));
     EXPECT_EQ(table, wyntest::ReadFile("/.macsim-mounts"));
     EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
 }
