@@ -242,6 +242,39 @@ int WriteAll(int fd, const std::string& text)
     return 0;
 }
 
+// Whether the table has a capacity, as this thread last saw it. Every write asks: each
+// thread keeps its own answer, keyed by the table file's identity (a change by any process
+// gives it a new one), so writers on several threads neither queue on a lock nor build the
+// table's path each time; a table this thread saves is known as it is saved.
+struct KnownTable {
+    std::string root, path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime = {0, 0};
+    off_t size = -1;
+    bool anyCapacity = false;
+
+    bool Is(const struct stat& st) const
+    {
+        return ino == st.st_ino && dev == st.st_dev && mtime.tv_sec == st.st_mtim.tv_sec &&
+               mtime.tv_nsec == st.st_mtim.tv_nsec && size == st.st_size;
+    }
+    void Remember(const struct stat& st, const std::vector<MountedVolume>& lines)
+    {
+        dev = st.st_dev;
+        ino = st.st_ino;
+        mtime = st.st_mtim;
+        size = st.st_size;
+        anyCapacity = std::any_of(lines.begin(), lines.end(), [](const MountedVolume& v) { return v.capacity >= 0; });
+    }
+};
+
+KnownTable& ThisThreadsTable()
+{
+    thread_local KnownTable known;
+    return known;
+}
+
 // The table, read under its lock, held for the life of the object, so a change (and the
 // folder moves that go with it) is atomic for every process of the root.
 class LockedTable {
@@ -277,7 +310,10 @@ public:
         const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0)
             return errno;
+        struct stat st;
         int err = WriteAll(fd, text);
+        if (!err && ::fstat(fd, &st) != 0)
+            err = errno;
         if (::close(fd) != 0 && !err)
             err = errno;
         if (!err && ::rename(scratch.c_str(), (root_ + kTableName).c_str()) != 0)
@@ -286,6 +322,9 @@ public:
             ::unlink(scratch.c_str());
             return err;
         }
+        KnownTable& known = ThisThreadsTable();
+        if (known.root == root_)
+            known.Remember(st, lines);
         if (stale_ && ::pwrite(lockFd_, "0", 1, 0) == 1)
             counted_ = stale_ = false;
         return 0;
@@ -908,43 +947,20 @@ int MountTable::ChangeVolume(const std::string& mountPoint, const std::function<
 
 bool MountTable::AnyCapacity()
 {
-    // Keyed by the table file's identity: a change by any process gives it a new one.
-    struct Key {
-        std::string path;
-        dev_t dev = 0;
-        ino_t ino = 0;
-        struct timespec mtime = {0, 0};
-        off_t size = -1;
-        bool operator==(const Key& o) const
-        {
-            return path == o.path && dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec &&
-                   mtime.tv_nsec == o.mtime.tv_nsec && size == o.size;
-        }
-    };
-    // Every write asks: each thread keeps its own answer, so writers on several threads
-    // neither queue on a lock nor build the table's path each time.
-    thread_local Key cached;
-    thread_local bool answer = false;
-    thread_local Key key;
-    thread_local std::string keyRoot;
-    if (keyRoot != Root() || key.path.empty()) {
-        keyRoot = Root();
-        key.path = keyRoot + kTableName;
+    KnownTable& known = ThisThreadsTable();
+    if (known.root != Root() || known.path.empty()) {
+        known.root = Root();
+        known.path = known.root + kTableName;
+        known.ino = 0;
     }
     struct stat st;
-    if (::stat(key.path.c_str(), &st) != 0)
+    if (::stat(known.path.c_str(), &st) != 0)
         return false;
-    key.dev = st.st_dev;
-    key.ino = st.st_ino;
-    key.mtime = st.st_mtim;
-    key.size = st.st_size;
-    if (!(key == cached)) {
+    if (!known.Is(st)) {
         LockedTable table(false);
-        answer = std::any_of(table.lines.begin(), table.lines.end(),
-                             [](const MountedVolume& v) { return v.capacity >= 0; });
-        cached = key;
+        known.Remember(st, table.lines);
     }
-    return answer;
+    return known.anyCapacity;
 }
 
 ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t offset)
@@ -1027,8 +1043,8 @@ int MountTable::Open(const std::string& host, int flags, mode_t mode)
         return fd < 0 ? errno : 0;
     };
     Tally none(nullptr);
-    // A file opened to be emptied gives its bytes back.
-    const int err = (flags & O_TRUNC) ? Counted([&](Tally& tally) { tally.TakeAt(host, -HeldAt(host)); return 0; }, open)
+    // A file opened to be emptied gives its bytes back (a new or empty one has none).
+    const int err = (flags & O_TRUNC) && HeldAt(host) > 0 ? Counted([&](Tally& tally) { tally.TakeAt(host, -HeldAt(host)); return 0; }, open)
                                       : open(none);
     if (err)
         errno = err;
