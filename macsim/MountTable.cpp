@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <map>
@@ -181,11 +183,14 @@ SInt64 RoomLeft(const MountedVolume& volume)
 }
 
 // Every process that counts changes to files holds a shared lock on the users file of its
-// root for as long as it lives (a process works in one root at a time).
+// root for as long as it lives (a process works in one root at a time), and the lock file
+// keeps how many did so without having ended: one that ends (exit, or moving to another
+// root) takes itself off, one killed stays on.
 struct Counter {
     std::mutex mutex;
     std::string root;
     int fd = -1;
+    pid_t pid = 0;  // a child made by fork shares its parent's lock but is not counted
 };
 
 Counter& ThisProcess()
@@ -201,18 +206,74 @@ bool CountsIn(const std::string& root)
     return self.fd >= 0 && self.root == root;
 }
 
-void CountIn(const std::string& root)
+// The number the lock file keeps, read and written through its descriptor.
+long ReadCount(int lockFd)
+{
+    char text[24] = {};
+    const ssize_t n = ::pread(lockFd, text, sizeof text - 1, 0);
+    return n > 0 ? std::max(0L, std::strtol(text, nullptr, 10)) : 0;
+}
+
+void WriteCount(int lockFd, long count)
+{
+    char text[24];
+    const int n = std::snprintf(text, sizeof text, "%-20ld\n", count);
+    ::pwrite(lockFd, text, size_t(n), 0);
+}
+
+// The process ends its counting in a root: it takes itself off the count.
+void EndCounting(const std::string& root)
+{
+    const int lockFd = ::open((root + kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (lockFd < 0)
+        return;
+    int rc;
+    while ((rc = ::flock(lockFd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    const long count = rc == 0 ? ReadCount(lockFd) : 0;
+    if (count > 0)
+        WriteCount(lockFd, count - 1);
+    ::close(lockFd);
+}
+
+void EndCountingAtExit()
 {
     Counter& self = ThisProcess();
-    std::lock_guard<std::mutex> hold(self.mutex);
-    if (self.fd >= 0 && self.root == root)
-        return;
-    if (self.fd >= 0)
-        ::close(self.fd);
-    self.root = root;
-    self.fd = ::open((root + kUsersName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    while (self.fd >= 0 && ::flock(self.fd, LOCK_SH) != 0 && errno == EINTR) {
+    std::string root;
+    {
+        std::lock_guard<std::mutex> hold(self.mutex);
+        if (self.fd < 0 || self.pid != ::getpid())
+            return;
+        root = self.root;
     }
+    EndCounting(root);
+}
+
+// Counts this process in a root, under that root's table lock; true when it was not yet.
+bool CountIn(const std::string& root)
+{
+    Counter& self = ThisProcess();
+    std::string left;
+    {
+        std::lock_guard<std::mutex> hold(self.mutex);
+        if (self.fd >= 0 && self.root == root)
+            return false;
+        if (self.fd >= 0) {
+            if (self.pid == ::getpid())
+                left = self.root;
+            ::close(self.fd);
+        }
+        static std::once_flag atExit;
+        std::call_once(atExit, [] { std::atexit(EndCountingAtExit); });
+        self.root = root;
+        self.pid = ::getpid();
+        self.fd = ::open((root + kUsersName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        while (self.fd >= 0 && ::flock(self.fd, LOCK_SH) != 0 && errno == EINTR) {
+        }
+    }
+    if (!left.empty())
+        EndCounting(left);
+    return true;
 }
 
 // Whether some process that counted changes in the root still lives.
@@ -325,19 +386,23 @@ public:
         KnownTable& known = ThisThreadsTable();
         if (known.root == root_)
             known.Remember(st, lines);
-        if (stale_ && ::pwrite(lockFd_, "0", 1, 0) == 1)
-            counted_ = stale_ = false;
+        if (stale_) {
+            WriteCount(lockFd_, 0);
+            count_ = 0;
+            stale_ = false;
+        }
         return 0;
     }
 
-    // This process is about to change files its figures count: from now on, until it ends,
-    // the figures are trusted, and after that measured again by the next reader.
+    // This process is about to change files its figures count: from now on the figures are
+    // trusted while it lives, and measured again by the next reader if it is killed.
     void Counting()
     {
-        CountIn(root_);
+        const long count = (stale_ ? 0 : count_) + (CountIn(root_) ? 1 : 0);
         stale_ = false;
-        if (!counted_ && ::pwrite(lockFd_, "1", 1, 0) == 1)
-            counted_ = true;
+        if (count != count_)
+            WriteCount(lockFd_, count);
+        count_ = count;
     }
 
     std::vector<MountedVolume> lines;
@@ -348,7 +413,8 @@ private:
     {
         Close();
         lines.clear();
-        measured_ = stale_ = counted_ = false;
+        measured_ = stale_ = false;
+        count_ = 0;
         error_ = 0;
         root_ = Root();
         lockFd_ = ::open((root_ + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -365,9 +431,8 @@ private:
                     return false;
                 }
             }
-            char mark = 0;
-            counted_ = ::pread(lockFd_, &mark, 1, 0) == 1 && mark == '1';
-            stale_ = counted_ && !CounterLives(root_);
+            count_ = ReadCount(lockFd_);
+            stale_ = count_ > 0 && !CounterLives(root_);
         }
         error_ = Read();
         return error_ == 0;
@@ -421,8 +486,8 @@ private:
     int lockFd_ = -1;
     int error_ = 0;
     bool measured_ = false;  // Read measured a capacity's room
-    bool counted_ = false;   // the lock file says some process counted changes
-    bool stale_ = false;     // ...and none of them lives: the figures were measured again
+    long count_ = 0;        // processes counting that have not ended, as the lock file says
+    bool stale_ = false;    // some, and none of them lives: the figures were measured again
 };
 
 // The mount point a line names as spelled on disk, when its folder is there.

@@ -21,11 +21,12 @@
 // The table is replaced whole (written beside it and renamed over it) under the lock of
 // <MACSIM_ROOT>/.macsim-mounts.lock, which its readers take too, so a process killed at
 // any moment leaves the old table or the new one; a table that cannot be saved leaves the
-// old one. The lock file's first byte is '1' once a process has counted changes to files;
-// each process that counts holds a shared lock on <MACSIM_ROOT>/.macsim-mounts.users for
-// as long as it lives. The first reader that finds the mark with no such process left
-// measures each counted volume again: a process killed in the middle of a change, or
-// holding files without a name, leaves the next run the room its volume's files leave.
+// old one. Each process that counts changes to files holds a shared lock on
+// <MACSIM_ROOT>/.macsim-mounts.users for as long as it lives, and the lock file keeps (as
+// a number) how many such processes have not ended; one that exits takes itself off. The
+// first reader that finds some still on with none of them alive measures each counted
+// volume again: a process killed in the middle of a change, or holding files without a
+// name, leaves the next run the room its volume's files leave.
 //
 // A folder under "/Volumes" without a line is a fixed volume from the device
 // "/dev/vol/NAME"; "/" without a line is fixed, from "/dev/disk0". Mount order: "/",
