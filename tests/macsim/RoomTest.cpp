@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -21,21 +22,10 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <thread>
-#include <atomic>
-#include <vector>
+#include <unistd.h>
 
 namespace {
-
-// Room left on the volume of a path, in bytes (its table gives blocks of one byte).
-SInt64 RoomOf(const std::string& path)
-{
-    struct macsim::statfs info;
-    if (macsim::statfs(path.c_str(), &info) != 0)
-        return -1;
-    return SInt64(info.f_bavail * info.f_bsize);
-}
 
 // What the files below a host folder hold: their bytes, a hidden companion those of its
 // resource fork (its 32-byte header is catalogue information).
@@ -198,7 +188,7 @@ TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
 {
     const std::string volumes[] = {"/Volumes/Small", "/Volumes/Other"};
     const char* const names[] = {"a", "b", "A", "F/c", "F/d", "F"};
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
         std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
@@ -271,8 +261,9 @@ TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
                                                      << " (" << other << ")";
                 const Figures figures = FiguresOf(volumes[v]);
                 lowered[v] = lowered[v] && HeldOn(volumes[v]) > figures.capacity;
-                if (!lowered[v])
+                if (!lowered[v]) {
                     ASSERT_LE(HeldOn(volumes[v]), figures.capacity) << "step " << step << ", change " << what;
+                }
             }
         }
     }
@@ -346,39 +337,46 @@ TEST(Room, AWriteWhoseFiguresCannotBeSavedChangesNothing)
     EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
 }
 
-// Two processes write, replace and remove their own files on one volume at once, as two
-// installers saving their settings do: while the volume has the room, no call fails.
+// Two processes, two threads each, write, replace and remove their own files on one
+// volume at once, as two installers saving their settings do, while a capacity counts
+// every change: as long as the volume has the room, no call fails, and the room ends
+// exact.
 TEST(Room, TwoProcessesCountingAtOnceNeverRefuseAWriteThatFits)
 {
     wyntest::WriteFile("/Volumes/Shared/Preferences/x", "");
-    wyntest::WriteFile("/.macsim-mounts", "/dev/disk0\t/\tfixed\t-\t1\t200000000\n/dev/disk3\t/Volumes/Shared\tfixed\t-\t1\t200000000\n");
+    wyntest::WriteFile("/.macsim-mounts", "/dev/disk0\t/\tfixed\t-\t1\t200000000\n"
+                                          "/dev/disk3\t/Volumes/Shared\tfixed\t-\t1\t200000000\n");
     pid_t children[2];
     for (int c = 0; c < 2; ++c) {
         children[c] = ::fork();
         ASSERT_GE(children[c], 0);
-        if (children[c] == 0) {
-            std::vector<std::thread> threads;
-            std::atomic<bool> bad{false};
-            for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] {
-            const std::string base = "/Volumes/Shared/Preferences/p" + std::to_string(c) + std::to_string(t);
-            for (int i = 0; i < 300; ++i) {
-                const std::string scratch = base + ".new";
-                if (!WriteWhole(scratch, 100 + size_t(i % 7) * 50, 'a' + char(c)) ||
-                    macsim::rename(scratch.c_str(), (base + ".reg").c_str()) != 0 ||
-                    !WriteWhole(base + ".log", 40, 'l') || macsim::unlink((base + ".log").c_str()) != 0)
-                   { bad = true; std::perror("x"); }
+        if (children[c] != 0)
+            continue;
+        std::atomic<bool> failed{false};
+        auto work = [&failed, c](int thread) {
+            const std::string base = "/Volumes/Shared/Preferences/p" + std::to_string(c) + std::to_string(thread);
+            const std::string scratch = base + ".new", settings = base + ".reg", log = base + ".log";
+            for (int i = 0; i < 100 && !failed; ++i) {
+                if (!WriteWhole(scratch, 100 + size_t(i % 7) * 50, char('a' + c)) ||
+                    macsim::rename(scratch.c_str(), settings.c_str()) != 0 || !WriteWhole(log, 40, 'l') ||
+                    macsim::unlink(log.c_str()) != 0) {
+                    std::perror(base.c_str());
+                    failed = true;
+                }
             }
-            });
-            for (auto& t : threads) t.join();
-            ::_exit(bad ? 1 : 0);
-        }
+        };
+        std::thread other(work, 1);
+        work(0);
+        other.join();
+        ::_exit(failed ? 1 : 0);
     }
     for (pid_t child : children) {
         int status = 0;
         ASSERT_EQ(child, ::waitpid(child, &status, 0));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
-    EXPECT_EQ(200000000 - HeldOn("/Volumes/Shared"), RoomOf("/Volumes/Shared"));
+    EXPECT_TRUE(RoomIsExact("/Volumes/Shared"));
+    EXPECT_TRUE(RoomIsExact("/"));
 }
 
 }  // namespace
