@@ -3,6 +3,7 @@
 #include "FileSidecar.h"
 #include "MacPathResolver.h"
 #include "MacUnicode.h"
+#include "MountTable.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -51,17 +52,7 @@ void Hand(const std::string& mac, FSRef* ref, FSSpec* spec)
 // Renames a host entry and carries its companion; nothing is replaced.
 OSErr MoveEntry(const std::string& fromHost, const std::string& toHost)
 {
-    if (::renameat2(AT_FDCWD, fromHost.c_str(), AT_FDCWD, toHost.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS)
-            return macsim::OSErrFromErrno(errno);
-        // A host file system without the no-replace rename: look first, then rename.
-        struct stat st;
-        if (::lstat(toHost.c_str(), &st) == 0)
-            return dupFNErr;
-        if (::rename(fromHost.c_str(), toHost.c_str()) != 0)
-            return macsim::OSErrFromErrno(errno);
-    }
-    return macsim::OSErrFromErrno(macsim::MoveSidecar(fromHost, toHost));
+    return macsim::OSErrFromErrno(macsim::MountTable::Rename(fromHost, toHost, false));
 }
 
 }  // namespace

@@ -118,49 +118,13 @@ int OpenSidecarForFork(const std::string& hostPath, bool writing)
     return ::open(SidecarPath(hostPath).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
 }
 
-int MoveSidecar(const std::string& fromHost, const std::string& toHost)
-{
-    const std::string from = SidecarPath(fromHost), to = SidecarPath(toHost);
-    const UInt64 replaced = MountTable::Held(to);
-    if (::rename(from.c_str(), to.c_str()) == 0) {
-        MountTable::Freed(to, replaced);
-        MountTable::Moved(from, to);
-        return 0;
-    }
-    if (errno != ENOENT)
-        return errno;
-    // An item without a companion replaced whatever stood there: that one's goes with it.
-    return DeleteSidecar(toHost);
-}
+int DeleteSidecar(const std::string& hostPath) { return MountTable::RemoveCompanion(hostPath); }
 
-int DeleteSidecar(const std::string& hostPath)
-{
-    const std::string side = SidecarPath(hostPath);
-    const UInt64 held = MountTable::Held(side);
-    if (::unlink(side.c_str()) == 0)
-        MountTable::Freed(side, held);
-    else if (errno != ENOENT)
-        return errno;
-    return 0;
-}
-
-int DeleteWithSidecar(const std::string& hostPath)
-{
-    const UInt64 held = MountTable::Held(hostPath);
-    if (::unlink(hostPath.c_str()) != 0)
-        return errno;
-    MountTable::Freed(hostPath, held);
-    return DeleteSidecar(hostPath);
-}
+int DeleteWithSidecar(const std::string& hostPath) { return MountTable::RemoveItem(hostPath); }
 
 int RenameWithSidecar(const std::string& fromHost, const std::string& toHost)
 {
-    const UInt64 replaced = MountTable::Held(toHost);
-    if (::rename(fromHost.c_str(), toHost.c_str()) != 0)
-        return errno;
-    MountTable::Freed(toHost, replaced);
-    MountTable::Moved(fromHost, toHost);
-    return MoveSidecar(fromHost, toHost);
+    return MountTable::Rename(fromHost, toHost, true);
 }
 
 int CopySidecar(const std::string& fromHost, const std::string& toHost)
@@ -168,12 +132,8 @@ int CopySidecar(const std::string& fromHost, const std::string& toHost)
     int in = ::open(SidecarPath(fromHost).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
         return errno == ENOENT ? DeleteSidecar(toHost) : errno;
-    const std::string to = SidecarPath(toHost);
-    const UInt64 replaced = MountTable::Held(to);
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int out = MountTable::Open(SidecarPath(toHost), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     int err = out < 0 ? errno : 0;
-    if (out >= 0)
-        MountTable::Freed(to, replaced);
     UInt8 buffer[65536];
     for (off_t at = 0; !err;) {
         ssize_t n = ::pread(in, buffer, sizeof buffer, at);

@@ -46,18 +46,16 @@ int WriteSidecarInfo(const std::string& hostPath, const UInt8* finderInfo, const
 // descriptor, or -1 with errno.
 int OpenSidecarForFork(const std::string& hostPath, bool writing);
 
-// Keep the companion with its item: after the item moved from one host path to another
-// (an item without one leaves none at its new place, where a replaced item's is removed),
-// before (or after) the item itself is deleted, and after it was copied. All answer an
-// errno value, 0 on success or when there is nothing to carry. A volume of a capacity gets
-// back the room of a companion removed or replaced (MountTable.h); a copy takes room.
-int MoveSidecar(const std::string& fromHost, const std::string& toHost);
+// Keep the companion with its item: before (or after) the item itself is deleted, and
+// after it was copied (an item without one leaves none at the copy). Both answer an errno
+// value, 0 on success or when there is nothing to carry. A volume of a capacity gets back
+// the room of a companion removed or replaced (MountTable.h); a copy takes room.
 int DeleteSidecar(const std::string& hostPath);
 int CopySidecar(const std::string& fromHost, const std::string& toHost);
 
 // The host's unlink(2) of anything but a folder, and rename(2), for callers holding host
 // paths, with the companion kept with its item and the room of a volume of a capacity
-// given back for what was removed or replaced. An errno value, 0 on success.
+// counted (MountTable::RemoveItem, MountTable::Rename). An errno value, 0 on success.
 int DeleteWithSidecar(const std::string& hostPath);
 int RenameWithSidecar(const std::string& fromHost, const std::string& toHost);
 

@@ -12,10 +12,21 @@
 //     FREE        free bytes, or "-" for the host's own figure (the default)
 //     BLOCKSIZE   bytes a block, or "-" for the host's own (the default)
 //     CAPACITY    bytes the volume holds, or "-" for no limit (the default). With one,
-//                 FREE is the room left, kept by every process's writes (see below);
-//                 a FREE of "-" starts as the capacity less what the volume's files hold
+//                 FREE is the room left, kept by every process's changes (see below),
+//                 negative while the files hold more than the capacity; a FREE of "-"
+//                 starts as the capacity less what the volume's files hold
 //   Blank lines and lines starting with '#' are skipped, and so is a line that breaks
 //   these rules. A line whose mount point has no folder is not mounted.
+//
+// The table is replaced whole (written beside it and renamed over it) under the lock of
+// <MACSIM_ROOT>/.macsim-mounts.lock, which its readers take too, so a process killed at
+// any moment leaves the old table or the new one; a table that cannot be saved leaves the
+// old one. Each process that counts changes to files holds a shared lock on
+// <MACSIM_ROOT>/.macsim-mounts.users for as long as it lives, and the lock file keeps (as
+// a number) how many such processes have not ended; one that exits takes itself off. The
+// first reader that finds some still on with none of them alive measures each counted
+// volume again: a process killed in the middle of a change, or holding files without a
+// name, leaves the next run the room its volume's files leave.
 //
 // A folder under "/Volumes" without a line is a fixed volume from the device
 // "/dev/vol/NAME"; "/" without a line is fixed, from "/dev/disk0". Mount order: "/",
@@ -28,11 +39,12 @@
 //
 // A volume given a capacity fills up as a real one does, without a small file system of
 // its own: a file holds its bytes, a companion (FileSidecar.h) its resource fork, and the
-// room left is always the capacity less what the volume's files hold. Writes and sizes set
-// through macsim (Posix.h, the File Manager's forks and copies) take what a file grows by
-// and fail ENOSPC (dskFulErr) once the room is used up; every way macsim removes, replaces,
-// moves or shortens a file gives back what it held, through Held, Freed and Moved below.
-// Writes made with the host's own calls are not counted.
+// room left is always the capacity less what the volume's files hold. Every change macsim
+// makes to a file (Posix.h, the File Manager's forks, copies, moves and deletes) goes
+// through the counted calls below: each is made under the table's lock and counted once,
+// by its net effect on each volume. One that would take more than a volume's room fails
+// ENOSPC (dskFulErr) and changes nothing, and so does one whose new figures cannot be
+// saved. Writes made with the host's own calls are not counted.
 #pragma once
 
 #include "Files.h"
@@ -122,34 +134,33 @@ public:
     // (until SetFreeSpace gives it some again).
     static int SetSpaceUnknown(const std::string& mountPoint);
     // From now on the volume holds capacity bytes: its room is what the files on it leave
-    // of that (measured now), and writes through macsim honour it. SetFreeSpace then sets
-    // the room left directly.
+    // of that (measured now), and changes through macsim honour it. SetFreeSpace then sets
+    // the room left directly, the capacity becoming what the files hold plus that room.
     static int SetCapacity(const std::string& mountPoint, UInt64 capacity);
 
+    // The counted changes. Each answers as the host call it makes; where no volume has a
+    // capacity, each is that call alone.
+    //
     // Writes to a descriptor as the room of its file's volume allows (at offset, or at the
     // descriptor's position when offset is -1): what write(2) or pwrite(2) answer, -1 with
-    // ENOSPC when not one byte fits. Plain writes where no volume has a capacity.
+    // ENOSPC when not one byte fits.
     static ssize_t WriteWithinRoom(int fd, const void* data, size_t n, off_t offset);
-    // Sets the size of the file a descriptor is open on, as ftruncate(2) does, within the
-    // room of its volume: what it grows by is taken (-1 with ENOSPC when it does not fit),
-    // what it loses is given back.
+    // Sets the size of the file a descriptor is open on, as ftruncate(2) does: what it
+    // grows by is taken (-1 with ENOSPC when it does not fit), what it loses given back.
     static int ResizeWithinRoom(int fd, off_t size);
-    // The room a removed file of a simulated folder took is given back to its volume.
-    static void GiveBack(const std::string& macFolder, UInt64 bytes);
-    // The same for a file about to be dropped through its open descriptor: one made without
-    // a name, closed so.
+    // open(2) of a host path; with O_TRUNC, what the file held is given back.
+    static int Open(const std::string& host, int flags, mode_t mode);
+    // Removes the host item (anything but a folder) and its companion, or the companion
+    // alone; an errno value, 0 on success (and for a companion that is not there).
+    static int RemoveItem(const std::string& host);
+    static int RemoveCompanion(const std::string& host);
+    // Renames a host item and carries its companion (an item without one leaves none at
+    // its new place), replacing what stood there unless replace is false (EEXIST then). An
+    // item renamed onto itself stays as it is. An errno value, 0 on success.
+    static int Rename(const std::string& fromHost, const std::string& toHost, bool replace);
+    // The room of a file about to be dropped through its open descriptor (one made without
+    // a name, closed so) is given back.
     static void GiveBackOpenFile(int fd);
-
-    // What the file at a host path holds of its volume's room (its bytes; a companion's,
-    // those of its resource fork); 0 for anything else, and while no volume has a capacity.
-    // Measured before a file is removed, replaced or shortened...
-    static UInt64 Held(const std::string& host);
-    // ...and given back once that is done: the volume of the host path gets the bytes.
-    static void Freed(const std::string& host, UInt64 bytes);
-    // After an item was renamed from one host path to another: what it held there goes back
-    // to that volume and what it holds now is taken from its new one (a whole folder when it
-    // changed volumes).
-    static void Moved(const std::string& fromHost, const std::string& toHost);
     // Whether some volume has a capacity (a cheap test, made before every counted call).
     static bool AnyCapacity();
 

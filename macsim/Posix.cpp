@@ -67,13 +67,8 @@ int open(const char* path, int flags, mode_t mode)
     std::string host;
     if (!Host(path, (flags & O_NOFOLLOW) ? LeafLink::Keep : LeafLink::Follow, host))
         return -1;
-    // A file opened to be emptied gives its bytes back.
-    const UInt64 held = (flags & O_TRUNC) ? MountTable::Held(host) : 0;
     // The leaf was resolved without links: a link put there since is not followed.
-    const int fd = ::open(host.c_str(), flags | O_NOFOLLOW, mode);
-    if (fd >= 0)
-        MountTable::Freed(host, held);
-    return fd;
+    return MountTable::Open(host, flags | O_NOFOLLOW, mode);
 }
 
 namespace {
@@ -195,9 +190,13 @@ ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
 
 int rename(const char* from, const char* to)
 {
-    std::string fromHost, toHost;
+    std::string fromHost, toHost, toMac;
     if (!Host(from, LeafLink::Keep, fromHost) || !Host(to, LeafLink::Keep, toHost))
         return -1;
+    // The item found under another spelling of its own name takes the new spelling.
+    const size_t slash = toHost.rfind('/');
+    if (toHost == fromHost && NormalizeMacPath(to, toMac) && toMac != "/")
+        toHost = toHost.substr(0, slash + 1) + toMac.substr(toMac.rfind('/') + 1);
     if (int err = RenameWithSidecar(fromHost, toHost)) {
         errno = err;
         return -1;

@@ -1,0 +1,76 @@
+// What the calls of MountTable.h share, for macsim's own files: the table's file, read and
+// replaced whole under its lock; the processes counting changes in a root; what files hold
+// of a volume's room; and the volumes the table's lines make.
+#pragma once
+
+#include "MountTable.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace macsim::mounts {
+
+inline constexpr char kVolumes[] = "/Volumes";
+inline constexpr char kShelf[] = "/.macsim-discs";  // where ejected discs are kept
+
+bool IsFolder(const std::string& host);
+// "/" or "/Volumes/NAME", normalised; false for any other place.
+bool MountPointForm(const std::string& path, std::string& normal);
+bool DeviceForm(const std::string& device);
+
+// What a file of this name and size holds of its volume's room (a companion: its fork).
+UInt64 UncountedBytes(std::string_view name);
+UInt64 HeldOf(std::string_view name, UInt64 size);
+std::string_view LeafOfHost(const std::string& host);
+// The simulated folder of a host path inside the root.
+bool MacFolderOfHost(const std::string& host, std::string& mac);
+// The bytes the files below a host folder hold; for the startup volume, the other volumes
+// and macsim's own files are not on it.
+UInt64 UsedBytes(const std::string& host, bool startup);
+// The room a volume of a capacity has left: the capacity less what its files hold now.
+SInt64 RoomLeft(const MountedVolume& volume);
+
+// The table, read under its lock, held for the life of the object, so a change (and the
+// folder moves that go with it) is atomic for every process of the root.
+class LockedTable {
+public:
+    explicit LockedTable(bool writing);
+    ~LockedTable() { Close(); }
+    LockedTable(const LockedTable&) = delete;
+    LockedTable& operator=(const LockedTable&) = delete;
+
+    int error() const { return error_; }
+    // The table replaced whole by the lines; the old one stays when that fails.
+    int Save();
+    // This process is about to change files its figures count: from now on the figures
+    // are trusted while it lives, and measured again by the next reader if it is killed.
+    void Counting();
+
+    std::vector<MountedVolume> lines;
+
+private:
+    bool Open(bool writing);
+    void Close();
+    int Read();
+
+    std::string root_;
+    int lockFd_ = -1;
+    int error_ = 0;
+    bool measured_ = false;  // Read measured a capacity's room
+    long count_ = 0;         // processes counting that have not ended, as the lock file says
+    bool stale_ = false;     // some, and none of them lives: the figures were measured again
+};
+
+// The mounted volumes the lines make, in mount order (MountTable.cpp).
+std::vector<MountedVolume> Collect(const std::vector<MountedVolume>& lines);
+// The volume holding a simulated path: the longest mount point prefix.
+MountedVolume LongestPrefix(const std::vector<MountedVolume>& volumes, const std::string& mac);
+// The line of the table for a mounted volume, added (as the volume reads now) when it has
+// none.
+size_t LineForVolume(std::vector<MountedVolume>& lines, const MountedVolume& volume);
+// The table's line of the volume holding a simulated folder, when that volume has a
+// capacity; null otherwise.
+MountedVolume* CountedLine(LockedTable& table, const std::string& macFolder);
+
+}  // namespace macsim::mounts

@@ -1,0 +1,387 @@
+// The counted changes of MountTable.h: each change to a file of the simulated volumes is
+// made here, in one place, and counted once by its net effect on each volume's room.
+#include "MountTableFile.h"
+
+#include "FileSidecar.h"
+#include "MacsimRoot.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace macsim {
+
+using namespace mounts;
+
+namespace {
+
+// The simulated folder of the file a descriptor is open on (also one made without a name)
+// and the file's host name there.
+bool FileOfDescriptor(int fd, std::string& mac, std::string& leaf)
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    if (length <= 0)
+        return false;
+    std::string host(target, size_t(length));
+    const size_t slash = host.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    leaf = host.substr(slash + 1);
+    host.resize(slash == 0 ? 1 : slash);
+    if (MacPathFromHost(host, mac))
+        return true;
+    // The root may be named through a link; the kernel gives the real path.
+    char real[PATH_MAX];
+    const std::string root = Root();
+    if (root.empty() || !::realpath(root.c_str(), real))
+        return false;
+    const std::string base = real;
+    if (host == base) {
+        mac = "/";
+        return true;
+    }
+    if (host.compare(0, base.size() + 1, base + "/") != 0)
+        return false;
+    mac = host.substr(base.size());
+    return true;
+}
+
+// What a file at a host path holds of its volume's room (0 for anything but a file).
+SInt64 HeldAt(const std::string& host)
+{
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return SInt64(HeldOf(LeafOfHost(host), UInt64(st.st_size)));
+}
+
+// What one change takes from each volume of a capacity (negative: gives back), by line of
+// the table. Without a table (no volume has a capacity) it counts nothing.
+class Tally {
+public:
+    explicit Tally(LockedTable* table) : table_(table)
+    {
+        if (table_)
+            volumes_ = Collect(table_->lines);
+    }
+
+    // The change takes bytes from the volume holding a simulated folder, or of a host path.
+    void Take(const std::string& macFolder, SInt64 bytes)
+    {
+        const long line = bytes ? Line(macFolder) : -1;
+        if (line >= 0)
+            taken_[line] += bytes;
+    }
+    void TakeAt(const std::string& host, SInt64 bytes)
+    {
+        std::string folder;
+        if (bytes && MacFolderOfHost(host, folder))
+            Take(folder, bytes);
+    }
+    // The room left on the volume of a folder besides what the change takes already; -1
+    // for a volume without a capacity.
+    SInt64 Room(const std::string& macFolder)
+    {
+        const long line = Line(macFolder);
+        if (line < 0)
+            return -1;
+        auto taken = taken_.find(line);
+        return std::max<SInt64>(0, table_->lines[size_t(line)].freeBytes - (taken == taken_.end() ? 0 : taken->second));
+    }
+    bool SameVolume(const std::string& oneFolder, const std::string& otherFolder) const
+    {
+        return !table_ || LongestPrefix(volumes_, oneFolder).mountPoint == LongestPrefix(volumes_, otherFolder).mountPoint;
+    }
+    // What the change made differs from what it planned: it is counted from nothing again.
+    void Recount()
+    {
+        taken_.clear();
+        recounted_ = true;
+    }
+
+    bool recounted() const { return recounted_; }
+    bool Empty() const
+    {
+        return std::all_of(taken_.begin(), taken_.end(), [](const auto& t) { return t.second == 0; });
+    }
+    // Whether each volume has the room for what the change takes from it, all told.
+    bool Fits() const
+    {
+        return std::all_of(taken_.begin(), taken_.end(), [this](const auto& t) {
+            return t.second <= 0 || t.second <= table_->lines[size_t(t.first)].freeBytes;
+        });
+    }
+    void ApplyTo(std::vector<MountedVolume>& lines) const
+    {
+        for (const auto& t : taken_)
+            lines[size_t(t.first)].freeBytes -= t.second;
+    }
+
+private:
+    long Line(const std::string& macFolder)
+    {
+        if (!table_)
+            return -1;
+        const MountedVolume volume = LongestPrefix(volumes_, macFolder);
+        return volume.capacity < 0 ? -1 : long(LineForVolume(table_->lines, volume));
+    }
+
+    LockedTable* table_;
+    std::vector<MountedVolume> volumes_;
+    std::map<long, SInt64> taken_;
+    bool recounted_ = false;
+};
+
+// The one place a change to files is made and counted. Under the table's lock, measure
+// says what the change will take from each volume (or answers an errno value); one that
+// does not fit fails ENOSPC. The new figures are saved before make makes the change, so a
+// table that cannot be saved fails the call with nothing changed; a change that fails
+// (make answers an errno value) puts the old figures back, and one that made less than
+// planned recounts what it made. A process killed in between leaves the mark that has the
+// next reader measure the volumes again.
+int Counted(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make)
+{
+    if (!MountTable::AnyCapacity()) {
+        Tally none(nullptr);
+        return make(none);
+    }
+    LockedTable table(true);
+    if (table.error())
+        return table.error();
+    Tally tally(&table);
+    if (int err = measure(tally))
+        return err;
+    if (!tally.Fits())
+        return ENOSPC;
+    const std::vector<MountedVolume> before = table.lines;
+    const bool planned = !tally.Empty();
+    if (planned) {
+        table.Counting();
+        tally.ApplyTo(table.lines);
+        if (int err = table.Save())
+            return err;
+    }
+    const int err = make(tally);
+    if (!tally.recounted() && (!err || !planned))
+        return err;
+    table.lines = before;
+    if (tally.recounted()) {
+        if (!tally.Empty())
+            table.Counting();
+        tally.ApplyTo(table.lines);
+    }
+    table.Save();  // failing, the mark has the volumes measured once this process is gone
+    return err;
+}
+
+// rename(2) that never replaces: EEXIST when something stands at the new name.
+int RenameNoReplace(const std::string& fromHost, const std::string& toHost)
+{
+    if (::renameat2(AT_FDCWD, fromHost.c_str(), AT_FDCWD, toHost.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A host file system without the no-replace rename: look first, then rename.
+    struct stat st;
+    if (::lstat(toHost.c_str(), &st) == 0)
+        return EEXIST;
+    return ::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t offset)
+{
+    auto plain = [&] { return offset < 0 ? ::write(fd, data, n) : ::pwrite(fd, data, n, offset); };
+    std::string folder, leaf;
+    if (n == 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
+        return plain();
+    UInt64 size = 0, at = 0;
+    ssize_t written = -1;
+    const int err = Counted(
+        [&](Tally& tally) {
+            const SInt64 room = tally.Room(folder);
+            if (room < 0)
+                return 0;
+            struct stat st;
+            if (::fstat(fd, &st) != 0)
+                return errno;
+            // On a descriptor opened to append, pwrite(2) too writes at the end.
+            const int flags = ::fcntl(fd, F_GETFL);
+            const off_t position = flags >= 0 && (flags & O_APPEND) ? st.st_size
+                                   : offset >= 0                    ? offset
+                                                                    : ::lseek(fd, 0, SEEK_CUR);
+            if (position < 0)
+                return errno;
+            // Only what the file grows by takes room; bytes written over its own keep
+            // theirs, and a companion's header takes none.
+            size = UInt64(st.st_size);
+            at = UInt64(position);
+            const UInt64 limit = std::max(size, UncountedBytes(leaf)) + UInt64(room);
+            if (at >= limit)
+                return ENOSPC;
+            n = size_t(std::min<UInt64>(n, limit - at));
+            tally.Take(folder, SInt64(HeldOf(leaf, std::max(size, at + n)) - HeldOf(leaf, size)));
+            return 0;
+        },
+        [&](Tally& tally) {
+            written = plain();
+            if (written < 0)
+                return errno;
+            if (size_t(written) < n) {
+                tally.Recount();
+                tally.Take(folder, SInt64(HeldOf(leaf, std::max(size, at + UInt64(written))) - HeldOf(leaf, size)));
+            }
+            return 0;
+        });
+    if (err) {
+        errno = err;
+        return -1;
+    }
+    return written;
+}
+
+int MountTable::ResizeWithinRoom(int fd, off_t size)
+{
+    std::string folder, leaf;
+    if (size < 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
+        return ::ftruncate(fd, size);
+    const int err = Counted(
+        [&](Tally& tally) {
+            struct stat st;
+            if (::fstat(fd, &st) != 0)
+                return errno;
+            tally.Take(folder, SInt64(HeldOf(leaf, UInt64(size))) - SInt64(HeldOf(leaf, UInt64(st.st_size))));
+            return 0;
+        },
+        [&](Tally&) { return ::ftruncate(fd, size) == 0 ? 0 : errno; });
+    if (err) {
+        errno = err;
+        return -1;
+    }
+    return 0;
+}
+
+int MountTable::Open(const std::string& host, int flags, mode_t mode)
+{
+    int fd = -1;
+    auto open = [&](Tally&) {
+        fd = ::open(host.c_str(), flags, mode);
+        return fd < 0 ? errno : 0;
+    };
+    Tally none(nullptr);
+    // A file opened to be emptied gives its bytes back (a new or empty one has none).
+    const int err = (flags & O_TRUNC) && HeldAt(host) > 0 ? Counted([&](Tally& tally) { tally.TakeAt(host, -HeldAt(host)); return 0; }, open)
+                                      : open(none);
+    if (err)
+        errno = err;
+    return fd;
+}
+
+namespace {
+
+// Removes a host item that is not a folder (when item is set) and its companion.
+int Remove(const std::string& host, bool item)
+{
+    const std::string side = SidecarPath(host);
+    SInt64 itemHeld = 0;
+    return Counted(
+        [&](Tally& tally) {
+            itemHeld = item ? HeldAt(host) : 0;
+            tally.TakeAt(host, -itemHeld - HeldAt(side));
+            return 0;
+        },
+        [&](Tally& tally) {
+            if (item && ::unlink(host.c_str()) != 0)
+                return errno;
+            if (::unlink(side.c_str()) == 0 || errno == ENOENT)
+                return 0;
+            const int err = errno;
+            tally.Recount();
+            tally.TakeAt(host, -itemHeld);
+            return err;
+        });
+}
+
+}  // namespace
+
+int MountTable::RemoveItem(const std::string& host) { return Remove(host, true); }
+
+int MountTable::RemoveCompanion(const std::string& host) { return Remove(host, false); }
+
+int MountTable::Rename(const std::string& fromHost, const std::string& toHost, bool replace)
+{
+    const std::string fromSide = SidecarPath(fromHost), toSide = SidecarPath(toHost);
+    bool itself = false;
+    std::string fromFolder, toFolder;
+    SInt64 held = 0, heldThere = 0;  // what the item holds where it stands, and at its new name
+    auto countItem = [&](Tally& tally) {
+        tally.Take(fromFolder, -held);
+        tally.Take(toFolder, heldThere);
+    };
+    return Counted(
+        [&](Tally& tally) {
+            struct stat from, to;
+            if (::lstat(fromHost.c_str(), &from) != 0 || !MacFolderOfHost(fromHost, fromFolder) ||
+                !MacFolderOfHost(toHost, toFolder))
+                return 0;  // the rename fails as the host's does
+            const bool replacing = ::lstat(toHost.c_str(), &to) == 0;
+            itself = replacing && to.st_dev == from.st_dev && to.st_ino == from.st_ino;
+            if (itself || (replacing && !replace))
+                return 0;  // nothing changes, or the rename fails
+            if (S_ISREG(from.st_mode)) {
+                held = SInt64(HeldOf(LeafOfHost(fromHost), UInt64(from.st_size)));
+                heldThere = SInt64(HeldOf(LeafOfHost(toHost), UInt64(from.st_size)));
+            } else if (S_ISDIR(from.st_mode) && !tally.SameVolume(fromFolder, toFolder)) {
+                held = heldThere = SInt64(UsedBytes(fromHost, false));
+            }
+            countItem(tally);
+            // The replaced item goes, its companion with it; the item's own follows it.
+            const SInt64 side = HeldAt(fromSide);
+            tally.Take(toFolder, (replacing ? -HeldAt(toHost) : 0) - HeldAt(toSide) + side);
+            tally.Take(fromFolder, -side);
+            return 0;
+        },
+        [&](Tally& tally) {
+            if (itself)  // two names of one file: the host leaves both as they are
+                return ::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno;
+            if (int err = replace ? (::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno)
+                                  : RenameNoReplace(fromHost, toHost))
+                return err;
+            if (::rename(fromSide.c_str(), toSide.c_str()) == 0)
+                return 0;
+            // An item without a companion replaced whatever stood there: that one's goes.
+            int err = errno;
+            if (err == ENOENT)
+                err = ::unlink(toSide.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+            if (err) {
+                tally.Recount();
+                countItem(tally);
+            }
+            return err;
+        });
+}
+
+void MountTable::GiveBackOpenFile(int fd)
+{
+    std::string folder, leaf;
+    if (!AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
+        return;
+    Counted(
+        [&](Tally& tally) {
+            struct stat st;
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+                tally.Take(folder, -SInt64(HeldOf(leaf, UInt64(st.st_size))));
+            return 0;
+        },
+        [](Tally&) { return 0; });
+}
+
+}  // namespace macsim

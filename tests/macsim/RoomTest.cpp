@@ -1,0 +1,382 @@
+// The room of a volume given a capacity, under everything that may happen to its files:
+// long sequences of changes, two processes writing at once, a process killed at any
+// moment, a table that cannot be saved.
+#include "Files.h"
+#include "FileTree.h"
+#include "MountTable.h"
+#include "Posix.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// What the files below a host folder hold: their bytes, a hidden companion those of its
+// resource fork (its 32-byte header is catalogue information).
+SInt64 HeldBelowHost(const std::string& host)
+{
+    SInt64 held = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(host)) {
+        if (!entry.is_regular_file() || entry.is_symlink())
+            continue;
+        const std::string name = entry.path().filename().string();
+        if (entry.path().parent_path() == wyntest::Root() && name.rfind(".macsim", 0) == 0)
+            continue;
+        const SInt64 size = SInt64(entry.file_size());
+        held += name.rfind(".~side~.", 0) == 0 ? (size > 32 ? size - 32 : 0) : size;
+    }
+    return held;
+}
+
+SInt64 HeldOn(const std::string& volume)
+{
+    if (volume != "/")
+        return HeldBelowHost(wyntest::HostPath(volume));
+    SInt64 held = HeldBelowHost(wyntest::Root());
+    if (std::filesystem::exists(wyntest::HostPath("/Volumes")))
+        held -= HeldBelowHost(wyntest::HostPath("/Volumes"));
+    return held;
+}
+
+bool WriteWhole(const std::string& path, size_t bytes, char fill)
+{
+    const int fd = macsim::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0)
+        return false;
+    const std::string data(bytes, fill);
+    const bool ok = macsim::write(fd, data.data(), data.size()) == ssize_t(data.size());
+    return ::close(fd) == 0 && ok;
+}
+
+// What statfs says of a volume: its capacity and the room left.
+struct Figures {
+    SInt64 capacity = -1, room = -1;
+};
+
+Figures FiguresOf(const std::string& volume)
+{
+    struct macsim::statfs info;
+    if (macsim::statfs(volume.c_str(), &info) != 0)
+        return {};
+    return {SInt64(info.f_blocks * info.f_bsize), SInt64(info.f_bavail * info.f_bsize)};
+}
+
+// The room a volume reports is its capacity less what its files hold (nothing once they
+// hold more, after its capacity was lowered).
+::testing::AssertionResult RoomIsExact(const std::string& volume)
+{
+    const Figures figures = FiguresOf(volume);
+    const SInt64 held = HeldOn(volume);
+    if (figures.room == std::max<SInt64>(0, figures.capacity - held))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << volume << ": room " << figures.room << ", capacity " << figures.capacity
+                                         << ", files " << held;
+}
+
+void GiveCapacity(const std::string& volume, UInt64 capacity)
+{
+    ASSERT_EQ(0, macsim::MountTable::SetFreeSpace(volume, 0, 1));
+    ASSERT_EQ(0, macsim::MountTable::SetCapacity(volume, capacity));
+}
+
+// Opens a fork of a file (the resource fork when resource is set) and writes bytes at its end.
+OSErr AppendToFork(const std::string& path, bool resource, size_t bytes)
+{
+    HFSUniStr255 name{};
+    if (resource)
+        FSGetResourceForkName(&name);
+    FSRef ref{};
+    OSErr err = FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr);
+    FSIORefNum fork = 0;
+    if (err == noErr)
+        err = FSOpenFork(&ref, name.length, name.unicode, fsRdWrPerm, &fork);
+    if (err != noErr)
+        return err;
+    const std::string data(bytes, 'r');
+    err = FSWriteFork(fork, fsFromLEOF, 0, ByteCount(data.size()), data.data(), nullptr);
+    FSCloseFork(fork);
+    return err;
+}
+
+// The changes that went wrong one by one: each is counted once, by its net effect.
+TEST(Room, EachChangeIsCountedOnceByItsNetEffect)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        SInt64 small, other;  // the rooms after it
+        const char* smallFiles;
+    } cases[] = {
+        {"a file renamed onto its own name",
+         [] { EXPECT_EQ(0, macsim::rename("/Volumes/Small/a", "/Volumes/Small/a")); }, 400, 900, "a\n"},
+        {"a file renamed onto its own name in other letters",
+         [] { EXPECT_EQ(0, macsim::rename("/Volumes/Small/a", "/Volumes/Small/A")); }, 400, 900, "A\n"},
+        {"a file with a fork renamed onto its own name in other letters",
+         [] {
+             ASSERT_EQ(noErr, AppendToFork("/Volumes/Small/a", true, 100));
+             EXPECT_EQ(0, macsim::rename("/Volumes/Small/a", "/Volumes/Small/A"));
+         },
+         300, 900, ".~side~.A\nA\n"},
+        {"a file from another volume replacing an item with a resource fork",
+         [] {
+             ASSERT_EQ(noErr, AppendToFork("/Volumes/Other/o", true, 350));
+             EXPECT_EQ(0, macsim::rename("/Volumes/Small/a", "/Volumes/Other/o"));
+         },
+         1000, 400, ""},
+        {"a move onto a volume without the room for it",
+         [] {
+             ASSERT_TRUE(WriteWhole("/Volumes/Other/o", 450, 'o'));
+             errno = 0;
+             EXPECT_EQ(-1, macsim::rename("/Volumes/Other/o", "/Volumes/Small/o"));
+             EXPECT_EQ(ENOSPC, errno);
+         },
+         400, 550, "a\n"},
+        {"a write onto a volume without the room for it",
+         [] {
+             ASSERT_TRUE(WriteWhole("/Volumes/Other/o", 450, 'o'));
+             const int fd = macsim::open("/Volumes/Small/a", O_WRONLY | O_APPEND);
+             ASSERT_GE(fd, 0);
+             EXPECT_EQ(400, macsim::write(fd, std::string(1000, 'x').data(), 1000));
+             errno = 0;
+             EXPECT_EQ(-1, macsim::write(fd, "x", 1));
+             EXPECT_EQ(ENOSPC, errno);
+             ::close(fd);
+             errno = 0;
+             EXPECT_EQ(-1, macsim::rename("/Volumes/Other/o", "/Volumes/Small/o"));
+             EXPECT_EQ(ENOSPC, errno);
+         },
+         0, 550, "a\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
+        std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
+        wyntest::WriteFile("/Volumes/Small/a", std::string(600, 'a'));
+        wyntest::WriteFile("/Volumes/Other/o", std::string(100, 'o'));
+        GiveCapacity("/Volumes/Small", 1000);
+        GiveCapacity("/Volumes/Other", 1000);
+        c.change();
+        EXPECT_EQ(c.small, FiguresOf("/Volumes/Small").room);
+        EXPECT_EQ(c.other, FiguresOf("/Volumes/Other").room);
+        EXPECT_EQ(c.smallFiles, wyntest::ListTree(wyntest::HostPath("/Volumes/Small")));
+        EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
+        EXPECT_TRUE(RoomIsExact("/Volumes/Other"));
+    }
+}
+
+// Long seeded sequences of writes, truncations, renames (within and across volumes, onto
+// themselves, in other letters, onto items with forks), copies, removals and capacity
+// changes: after every step each volume's room is its capacity less what its files hold,
+// and no write takes a volume past its capacity.
+TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
+{
+    const std::string volumes[] = {"/Volumes/Small", "/Volumes/Other"};
+    const char* const names[] = {"a", "b", "A", "F/c", "F/d", "F"};
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
+        std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
+        for (const std::string& volume : volumes) {
+            wyntest::WriteFile(volume + "/F/c", std::string(200, 'c'));
+            GiveCapacity(volume, 4000);
+        }
+        std::srand(seed);
+        auto pick = [&] { return volumes[std::rand() % 2] + "/" + names[std::rand() % 6]; };
+        bool lowered[2] = {false, false};
+        for (int step = 0; step < 250; ++step) {
+            const int what = std::rand() % 14;
+            const std::string path = pick(), other = pick();
+            const size_t bytes = size_t(std::rand() % 900);
+            switch (what) {
+            case 0:
+            case 1: {
+                const int fd = macsim::open(path.c_str(), O_WRONLY | O_CREAT | (what == 0 ? O_APPEND : 0));
+                if (fd >= 0) {
+                    const std::string data(bytes, 'w');
+                    macsim::pwrite(fd, data.data(), data.size(), what == 0 ? 0 : off_t(std::rand() % 1200));
+                    ::close(fd);
+                }
+                break;
+            }
+            case 2: macsim::truncate(path.c_str(), off_t(std::rand() % 1500)); break;
+            case 3:
+            case 4: macsim::rename(path.c_str(), other.c_str()); break;
+            case 5: macsim::rename(path.c_str(), path.c_str()); break;
+            case 6: {
+                std::string upper = path;
+                upper.back() = char(std::toupper(upper.back()) == upper.back() ? std::tolower(upper.back())
+                                                                                 : std::toupper(upper.back()));
+                macsim::rename(path.c_str(), upper.c_str());
+                break;
+            }
+            case 7: AppendToFork(path, true, bytes / 2); break;
+            case 8: macsim::unlink(path.c_str()); break;
+            case 9: {
+                const int v = std::rand() % 2;
+                const UInt64 capacity = 1500 + UInt64(std::rand() % 3000);
+                ASSERT_EQ(0, macsim::MountTable::SetCapacity(volumes[v], capacity));
+                lowered[v] = SInt64(capacity) < HeldOn(volumes[v]);
+                break;
+            }
+            case 10: ASSERT_EQ(0, macsim::MountTable::SetFreeSpace(volumes[std::rand() % 2], bytes * 3)); break;
+            case 11:
+                if (FILE* file = macsim::fopen(path.c_str(), "w")) {
+                    std::fwrite(std::string(bytes / 3, 't').data(), 1, bytes / 3, file);
+                    std::fclose(file);
+                }
+                break;
+            case 12: {
+                FSRef from{}, into{};
+                const std::string folder = other.substr(0, other.rfind('/'));
+                if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &from, nullptr) == noErr &&
+                    FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), &into, nullptr) == noErr)
+                    FSCopyObjectTree(&from, &into, 0, nullptr, true, nullptr);
+                break;
+            }
+            default: {
+                FSRef item{};
+                if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &item, nullptr) == noErr)
+                    FSDeleteObjectTree(&item, std::rand() % 2 == 0);
+                break;
+            }
+            }
+            for (int v = 0; v < 2; ++v) {
+                ASSERT_TRUE(RoomIsExact(volumes[v])) << "step " << step << ", change " << what << " of " << path
+                                                     << " (" << other << ")";
+                const Figures figures = FiguresOf(volumes[v]);
+                lowered[v] = lowered[v] && HeldOn(volumes[v]) > figures.capacity;
+                if (!lowered[v]) {
+                    ASSERT_LE(HeldOn(volumes[v]), figures.capacity) << "step " << step << ", change " << what;
+                }
+            }
+        }
+    }
+}
+
+// A program killed at any moment of copying many small files, some made without a name
+// as the installer makes them: the table it leaves is whole, and the next reader finds the
+// room the startup volume's files leave.
+TEST(Room, AKillAtAnyMomentLeavesTheTableWholeAndTheRoomExact)
+{
+    wyntest::WriteFile("/Volumes/CD1/disc.bin", "disc");
+    wyntest::WriteFile("/.macsim-mounts", "/dev/disk0\t/\tfixed\t-\t1\t50000000\n"
+                                          "/dev/disk1\t/Volumes/CD1\tremovable\n");
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string folder = "/Copy" + std::to_string(attempt);
+            macsim::mkdir(folder.c_str());
+            const std::string data(300, 'd');
+            for (int i = 0;; ++i) {
+                const std::string name = folder + "/f" + std::to_string(i);
+                if (i % 2) {
+                    WriteWhole(name, data.size(), 'd');
+                    continue;
+                }
+                const int fd = ::open(wyntest::HostPath(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+                macsim::write(fd, data.data(), data.size());
+                ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), AT_FDCWD,
+                         wyntest::HostPath(name).c_str(), AT_SYMLINK_FOLLOW);
+                ::close(fd);
+            }
+        }
+        ::usleep(useconds_t(20000 + attempt * 7919 % 60000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        const std::string table = wyntest::ReadFile("/.macsim-mounts");
+        EXPECT_NE(std::string::npos, table.find("/dev/disk1\t/Volumes/CD1\tremovable")) << table;
+        EXPECT_NE(std::string::npos, table.find("\t50000000\n")) << table;
+        EXPECT_TRUE(RoomIsExact("/"));
+        EXPECT_EQ(50000000, FiguresOf("/").capacity);
+    }
+}
+
+// A table that cannot be saved (here: past the host's file size limit) leaves the old one,
+// and the write that failed wrote nothing.
+TEST(Room, AWriteWhoseFiguresCannotBeSavedChangesNothing)
+{
+    wyntest::WriteFile("/Volumes/Small/a", std::string(10, 'a'));
+    GiveCapacity("/Volumes/Small", 1000);
+    const std::string table = wyntest::ReadFile("/.macsim-mounts");
+    ASSERT_GT(table.size(), 60u);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {60, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int fd = macsim::open("/Volumes/Small/a", O_WRONLY | O_APPEND);
+        errno = 0;
+        const bool failed = macsim::write(fd, "0123456789", 10) == -1 && errno == EFBIG;
+        ::_exit(failed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(std::string(10, 'a'), wyntest::ReadFile("/Volumes/Small/a"));
+    EXPECT_EQ(table, wyntest::ReadFile("/.macsim-mounts"));
+    EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
+}
+
+// Two processes, two threads each, write, replace and remove their own files on one
+// volume at once, as two installers saving their settings do, while a capacity counts
+// every change: as long as the volume has the room, no call fails, and the room ends
+// exact.
+TEST(Room, TwoProcessesCountingAtOnceNeverRefuseAWriteThatFits)
+{
+    wyntest::WriteFile("/Volumes/Shared/Preferences/x", "");
+    wyntest::WriteFile("/.macsim-mounts", "/dev/disk0\t/\tfixed\t-\t1\t200000000\n"
+                                          "/dev/disk3\t/Volumes/Shared\tfixed\t-\t1\t200000000\n");
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] != 0)
+            continue;
+        std::atomic<bool> failed{false};
+        auto work = [&failed, c](int thread) {
+            const std::string base = "/Volumes/Shared/Preferences/p" + std::to_string(c) + std::to_string(thread);
+            const std::string scratch = base + ".new", settings = base + ".reg", log = base + ".log";
+            for (int i = 0; i < 100 && !failed; ++i) {
+                if (!WriteWhole(scratch, 100 + size_t(i % 7) * 50, char('a' + c)) ||
+                    macsim::rename(scratch.c_str(), settings.c_str()) != 0 || !WriteWhole(log, 40, 'l') ||
+                    macsim::unlink(log.c_str()) != 0) {
+                    std::perror(base.c_str());
+                    failed = true;
+                }
+            }
+        };
+        std::thread other(work, 1);
+        work(0);
+        other.join();
+        ::_exit(failed ? 1 : 0);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_TRUE(RoomIsExact("/Volumes/Shared"));
+    EXPECT_TRUE(RoomIsExact("/"));
+}
+
+}  // namespace
