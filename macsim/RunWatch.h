@@ -16,7 +16,8 @@
 // A program that asks for it (EndOnSignals) takes SIGTERM, SIGINT and SIGHUP as its user's
 // cancel of what is on screen, with a display or without: the same end handler serves it,
 // a message names the signal, and the program's own status stands (a cancel's, or success
-// when its work was already done). Further signals do not cut that end short.
+// when its work was already done); the program says what became of its work. Further
+// signals do not cut that end short.
 //
 // A program that hands its run over to a program it launched (HandOver) stops its script
 // and its watch, passes the stop signals on, and ends with that program's status once it
@@ -77,6 +78,9 @@ public:
     // Stop signals end the run as the user's cancel (see above); the program's main calls
     // it once, before its event loop.
     static void EndOnSignals();
+    // The first stop signal taken, 0 before; any thread, at once (the end it asks for is
+    // served later, on the main thread).
+    static int StopSignal();
 
     // The run goes on in the launched program copy: this process answers for it and ends
     // it no more (its script stops, its screen goes), passes stop signals on to it, waits
