@@ -16,7 +16,6 @@
 #include "WizardPages.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -113,15 +115,31 @@ int RunScript(const std::string& hostScript, const std::vector<std::string>& env
     for (const std::string& entry : environment)
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
+    // The stop signals are held over the fork, so that the child takes each as the command
+    // would (a signal ignored stays ignored), never by this program's handler, which would
+    // let the command start all the same.
+    const int stops[] = {SIGTERM, SIGINT, SIGHUP};
+    sigset_t held, before;
+    sigemptyset(&held);
+    for (int stop : stops)
+        sigaddset(&held, stop);
+    pthread_sigmask(SIG_BLOCK, &held, &before);
     const pid_t child = fork();
-    if (child < 0)
-        return -1;
     if (child == 0) {
+        for (int stop : stops) {
+            struct sigaction current {};
+            if (sigaction(stop, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+                signal(stop, SIG_DFL);
+        }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         setpgid(0, 0);
         if (chdir(root.c_str()) == 0)
             execle("/bin/tcsh", "tcsh", hostScript.c_str(), static_cast<char*>(nullptr), envp.data());
         _exit(127);
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (child < 0)
+        return -1;
     // Both sides set the group, so it exists before a signal can be passed on to it.
     setpgid(child, child);
     int status = 0;
