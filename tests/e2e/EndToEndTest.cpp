@@ -762,7 +762,9 @@ const EndCase kEndCases[] = {
      },
      false, {KeysWritten, {SIGINT}}},
     {"HupToTheProgramOfATwoDiscProduct", {true, true, true, ""}, [] { return InstallAndHold(); },
-     {"macsim: stopped by SIGHUP"}, 1, [](const Outcome&) { ExpectNothingInstalled(); }, false,
+     // The copy may end before its watch has said the signal: its own line names it.
+     {"Wyn installer: stopped by SIGHUP: the install was cancelled, and nothing of it is installed\n"}, 1,
+     [](const Outcome&) { ExpectNothingInstalled(); }, false,
      {CopyingBegun, {SIGHUP}}},
 };
 
