@@ -724,8 +724,9 @@ const EndCase kEndCases[] = {
          EXPECT_EQ(ReadFile("/Library/Preferences/WYN.reg").find("E2E Product"), std::string::npos);
      },
      false, {CancelAsked, {SIGTERM, SIGINT}}},
-    // The install command is stopped with the run, and a command ended by the run's stop is
-    // the run's cancel, not a failure: Ctrl-C in a terminal sends SIGINT to the command too.
+    // The install command is stopped with the run, and the stop is the run's cancel, never
+    // the command's failure, whether the signal came to the program alone or, as Ctrl-C in a
+    // terminal sends it, to its whole process group.
     {"TermDuringTheInstallCommand", {true, false, true, "", false, kSlowCommand}, [] { return InstallAndHold(); },
      {"Wyn installer: stopped by SIGTERM: the install was cancelled, and nothing of it is installed\n"}, 1,
      [](const Outcome&) {
