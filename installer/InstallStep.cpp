@@ -9,12 +9,14 @@
 #include "InstallText.h"
 #include "InstallerGlobals.h"
 #include "Posix.h"
+#include "RunWatch.h"
 #include "UrlAccess.h"
 #include "WYNDialogDownload.h"
 #include "WYNDialogInstalling.h"
 #include "WizardPages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -143,7 +145,12 @@ int WYNInstallApp::CopyProduct()
     if (!pInstallType)
         return failed(u"The setup type chosen is not part of this product, so nothing was installed.");
     WYNString error;
-    if (!ExecuteCommand(&error))
+    const bool commandRan = ExecuteCommand(&error);
+    // A stop taken by the time the command ended cancels the install before its first file;
+    // a command the stop ended with it has not failed.
+    if (macsim::RunWatch::StopSignal())
+        return kExitCancelled;
+    if (!commandRan)
         return failed(error);
     std::string url;
     if (FindPartsToDownload(url)) {
@@ -215,4 +222,21 @@ int WYNInstallApp::FinishRun(int status)
         ShowMessage(error, 0x10001);
     RemoveSetupIni(status == kExitSuccess);
     return status;
+}
+
+void WYNInstallApp::SayWhyStopped(int status) const
+{
+    const int signal = macsim::RunWatch::StopSignal();
+    if (!signal || m_copyLaunched)
+        return;
+    // A failure has said what became of the install already.
+    const char* outcome = nullptr;
+    if (status == kExitSuccess)
+        outcome = "the install could no longer be cancelled, and was completed";
+    else if (status == kExitCancelled)
+        outcome = "the install was cancelled, and nothing of it is installed";
+    if (!outcome)
+        return;
+    const char* abbreviation = sigabbrev_np(signal);
+    std::fprintf(stderr, "%s: stopped by SIG%s: %s\n", m_szAppName, abbreviation ? abbreviation : "?", outcome);
 }

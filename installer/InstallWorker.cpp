@@ -7,6 +7,7 @@
 #include "Files.h"
 #include "Posix.h"
 #include "RunParts.h"
+#include "RunWatch.h"
 #include "SafePath.h"
 #include "WYNSystemFolders.h"
 #include "WYNSystemInfo.h"
@@ -94,7 +95,9 @@ bool WYNInstallApp::WaitWhilePaused() const
 {
     while (bPause.load(std::memory_order_acquire))
         Sleep(10);
-    return !bCancel.load(std::memory_order_acquire);
+    // A stop signal cancels as soon as it is taken: the main thread serves it only when its
+    // loop would wait, and by then the last look, before the keys, may be past.
+    return !bCancel.load(std::memory_order_acquire) && !macsim::RunWatch::StopSignal();
 }
 
 void WYNInstallApp::Fail(int error, const WYNString& text)
@@ -265,6 +268,8 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     }
     if (!FinishExtraction())
         return;
+    // The last moment the install can be cancelled: from here on it is finished, unless its
+    // keys cannot be written.
     if (!WaitWhilePaused())
         return Fail(kInstallCancelled, WYNString());
     if (!InstallRegKeys())

@@ -8,12 +8,15 @@
 #include "MacsimRoot.h"
 #include "Posix.h"
 #include "RunFolders.h"
+#include "RunWatch.h"
 #include "SafePath.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -99,7 +102,10 @@ bool EndsWithNoCase(const std::string& name, const char* suffix)
 
 // Runs the script with the shell by its full path, in the simulated root as a program
 // started from the desktop would be, with the environment given; the exit status, or -1
-// when the child could not be made or waited for.
+// when the child could not be made or waited for. The command runs in a process group of
+// its own, to which a stop signal the run takes meanwhile is passed on: the shell and what
+// it started end as one, whether the signal came to this process alone or, from a
+// terminal's Ctrl-C, to its whole group.
 int RunScript(const std::string& hostScript, const std::vector<std::string>& environment)
 {
     std::string root;
@@ -109,18 +115,46 @@ int RunScript(const std::string& hostScript, const std::vector<std::string>& env
     for (const std::string& entry : environment)
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
+    // The stop signals are held over the fork, so that the child takes each as the command
+    // would (a signal ignored stays ignored), never by this program's handler, which would
+    // let the command start all the same.
+    const int stops[] = {SIGTERM, SIGINT, SIGHUP};
+    sigset_t held, before;
+    sigemptyset(&held);
+    for (int stop : stops)
+        sigaddset(&held, stop);
+    pthread_sigmask(SIG_BLOCK, &held, &before);
     const pid_t child = fork();
-    if (child < 0)
-        return -1;
     if (child == 0) {
+        for (int stop : stops) {
+            struct sigaction current {};
+            if (sigaction(stop, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+                signal(stop, SIG_DFL);
+        }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        setpgid(0, 0);
         if (chdir(root.c_str()) == 0)
             execle("/bin/tcsh", "tcsh", hostScript.c_str(), static_cast<char*>(nullptr), envp.data());
         _exit(127);
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (child < 0)
+        return -1;
+    // Both sides set the group, so it exists before a signal can be passed on to it.
+    setpgid(child, child);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
+    bool passedOn = false;
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            break;
+        if (ended < 0 && errno != EINTR)
             return -1;
+        if (const int stop = macsim::RunWatch::StopSignal(); stop && !passedOn) {
+            passedOn = true;
+            kill(-child, stop);
+        }
+        usleep(10 * 1000);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

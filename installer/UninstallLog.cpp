@@ -322,8 +322,10 @@ void WYNInstallApp::Quit(int status)
         }
         AEDisposeDesc(&target);
     }
+    status = macsim::RunWatch::ExitStatus(status);
+    SayWhyStopped(status);
     std::fflush(nullptr);
-    std::exit(macsim::RunWatch::ExitStatus(status));
+    std::exit(status);
 }
 
 void WYNInstallApp::CancelRun()

@@ -230,6 +230,9 @@ public:
     // Ends the process with status (0 success, 1 the user's cancel, else a failure), or 3
     // once the run was ended for want of an answer.
     [[noreturn]] void Quit(int status);
+    // A run a stop signal ended says on standard error what became of the install, by the
+    // status it ends with (a failure has said so already; a relaunched copy says it itself).
+    void SayWhyStopped(int status) const;
     // Main thread, whenever the event loop would wait once a run is ending because nothing
     // can answer it any more or a stop signal came: it ends as the user's cancel would. An install or download under way
     // stops, is undone in its dialog, and the run ends after it; at any other time every

@@ -133,9 +133,8 @@ void ServeSignal()
     const int signal = gSignal.load();
     if (!signal || S().endAsked)
         return;
-    AskEnd(std::string("stopped by ") + SignalName(signal) +
-               ": what is on screen is cancelled as its user would, and the run ends",
-           false);
+    // What became of the work under way is the program's to say once it knows.
+    AskEnd(std::string("stopped by ") + SignalName(signal) + ": the run ends", false);
     // The script's step under way would hold the run until it ended.
     Script::CutShortFromEnvironment();
 }
@@ -373,6 +372,8 @@ int RunWatch::HandOver(const ProcessSerialNumber& copy)
                  int(pid), signal, strsignal(signal));
     return kHandOverFailed;
 }
+
+int RunWatch::StopSignal() { return gSignal.load(); }
 
 void RunWatch::ScriptStarted() { S().script = kScriptRunning; }
 

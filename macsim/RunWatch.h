@@ -16,9 +16,9 @@
 // A program that asks for it (EndOnSignals) takes SIGTERM, SIGINT and SIGHUP as its user's
 // cancel of what is on screen, with a display or without: the same end handler serves it,
 // a message names the signal, and the program's own status stands (a cancel's, or success
-// when its work was already done). Further signals do not cut that end short. Where no
-// event loop runs (the program's start, a long step of the main thread), the program looks
-// for a stop itself (StopServed, StopFlag).
+// when its work was already done); the program says what became of its work. Further
+// signals do not cut that end short. Where no event loop runs (the program's start, a long
+// step of the main thread), the program looks for a stop itself (StopServed, StopFlag).
 //
 // A program that hands its run over to a program it launched (HandOver) stops its script
 // and its watch, passes the stop signals on while that program runs, never after, and ends
@@ -84,6 +84,9 @@ public:
     // files. The stop signals are unblocked then: a program launched with them held takes
     // those that waited once its handlers are in place.
     static void EndOnSignals();
+    // The first stop signal taken, 0 before; any thread, at once (the end it asks for is
+    // served later, on the main thread).
+    static int StopSignal();
 
     // Where no event loop serves a stop signal: true when one was taken, its message said
     // now (once). The end handler is not called; the caller ends what it does.

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -618,6 +620,54 @@ void ExpectNothingMade()
     EXPECT_FALSE(fs::exists(HostPath(std::string(Places::kDisc) + "/Temp")));
 }
 
+// An install command that takes a while, saying on the disc when it starts and when it ends.
+const char kSlowCommand[] =
+    "touch \"<INSTALLSRC>/command.started\"; sleep 5; touch \"<INSTALLSRC>/command.ended\"";
+
+bool CommandRuns() { return fs::exists(HostPath(std::string(Places::kDisc) + "/command.started")); }
+
+// Stopped with the run, not left to go on to its end.
+void ExpectCommandStopped() { EXPECT_FALSE(fs::exists(HostPath(std::string(Places::kDisc) + "/command.ended"))); }
+
+// An install command that waits until the test opens its gate, a pipe it makes on the disc.
+const char kGatedCommand[] = "mkfifo \"<INSTALLSRC>/gate\"; cat \"<INSTALLSRC>/gate\"";
+
+// The registry file's lock (on its folder), taken by the test while the gated command waits,
+// before it lets the command end: the install then waits in its registry step, past the last
+// moment it can be cancelled.
+int gRegistryHold = -1;
+
+bool WaitsInTheRegistryStep()
+{
+    const std::string folder = HostPath("/Library/Preferences");
+    if (gRegistryHold < 0) {
+        // Opens only once the command reads the gate; closing it ends the command.
+        const int gate = open(HostPath(std::string(Places::kDisc) + "/gate").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (gate < 0)
+            return false;
+        gRegistryHold = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        flock(gRegistryHold, LOCK_EX);
+        close(gate);
+        return false;
+    }
+    // A waiter on the lock: "N: -> FLOCK ADVISORY WRITE pid major:minor:inode start end".
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0)
+        return false;
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find(" -> FLOCK ") != std::string::npos &&
+            line.find(":" + std::to_string(st.st_ino) + " ") != std::string::npos)
+            return true;
+    return false;
+}
+
+void LetTheRegistryGo()
+{
+    close(gRegistryHold);
+    gRegistryHold = -1;
+}
+
 // Up to the setup type's Next and the steps given, then waiting for nothing the run will
 // show, so that the script never ends the run and a signal alone does.
 std::string InstallAndHold(const std::string& steps = "")
@@ -706,7 +756,38 @@ const EndCase kEndCases[] = {
          EXPECT_EQ(ReadFile("/Library/Preferences/WYN.reg").find("E2E Product"), std::string::npos);
      },
      false, {CancelAsked, {SIGTERM, SIGINT}}},
-    {"IntOnTheCompletionPage", {}, [] { return InstallAndHold(); }, {"macsim: stopped by SIGINT"}, 0,
+    // The install command is stopped with the run, and the stop is the run's cancel, never
+    // the command's failure, whether the signal came to the program alone or, as Ctrl-C in a
+    // terminal sends it, to its whole process group.
+    {"TermDuringTheInstallCommand", {true, false, true, "", false, kSlowCommand}, [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGTERM: the install was cancelled, and nothing of it is installed\n"}, 1,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         ExpectCommandStopped();
+         EXPECT_FALSE(KeysWritten());
+     },
+     false, {CommandRuns, {SIGTERM}}},
+    {"CtrlCDuringTheInstallCommand", {true, false, true, "", false, kSlowCommand}, [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGINT: the install was cancelled, and nothing of it is installed\n"}, 1,
+     [](const Outcome& o) {
+         EXPECT_EQ(o.run.errors.find("failed"), std::string::npos);
+         ExpectNothingInstalled();
+         ExpectCommandStopped();
+         EXPECT_FALSE(KeysWritten());
+     },
+     false, {CommandRuns, {SIGINT}, false, true}},
+    // Once its keys are being written the install can no longer be cancelled: it is finished.
+    {"TermWhileTheKeysAreWritten", {true, false, true, "", false, kGatedCommand}, [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGTERM: the install could no longer be cancelled, and was completed\n"}, 0,
+     [](const Outcome&) {
+         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
+         EXPECT_TRUE(ReadUninstallLog(Dest()).present);
+         EXPECT_TRUE(KeysWritten());
+         ExpectCleanedUp();
+     },
+     false, {WaitsInTheRegistryStep, {SIGTERM}, false, false, LetTheRegistryGo}},
+    {"IntOnTheCompletionPage", {}, [] { return InstallAndHold(); },
+     {"macsim: stopped by SIGINT", "Wyn installer: stopped by SIGINT: the install could no longer be cancelled"}, 0,
      [](const Outcome&) {
          ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
          EXPECT_TRUE(ReadUninstallLog(Dest()).present);
@@ -714,7 +795,9 @@ const EndCase kEndCases[] = {
      },
      false, {KeysWritten, {SIGINT}}},
     {"HupToTheProgramOfATwoDiscProduct", {true, true, true, ""}, [] { return InstallAndHold(); },
-     {"macsim: stopped by SIGHUP"}, 1, [](const Outcome&) { ExpectNothingInstalled(); }, false,
+     // The copy may end before its watch has said the signal: its own line names it.
+     {"Wyn installer: stopped by SIGHUP: the install was cancelled, and nothing of it is installed\n"}, 1,
+     [](const Outcome&) { ExpectNothingInstalled(); }, false,
      {CopyingBegun, {SIGHUP}}},
     // Taken at the first moment it may be: nothing is there to cancel yet.
     {"TermBeforeTheProgramStarts", {}, TypicalInstall, {"macsim: stopped by SIGTERM"}, 1,

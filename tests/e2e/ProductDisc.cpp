@@ -273,8 +273,10 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
             for (size_t i = 0; i < signal.signals.size(); ++i) {
                 if (i)
                     usleep(100 * 1000);
-                kill(child, signal.signals[i]);
+                kill(signal.toGroup ? -child : child, signal.signals[i]);
             }
+            if (signal.then)
+                signal.then();
         }
         if (!childEnded && child > 0 && waitpid(child, &status, WNOHANG) == child) {
             childEnded = true;

@@ -70,13 +70,16 @@ std::string ReadAndAnswer(const std::string& title = "Wyn installer", const std:
 std::vector<std::string> TextsRead(const ProgramRun& run);
 
 // Signals a case sends to the program it started, in turn 100 ms apart, once the condition
-// first holds (it is looked at every 10 ms).
+// first holds (it is looked at every 10 ms); to its whole process group, as Ctrl-C in a
+// terminal sends them, when asked. Then, once they are sent, what the case held up goes.
 struct SignalWhen {
     std::function<bool()> condition;
     std::vector<int> signals;
     // The program starts with the stop signals blocked, as a program that another launched
     // holding them does: one sent at once waits for the first moment it may be taken.
     bool held = false;
+    bool toGroup = false;
+    std::function<void()> then = nullptr;
 };
 
 // How a run names the test's root in MACSIM_ROOT: by its absolute host path, or relative to
