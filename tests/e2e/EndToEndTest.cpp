@@ -650,15 +650,21 @@ bool WaitsInTheRegistryStep()
         close(gate);
         return false;
     }
-    // A waiter on the lock: "N: -> FLOCK ADVISORY WRITE pid major:minor:inode start end".
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0)
-        return false;
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);)
-        if (line.find(" -> FLOCK ") != std::string::npos &&
-            line.find(":" + std::to_string(st.st_ino) + " ") != std::string::npos)
-            return true;
+    // A writer waiting for the lock holds the folder open while it tries again and again: a
+    // process of the run (not this one) with a descriptor on it.
+    // Processes come and go meanwhile: every step takes its error instead of throwing.
+    std::error_code ec;
+    for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
+        const std::string pid = process->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(getpid()))
+            continue;
+        std::error_code fdError;
+        for (fs::directory_iterator fd(process->path() / "fd", fdError); !fdError && fd != end; fd.increment(fdError)) {
+            std::error_code linkError;
+            if (fs::read_symlink(fd->path(), linkError) == folder)
+                return true;
+        }
+    }
     return false;
 }
 
