@@ -226,8 +226,15 @@ int WYNInstallApp::FinishRun(int status)
 
 void WYNInstallApp::SayWhyStopped(int status) const
 {
+    // The copy the run went on in says it for itself.
+    if (!m_copyLaunched)
+        SayStopped(m_szAppName, status);
+}
+
+void WYNInstallApp::SayStopped(const char* program, int status)
+{
     const int signal = macsim::RunWatch::StopSignal();
-    if (!signal || m_copyLaunched)
+    if (!signal)
         return;
     // A failure has said what became of the install already.
     const char* outcome = nullptr;
@@ -238,5 +245,5 @@ void WYNInstallApp::SayWhyStopped(int status) const
     if (!outcome)
         return;
     const char* abbreviation = sigabbrev_np(signal);
-    std::fprintf(stderr, "%s: stopped by SIG%s: %s\n", m_szAppName, abbreviation ? abbreviation : "?", outcome);
+    std::fprintf(stderr, "%s: stopped by SIG%s: %s\n", program, abbreviation ? abbreviation : "?", outcome);
 }

@@ -233,6 +233,8 @@ public:
     // A run a stop signal ended says on standard error what became of the install, by the
     // status it ends with (a failure has said so already; a relaunched copy says it itself).
     void SayWhyStopped(int status) const;
+    // The same for a program that has no application object (yet).
+    static void SayStopped(const char* program, int status);
     // Main thread, whenever the event loop would wait once a run is ending because nothing
     // can answer it any more or a stop signal came: it ends as the user's cancel would. An install or download under way
     // stops, is undone in its dialog, and the run ends after it; at any other time every

@@ -18,9 +18,11 @@ namespace {
 // the status is a cancel's (or, for a run nobody answered, the watch's).
 int Ended(WYNInstallApp* installer)
 {
+    const int status = macsim::RunWatch::ExitStatus(kExitCancelled);
+    installer->SayWhyStopped(status);
     delete installer;
     std::fflush(nullptr);
-    return macsim::RunWatch::ExitStatus(kExitCancelled);
+    return status;
 }
 
 }  // namespace
@@ -51,8 +53,10 @@ int main()
         return kExitFailed;
     }
     // Nothing made yet: a stop taken so far ends the run here.
-    if (macsim::RunWatch::StopServed())
+    if (macsim::RunWatch::StopServed()) {
+        WYNInstallApp::SayStopped("Wyn installer", kExitCancelled);
         return kExitCancelled;
+    }
     // A resource set the application object cannot use ends the process inside its
     // constructor, after its alert; that is a failed start, not a quiet end. A stop, or a
     // run nobody answers, answers that alert as its OK does.

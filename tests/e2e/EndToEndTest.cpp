@@ -806,7 +806,8 @@ const EndCase kEndCases[] = {
      [](const Outcome&) { ExpectNothingInstalled(); }, false,
      {CopyingBegun, {SIGHUP}}},
     // Taken at the first moment it may be: nothing is there to cancel yet.
-    {"TermBeforeTheProgramStarts", {}, TypicalInstall, {"macsim: stopped by SIGTERM"}, 1,
+    {"TermBeforeTheProgramStarts", {}, TypicalInstall,
+     {"macsim: stopped by SIGTERM", "Wyn installer: stopped by SIGTERM: the install was cancelled, and nothing of it is installed\n"}, 1,
      [](const Outcome&) { ExpectNothingMade(); }, false, {AtOnce, {SIGTERM}, true}},
     // Answered as its OK would be: the start fails as it does then, and says why.
     {"TermOnTheFatalAlert", {}, [] { return std::string("read-text \"Fatal\" 60\nwait-dialog 99 600\n"); },
