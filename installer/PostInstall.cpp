@@ -106,6 +106,61 @@ bool EndsWithNoCase(const std::string& name, const char* suffix)
 // its own, to which a stop signal the run takes meanwhile is passed on: the shell and what
 // it started end as one, whether the signal came to this process alone or, from a
 // terminal's Ctrl-C, to its whole group.
+// The command runs in a process group of its own, which a signal or a kill sent to this
+// program's group no longer reaches. A guard in that group, a child of this program, ends
+// the command's whole group when this program ends before it could (killed, even with
+// SIGKILL: the guard's pipe then reads its end); once the command has ended, Release lets
+// it go and leaves what the command started in the background alone.
+class CommandGuard {
+public:
+    CommandGuard(pid_t group, const int stops[], size_t count)
+    {
+        int pipe[2];
+        if (pipe2(pipe, O_CLOEXEC) != 0)
+            return;
+        guard_ = fork();
+        if (guard_ == 0) {
+            // Only calls that are safe after a fork of a program with threads.
+            for (size_t i = 0; i < count; ++i)
+                signal(stops[i], SIG_IGN);
+            close(pipe[1]);
+            setpgid(0, group);
+            char word = 0;
+            ssize_t n;
+            while ((n = read(pipe[0], &word, 1)) < 0 && errno == EINTR) {
+            }
+            if (n <= 0)
+                kill(-group, SIGKILL);
+            _exit(0);
+        }
+        close(pipe[0]);
+        if (guard_ < 0)
+            close(pipe[1]);
+        else
+            gate_ = pipe[1];
+    }
+    ~CommandGuard() { Release(); }
+    CommandGuard(const CommandGuard&) = delete;
+    CommandGuard& operator=(const CommandGuard&) = delete;
+
+    void Release()
+    {
+        if (guard_ <= 0)
+            return;
+        const char word = 1;
+        while (write(gate_, &word, 1) < 0 && errno == EINTR) {
+        }
+        close(gate_);
+        while (waitpid(guard_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        guard_ = -1;
+    }
+
+private:
+    pid_t guard_ = -1;
+    int gate_ = -1;
+};
+
 int RunScript(const std::string& hostScript, const std::vector<std::string>& environment)
 {
     std::string root;
@@ -137,11 +192,15 @@ int RunScript(const std::string& hostScript, const std::vector<std::string>& env
             execle("/bin/tcsh", "tcsh", hostScript.c_str(), static_cast<char*>(nullptr), envp.data());
         _exit(127);
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (child < 0)
+    if (child < 0) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
         return -1;
-    // Both sides set the group, so it exists before a signal can be passed on to it.
+    }
+    // Both sides set the group, so it exists before a signal can be passed on to it, and
+    // before its guard joins it.
     setpgid(child, child);
+    CommandGuard guard(child, stops, std::size(stops));
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     int status = 0;
     bool passedOn = false;
     for (;;) {
@@ -156,6 +215,7 @@ int RunScript(const std::string& hostScript, const std::vector<std::string>& env
         }
         usleep(10 * 1000);
     }
+    guard.Release();
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

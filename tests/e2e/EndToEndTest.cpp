@@ -782,6 +782,10 @@ const EndCase kEndCases[] = {
          EXPECT_FALSE(KeysWritten());
      },
      false, {CommandRuns, {SIGINT}, false, true}},
+    // Killed outright, the program can pass nothing on: the command's group, which the kill
+    // of the program's group does not reach, ends with it all the same.
+    {"KillDuringTheInstallCommand", {true, false, true, "", false, "touch \"<INSTALLSRC>/command.started\"; sleep 300"},
+     [] { return InstallAndHold(); }, {}, -1, [](const Outcome&) {}, false, {CommandRuns, {SIGKILL}, false, true}},
     // Once its keys are being written the install can no longer be cancelled: it is finished.
     {"TermWhileTheKeysAreWritten", {true, false, true, "", false, kGatedCommand}, [] { return InstallAndHold(); },
      {"Wyn installer: stopped by SIGTERM: the install could no longer be cancelled, and was completed\n"}, 0,
