@@ -244,6 +244,5 @@ void WYNInstallApp::SayStopped(const char* program, int status)
         outcome = "the install was cancelled, and nothing of it is installed";
     if (!outcome)
         return;
-    const char* abbreviation = sigabbrev_np(signal);
-    std::fprintf(stderr, "%s: stopped by SIG%s: %s\n", program, abbreviation ? abbreviation : "?", outcome);
+    std::fprintf(stderr, "%s: stopped by %s: %s\n", program, macsim::RunWatch::SignalName(signal), outcome);
 }

@@ -16,7 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
+#include <optional>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -100,20 +100,14 @@ bool EndsWithNoCase(const std::string& name, const char* suffix)
     return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, suffix) == 0;
 }
 
-// Runs the script with the shell by its full path, in the simulated root as a program
-// started from the desktop would be, with the environment given; the exit status, or -1
-// when the child could not be made or waited for. The command runs in a process group of
-// its own, to which a stop signal the run takes meanwhile is passed on: the shell and what
-// it started end as one, whether the signal came to this process alone or, from a
-// terminal's Ctrl-C, to its whole group.
 // The command runs in a process group of its own, which a signal or a kill sent to this
 // program's group no longer reaches. A guard in that group, a child of this program, ends
 // the command's whole group when this program ends before it could (killed, even with
-// SIGKILL: the guard's pipe then reads its end); once the command has ended, Release lets
-// it go and leaves what the command started in the background alone.
+// SIGKILL: the guard's pipe then reads its end); once the command has ended, the guard is
+// let go and leaves what the command started in the background alone.
 class CommandGuard {
 public:
-    CommandGuard(pid_t group, const int stops[], size_t count)
+    explicit CommandGuard(pid_t group)
     {
         int pipe[2];
         if (pipe2(pipe, O_CLOEXEC) != 0)
@@ -121,8 +115,8 @@ public:
         guard_ = fork();
         if (guard_ == 0) {
             // Only calls that are safe after a fork of a program with threads.
-            for (size_t i = 0; i < count; ++i)
-                signal(stops[i], SIG_IGN);
+            for (int stop : macsim::RunWatch::kStopSignals)
+                signal(stop, SIG_IGN);
             close(pipe[1]);
             setpgid(0, group);
             char word = 0;
@@ -139,11 +133,7 @@ public:
         else
             gate_ = pipe[1];
     }
-    ~CommandGuard() { Release(); }
-    CommandGuard(const CommandGuard&) = delete;
-    CommandGuard& operator=(const CommandGuard&) = delete;
-
-    void Release()
+    ~CommandGuard()
     {
         if (guard_ <= 0)
             return;
@@ -153,14 +143,21 @@ public:
         close(gate_);
         while (waitpid(guard_, nullptr, 0) < 0 && errno == EINTR) {
         }
-        guard_ = -1;
     }
+    CommandGuard(const CommandGuard&) = delete;
+    CommandGuard& operator=(const CommandGuard&) = delete;
 
 private:
     pid_t guard_ = -1;
     int gate_ = -1;
 };
 
+// Runs the script with the shell by its full path, in the simulated root as a program
+// started from the desktop would be, with the environment given; the exit status, or -1
+// when the child could not be made or waited for. The command runs in a process group of
+// its own, to which a stop signal the run takes meanwhile is passed on: the shell and what
+// it started end as one, whether the signal came to this process alone or, from a
+// terminal's Ctrl-C, to its whole group.
 int RunScript(const std::string& hostScript, const std::vector<std::string>& environment)
 {
     std::string root;
@@ -173,34 +170,30 @@ int RunScript(const std::string& hostScript, const std::vector<std::string>& env
     // The stop signals are held over the fork, so that the child takes each as the command
     // would (a signal ignored stays ignored), never by this program's handler, which would
     // let the command start all the same.
-    const int stops[] = {SIGTERM, SIGINT, SIGHUP};
-    sigset_t held, before;
-    sigemptyset(&held);
-    for (int stop : stops)
-        sigaddset(&held, stop);
-    pthread_sigmask(SIG_BLOCK, &held, &before);
-    const pid_t child = fork();
-    if (child == 0) {
-        for (int stop : stops) {
-            struct sigaction current {};
-            if (sigaction(stop, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
-                signal(stop, SIG_DFL);
+    pid_t child;
+    std::optional<CommandGuard> guard;
+    {
+        macsim::RunWatch::StopsHeld held;
+        child = fork();
+        if (child == 0) {
+            for (int stop : macsim::RunWatch::kStopSignals) {
+                struct sigaction current {};
+                if (sigaction(stop, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+                    signal(stop, SIG_DFL);
+            }
+            sigprocmask(SIG_SETMASK, &held.Before(), nullptr);
+            setpgid(0, 0);
+            if (chdir(root.c_str()) == 0)
+                execle("/bin/tcsh", "tcsh", hostScript.c_str(), static_cast<char*>(nullptr), envp.data());
+            _exit(127);
         }
-        sigprocmask(SIG_SETMASK, &before, nullptr);
-        setpgid(0, 0);
-        if (chdir(root.c_str()) == 0)
-            execle("/bin/tcsh", "tcsh", hostScript.c_str(), static_cast<char*>(nullptr), envp.data());
-        _exit(127);
+        if (child < 0)
+            return -1;
+        // Both sides set the group, so it exists before a signal can be passed on to it, and
+        // before its guard joins it.
+        setpgid(child, child);
+        guard.emplace(child);
     }
-    if (child < 0) {
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        return -1;
-    }
-    // Both sides set the group, so it exists before a signal can be passed on to it, and
-    // before its guard joins it.
-    setpgid(child, child);
-    CommandGuard guard(child, stops, std::size(stops));
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     int status = 0;
     bool passedOn = false;
     for (;;) {
@@ -215,7 +208,6 @@ int RunScript(const std::string& hostScript, const std::vector<std::string>& env
         }
         usleep(10 * 1000);
     }
-    guard.Release();
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -34,8 +34,6 @@ constexpr auto kLookEvery = std::chrono::milliseconds(200);
 
 enum ScriptState { kNoScript, kScriptRunning, kScriptEnded };
 
-constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
 // What a signal handler touches: lock-free atomics only.
 std::atomic<int> gSignal{0};       // the first stop signal taken, 0 before
 std::atomic<bool> gStop{false};    // a stop signal was taken
@@ -48,7 +46,7 @@ sigset_t StopSet()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal : kStopSignals)
+    for (int signal : RunWatch::kStopSignals)
         sigaddset(&set, signal);
     return set;
 }
@@ -114,16 +112,6 @@ void AskEnd(const std::string& why, bool unanswered = true)
     EventQueue::Main().Wake();
 }
 
-const char* SignalName(int signal)
-{
-    switch (signal) {
-    case SIGTERM: return "SIGTERM";
-    case SIGINT: return "SIGINT";
-    case SIGHUP: return "SIGHUP";
-    default: return "a signal";
-    }
-}
-
 // The status a process ends with when its run was ended but it did not end it itself.
 int EndedStatus() { return S().unanswered ? RunWatch::kUnanswered : RunWatch::kCancelled; }
 
@@ -134,7 +122,7 @@ void ServeSignal()
     if (!signal || S().endAsked)
         return;
     // What became of the work under way is the program's to say once it knows.
-    AskEnd(std::string("stopped by ") + SignalName(signal) + ": the run ends", false);
+    AskEnd(std::string("stopped by ") + RunWatch::SignalName(signal) + ": the run ends", false);
     // The script's step under way would hold the run until it ended.
     Script::CutShortFromEnvironment();
 }
@@ -374,6 +362,16 @@ int RunWatch::HandOver(const ProcessSerialNumber& copy)
 }
 
 int RunWatch::StopSignal() { return gSignal.load(); }
+
+const char* RunWatch::SignalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
+}
 
 void RunWatch::ScriptStarted() { S().script = kScriptRunning; }
 

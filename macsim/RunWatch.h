@@ -87,6 +87,9 @@ public:
     // The first stop signal taken, 0 before; any thread, at once (the end it asks for is
     // served later, on the main thread).
     static int StopSignal();
+    // The stop signals, and the name a message gives one ("SIGTERM").
+    static constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    static const char* SignalName(int signal);
 
     // Where no event loop serves a stop signal: true when one was taken, its message said
     // now (once). The end handler is not called; the caller ends what it does.
@@ -104,6 +107,8 @@ public:
         ~StopsHeld();
         StopsHeld(const StopsHeld&) = delete;
         StopsHeld& operator=(const StopsHeld&) = delete;
+        // The mask this thread had before, for a child to take back before it runs a program.
+        const sigset_t& Before() const { return before_; }
 
     private:
         sigset_t before_;
