@@ -246,7 +246,7 @@ void WYNInstallApp::RemoveTemporaryFiles()
 void WYNInstallApp::BeforeQuit(bool removeTemporaryFiles)
 {
     if (!m_beforeQuitDone.exchange(true)) {
-        if (!config.updateMode && !m_uninstallLogWritten.load(std::memory_order_acquire) && !CreateUninstallLog())
+        if (!m_uninstallLogWritten.load(std::memory_order_acquire) && !WriteUninstallLog())
             SayNoUninstallLog();
         archive.CloseR();
     }
