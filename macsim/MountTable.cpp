@@ -188,7 +188,6 @@ MountedVolume* CountedLine(LockedTable& table, const std::string& macFolder)
 
 using namespace mounts;
 
-
 std::vector<MountedVolume> MountTable::Volumes()
 {
     LockedTable table(false);

@@ -117,6 +117,16 @@ bool CountsIn(const std::string& root)
     return self.fd >= 0 && self.root == root;
 }
 
+// flock(2) waiting through signals: a lock another process holds may take a while. An
+// errno value, 0 on success.
+int Lock(int fd, int operation)
+{
+    while (::flock(fd, operation) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
 // The number the lock file keeps, read and written through its descriptor.
 long ReadCount(int lockFd)
 {
@@ -138,10 +148,7 @@ void EndCounting(const std::string& root)
     const int lockFd = ::open((root + kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (lockFd < 0)
         return;
-    int rc;
-    while ((rc = ::flock(lockFd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    const long count = rc == 0 ? ReadCount(lockFd) : 0;
+    const long count = Lock(lockFd, LOCK_EX) == 0 ? ReadCount(lockFd) : 0;
     if (count > 0)
         WriteCount(lockFd, count - 1);
     ::close(lockFd);
@@ -179,8 +186,8 @@ bool CountIn(const std::string& root)
         self.root = root;
         self.pid = ::getpid();
         self.fd = ::open((root + kUsersName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        while (self.fd >= 0 && ::flock(self.fd, LOCK_SH) != 0 && errno == EINTR) {
-        }
+        if (self.fd >= 0)
+            Lock(self.fd, LOCK_SH);
     }
     if (!left.empty())
         EndCounting(left);
@@ -407,12 +414,9 @@ bool LockedTable::Open(bool writing)
     // A root this process may not write to is only read, without the lock: a table
     // is always whole.
     if (lockFd_ >= 0) {
-        while (::flock(lockFd_, writing ? LOCK_EX : LOCK_SH) != 0) {
-            if (errno != EINTR) {
-                error_ = errno;
-                return false;
-            }
-        }
+        error_ = Lock(lockFd_, writing ? LOCK_EX : LOCK_SH);
+        if (error_)
+            return false;
         count_ = ReadCount(lockFd_);
         stale_ = count_ > 0 && !CounterLives(root_);
     }

@@ -69,8 +69,5 @@ MountedVolume LongestPrefix(const std::vector<MountedVolume>& volumes, const std
 // The line of the table for a mounted volume, added (as the volume reads now) when it has
 // none.
 size_t LineForVolume(std::vector<MountedVolume>& lines, const MountedVolume& volume);
-// The table's line of the volume holding a simulated folder, when that volume has a
-// capacity; null otherwise.
-MountedVolume* CountedLine(LockedTable& table, const std::string& macFolder);
 
 }  // namespace macsim::mounts

@@ -194,9 +194,8 @@ int rename(const char* from, const char* to)
     if (!Host(from, LeafLink::Keep, fromHost) || !Host(to, LeafLink::Keep, toHost))
         return -1;
     // The item found under another spelling of its own name takes the new spelling.
-    const size_t slash = toHost.rfind('/');
     if (toHost == fromHost && NormalizeMacPath(to, toMac) && toMac != "/")
-        toHost = toHost.substr(0, slash + 1) + toMac.substr(toMac.rfind('/') + 1);
+        toHost = toHost.substr(0, toHost.rfind('/') + 1) + toMac.substr(toMac.rfind('/') + 1);
     if (int err = RenameWithSidecar(fromHost, toHost)) {
         errno = err;
         return -1;

@@ -130,28 +130,33 @@ private:
         if (!table_)
             return -1;
         const MountedVolume volume = LongestPrefix(volumes_, macFolder);
-        return volume.capacity < 0 ? -1 : long(LineForVolume(table_->lines, volume));
+        if (volume.capacity < 0)
+            return -1;
+        // Finding a volume's line resolves every line's mount point, and one change asks
+        // for the same volume several times.
+        auto known = lines_.find(volume.mountPoint);
+        if (known == lines_.end())
+            known = lines_.emplace(volume.mountPoint, long(LineForVolume(table_->lines, volume))).first;
+        return known->second;
     }
 
     LockedTable* table_;
     std::vector<MountedVolume> volumes_;
+    std::map<std::string, long> lines_;  // by mount point
     std::map<long, SInt64> taken_;
     bool recounted_ = false;
 };
 
-// The one place a change to files is made and counted. Under the table's lock, measure
-// says what the change will take from each volume (or answers an errno value); one that
-// does not fit fails ENOSPC. The new figures are saved before make makes the change, so a
-// table that cannot be saved fails the call with nothing changed; a change that fails
-// (make answers an errno value) puts the old figures back, and one that made less than
-// planned recounts what it made. A process killed in between leaves the mark that has the
-// next reader measure the volumes again.
+// The one place a change to files is made and counted, once the caller has seen that some
+// volume has a capacity (AnyCapacity). Under the table's lock, measure says what the
+// change will take from each volume (or answers an errno value); one that does not fit
+// fails ENOSPC. The new figures are saved before make makes the change, so a table that
+// cannot be saved fails the call with nothing changed; a change that fails (make answers an
+// errno value) puts the old figures back, and one that made less than planned recounts
+// what it made. A process killed in between leaves the mark that has the next reader
+// measure the volumes again.
 int Counted(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make)
 {
-    if (!MountTable::AnyCapacity()) {
-        Tally none(nullptr);
-        return make(none);
-    }
     LockedTable table(true);
     if (table.error())
         return table.error();
@@ -179,6 +184,15 @@ int Counted(const std::function<int(Tally&)>& measure, const std::function<int(T
     }
     table.Save();  // failing, the mark has the volumes measured once this process is gone
     return err;
+}
+
+// Counted where some volume has a capacity; elsewhere only made.
+int CountedIfAny(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make)
+{
+    if (MountTable::AnyCapacity())
+        return Counted(measure, make);
+    Tally none(nullptr);
+    return make(none);
 }
 
 // rename(2) that never replaces: EEXIST when something stands at the new name.
@@ -278,8 +292,9 @@ int MountTable::Open(const std::string& host, int flags, mode_t mode)
     };
     Tally none(nullptr);
     // A file opened to be emptied gives its bytes back (a new or empty one has none).
-    const int err = (flags & O_TRUNC) && HeldAt(host) > 0 ? Counted([&](Tally& tally) { tally.TakeAt(host, -HeldAt(host)); return 0; }, open)
-                                      : open(none);
+    const int err = (flags & O_TRUNC) && AnyCapacity() && HeldAt(host) > 0
+                        ? Counted([&](Tally& tally) { tally.TakeAt(host, -HeldAt(host)); return 0; }, open)
+                        : open(none);
     if (err)
         errno = err;
     return fd;
@@ -292,7 +307,7 @@ int Remove(const std::string& host, bool item)
 {
     const std::string side = SidecarPath(host);
     SInt64 itemHeld = 0;
-    return Counted(
+    return CountedIfAny(
         [&](Tally& tally) {
             itemHeld = item ? HeldAt(host) : 0;
             tally.TakeAt(host, -itemHeld - HeldAt(side));
@@ -326,7 +341,7 @@ int MountTable::Rename(const std::string& fromHost, const std::string& toHost, b
         tally.Take(fromFolder, -held);
         tally.Take(toFolder, heldThere);
     };
-    return Counted(
+    return CountedIfAny(
         [&](Tally& tally) {
             struct stat from, to;
             if (::lstat(fromHost.c_str(), &from) != 0 || !MacFolderOfHost(fromHost, fromFolder) ||
