@@ -388,7 +388,8 @@ int MountTable::Rename(const std::string& fromHost, const std::string& toHost, b
             if (int err = replace ? (::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno)
                                   : RenameNoReplace(fromHost, toHost))
                 return err;
-            // An item without a companion replaced whatever stood there: that one's goes.
+            // The item's companion follows it; one without replaced whatever stood there,
+            // and that one's companion goes.
             int err = 0;
             if (carried)
                 err = ::rename(fromSide.c_str(), toSide.c_str()) == 0 ? 0 : errno;
