@@ -255,7 +255,7 @@ int MountTable::Mount(const std::string& device, const std::string& mountPoint, 
         MountedVolume* startup = CountedLine(table, "/");
         if (startup && from.mac.compare(0, sizeof kShelf, std::string(kShelf) + "/") != 0) {
             table.Counting();
-            startup->freeBytes += SInt64(UsedBytes(from.host, false));
+            TakeRoom(*startup, -SInt64(std::min<UInt64>(UsedBytes(from.host, false), INT64_MAX)));
         }
         if (::rename(from.host.c_str(), target.host.c_str()) != 0)
             return errno;
@@ -323,9 +323,15 @@ int MountTable::SetFreeSpace(const std::string& mountPoint, UInt64 freeBytes, UI
 {
     return ChangeVolume(mountPoint, [&](MountedVolume& volume) {
         const SInt64 room = SInt64(std::min<UInt64>(freeBytes, INT64_MAX));
-        if (volume.capacity >= 0)  // what the files hold stays as it is
-            volume.capacity = std::max<SInt64>(0, std::min<SInt64>(INT64_MAX - room, volume.capacity - volume.freeBytes) + room);
-        volume.freeBytes = room;
+        if (volume.capacity >= 0) {
+            // What the files hold stays as it is; past the limit the capacity stops there,
+            // and the room with it.
+            const SInt64 held = SaturatedSub(volume.capacity, volume.freeBytes);
+            volume.capacity = std::max<SInt64>(0, SaturatedAdd(held, room));
+            volume.freeBytes = SaturatedSub(volume.capacity, held);
+        } else {
+            volume.freeBytes = room;
+        }
         volume.spaceUnknown = false;
         if (blockSize)
             volume.blockSize = blockSize;

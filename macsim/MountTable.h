@@ -15,6 +15,8 @@
 //                 FREE is the room left, kept by every process's changes (see below),
 //                 negative while the files hold more than the capacity; a FREE of "-"
 //                 starts as the capacity less what the volume's files hold
+//     FREE and CAPACITY past 9223372036854775807 (the 64-bit limit) read as that limit;
+//     no change takes FREE past CAPACITY, and none wraps it
 //   Blank lines and lines starting with '#' are skipped, and so is a line that breaks
 //   these rules. A line whose mount point has no folder is not mounted.
 //
@@ -135,7 +137,8 @@ public:
     static int SetSpaceUnknown(const std::string& mountPoint);
     // From now on the volume holds capacity bytes: its room is what the files on it leave
     // of that (measured now), and changes through macsim honour it. SetFreeSpace then sets
-    // the room left directly, the capacity becoming what the files hold plus that room.
+    // the room left directly, the capacity becoming what the files hold plus that room (at
+    // most the 64-bit limit, the room then what the files leave of it).
     static int SetCapacity(const std::string& mountPoint, UInt64 capacity);
 
     // The counted changes. Each answers as the host call it makes; where no volume has a

@@ -25,13 +25,22 @@ const char kNewTableName[] = "/.macsim-mounts.new";
 const char kLockName[] = "/.macsim-mounts.lock";
 const char kUsersName[] = "/.macsim-mounts.users";
 
-bool ParseCount(const std::string& word, UInt64 limit, UInt64& value)
+// A whole number of any length; past UINT64_MAX it reads as that.
+bool ParseCount(const std::string& word, UInt64& value)
 {
-    if (word.empty() || word.size() > 19 || word.find_first_not_of("0123456789") != std::string::npos)
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    value = std::stoull(word);
-    return value <= limit;
+    value = 0;
+    for (char digit : word)
+        if (__builtin_mul_overflow(value, 10u, &value) || __builtin_add_overflow(value, UInt64(digit - '0'), &value)) {
+            value = UINT64_MAX;
+            break;
+        }
+    return true;
 }
+
+// A room figure written by hand past the 64-bit limit reads as the limit.
+SInt64 Figure(UInt64 value) { return SInt64(std::min<UInt64>(value, INT64_MAX)); }
 
 // One line of the table; false for a line that breaks the rules. measured tells whether
 // a counted volume's room was given (else it is to be measured).
@@ -53,12 +62,12 @@ bool ParseLine(const std::string& line, MountedVolume& volume, bool& measured)
     volume.removable = fields[2] == "removable";
     UInt64 value = 0;
     if (fields.size() > 5 && fields[5] != "-") {
-        if (!ParseCount(fields[5], UInt64(INT64_MAX), value))
+        if (!ParseCount(fields[5], value))
             return false;
-        volume.capacity = SInt64(value);
+        volume.capacity = Figure(value);
     }
     if (fields.size() > 4 && fields[4] != "-") {
-        if (!ParseCount(fields[4], INT32_MAX, value) || value == 0)
+        if (!ParseCount(fields[4], value) || value == 0 || value > INT32_MAX)
             return false;
         volume.blockSize = UInt32(value);
     }
@@ -72,15 +81,15 @@ bool ParseLine(const std::string& line, MountedVolume& volume, bool& measured)
             measured = false;
             return true;
         }
-        if (!ParseCount(below ? free.substr(1) : free, UInt64(INT64_MAX), value))
+        if (!ParseCount(below ? free.substr(1) : free, value))
             return false;
-        volume.freeBytes = std::min(below ? -SInt64(value) : SInt64(value), volume.capacity);
+        volume.freeBytes = std::min(below ? -Figure(value) : Figure(value), volume.capacity);
     } else if (free == "?") {
         volume.spaceUnknown = true;
     } else if (free != "-") {
-        if (!ParseCount(free, UInt64(INT64_MAX), value))
+        if (!ParseCount(free, value))
             return false;
-        volume.freeBytes = SInt64(value);
+        volume.freeBytes = Figure(value);
     }
     return true;
 }
@@ -322,10 +331,11 @@ UInt64 UsedBytes(const std::string& host, bool startup)
         const std::string path = host + "/" + name;
         if (::lstat(path.c_str(), &st) != 0)
             continue;
-        if (S_ISDIR(st.st_mode))
-            used += UsedBytes(path, false);
-        else if (S_ISREG(st.st_mode))
-            used += HeldOf(name, UInt64(st.st_size));
+        const UInt64 held = S_ISDIR(st.st_mode) ? UsedBytes(path, false)
+                            : S_ISREG(st.st_mode) ? HeldOf(name, UInt64(st.st_size))
+                                                  : 0;
+        if (__builtin_add_overflow(used, held, &used))
+            used = UINT64_MAX;
     }
     ::closedir(dir);
     return used;
@@ -334,7 +344,25 @@ UInt64 UsedBytes(const std::string& host, bool startup)
 // The room a volume of a capacity has left: the capacity less what its files hold now.
 SInt64 RoomLeft(const MountedVolume& volume)
 {
-    return volume.capacity - SInt64(UsedBytes(HostOfResolved(volume.mountPoint), volume.mountPoint == "/"));
+    const UInt64 used = UsedBytes(HostOfResolved(volume.mountPoint), volume.mountPoint == "/");
+    return SaturatedSub(volume.capacity, Figure(used));
+}
+
+SInt64 SaturatedAdd(SInt64 a, SInt64 b)
+{
+    SInt64 sum;
+    return __builtin_add_overflow(a, b, &sum) ? (b < 0 ? INT64_MIN : INT64_MAX) : sum;
+}
+
+SInt64 SaturatedSub(SInt64 a, SInt64 b)
+{
+    SInt64 difference;
+    return __builtin_sub_overflow(a, b, &difference) ? (b > 0 ? INT64_MIN : INT64_MAX) : difference;
+}
+
+void TakeRoom(MountedVolume& volume, SInt64 bytes)
+{
+    volume.freeBytes = std::min(volume.capacity, SaturatedSub(volume.freeBytes, bytes));
 }
 
 LockedTable::LockedTable(bool writing)

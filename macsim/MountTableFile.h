@@ -31,6 +31,14 @@ UInt64 UsedBytes(const std::string& host, bool startup);
 // The room a volume of a capacity has left: the capacity less what its files hold now.
 SInt64 RoomLeft(const MountedVolume& volume);
 
+// Room figures saturate at the limits of their type rather than wrap: a volume told it has
+// more room than 64 bits hold would otherwise turn full at the first removal.
+SInt64 SaturatedAdd(SInt64 a, SInt64 b);
+SInt64 SaturatedSub(SInt64 a, SInt64 b);
+// A change takes bytes from the room of a volume of a capacity (gives them back when
+// negative); the room never passes the capacity.
+void TakeRoom(MountedVolume& volume, SInt64 bytes);
+
 // The table, read under its lock, held for the life of the object, so a change (and the
 // folder moves that go with it) is atomic for every process of the root.
 class LockedTable {

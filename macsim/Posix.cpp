@@ -15,8 +15,18 @@
 namespace macsim {
 namespace {
 
-// The host path for a simulated path, or false with errno set.
-bool Host(const char* path, LeafLink leaf, std::string& host)
+// Whether a path, however it was reached (links, ".."), ends in a companion's name
+// (FileSidecar.h). Lookups never find one, so it resolves as missing; a program's call must
+// not make, change or remove one either, or the companion's room would be counted as its
+// item's too.
+bool NamesACompanion(const ResolvedPath& resolved)
+{
+    return !resolved.exists && IsSidecarName(std::string_view(resolved.mac).substr(resolved.mac.rfind('/') + 1));
+}
+
+// The host path for a simulated path, or false with errno set; a companion's name fails
+// with refused (EINVAL for a call that makes or changes an item, ENOENT for a lookup).
+bool Host(const char* path, LeafLink leaf, std::string& host, int refused = EINVAL)
 {
     if (!path) {
         errno = EFAULT;
@@ -24,6 +34,8 @@ bool Host(const char* path, LeafLink leaf, std::string& host)
     }
     ResolvedPath resolved;
     int err = ResolveMacPath(path, leaf, resolved);
+    if (!err && NamesACompanion(resolved))
+        err = refused;
     if (err) {
         errno = err;
         return false;
@@ -128,7 +140,10 @@ int StatOf(const char* path, LeafLink leaf, struct stat* st)
         return -1;
     }
     ResolvedPath resolved;
-    if (int err = ResolveMacPath(path, leaf, resolved)) {
+    int err = ResolveMacPath(path, leaf, resolved);
+    if (!err && NamesACompanion(resolved))
+        err = ENOENT;
+    if (err) {
         errno = err;
         return -1;
     }
@@ -148,7 +163,7 @@ int lstat(const char* path, struct stat* st) { return StatOf(path, LeafLink::Kee
 int access(const char* path, int mode)
 {
     std::string host;
-    return Host(path, LeafLink::Follow, host) ? ::access(host.c_str(), mode) : -1;
+    return Host(path, LeafLink::Follow, host, ENOENT) ? ::access(host.c_str(), mode) : -1;
 }
 
 int mkdir(const char* path, mode_t mode)
@@ -206,7 +221,7 @@ int rename(const char* from, const char* to)
 int chmod(const char* path, mode_t mode)
 {
     std::string host;
-    return Host(path, LeafLink::Follow, host) ? ::chmod(host.c_str(), mode) : -1;
+    return Host(path, LeafLink::Follow, host, ENOENT) ? ::chmod(host.c_str(), mode) : -1;
 }
 
 int truncate(const char* path, off_t length)
@@ -232,13 +247,13 @@ int truncate(const char* path, off_t length)
 int statvfs(const char* path, struct statvfs* info)
 {
     std::string host;
-    return Host(path, LeafLink::Follow, host) ? ::statvfs(host.c_str(), info) : -1;
+    return Host(path, LeafLink::Follow, host, ENOENT) ? ::statvfs(host.c_str(), info) : -1;
 }
 
 DIR* opendir(const char* path)
 {
     std::string host;
-    return Host(path, LeafLink::Follow, host) ? ::opendir(host.c_str()) : nullptr;
+    return Host(path, LeafLink::Follow, host, ENOENT) ? ::opendir(host.c_str()) : nullptr;
 }
 
 struct dirent* readdir(DIR* dir)

@@ -4,6 +4,9 @@
 // symbolic links are followed inside the simulated volume only, and "..", absolute link
 // targets or a relative path ("/" is the working folder) never reach outside the root.
 // Results and errno are those of the C library; paths over 1024 bytes fail ENAMETOOLONG.
+// A name starting as macsim's hidden companions do (FileSidecar.h) is none of a program's:
+// a call that would make, open, change or remove one fails EINVAL and changes nothing; a
+// lookup (stat, access, opendir...) fails ENOENT.
 //
 // Files created here get the mode asked for (0644 by default, folders 0755) under the
 // umask; opening never changes the mode of an existing file.

@@ -110,8 +110,9 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words)
 bool ToInt(const std::string& word, long low, long high, long& value)
 {
     char* end = nullptr;
+    errno = 0;
     value = std::strtol(word.c_str(), &end, 10);
-    return !word.empty() && *end == '\0' && value >= low && value <= high;
+    return !word.empty() && *end == '\0' && errno != ERANGE && value >= low && value <= high;
 }
 
 // The numbers each verb expects, by position of the word, before the modifiers.
@@ -233,6 +234,9 @@ bool CheckAction(const Verb& verb, Script::Action& action, std::string& reason)
     if (waits && plain == 2 && !Count(action.words[1], kMostSeconds, "seconds", reason))
         return false;
     if (action.verb == "sleep" && !Count(action.words[0], kMostMilliseconds, "milliseconds", reason))
+        return false;
+    // A volume's figures are 64-bit: a larger room could not be told, and would wrap.
+    if (action.verb == "room" && !Count(action.words[1], INT64_MAX, "bytes", reason))
         return false;
     if (action.verb == "choose-folder" && action.words[0] != "cancel" &&
         !PathFromTheTop(action.words[0], "choose-folder takes cancel or a folder's path", reason))
@@ -656,11 +660,9 @@ bool Script::Perform(const Action& action, std::string& error)
         }
     } else if (verb == "room") {
         const auto& w = action.words;
-        char* end = nullptr;
-        const unsigned long long bytes = std::strtoull(w[1].c_str(), &end, 10);
-        int err = w[1].empty() || *end || w[1][0] == '-' ? EINVAL : MountTable::SetCapacity(w[0], kRoomCapacity);
+        int err = MountTable::SetCapacity(w[0], kRoomCapacity);
         if (!err)
-            err = MountTable::SetFreeSpace(w[0], bytes);
+            err = MountTable::SetFreeSpace(w[0], UInt64(std::strtoll(w[1].c_str(), nullptr, 10)));
         if (err) {
             error = "cannot limit the room of " + w[0] + ": " + std::strerror(err);
             return false;

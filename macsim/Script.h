@@ -40,7 +40,8 @@
 //   mount "DEVICE" "/Volumes/NAME" [removable|fixed] ["/folder"]
 //                                    a disc goes into a drive (MountTable::Mount)
 //   room "/MOUNTPOINT" BYTES         the volume fills once BYTES more are written to it
-//                                    (MountTable::SetCapacity)
+//                                    (MountTable::SetCapacity); BYTES at most
+//                                    9223372036854775807
 //   shot "name.png"                  a screenshot into the MACSIM_SHOTS folder
 //   sleep MILLISECONDS               at most an hour (3600000)
 //   quit                             the "quit" Apple event

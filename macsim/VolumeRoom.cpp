@@ -62,6 +62,14 @@ SInt64 HeldAt(const std::string& host)
     return SInt64(HeldOf(LeafOfHost(host), UInt64(st.st_size)));
 }
 
+// The kind of item at a host path (st_mode), 0 for none. A folder where a companion would
+// stand was put there by another program: it is none of macsim's, and stays as it is.
+mode_t KindAt(const std::string& host)
+{
+    struct stat st;
+    return ::lstat(host.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
 // What one change takes from each volume of a capacity (negative: gives back), by line of
 // the table. Without a table (no volume has a capacity) it counts nothing.
 class Tally {
@@ -77,7 +85,7 @@ public:
     {
         const long line = bytes ? Line(macFolder) : -1;
         if (line >= 0)
-            taken_[line] += bytes;
+            taken_[line] = SaturatedAdd(taken_[line], bytes);
     }
     void TakeAt(const std::string& host, SInt64 bytes)
     {
@@ -93,7 +101,8 @@ public:
         if (line < 0)
             return -1;
         auto taken = taken_.find(line);
-        return std::max<SInt64>(0, table_->lines[size_t(line)].freeBytes - (taken == taken_.end() ? 0 : taken->second));
+        return std::max<SInt64>(0, SaturatedSub(table_->lines[size_t(line)].freeBytes,
+                                                taken == taken_.end() ? 0 : taken->second));
     }
     bool SameVolume(const std::string& oneFolder, const std::string& otherFolder) const
     {
@@ -121,7 +130,7 @@ public:
     void ApplyTo(std::vector<MountedVolume>& lines) const
     {
         for (const auto& t : taken_)
-            lines[size_t(t.first)].freeBytes -= t.second;
+            TakeRoom(lines[size_t(t.first)], t.second);
     }
 
 private:
@@ -310,13 +319,14 @@ int Remove(const std::string& host, bool item)
     return CountedIfAny(
         [&](Tally& tally) {
             itemHeld = item ? HeldAt(host) : 0;
-            tally.TakeAt(host, -itemHeld - HeldAt(side));
+            tally.TakeAt(host, -itemHeld);
+            tally.TakeAt(host, -HeldAt(side));
             return 0;
         },
         [&](Tally& tally) {
             if (item && ::unlink(host.c_str()) != 0)
                 return errno;
-            if (::unlink(side.c_str()) == 0 || errno == ENOENT)
+            if (::unlink(side.c_str()) == 0 || errno == ENOENT || errno == EISDIR)  // a folder there stays
                 return 0;
             const int err = errno;
             tally.Recount();
@@ -360,21 +370,30 @@ int MountTable::Rename(const std::string& fromHost, const std::string& toHost, b
             countItem(tally);
             // The replaced item goes, its companion with it; the item's own follows it.
             const SInt64 side = HeldAt(fromSide);
-            tally.Take(toFolder, (replacing ? -HeldAt(toHost) : 0) - HeldAt(toSide) + side);
+            if (replacing)
+                tally.Take(toFolder, -HeldAt(toHost));
+            tally.Take(toFolder, -HeldAt(toSide));
+            tally.Take(toFolder, side);
             tally.Take(fromFolder, -side);
             return 0;
         },
         [&](Tally& tally) {
             if (itself)  // two names of one file: the host leaves both as they are
                 return ::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno;
+            const mode_t fromKind = KindAt(fromSide), toKind = KindAt(toSide);
+            const bool carried = fromKind && !S_ISDIR(fromKind);
+            // Found before anything moves: the item's companion cannot go where a folder stands.
+            if (carried && S_ISDIR(toKind))
+                return EISDIR;
             if (int err = replace ? (::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno)
                                   : RenameNoReplace(fromHost, toHost))
                 return err;
-            if (::rename(fromSide.c_str(), toSide.c_str()) == 0)
-                return 0;
-            // An item without a companion replaced whatever stood there: that one's goes.
-            int err = errno;
-            if (err == ENOENT)
+            // The item's companion follows it; one without replaced whatever stood there,
+            // and that one's companion goes.
+            int err = 0;
+            if (carried)
+                err = ::rename(fromSide.c_str(), toSide.c_str()) == 0 ? 0 : errno;
+            else if (toKind && !S_ISDIR(toKind))
                 err = ::unlink(toSide.c_str()) == 0 || errno == ENOENT ? 0 : errno;
             if (err) {
                 tally.Recount();

@@ -1,6 +1,7 @@
 // Volumes of the simulated Mac: "/" and every folder under "/Volumes", with the figures of
 // the mount table (MountTable.h); and the File Manager's default volume and folder.
 #include "FileRefTable.h"
+#include "FileSidecar.h"
 #include "MacPathResolver.h"
 #include "MacUnicode.h"
 #include "MountTable.h"
@@ -26,8 +27,8 @@ std::vector<std::string> MountedVolumes()
         while (struct dirent* entry = ::readdir(dir)) {
             std::string name = entry->d_name;
             struct stat st;
-            if (name != "." && name != ".." && ::stat((host + "/" + name).c_str(), &st) == 0 &&
-                S_ISDIR(st.st_mode))
+            if (name != "." && name != ".." && !macsim::IsSidecarName(name) &&
+                ::stat((host + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
                 names.push_back(name);
         }
         ::closedir(dir);

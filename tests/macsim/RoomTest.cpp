@@ -162,6 +162,47 @@ TEST(Room, EachChangeIsCountedOnceByItsNetEffect)
              EXPECT_EQ(ENOSPC, errno);
          },
          0, 550, "a\n"},
+        // A folder made outside macsim where a companion would stand is none of macsim's:
+        // it stays, and the file's own change is counted and reported as made.
+        {"a file renamed over one whose companion's place holds a folder",
+         [] {
+             std::filesystem::create_directory(wyntest::HostPath("/Volumes/Small/.~side~.a"));
+             ASSERT_TRUE(WriteWhole("/Volumes/Small/b", 110, 'b'));
+             EXPECT_EQ(0, macsim::rename("/Volumes/Small/b", "/Volumes/Small/a"));
+         },
+         890, 900, ".~side~.a/\na\n"},
+        {"a file removed while its companion's place holds a folder",
+         [] {
+             std::filesystem::create_directory(wyntest::HostPath("/Volumes/Small/.~side~.a"));
+             EXPECT_EQ(0, macsim::unlink("/Volumes/Small/a"));
+         },
+         1000, 900, ".~side~.a/\n"},
+        {"a file with a fork renamed onto a name whose companion's place holds a folder",
+         [] {
+             ASSERT_EQ(noErr, AppendToFork("/Volumes/Small/a", true, 100));
+             std::filesystem::create_directory(wyntest::HostPath("/Volumes/Small/.~side~.b"));
+             errno = 0;
+             EXPECT_EQ(-1, macsim::rename("/Volumes/Small/a", "/Volumes/Small/b"));
+             EXPECT_EQ(EISDIR, errno);
+         },
+         300, 900, ".~side~.a\n.~side~.b/\na\n"},
+        // Room figures saturate at their limits: a removal never wraps them.
+        {"the room set past the 64-bit limit, then a file removed and one written",
+         [] {
+             ASSERT_EQ(0, macsim::MountTable::SetFreeSpace("/Volumes/Small", UINT64_MAX));
+             EXPECT_EQ(0, macsim::unlink("/Volumes/Small/a"));
+             EXPECT_TRUE(WriteWhole("/Volumes/Small/b", 10, 'b'));
+         },
+         INT64_MAX - 10, 900, "b\n"},
+        {"figures past the 64-bit limit written by hand, then a file removed and one written",
+         [] {
+             wyntest::WriteFile("/.macsim-mounts",
+                                "/dev/disk2\t/Volumes/Small\tfixed\t99999999999999999999\t1\t99999999999999999999\n"
+                                "/dev/disk3\t/Volumes/Other\tfixed\t900\t1\t1000\n");
+             EXPECT_EQ(0, macsim::unlink("/Volumes/Small/a"));
+             EXPECT_TRUE(WriteWhole("/Volumes/Small/b", 10, 'b'));
+         },
+         INT64_MAX - 10, 900, "b\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +218,70 @@ TEST(Room, EachChangeIsCountedOnceByItsNetEffect)
         EXPECT_EQ(c.smallFiles, wyntest::ListTree(wyntest::HostPath("/Volumes/Small")));
         EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
         EXPECT_TRUE(RoomIsExact("/Volumes/Other"));
+    }
+}
+
+// What a call answers: 0, or the errno of a POSIX-style call that failed, or an OSErr.
+int Failed(int result) { return result == -1 ? errno : 0; }
+
+const UInt8* Path(const std::string& path) { return reinterpret_cast<const UInt8*>(path.c_str()); }
+
+// Names starting as macsim's companions do are none of a program's: each call that would
+// make, open, change or remove one fails, whichever way the name is reached, and changes
+// nothing; a lookup does not find one.
+TEST(Room, CompanionNamesAreRefusedAndChangeNothing)
+{
+    wyntest::WriteFile("/Volumes/Small/a", std::string(600, 'a'));
+    wyntest::WriteFile("/Volumes/Small/c", std::string(50, 'c'));
+    GiveCapacity("/Volumes/Small", 1000);
+    ASSERT_EQ(noErr, AppendToFork("/Volumes/Small/a", true, 100));
+    ASSERT_EQ(noErr, AppendToFork("/Volumes/Small/c", true, 20));
+    std::filesystem::create_symlink(".~side~.e", wyntest::HostPath("/Volumes/Small/l"));
+    const std::string side = "/Volumes/Small/.~side~.";
+    const UniChar sideName[] = {'.', '~', 's', 'i', 'd', 'e', '~', '.', 'f'};
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        int answer;
+    } cases[] = {
+        {"open to make", [&] { return Failed(macsim::open((side + "x").c_str(), O_WRONLY | O_CREAT)); }, EINVAL},
+        {"open a companion", [&] { return Failed(macsim::open((side + "a").c_str(), O_RDWR)); }, EINVAL},
+        {"open through a link", [] { return Failed(macsim::open("/Volumes/Small/l", O_WRONLY | O_CREAT)); }, EINVAL},
+        {"fopen", [&] { return macsim::fopen((side + "x").c_str(), "w") ? 0 : errno; }, EINVAL},
+        {"mkdir", [&] { return Failed(macsim::mkdir((side + "d").c_str())); }, EINVAL},
+        {"mkstemp", [&] { std::string t = side + "XXXXXX"; return Failed(macsim::mkstemp(t.data())); }, EINVAL},
+        {"rename to one", [&] { return Failed(macsim::rename("/Volumes/Small/c", (side + "b").c_str())); }, EINVAL},
+        {"rename a companion onto its item",
+         [&] { return Failed(macsim::rename((side + "c").c_str(), "/Volumes/Small/c")); }, EINVAL},
+        {"unlink", [&] { return Failed(macsim::unlink((side + "a").c_str())); }, EINVAL},
+        {"truncate", [&] { return Failed(macsim::truncate((side + "a").c_str(), 0)); }, EINVAL},
+        {"stat", [&] { struct stat st; return Failed(macsim::stat((side + "a").c_str(), &st)); }, ENOENT},
+        {"FSPathMakeRef", [&] { FSRef r; return int(FSPathMakeRef(Path(side + "a"), &r, nullptr)); }, fnfErr},
+        {"FSCreateFileUnicode",
+         [&] {
+             FSRef folder{};
+             FSPathMakeRef(Path("/Volumes/Small"), &folder, nullptr);
+             return int(FSCreateFileUnicode(&folder, 9, sideName, kFSCatInfoNone, nullptr, nullptr, nullptr));
+         },
+         bdNamErr},
+        {"FSRenameUnicode",
+         [&] {
+             FSRef c{};
+             FSPathMakeRef(Path("/Volumes/Small/c"), &c, nullptr);
+             return int(FSRenameUnicode(&c, 9, sideName, kTextEncodingUnknown, nullptr));
+         },
+         bdNamErr},
+    };
+    const std::string tree = wyntest::ListTree(wyntest::HostPath("/Volumes/Small"));
+    const SInt64 room = FiguresOf("/Volumes/Small").room;
+    ASSERT_EQ(230, room);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errno = 0;
+        EXPECT_EQ(c.answer, c.call());
+        EXPECT_EQ(tree, wyntest::ListTree(wyntest::HostPath("/Volumes/Small")));
+        EXPECT_EQ(room, FiguresOf("/Volumes/Small").room);
+        EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
     }
 }
 
@@ -265,6 +370,72 @@ TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
                     ASSERT_LE(HeldOn(volumes[v]), figures.capacity) << "step " << step << ", change " << what;
                 }
             }
+        }
+    }
+}
+
+// Seeded sequences among companion names, given by programs or left on disk by others
+// (folders at a companion's place, companions without their item), with the room set past
+// the 64-bit limit now and then: after every step each volume's room is its capacity less
+// what its files hold, and a call that failed changed nothing.
+TEST(Room, CompanionNamesAndTheLimitInEverySequenceKeepTheRoomExact)
+{
+    const std::string volumes[] = {"/Volumes/Small", "/Volumes/Other"};
+    const char* const names[] = {"a", "b", "F/c", ".~side~.a", ".~side~.b", "F"};
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
+        std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
+        for (const std::string& volume : volumes) {
+            wyntest::WriteFile(volume + "/F/c", std::string(200, 'c'));
+            wyntest::WriteFile(volume + "/.~side~.b", std::string(90, 'o'));  // no item b
+            GiveCapacity(volume, 4000);
+        }
+        std::srand(seed);
+        auto pick = [&] { return volumes[std::rand() % 2] + "/" + names[std::rand() % 6]; };
+        for (int step = 0; step < 150; ++step) {
+            const int what = std::rand() % 8;
+            const std::string path = pick(), other = pick();
+            const std::string before = wyntest::ListTree(wyntest::HostPath("/Volumes"));
+            int failed = 0;
+            switch (what) {
+            case 0: failed = WriteWhole(path, size_t(std::rand() % 500), 'w') ? 0 : errno; break;
+            case 1: failed = AppendToFork(path, true, size_t(std::rand() % 200)); break;
+            case 2: failed = Failed(macsim::rename(path.c_str(), other.c_str())); break;
+            case 3: failed = Failed(macsim::unlink(path.c_str())); break;
+            case 4: {
+                // Another program leaves a folder where a companion would stand.
+                const std::string host = wyntest::HostPath(path);
+                std::error_code taken;  // something stands there already
+                std::filesystem::create_directory(
+                    host.substr(0, host.rfind('/') + 1) + ".~side~." + host.substr(host.rfind('/') + 1), taken);
+                break;
+            }
+            case 5: {
+                FSRef item{};
+                if (FSPathMakeRef(Path(path), &item, nullptr) == noErr)
+                    failed = FSDeleteObjectTree(&item, std::rand() % 2 == 0);
+                break;
+            }
+            case 6: {
+                FSRef item{}, into{};
+                if (FSPathMakeRef(Path(path), &item, nullptr) == noErr &&
+                    FSPathMakeRef(Path(other.substr(0, other.rfind('/'))), &into, nullptr) == noErr)
+                    failed = FSCopyObjectTree(&item, &into, 0, nullptr, true, nullptr);
+                break;
+            }
+            default:
+                ASSERT_EQ(0, macsim::MountTable::SetFreeSpace(volumes[std::rand() % 2],
+                                                              std::rand() % 2 ? UINT64_MAX : UInt64(INT64_MAX)));
+                break;
+            }
+            const std::string where = "step " + std::to_string(step) + ", change " + std::to_string(what) + " of " +
+                                      path + " (" + other + ")";
+            if (failed && what != 0 && what != 1) {  // a write may fail after taking part of its room
+                ASSERT_EQ(before, wyntest::ListTree(wyntest::HostPath("/Volumes"))) << where;
+            }
+            for (const std::string& volume : volumes)
+                ASSERT_TRUE(RoomIsExact(volume)) << where;
         }
     }
 }

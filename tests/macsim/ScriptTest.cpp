@@ -196,6 +196,9 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber)
          "\"\\Volumes\\X\" (the backslash form is not taken; in quotes a backslash escapes the next character)"},
         {"popup #12x\n", "line 1: not a menu command number: #12x"},
         {"popup #0\n", "line 1: not a menu command number: #0"},
+        {"room \"/\" 18446744073709551615\n",
+         "line 1: not a number of bytes from 0 to 9223372036854775807: 18446744073709551615"},
+        {"room \"/\" -1\n", "line 1: not a number of bytes from 0 to 9223372036854775807: -1"},
     };
     for (const Case& c : cases) {
         std::vector<macsim::Script::Action> actions;
