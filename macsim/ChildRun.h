@@ -2,15 +2,18 @@
 // it can never hold the run:
 //
 // - It runs in a session of its own, with no controlling terminal, and reads its standard
-//   input from /dev/null (end of file at once). A program started from a terminal would
-//   otherwise run it in a background group, which the terminal stops as soon as it reads
-//   (or, with "stty tostop", writes); a stopped process never ends by itself.
+//   input from /dev/null (end of file at once). In a group of this program's session, a
+//   program started from a terminal would run it in the background, where the terminal
+//   stops it as soon as it reads (or, with "stty tostop", writes), and a stopped process
+//   never ends by itself. Its group is orphaned too, so the system discards SIGTSTP,
+//   SIGTTIN and SIGTTOU for it.
 // - A guard, the session's leader and the program's parent, holds nothing of this process
 //   but its socket to it and the standard descriptors, so no lock another thread holds at
 //   the fork stays held while the program runs. It ends the session's whole group when this
 //   process ends before the program did (killed, even with SIGKILL: its socket then reads
-//   its end), and when the program is stopped (SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU).
-//   Once the program has ended by itself, what it started in the background is left alone.
+//   its end), and when the program is stopped all the same (SIGSTOP): it would wait for
+//   ever. Once the program has ended by itself, what it started in the background is left
+//   alone.
 // - A stop signal the run takes while the program runs (RunWatch::StopSignal) is passed on
 //   to the group once: the program and what it started end as one.
 #pragma once
