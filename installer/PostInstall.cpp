@@ -2,21 +2,18 @@
 // programs of the folders marked to run after the install.
 #include "WYNInstallApp.h"
 
+#include "ChildRun.h"
 #include "Files.h"
 #include "InstallDesktop.h"
 #include "InstallerGlobals.h"
 #include "MacsimRoot.h"
 #include "Posix.h"
 #include "RunFolders.h"
-#include "RunWatch.h"
 #include "SafePath.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -100,115 +97,25 @@ bool EndsWithNoCase(const std::string& name, const char* suffix)
     return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, suffix) == 0;
 }
 
-// The command runs in a process group of its own, which a signal or a kill sent to this
-// program's group no longer reaches. A guard in that group, a child of this program, ends
-// the command's whole group when this program ends before it could (killed, even with
-// SIGKILL: the guard's pipe then reads its end); once the command has ended, the guard is
-// let go and leaves what the command started in the background alone.
-class CommandGuard {
-public:
-    explicit CommandGuard(pid_t group)
-    {
-        int pipe[2];
-        if (pipe2(pipe, O_CLOEXEC) != 0)
-            return;
-        guard_ = fork();
-        if (guard_ == 0) {
-            // Only calls that are safe after a fork of a program with threads.
-            for (int stop : macsim::RunWatch::kStopSignals)
-                signal(stop, SIG_IGN);
-            close(pipe[1]);
-            setpgid(0, group);
-            char word = 0;
-            ssize_t n;
-            while ((n = read(pipe[0], &word, 1)) < 0 && errno == EINTR) {
-            }
-            if (n <= 0)
-                kill(-group, SIGKILL);
-            _exit(0);
-        }
-        close(pipe[0]);
-        if (guard_ < 0)
-            close(pipe[1]);
-        else
-            gate_ = pipe[1];
-    }
-    ~CommandGuard()
-    {
-        if (guard_ <= 0)
-            return;
-        const char word = 1;
-        while (write(gate_, &word, 1) < 0 && errno == EINTR) {
-        }
-        close(gate_);
-        while (waitpid(guard_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    CommandGuard(const CommandGuard&) = delete;
-    CommandGuard& operator=(const CommandGuard&) = delete;
-
-private:
-    pid_t guard_ = -1;
-    int gate_ = -1;
-};
-
 // Runs the script with the shell by its full path, in the simulated root as a program
-// started from the desktop would be, with the environment given; the exit status, or -1
-// when the child could not be made or waited for. The command runs in a process group of
-// its own, to which a stop signal the run takes meanwhile is passed on: the shell and what
-// it started end as one, whether the signal came to this process alone or, from a
-// terminal's Ctrl-C, to its whole group.
-int RunScript(const std::string& hostScript, const std::vector<std::string>& environment)
+// started from the desktop would be, with the environment given: true with its wait status.
+bool RunScript(const std::string& hostScript, const std::vector<std::string>& environment, int& waitStatus)
 {
     std::string root;
-    if (!macsim::HostPath("/", root))
-        return -1;
-    std::vector<char*> envp;
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    // The stop signals are held over the fork, so that the child takes each as the command
-    // would (a signal ignored stays ignored), never by this program's handler, which would
-    // let the command start all the same.
-    pid_t child;
-    std::optional<CommandGuard> guard;
-    {
-        macsim::RunWatch::StopsHeld held;
-        child = fork();
-        if (child == 0) {
-            for (int stop : macsim::RunWatch::kStopSignals) {
-                struct sigaction current {};
-                if (sigaction(stop, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
-                    signal(stop, SIG_DFL);
-            }
-            sigprocmask(SIG_SETMASK, &held.Before(), nullptr);
-            setpgid(0, 0);
-            if (chdir(root.c_str()) == 0)
-                execle("/bin/tcsh", "tcsh", hostScript.c_str(), static_cast<char*>(nullptr), envp.data());
-            _exit(127);
-        }
-        if (child < 0)
-            return -1;
-        // Both sides set the group, so it exists before a signal can be passed on to it, and
-        // before its guard joins it.
-        setpgid(child, child);
-        guard.emplace(child);
+    return macsim::HostPath("/", root) &&
+           macsim::ChildRun::Run("/bin/tcsh", {"tcsh", hostScript}, environment, root, &waitStatus);
+}
+
+// Why a command that did not succeed failed.
+WYNString CommandFailure(bool ran, int waitStatus)
+{
+    if (ran && WIFSTOPPED(waitStatus)) {
+        const char* name = sigabbrev_np(WSTOPSIG(waitStatus));
+        return WYNString(u"The install command failed: it was stopped by SIG") + WYNString(name ? name : "?") +
+               u", and was ended.";
     }
-    int status = 0;
-    bool passedOn = false;
-    for (;;) {
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child)
-            break;
-        if (ended < 0 && errno != EINTR)
-            return -1;
-        if (const int stop = macsim::RunWatch::StopSignal(); stop && !passedOn) {
-            passedOn = true;
-            kill(-child, stop);
-        }
-        usleep(10 * 1000);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int status = !ran ? -1 : WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+    return StringFormat(u"The install command failed (status %d).", status);
 }
 
 }  // namespace
@@ -234,20 +141,20 @@ bool WYNInstallApp::ExecuteCommand(WYNString* error)
     if (folder.empty())
         return fail(u"The install command was not run: its script could not be written.");
     const std::string script = folder + "/script.sh";
-    const int fd = macsim::open(script.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    const int fd = macsim::open(script.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     const std::string text = command + "\n";
     bool written = fd >= 0 && macsim::write(fd, text.data(), text.size()) == ssize_t(text.size());
     written = fd >= 0 && close(fd) == 0 && written;
     std::string hostScript;
-    int status = -1;
-    if (written && macsim::HostPath(script, hostScript))
-        status = RunScript(hostScript, ScriptEnvironment(strInstallSrc, strDestination));
+    int waitStatus = 0;
+    const bool ran = written && macsim::HostPath(script, hostScript) &&
+                     RunScript(hostScript, ScriptEnvironment(strInstallSrc, strDestination), waitStatus);
     macsim::unlink(script.c_str());
     macsim::rmdir(folder.c_str());
     if (!written)
         return fail(u"The install command was not run: its script could not be written.");
-    if (status != 0)
-        return fail(StringFormat(u"The install command failed (status %d).", status));
+    if (!ran || !WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0)
+        return fail(CommandFailure(ran, waitStatus));
     return true;
 }
 

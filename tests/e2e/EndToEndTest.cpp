@@ -358,6 +358,22 @@ const Case kCases[] = {
          ExpectNothingInstalled();
          ExpectNoHostPathShown(o);
      }},
+    // The command's input is empty, whatever the installer's is: a question reads an empty
+    // answer. A command stopped all the same is ended, as a failure.
+    {"InstallCommandReadsItsInput",
+     {true, false, true, "", false, "set answer = $<; echo \"[$answer]\" > \"<INSTALLSRC>/command.log\""}, nullptr,
+     TypicalInstall, 0,
+     [](const Outcome&) {
+         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
+         EXPECT_EQ(ReadFile(Places::kCommandLog), "[]\n");
+     }},
+    {"StoppedInstallCommand", {true, false, true, "", false, "echo ran > \"<INSTALLSRC>/command.log\"; kill -STOP $$"},
+     nullptr, [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + ReadAndAnswer(); }, 2,
+     [](const Outcome& o) {
+         ExpectSaid(o, "The install command failed: it was stopped by SIGSTOP, and was ended.");
+         EXPECT_EQ(ReadFile(Places::kCommandLog), "ran\n");
+         ExpectNothingInstalled();
+     }},
     {"UnknownSetupType", {true, false, true, "", false, "", "Standard"}, nullptr,
      [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + ReadAndAnswer(); }, 2,
      [](const Outcome& o) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -207,6 +208,14 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
     int out[2];
     if (pipe(out) != 0)
         return run;
+    // Standard input is a pipe nobody writes to, as a terminal nobody types at: whatever of
+    // the run reads it waits, and never reads the test's own input.
+    int in[2];
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return run;
+    }
     // Blocked before the fork, so no signal finds the child between fork and exec.
     sigset_t stops, before;
     sigemptyset(&stops);
@@ -233,7 +242,7 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
                 setenv(name.c_str(), value.c_str(), 1);
         }
         close(out[0]);
-        if (dup2(out[1], STDOUT_FILENO) < 0 || !freopen(errors.c_str(), "w", stderr))
+        if (dup2(in[0], STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 || !freopen(errors.c_str(), "w", stderr))
             _exit(127);
         close(out[1]);
         // A process group of its own, so a run that hangs is ended whole.
@@ -259,6 +268,7 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
         _exit(127);
     }
     close(out[1]);
+    close(in[0]);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     run.finished = false;
     bool signalled = !signal.condition, childEnded = false;
@@ -300,6 +310,7 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
         run.output.append(buffer, size_t(n));
     }
     close(out[0]);
+    close(in[1]);
     if (!run.finished && child > 0)
         kill(-child, SIGKILL);
     if (child > 0 && !childEnded)

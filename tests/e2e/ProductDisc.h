@@ -87,8 +87,9 @@ struct SignalWhen {
 enum class RootNamed { Absolute, Relative };
 
 // Runs the program headless in the test's root with the script; screenshots go into the
-// host folder shots when it is not empty. Waits for the program and for every process
-// that inherited its output, at most the given seconds. A relative root that would not
+// host folder shots when it is not empty; its standard input is a pipe nobody writes to.
+// Waits for the program and for every process that inherited its output, at most the
+// given seconds. A relative root that would not
 // resolve to the test's root is not run over (status 126, said in errors). The settings
 // are set for the run last; an empty value unsets one (MACSIM_SCRIPT: a run with no script).
 ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,

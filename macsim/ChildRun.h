@@ -1,0 +1,36 @@
+// A program run as part of the run and waited for (the product's install command), so that
+// it can never hold the run:
+//
+// - It runs in a session of its own, with no controlling terminal, and reads its standard
+//   input from /dev/null (end of file at once). In a group of this program's session, a
+//   program started from a terminal would run it in the background, where the terminal
+//   stops it as soon as it reads (or, with "stty tostop", writes), and a stopped process
+//   never ends by itself. Its group is orphaned too, so the system discards SIGTSTP,
+//   SIGTTIN and SIGTTOU for it.
+// - A guard, the session's leader and the program's parent, holds nothing of this process
+//   but its socket to it and the standard descriptors, so no lock another thread holds at
+//   the fork stays held while the program runs. It ends the session's whole group when this
+//   process ends before the program did (killed, even with SIGKILL: its socket then reads
+//   its end), and when the program is stopped all the same (SIGSTOP): it would wait for
+//   ever. Once the program has ended by itself, what it started in the background is left
+//   alone.
+// - A stop signal the run takes while the program runs (RunWatch::StopSignal) is passed on
+//   to the group once: the program and what it started end as one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace macsim {
+
+class ChildRun {
+public:
+    // Runs the host program with its arguments (the first is its name) and environment
+    // ("NAME=value"), in the host folder given, and waits for it; its wait status goes to
+    // waitStatus (waitpid's: exited, killed, or stopped and ended since). False when it
+    // could not be started or waited for.
+    static bool Run(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment, const std::string& folder, int* waitStatus);
+};
+
+}  // namespace macsim

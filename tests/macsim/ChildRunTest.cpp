@@ -1,0 +1,161 @@
+#include "ChildRun.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using wyntest::HostPath;
+using wyntest::ReadFile;
+
+namespace {
+
+// Runs a shell command line in the test's root; true with its wait status.
+bool RunShell(const std::string& line, int& waitStatus)
+{
+    return macsim::ChildRun::Run("/bin/sh", {"sh", "-c", line}, {"PATH=/usr/bin:/bin"}, wyntest::Root(), &waitStatus);
+}
+
+// Running, not a zombie nobody has reaped yet.
+bool Alive(pid_t pid)
+{
+    const std::string stat = wyntest::ReadHostFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+}
+
+bool Within(std::chrono::seconds limit, const std::function<bool()>& condition)
+{
+    for (auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+// Where each descriptor of a process leads.
+std::map<int, std::string> Descriptors(pid_t pid)
+{
+    std::map<int, std::string> found;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+        found[std::stoi(fd.path().filename().string())] = fs::read_symlink(fd.path(), ec).string();
+    return found;
+}
+
+}  // namespace
+
+// However the program ends, the run gets its end; a program stopped goes with its whole
+// group, while one that ended by itself leaves what it started in the background alone.
+TEST(ChildRun, EndsAsTheProgramDid)
+{
+    const struct {
+        const char* what;
+        const char* command;  // after a background sleep is started
+        std::function<bool(int)> ended;
+        bool backgroundStays;
+    } cases[] = {
+        {"an exit status", "exit 4", [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 4; }, true},
+        {"killed", "kill -TERM $$", [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGTERM; }, true},
+        {"stopped", "kill -STOP $$; exit 4", [](int s) { return WIFSTOPPED(s) && WSTOPSIG(s) == SIGSTOP; }, false},
+        // No terminal's stop ever stops it: a terminal's signal asking it is not taken.
+        {"a terminal's stop", "kill -TSTP $$; kill -TTIN $$; kill -TTOU $$; exit 5",
+         [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 5; }, true},
+        // Its input is empty: a question reads an empty answer.
+        {"reads its input", "read answer; echo \"[$answer]\" > answer",
+         [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 0 && ReadFile("/answer") == "[]\n"; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int status = -1;
+        ASSERT_TRUE(RunShell(std::string("sleep 30 </dev/null >/dev/null 2>&1 & echo $! > background; ") + c.command,
+                             status));
+        EXPECT_TRUE(c.ended(status)) << "wait status " << std::hex << status;
+        const pid_t background = std::stoi(ReadFile("/background"));
+        if (c.backgroundStays) {
+            EXPECT_TRUE(Alive(background));
+            kill(background, SIGKILL);
+        } else {
+            EXPECT_TRUE(Within(std::chrono::seconds(5), [&] { return !Alive(background); }));
+        }
+    }
+}
+
+// A run started from a terminal is in the terminal's foreground; the program still never
+// reads the terminal, nor is it stopped for trying: it reads end of file.
+TEST(ChildRun, ReadsNoTerminal)
+{
+    const pid_t run = fork();
+    if (run == 0) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (setsid() < 0 || master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            _exit(10);
+        const int terminal = open(ptsname(master), O_RDWR);
+        if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0 || dup2(terminal, STDIN_FILENO) < 0)
+            _exit(11);
+        int status = -1;
+        const bool ran = RunShell("read answer; echo \"[$answer]\" > answer", status);
+        _exit(ran && WIFEXITED(status) ? WEXITSTATUS(status) : 12);
+    }
+    ASSERT_GT(run, 0);
+    int status = -1;
+    const bool ended = Within(std::chrono::seconds(20), [&] { return waitpid(run, &status, WNOHANG) == run; });
+    if (!ended) {
+        kill(run, SIGKILL);
+        waitpid(run, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the program held the run";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << std::hex << status;
+    EXPECT_EQ(ReadFile("/answer"), "[]\n");
+}
+
+// The guard is forked from a program whose other threads hold files and locks: it keeps
+// none of them, so a lock let go while the program runs is free for the program to take.
+TEST(ChildRun, HoldsNothingOfTheRun)
+{
+    wyntest::WriteFile("/lock", "");
+    wyntest::WriteFile("/inherited", "");
+    int lock = open(HostPath("/lock").c_str(), O_RDWR | O_CLOEXEC);
+    const int inherited = open(HostPath("/inherited").c_str(), O_RDONLY);
+    ASSERT_GE(lock, 0);
+    ASSERT_GE(inherited, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+
+    int status = -1;
+    bool ran = false;
+    std::thread command([&] {
+        ran = RunShell("echo $PPID $$ > pids; while [ ! -e go ]; do sleep 0.02; done; flock -n lock true", status);
+    });
+    ASSERT_TRUE(Within(std::chrono::seconds(20), [] { return ReadFile("/pids").find('\n') != std::string::npos; }));
+    const std::string pids = ReadFile("/pids");
+    const pid_t guard = std::stoi(pids), program = std::stoi(pids.substr(pids.find(' ')));
+    const std::map<int, std::string> guardHolds = Descriptors(guard), programHolds = Descriptors(program);
+    close(lock);
+    wyntest::WriteFile("/go", "");
+    command.join();
+
+    std::set<int> numbers;
+    for (const auto& [fd, target] : guardHolds)
+        numbers.insert(fd);
+    EXPECT_EQ(numbers, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_EQ(guardHolds.at(3).rfind("socket:", 0), 0u) << guardHolds.at(3);
+    EXPECT_EQ(programHolds.at(0), "/dev/null");
+    for (const auto& [fd, target] : programHolds)
+        EXPECT_EQ(target.find(wyntest::Root()), std::string::npos) << fd << " -> " << target;
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lock let go was still held";
+    close(inherited);
+}
