@@ -226,10 +226,11 @@ int WYNInstallApp::FinishRun(int status)
 
 void WYNInstallApp::SayWhyStopped(int status) const
 {
-    // The copy the run went on in says it for itself. A failure after the install went
-    // through (its last step wrote the log) leaves it installed.
+    // The copy the run went on in says it for itself. A failure after the product was
+    // installed (the worker went through, or the keys were written and stay) leaves it so.
+    const bool installed = (bWorkerRan && bInstallDone && nInstallError == kInstallOk) || !aRegChanges.empty();
     if (!m_copyLaunched)
-        SayStopped(m_szAppName, status == kExitFailed && m_uninstallLogWritten ? kExitSuccess : status);
+        SayStopped(m_szAppName, status == kExitFailed && installed ? kExitSuccess : status);
 }
 
 void WYNInstallApp::SayStopped(const char* program, int status)
