@@ -238,9 +238,9 @@ public:
     static void SayStopped(const char* program, int status);
     // Main thread, whenever the event loop would wait once a run is ending because nothing
     // can answer it any more, a stop signal came or the display went away: it ends as the
-    // user's cancel would. An install or download under way
-    // stops, is undone in its dialog, and the run ends after it; at any other time every
-    // page and box closes, so nothing of the product is written before the install.
+    // user's cancel would. An install or download under way stops, is undone in its dialog,
+    // and the run ends after it; at any other time every page and box closes, so nothing of
+    // the product is written before the install.
     void CancelRun();
 
     // ---- Post-install actions (PostInstall.cpp) ----

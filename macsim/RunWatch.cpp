@@ -65,7 +65,7 @@ struct State {
     std::atomic<bool> handedOver{false};
     std::string failure;                   // why the run failed, under mutex
     Clock::rep failedAt = 0;               // under mutex
-    std::atomic<bool> endTaken{false};     // the main thread came to end the run
+    std::atomic<bool> endTaken{false};     // the main thread began to end the run
     std::atomic<int> work{0};
     std::atomic<int> asking{0};
     std::atomic<int> script{kNoScript};
@@ -127,7 +127,7 @@ int EndedStatus()
     return gCause == kFailureCause ? RunWatch::kFailed : RunWatch::kCancelled;
 }
 
-// A failed run whose main thread has not come to end it in time (under the state's lock).
+// A failed run whose main thread has not begun to end it in time (under the state's lock).
 bool FailedUnreached()
 {
     return gCause == kFailureCause && !S().endTaken &&
@@ -219,7 +219,7 @@ void Watch()
             return;
         ServeSignal();
         if (FailedUnreached()) {
-            std::fprintf(stderr, "macsim: the program did not come to end its run within %d seconds; it is stopped\n",
+            std::fprintf(stderr, "macsim: the program did not begin to end its run within %d seconds; it is stopped\n",
                          RunWatch::kReachWithinSeconds);
             std::fflush(nullptr);
             _exit(RunWatch::kFailed);

@@ -22,8 +22,8 @@
 //
 // A run that cannot go on (its display went away: EndForFailure) ends the same way, as a
 // failure: the program ends with kFailed whatever its own status, after saying what became
-// of its work. A main thread that does not come to end it within kReachWithin is not waited
-// for: the process ends there, with kFailed.
+// of its work. A main thread that has not begun to end it within kReachWithinSeconds is not
+// waited for: the process ends there, with kFailed.
 //
 // A program that hands its run over to a program it launched (HandOver) stops its script
 // and its watch, passes the stop signals on while that program runs, never after, and ends

@@ -256,6 +256,8 @@ TEST_F(X11Test, AWriteToAServerThatWentAwayEndsNothing)
 // instead of the screen's thread ending the process.
 TEST_F(X11Test, AServerThatGoesAwayEndsTheRunAsAFailure)
 {
+    // The process ends: in a copy of the test program of its own, free of earlier tests' threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     macsimtest::PrivateXServer server;
     if (server.Name().empty())
         GTEST_SKIP() << "no X server could be started";
