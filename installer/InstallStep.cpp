@@ -226,23 +226,22 @@ int WYNInstallApp::FinishRun(int status)
 
 void WYNInstallApp::SayWhyStopped(int status) const
 {
-    // The copy the run went on in says it for itself.
+    // The copy the run went on in says it for itself. A failure after the product was
+    // installed (the worker went through, or the keys were written and stay) leaves it so.
+    const bool installed = (bWorkerRan && bInstallDone && nInstallError == kInstallOk) || !aRegChanges.empty();
     if (!m_copyLaunched)
-        SayStopped(m_szAppName, status);
+        SayStopped(m_szAppName, status == kExitFailed && installed ? kExitSuccess : status);
 }
 
 void WYNInstallApp::SayStopped(const char* program, int status)
 {
-    const int signal = macsim::RunWatch::StopSignal();
-    if (!signal)
+    const std::string reason = macsim::RunWatch::StopReason();
+    if (reason.empty())
         return;
-    // A failure has said what became of the install already.
-    const char* outcome = nullptr;
+    const char* outcome = "the install failed, and nothing of it is installed";
     if (status == kExitSuccess)
         outcome = "the install could no longer be cancelled, and was completed";
     else if (status == kExitCancelled)
         outcome = "the install was cancelled, and nothing of it is installed";
-    if (!outcome)
-        return;
-    std::fprintf(stderr, "%s: stopped by %s: %s\n", program, macsim::RunWatch::SignalName(signal), outcome);
+    std::fprintf(stderr, "%s: %s: %s\n", program, reason.c_str(), outcome);
 }

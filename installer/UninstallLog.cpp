@@ -284,6 +284,7 @@ void WYNInstallApp::SayNoUninstallLog()
 
 void WYNInstallApp::Quit(int status)
 {
+    const int outcome = status;
     BeforeQuit();
     // An install without its log is not one that went through.
     if (m_uninstallLogFailed.load(std::memory_order_acquire) && status == kExitSuccess)
@@ -323,7 +324,7 @@ void WYNInstallApp::Quit(int status)
         AEDisposeDesc(&target);
     }
     status = macsim::RunWatch::ExitStatus(status);
-    SayWhyStopped(status);
+    SayWhyStopped(outcome);
     std::fflush(nullptr);
     std::exit(status);
 }

@@ -230,15 +230,17 @@ public:
     // Ends the process with status (0 success, 1 the user's cancel, else a failure), or 3
     // once the run was ended for want of an answer.
     [[noreturn]] void Quit(int status);
-    // A run a stop signal ended says on standard error what became of the install, by the
-    // status it ends with (a failure has said so already; a relaunched copy says it itself).
+    // A run that a stop signal, or a failure of the run itself (its display went away),
+    // ended says on standard error what stopped it and what became of the install, by the
+    // program's own status (before RunWatch::ExitStatus); a relaunched copy says it itself.
     void SayWhyStopped(int status) const;
     // The same for a program that has no application object (yet).
     static void SayStopped(const char* program, int status);
     // Main thread, whenever the event loop would wait once a run is ending because nothing
-    // can answer it any more or a stop signal came: it ends as the user's cancel would. An install or download under way
-    // stops, is undone in its dialog, and the run ends after it; at any other time every
-    // page and box closes, so nothing of the product is written before the install.
+    // can answer it any more, a stop signal came or the display went away: it ends as the
+    // user's cancel would. An install or download under way stops, is undone in its dialog,
+    // and the run ends after it; at any other time every page and box closes, so nothing of
+    // the product is written before the install.
     void CancelRun();
 
     // ---- Post-install actions (PostInstall.cpp) ----

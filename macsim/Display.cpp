@@ -5,6 +5,7 @@
 #include "InputEvents.h"
 #include "Menus.h"
 #include "PngFile.h"
+#include "RunWatch.h"
 #include "ScreenChrome.h"
 #include "WindowServer.h"
 
@@ -154,7 +155,11 @@ bool Display::UseX11(const std::string& displayName)
         SetPortChangeHook(PortChanged);
     }
     std::atomic_store(&x11_, std::shared_ptr<DisplayX11>());
-    std::shared_ptr<DisplayX11> x11 = DisplayX11::Open(displayName, take, read);
+    // Nobody sees the screen any more, nor can answer it: the run ends as a failure.
+    auto lost = [](const std::string& name) {
+        RunWatch::EndForFailure("the X server of the display \"" + name + "\" went away");
+    };
+    std::shared_ptr<DisplayX11> x11 = DisplayX11::Open(displayName, take, read, lost);
     if (!x11)
         return false;
     SetScreenBounds(x11->ScreenBounds());
@@ -170,7 +175,11 @@ void Display::UseHeadless()
     Invalidate(Rect{-32768, -32768, 32767, 32767});
 }
 
-bool Display::IsX11() const { return std::atomic_load(&x11_) != nullptr; }
+bool Display::IsX11() const
+{
+    auto x11 = std::atomic_load(&x11_);
+    return x11 && !x11->Lost();
+}
 
 bool Display::WaitUntilShown(int milliseconds)
 {

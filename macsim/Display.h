@@ -40,6 +40,8 @@ public:
     // headless, when no X server answers.
     bool UseX11(const std::string& displayName);
     void UseHeadless();
+    // Whether an X11 window shows the screen: false again once its X server went away, which
+    // ends the run as a failure (RunWatch::EndForFailure).
     bool IsX11() const;
     // With the X11 display: waits until its window is mapped; false after the time-out or
     // when the screen is headless.

@@ -15,12 +15,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -72,12 +74,54 @@ UInt32 ModifierOfKey(KeySym sym)
 // clients): it is left to end by itself, and the process does not wait on that server.
 constexpr auto kStopPatience = std::chrono::milliseconds(200);
 
+sigset_t PipeSignal()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    return set;
+}
+
+// While held, a write of this thread to a connection whose server has gone fails with EPIPE
+// instead of raising SIGPIPE, whose default action would end the program. Blocking it on the
+// threads that talk to the server, rather than ignoring it in the process, leaves the
+// programs the process starts with the disposition they expect. One raised meanwhile is
+// taken here, so that it does not come once the thread lets it through again.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld()
+    {
+        const sigset_t pipe = PipeSignal();
+        pthread_sigmask(SIG_BLOCK, &pipe, &before_);
+    }
+    ~PipeSignalHeld()
+    {
+        const sigset_t pipe = PipeSignal();
+        const timespec none{0, 0};
+        if (!sigismember(&before_, SIGPIPE))
+            while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+            }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
 class X11Screen final : public DisplayX11, public std::enable_shared_from_this<X11Screen> {
 public:
-    X11Screen(::Display* dpy, TakeChanged take, ReadScreen read) : dpy_(dpy), take_(take), read_(read) {}
+    X11Screen(::Display* dpy, TakeChanged take, ReadScreen read, LostServer lost)
+        : dpy_(dpy), take_(take), read_(read), lost_(lost)
+    {
+    }
 
     bool Create()
     {
+        // Xlib's own handler of a lost server ends the process before the exit handler runs.
+        XSetIOErrorHandler([](::Display*) { return 0; });
+        XSetIOErrorExitHandler(dpy_, OnLostServer, this);
         int screen = DefaultScreen(dpy_);
         XVisualInfo info;
         if (!XMatchVisualInfo(dpy_, screen, 24, TrueColor, &info) || info.red_mask != 0xFF0000 ||
@@ -107,11 +151,9 @@ public:
         XkbSetDetectableAutoRepeat(dpy_, True, nullptr);
         XMapWindow(dpy_, window_);
         XFlush(dpy_);
-        if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
+        // A server that went away meanwhile answers no more: no screen.
+        if (gone_ || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
             return false;
-        // Xlib's own handler of a lost server ends the process before the exit handler runs.
-        XSetIOErrorHandler([](::Display*) { return 0; });
-        XSetIOErrorExitHandler(dpy_, LostServer, this);
         // The thread keeps what it uses until it ends, even after it was let go.
         thread_ = std::thread([self = shared_from_this()] { self->Run(); });
         return true;
@@ -146,6 +188,7 @@ public:
 
     Rect ScreenBounds() const override { return Rect{0, 0, SInt16(height_), SInt16(width_)}; }
     unsigned long WindowId() const override { return window_; }
+    bool Lost() const override { return gone_; }
 
     bool WaitUntilShown(int milliseconds) override
     {
@@ -163,20 +206,25 @@ public:
     }
 
 private:
-    // The X server went away. A screen in use ends the process, as Xlib would; one let go
-    // ends its thread quietly: the process may go on for long after it let the screen go.
-    static void LostServer(::Display* dpy, void* data)
+    // The X server went away: Xlib calls on the connection do nothing from here on, and the
+    // thread ends. The process is told when the screen was in use; one let go, or not yet
+    // shown, says nothing: the process may go on for long after it let the screen go.
+    static void OnLostServer(::Display* dpy, void* data)
     {
-        if (static_cast<X11Screen*>(data)->stop_)
+        auto* self = static_cast<X11Screen*>(data);
+        if (self->gone_.exchange(true) || self->stop_ || !self->running_)
             return;
-        std::fprintf(stderr, "macsim: the X server of the display \"%s\" went away\n", DisplayString(dpy));
-        std::exit(1);
+        self->lost_(DisplayString(dpy));
     }
 
     void Run()
     {
+        running_ = true;
+        // For the thread's life: it is the one that writes to the server.
+        const sigset_t pipe = PipeSignal();
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        while (!stop_) {
+        while (!stop_ && !gone_) {
             // Changes to show wake the thread through the pipe; the time-out is a safety net.
             if (!XPending(dpy_))
                 poll(fds, 2, 250);
@@ -184,13 +232,13 @@ private:
             while (read(wake_[0], drain, sizeof drain) > 0) {
             }
             // Once stopped, nothing is handed to the process: it may be ending.
-            while (!stop_ && XPending(dpy_)) {
+            while (!stop_ && !gone_ && XPending(dpy_)) {
                 XEvent event;
                 XNextEvent(dpy_, &event);
                 Handle(event);
             }
             Rect area;
-            if (!stop_ && IsShown() && take_(area))
+            if (!stop_ && !gone_ && IsShown() && take_(area))
                 Put(area);
         }
         Close();
@@ -337,6 +385,7 @@ private:
     ::Display* dpy_;
     TakeChanged take_;
     ReadScreen read_;
+    LostServer lost_;
     Visual* visual_ = nullptr;
     ::Window window_ = 0;
     GC gc_ = nullptr;
@@ -346,6 +395,8 @@ private:
     int wake_[2] = {-1, -1};
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> running_{false};  // the thread runs: the screen is in use
+    std::atomic<bool> gone_{false};     // the X server went away
     std::mutex mutex_;
     std::condition_variable changed_;
     bool shown_ = false;
@@ -360,12 +411,14 @@ private:
 }  // namespace
 
 std::shared_ptr<DisplayX11> DisplayX11::Open(const std::string& displayName, TakeChanged takeChanged,
-                                             ReadScreen readScreen)
+                                             ReadScreen readScreen, LostServer lostServer)
 {
+    // The connection is made and the window created on this thread.
+    PipeSignalHeld held;
     ::Display* dpy = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!dpy)
         return nullptr;
-    auto screen = std::make_shared<X11Screen>(dpy, takeChanged, readScreen);
+    auto screen = std::make_shared<X11Screen>(dpy, takeChanged, readScreen, lostServer);
     if (!screen->Create())
         return nullptr;
     // The display's hold on the screen: letting it go stops the thread.
@@ -381,7 +434,10 @@ std::shared_ptr<DisplayX11> DisplayX11::Open(const std::string& displayName, Tak
 
 namespace macsim {
 
-std::shared_ptr<DisplayX11> DisplayX11::Open(const std::string&, TakeChanged, ReadScreen) { return nullptr; }
+std::shared_ptr<DisplayX11> DisplayX11::Open(const std::string&, TakeChanged, ReadScreen, LostServer)
+{
+    return nullptr;
+}
 
 }  // namespace macsim
 

@@ -33,10 +33,13 @@ constexpr auto kBusyAfter = std::chrono::seconds(1);
 constexpr auto kLookEvery = std::chrono::milliseconds(200);
 
 enum ScriptState { kNoScript, kScriptRunning, kScriptEnded };
+// What ended the run first: its own status stands after a stop signal, not after a failure.
+enum Cause { kNoCause, kSignalCause, kFailureCause };
 
 // What a signal handler touches: lock-free atomics only.
 std::atomic<int> gSignal{0};       // the first stop signal taken, 0 before
-std::atomic<bool> gStop{false};    // a stop signal was taken
+std::atomic<bool> gStop{false};    // a stop signal was taken, or the run failed
+std::atomic<int> gCause{kNoCause};
 std::atomic<pid_t> gHandedTo{0};   // the program the run is handed over to while it runs
 std::atomic<int> gHandedToFd{-1};  // its process descriptor, which never names another process
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
@@ -60,6 +63,9 @@ struct State {
     std::atomic<bool> endAsked{false};
     std::atomic<bool> unanswered{false};  // the end asked for is for want of an answer
     std::atomic<bool> handedOver{false};
+    std::string failure;                   // why the run failed, under mutex
+    Clock::rep failedAt = 0;               // under mutex
+    std::atomic<bool> endTaken{false};     // the main thread began to end the run
     std::atomic<int> work{0};
     std::atomic<int> asking{0};
     std::atomic<int> script{kNoScript};
@@ -96,12 +102,12 @@ const long gQuietSeconds = [] {
     return seconds;
 }();
 
-// Asks the end of the run, once, saying why: for want of an answer (status 3) or for a
-// stop signal (the program's own status stands).
-void AskEnd(const std::string& why, bool unanswered = true)
+// Asks the end of the run, once, saying why: for want of an answer (status 3), for a stop
+// signal (the program's own status stands) or for a failure; false when it was asked before.
+bool AskEnd(const std::string& why, bool unanswered = true)
 {
     if (S().endAsked.exchange(true))
-        return;
+        return false;
     S().unanswered = unanswered;
     if (unanswered)
         std::fprintf(stderr, "macsim: %s; the run ends (status %d)\n", why.c_str(), RunWatch::kUnanswered);
@@ -110,10 +116,23 @@ void AskEnd(const std::string& why, bool unanswered = true)
     std::fflush(stderr);
     Happened();
     EventQueue::Main().Wake();
+    return true;
 }
 
 // The status a process ends with when its run was ended but it did not end it itself.
-int EndedStatus() { return S().unanswered ? RunWatch::kUnanswered : RunWatch::kCancelled; }
+int EndedStatus()
+{
+    if (S().unanswered)
+        return RunWatch::kUnanswered;
+    return gCause == kFailureCause ? RunWatch::kFailed : RunWatch::kCancelled;
+}
+
+// A failed run whose main thread has not begun to end it in time (under the state's lock).
+bool FailedUnreached()
+{
+    return gCause == kFailureCause && !S().endTaken &&
+           Now() - S().failedAt >= Clock::duration(std::chrono::seconds(RunWatch::kReachWithinSeconds)).count();
+}
 
 // A stop signal taken ends the run as its user's cancel would (once: AskEnd asks once).
 void ServeSignal()
@@ -149,6 +168,8 @@ extern "C" void OnStopSignal(int signal)
     if (!PassOn(signal)) {
         int none = 0;
         gSignal.compare_exchange_strong(none, signal);
+        int noCause = kNoCause;
+        gCause.compare_exchange_strong(noCause, kSignalCause);
         gStop = true;
         // The run may have been handed over meanwhile, after HandOver looked for a signal.
         PassOn(signal);
@@ -197,6 +218,12 @@ void Watch()
         if (S().stopped || S().inProcess)
             return;
         ServeSignal();
+        if (FailedUnreached()) {
+            std::fprintf(stderr, "macsim: the program did not begin to end its run within %d seconds; it is stopped\n",
+                         RunWatch::kReachWithinSeconds);
+            std::fflush(nullptr);
+            _exit(RunWatch::kFailed);
+        }
         if (Look()) {
             std::fflush(nullptr);
             _exit(EndedStatus());
@@ -229,7 +256,11 @@ void RunWatch::SetEndHandler(std::function<void()> handler)
 
 int RunWatch::ExitStatus(int status)
 {
-    return S().endAsked && S().unanswered && !S().handedOver ? kUnanswered : status;
+    if (S().handedOver)
+        return status;
+    if (S().endAsked && S().unanswered)
+        return kUnanswered;
+    return gCause == kFailureCause ? kFailed : status;
 }
 
 void RunWatch::WaitBegins()
@@ -259,6 +290,7 @@ void RunWatch::ServeEnd()
         std::lock_guard<std::mutex> lock(S().mutex);
         handler = S().handler;
     }
+    S().endTaken = true;
     if (handler) {
         handler();
         return;
@@ -306,8 +338,9 @@ void RunWatch::EndOnSignals()
 
 bool RunWatch::StopServed()
 {
-    if (!gSignal.load())
+    if (gCause == kNoCause)
         return false;
+    S().endTaken = true;
     ServeSignal();
     return true;
 }
@@ -370,6 +403,37 @@ const char* RunWatch::SignalName(int signal)
     case SIGINT: return "SIGINT";
     case SIGHUP: return "SIGHUP";
     default: return "a signal";
+    }
+}
+
+void RunWatch::EndForFailure(const std::string& why)
+{
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        int none = kNoCause;
+        if (gCause.compare_exchange_strong(none, kFailureCause)) {
+            S().failure = why;
+            S().failedAt = Now();
+        }
+    }
+    gStop = true;
+    // A run already ending (a stop came first) still says it.
+    if (!AskEnd(why, false)) {
+        std::fprintf(stderr, "macsim: %s\n", why.c_str());
+        std::fflush(stderr);
+    }
+    Script::CutShortFromEnvironment();
+}
+
+std::string RunWatch::StopReason()
+{
+    switch (gCause.load()) {
+    case kSignalCause: return std::string("stopped by ") + SignalName(gSignal.load());
+    case kFailureCause: {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        return S().failure;
+    }
+    default: return "";
     }
 }
 

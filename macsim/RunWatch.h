@@ -20,6 +20,11 @@
 // signals do not cut that end short. Where no event loop runs (the program's start, a long
 // step of the main thread), the program looks for a stop itself (StopServed, StopFlag).
 //
+// A run that cannot go on (its display went away: EndForFailure) ends the same way, as a
+// failure: the program ends with kFailed whatever its own status, after saying what became
+// of its work. A main thread that has not begun to end it within kReachWithinSeconds is not
+// waited for: the process ends there, with kFailed.
+//
 // A program that hands its run over to a program it launched (HandOver) stops its script
 // and its watch, passes the stop signals on while that program runs, never after, and ends
 // with that program's status once it has ended. The program it hands over to is launched
@@ -41,13 +46,18 @@ public:
     static constexpr int kUnanswered = 3;
     // The user's cancel: a run stopped by a signal that its program did not end itself.
     static constexpr int kCancelled = 1;
+    // A failure: the run could not go on (EndForFailure).
+    static constexpr int kFailed = 2;
     // A failure: the program a run was handed over to was killed or cannot be waited for.
-    static constexpr int kHandOverFailed = 2;
+    static constexpr int kHandOverFailed = kFailed;
+    // How long a failed run waits for its main thread to come to end it.
+    static constexpr int kReachWithinSeconds = 10;
 
     // The program's way to end a run (main thread, from the event loop, called again each
     // time the loop would wait until the program has ended); null: end the process at once.
     static void SetEndHandler(std::function<void()> handler);
-    // The status a program ends with: kUnanswered once its run was ended, else its own.
+    // The status a program ends with: kUnanswered once its run was ended for want of an
+    // answer, kFailed once it was ended by a failure, else its own.
     static int ExitStatus(int status);
 
     // The event loop (main thread): the main thread waits for events, or stops waiting;
@@ -91,11 +101,19 @@ public:
     static constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
     static const char* SignalName(int signal);
 
-    // Where no event loop serves a stop signal: true when one was taken, its message said
-    // now (once). The end handler is not called; the caller ends what it does.
+    // Any thread: the run cannot go on, for the reason given (said on standard error now);
+    // it ends as a stop does, and as a failure (see above).
+    static void EndForFailure(const std::string& why);
+    // What ended the run first, for the line in which a program says what became of its
+    // work: "stopped by SIGTERM", a failure's reason; empty when neither did.
+    static std::string StopReason();
+
+    // Where no event loop serves a stop: true when a stop signal was taken (its message said
+    // now, once) or the run failed. The end handler is not called; the caller ends what it
+    // does.
     static bool StopServed();
-    // Set once a stop signal is taken (and not passed on): a cancel flag for a long step of
-    // the main thread (a copy) that no event loop interrupts.
+    // Set once a stop signal is taken (and not passed on), or the run failed: a cancel flag
+    // for a long step of the main thread (a copy) that no event loop interrupts.
     static const std::atomic<bool>* StopFlag();
 
     // While one is held, a program this thread launches starts with the stop signals

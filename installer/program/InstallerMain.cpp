@@ -15,11 +15,11 @@
 namespace {
 
 // The end of a run that the install never began: the application's own folders go, and
-// the status is a cancel's (or, for a run nobody answered, the watch's).
+// the status is a cancel's (or the watch's, for a run nobody answered or one that failed).
 int Ended(WYNInstallApp* installer)
 {
     const int status = macsim::RunWatch::ExitStatus(kExitCancelled);
-    installer->SayWhyStopped(status);
+    installer->SayWhyStopped(kExitCancelled);
     delete installer;
     std::fflush(nullptr);
     return status;
@@ -55,7 +55,7 @@ int main()
     // Nothing made yet: a stop taken so far ends the run here.
     if (macsim::RunWatch::StopServed()) {
         WYNInstallApp::SayStopped("Wyn installer", kExitCancelled);
-        return kExitCancelled;
+        return macsim::RunWatch::ExitStatus(kExitCancelled);
     }
     // A resource set the application object cannot use ends the process inside its
     // constructor, after its alert; that is a failed start, not a quiet end. A stop, or a
@@ -63,14 +63,16 @@ int main()
     macsim::RunWatch::SetEndHandler([] { QuitApplicationEventLoop(); });
     macsim::SetExitHandler([] {
         std::fprintf(stderr, "Wyn installer: the resource files of the language cannot be used\n");
+        WYNInstallApp::SayStopped("Wyn installer", kExitFailed);
         std::fflush(nullptr);
         std::exit(macsim::RunWatch::ExitStatus(kExitFailed));
     });
     WYNInstallApp* installer = new WYNInstallApp(ResourceBaseOf(rel).c_str());
     macsim::SetExitHandler(nullptr);
     installer->nLanguage = language;
-    // A headless run that nothing can answer any more ends as a cancel does, and so does a
-    // run stopped by SIGTERM, SIGINT or SIGHUP: what is on screen is cancelled.
+    // A headless run that nothing can answer any more ends as a cancel does, and so do a
+    // run stopped by SIGTERM, SIGINT or SIGHUP and one whose display went away: what is on
+    // screen is cancelled.
     macsim::RunWatch::SetEndHandler([installer] { installer->CancelRun(); });
     if (macsim::RunWatch::StopServed())
         return Ended(installer);

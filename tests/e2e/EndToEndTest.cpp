@@ -3,6 +3,7 @@
 // looks at what the run left behind.
 #include "DownloadTestServer.h"
 #include "LoginItems.h"
+#include "PrivateXServer.h"
 #include "ProductDisc.h"
 #include "TestRoot.h"
 #include "WizardScript.h"
@@ -627,6 +628,18 @@ bool RelaunchCopying()
 
 bool CopyLaunched() { return ReadFile("/run-journal.txt").find("launch\t") != std::string::npos; }
 
+// The installer's message box saying this is up (read by the script into the journal).
+std::function<bool()> BoxSays(const char* text)
+{
+    return [text] { return ReadFile("/run-journal.txt").find(text) != std::string::npos; };
+}
+
+// The line of a run stopped while a box reported a failure that came first.
+std::string StoppedAfterAFailure(const char* signal)
+{
+    return std::string("Wyn installer: stopped by ") + signal + ": the install failed, and nothing of it is installed\n";
+}
+
 // A run stopped before it made anything: not even the registry file, its scratch files or
 // the framework's folder beside the bundle.
 void ExpectNothingMade()
@@ -831,7 +844,9 @@ const EndCase kEndCases[] = {
      [](const Outcome&) { ExpectNothingMade(); }, false, {AtOnce, {SIGTERM}, true}},
     // Answered as its OK would be: the start fails as it does then, and says why.
     {"TermOnTheFatalAlert", {}, [] { return std::string("read-text \"Fatal\" 60\nwait-dialog 99 600\n"); },
-     {"macsim: stopped by SIGTERM", "Wyn installer: the resource files of the language cannot be used"}, 2,
+     {"macsim: stopped by SIGTERM", "Wyn installer: the resource files of the language cannot be used",
+      StoppedAfterAFailure("SIGTERM")},
+     2,
      [](const Outcome&) {
          ExpectNothingInstalled();
          // The framework's folder beside the bundle goes with the failed start.
@@ -839,6 +854,31 @@ const EndCase kEndCases[] = {
      },
      false, {FatalAlertUp, {SIGTERM}},
      [] { fs::remove(HostPath(std::string(Places::kData) + "/Languages/English/Setup.erm")); }},
+    // A stop while a box reports a failure: the failure came first and stands, and the
+    // installer says what became of the install.
+    {"TermOnTheDiskFullBox", {},
+     [] {
+         return UpToSetupType() + On(kSetupType, {"room \"/\" 6000", Click(kSetupType, kNext),
+                                                  "wait-window \"Wyn installer\" 60", "key Return",
+                                                  "wait-gone \"Wyn installer\" 60", "read-text \"Wyn installer\" 60",
+                                                  "wait-dialog 99 600"});
+     },
+     {StoppedAfterAFailure("SIGTERM")}, 2,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         EXPECT_FALSE(KeysWritten());
+     },
+     false, {BoxSays("is full. The installation needs"), {SIGTERM}}},
+    {"IntOnTheCommandFailedBox", {true, false, true, "", false, "exit 3"},
+     [] { return InstallAndHold("read-text \"Wyn installer\" 60\n"); }, {StoppedAfterAFailure("SIGINT")}, 2,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         EXPECT_FALSE(KeysWritten());
+     },
+     false, {BoxSays("The install command failed (status 3)."), {SIGINT}}},
+    {"HupOnTheDamagedArchiveBox", {}, [] { return std::string("read-text \"Wyn installer\" 60\nwait-dialog 99 600\n"); },
+     {StoppedAfterAFailure("SIGHUP")}, 2, [](const Outcome&) { ExpectNothingInstalled(); }, false,
+     {BoxSays("Can't open an archive file."), {SIGHUP}}, [] { WriteFile(Archive(), Damaged(ReadFile(Archive()))); }},
     // The relaunch stops, and its partial copy goes.
     {"TermWhileATwoDiscProgramCopiesItself", {true, true, true, "", false, "", "Typical", 48 << 20},
      [] { return InstallAndHold(); }, {"macsim: stopped by SIGTERM"}, 1,
@@ -903,5 +943,30 @@ TEST_P(RunEnds, SayingWhy)
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, RunEnds, ::testing::ValuesIn(kEndCases),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// The X server of the run's display goes away while the welcome page is up: the run cannot
+// go on, which is a failure, not the user's cancel; it ends the program's way, says so and
+// what became of the install, and leaves no temporary folder behind.
+TEST(EndToEnd, ALostDisplayEndsTheRunAsAFailure)
+{
+    macsimtest::PrivateXServer x;
+    if (x.Name().empty())
+        GTEST_SKIP() << "no X server could be started";
+    std::string archive, error;
+    ASSERT_TRUE(LayProductDisc({}, archive, error)) << error;
+    const ProgramRun run = RunInstaller("read-text \"" + std::string(kWelcomeTitle) + "\" 60\n", "", 60,
+                                       Places::kProgram, RootNamed::Absolute,
+                                       {{"MACSIM_DISPLAY", "x11"}, {"DISPLAY", x.Name()}},
+                                       {WelcomeRead, {}, false, false, [&x] { x.Kill(); }});
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.status, 2) << run.errors;
+    const std::string lost = "the X server of the display \"" + x.Name() + "\" went away";
+    for (const std::string& said :
+         {"macsim: " + lost + "\n",
+          "Wyn installer: " + lost + ": the install was cancelled, and nothing of it is installed\n"})
+        EXPECT_NE(run.errors.find(said), std::string::npos) << said << "\n---\n" << run.errors;
+    ExpectNothingInstalled();
+    EXPECT_FALSE(fs::exists(HostPath(std::string(Places::kDisc) + "/Temp")));
+}
 
 }  // namespace

@@ -47,6 +47,15 @@ public:
     // again.
     void Pause() { kill(pid_, SIGSTOP); }
     void Resume() { kill(pid_, SIGCONT); }
+    // The server goes away at once, paused or not: its clients' connections close.
+    void Kill()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
 
 private:
     // The number the server writes once it accepts connections; "" when it ends first or

@@ -27,9 +27,13 @@
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <set>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -216,6 +220,62 @@ TEST_F(X11Test, TheScreenIsLetGoWhileTheXServerAnswersNothing)
     letGo.get();
     EXPECT_TRUE(done) << "the screen waited on the X server";
     EXPECT_FALSE(macsim::Display::Get().IsX11());
+}
+
+// The threads of this process.
+std::set<pid_t> Threads()
+{
+    std::set<pid_t> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        threads.insert(pid_t(std::stol(task.path().filename().string())));
+    return threads;
+}
+
+// A write to a connection whose server has gone raises SIGPIPE on the thread that wrote, the
+// screen's; a server killed while that thread writes to it does so whenever the kill falls
+// between the thread's look at the connection and its write. That signal ends nothing: the
+// write fails, and the program goes on.
+TEST_F(X11Test, AWriteToAServerThatWentAwayEndsNothing)
+{
+    macsimtest::PrivateXServer server;
+    if (server.Name().empty())
+        GTEST_SKIP() << "no X server could be started";
+    const std::set<pid_t> before = Threads();
+    ASSERT_TRUE(macsim::Display::Get().UseX11(server.Name()));
+    ASSERT_TRUE(macsim::Display::Get().WaitUntilShown(5000));
+    for (pid_t thread : Threads())
+        if (!before.count(thread))
+            syscall(SYS_tgkill, getpid(), thread, SIGPIPE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(macsim::Display::Get().IsX11());
+    macsim::Display::Get().UseHeadless();
+}
+
+// A screen in use whose server goes away ends the run as a failure, the program's way: the
+// event loop serves the end (here, with no end handler, the process ends with status 2)
+// instead of the screen's thread ending the process.
+TEST_F(X11Test, AServerThatGoesAwayEndsTheRunAsAFailure)
+{
+    // The process ends: in a copy of the test program of its own, free of earlier tests' threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    macsimtest::PrivateXServer server;
+    if (server.Name().empty())
+        GTEST_SKIP() << "no X server could be started";
+    EXPECT_EXIT(
+        {
+            macsim::Display::Get().UseX11(server.Name());
+            macsim::Display::Get().WaitUntilShown(5000);
+            server.Kill();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline) {
+                EventRef event = nullptr;
+                if (ReceiveNextEvent(0, nullptr, 0.05, true, &event) == noErr)
+                    ReleaseEvent(event);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(2), "macsim: the X server of the display \":[0-9]+\" went away");
 }
 
 AEDesc FolderDesc(const char* path)
