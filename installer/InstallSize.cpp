@@ -2,11 +2,8 @@
 #include "WYNInstallApp.h"
 
 #include "DestinationCheck.h"
-#include "InstallText.h"
 #include "VolumeSpace.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {

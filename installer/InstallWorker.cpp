@@ -134,7 +134,8 @@ void WYNInstallApp::FailForRoom(int error, const WYNString& target, int64_t step
     double needed = 0;
     if (stepBytes >= 0) {
         // The old file stays until the new one is whole: the new one needs its own blocks.
-        needed = std::ceil(double(stepBytes) / std::max(block, 1.0)) * std::max(block, 1.0) - room;
+        block = std::max(block, 1.0);
+        needed = std::ceil(double(stepBytes) / block) * block - room;
     } else {
         // What is missing: the rest of the install, less the room still left.
         int64_t written = 0;
