@@ -1,6 +1,7 @@
-// The startup volume fills at the install's last steps, the registry's and the uninstall
-// log's: the box asks for so many bytes more, and a volume given that much more lets the
-// step pass, on a volume counted in bytes as on one counted in blocks.
+// The install's last steps, the registry's and the uninstall log's, run whole: a startup
+// volume that fills at either asks for so many bytes more, and given that much more lets
+// the step pass, on a volume counted in bytes as on one counted in blocks; a log whose
+// saving was cut short leaves the next install nothing of it.
 #include "MountTable.h"
 #include "ProductDisc.h"
 #include "TestRoot.h"
@@ -48,21 +49,6 @@ void CountInBlocks(UInt32 block)
 {
     WriteFile("/.macsim-mounts", "/dev/disk0\t/\tfixed\t-\t" + std::to_string(block) + "\n/dev/disk1\t" +
                                      Places::kDisc + "\tremovable\n");
-}
-
-// What the files below a folder hold on its volume: a hidden companion holds its resource
-// fork, not its header.
-UInt64 HeldBelow(const std::string& macFolder)
-{
-    UInt64 held = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(HostPath(macFolder))) {
-        if (!entry.is_regular_file() || entry.is_symlink())
-            continue;
-        const UInt64 size = entry.file_size();
-        const bool companion = entry.path().filename().string().rfind(".~side~.", 0) == 0;
-        held += companion ? (size > 32 ? size - 32 : 0) : size;
-    }
-    return held;
 }
 
 // The bytes a disk-full box asks for ("813 bytes", "1 byte", "4.00 KB"); 0 for another text.
@@ -139,5 +125,19 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, LastStepsRoom, ::testing::Values(1u, 64u),
                          [](const ::testing::TestParamInfo<UInt32>& info) {
                              return "BlocksOf" + std::to_string(info.param);
                          });
+
+// A run killed while it saved the log left its scratch file in the destination: the next
+// install takes it away, and the destination holds what a clean install holds.
+TEST(LastSteps, TheNextInstallTakesAwayTheScratchFileOfALogCutShort)
+{
+    std::string archive, error;
+    ASSERT_TRUE(LayProductDisc({}, archive, error)) << error;
+    const std::string scratch = std::string(Places::kDestination) + "/.uninstallinfos.log.unsaved-Ab3xYz";
+    WriteFile(scratch, "files 2\n/Applications/E2E Product/MacOnly");
+    const ProgramRun run = RunInstaller(TypicalInstall(), "", 120);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(fs::exists(HostPath(scratch)));
+    EXPECT_EQ(ReadUninstallLog(Places::kDestination).files.count(scratch), 0u);
+}
 
 }  // namespace
