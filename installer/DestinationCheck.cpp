@@ -54,8 +54,12 @@ WYNString FormatSizeText(const WYNInstallApp& app, double bytes)
     WCHAR units[4][kSizeUnitSize];
     for (int i = 0; i < 4; ++i)
         SBCSToUnicode(app.szSizeUnits[i], units[i], kSizeUnitSize);
+    // Only a single byte needs the singular, so its text is looked up only then.
+    WYNString oneByte;
+    if (bytes >= 1 && bytes < 2)
+        oneByte.LoadString(kOneByteUnit);
     WCHAR text[kFolderBufferSize] = {};
-    FormatSize(bytes, text, kFolderBufferSize, units[0], units[1], units[2], units[3]);
+    FormatSize(bytes, text, kFolderBufferSize, units[0], units[1], units[2], units[3], oneByte);
     return WYNString(text);
 }
 

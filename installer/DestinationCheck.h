@@ -16,7 +16,8 @@ bool IsDestinationPath(const WYNString& path);
 // as slashes, runs of them single, no trailing one ("/" stays).
 WYNString SlashFolder(const WYNString& folder);
 
-// A byte count in the size units of the installer's language.
+// A byte count in the size units of the installer's language (a single byte in the
+// singular when the language has one).
 WYNString FormatSizeText(const WYNInstallApp& app, double bytes);
 
 // Next on a destination page, once the page has stored its choices: the destination must

@@ -1,11 +1,9 @@
 // How much an install writes, which archive parts it needs, and how much room there is.
 #include "WYNInstallApp.h"
 
-#include "InstallText.h"
+#include "DestinationCheck.h"
 #include "VolumeSpace.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -91,33 +89,26 @@ void WYNInstallApp::CalcTotalInstallSize()
     nInstallSize = total;
 }
 
-int WYNInstallApp::GetFreeSpaceFromPath(const WCHAR* path, char* text, size_t textSize,
-                                        double* bytes)
+int WYNInstallApp::GetFreeSpaceFromPath(const WCHAR* path, char* text, size_t textSize, double* bytes,
+                                        double* blockSize)
 {
     std::string folder = WYNString(path).Left(kFolderBufferSize - 1).ToString();
     for (char& c : folder)
         c = c == '\\' ? '/' : c;
     // A folder not made yet is measured on the volume of its nearest existing parent, up
     // to the root itself.
-    double free = 0;
-    while (!VolumeFreeBytes(folder, free)) {
+    double free = 0, block = 0;
+    while (!VolumeFreeBytes(folder, free, &block)) {
         const size_t slash = folder.find_last_of('/');
         if (slash == std::string::npos || folder == "/")
             return 0;
         folder.resize(slash == 0 ? 1 : slash);
     }
-    WCHAR units[4][kSizeUnitSize];
-    for (int i = 0; i < 4; ++i) {
-        WYNString unit(szSizeUnits[i]);
-        std::memset(units[i], 0, sizeof units[i]);
-        std::memcpy(units[i], static_cast<const WCHAR*>(unit),
-                    sizeof(WCHAR) * size_t(std::min(unit.GetLength(), kSizeUnitSize - 1)));
-    }
-    WCHAR formatted[64] = {};
-    FormatSize(free, formatted, 64, units[0], units[1], units[2], units[3]);
     if (text && textSize > 0)
-        WYNString(formatted).ToSBCS(text, int(textSize));
+        FormatSizeText(*this, free).ToSBCS(text, int(textSize));
     if (bytes)
         *bytes = free;
+    if (blockSize)
+        *blockSize = block;
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "DestinationCheck.h"
 #include "ExtractPool.h"
 #include "Files.h"
+#include "InstallText.h"
 #include "Posix.h"
 #include "RunParts.h"
 #include "RunWatch.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -55,6 +57,19 @@ WYNString VolumeName(std::string folder)
         FSGetVolumeInfo(spec.vRefNum, 0, nullptr, kFSVolInfoNone, nullptr, &name, nullptr) != noErr)
         return WYNString();
     return WYNString(std::u16string(reinterpret_cast<const char16_t*>(name.unicode), name.length).c_str());
+}
+
+// Why the registry script could not be saved, by the errno it failed with: another
+// program kept the file past the wait, or it could not be written.
+WYNString RegistryFailureText(int cause)
+{
+    if (cause != EWOULDBLOCK)
+        return Formatted(118, WYNString());
+    WYNString text;
+    text.LoadString(kRegistryBusyText);
+    return text.IsEmpty() ? WYNString(u"The installer's settings are in use by another program, so nothing was "
+                                      u"installed. Please try again when it has finished.")
+                          : text;
 }
 
 }  // namespace
@@ -111,23 +126,31 @@ void WYNInstallApp::Fail(int error, const WYNString& text)
     bInstallDone.store(1, std::memory_order_release);
 }
 
-void WYNInstallApp::FailForRoom(int error, const WYNString& target)
+void WYNInstallApp::FailForRoom(int error, const WYNString& target, int64_t stepBytes)
 {
-    // What is missing: the rest of the install, less the room still left.
-    int64_t written = 0;
-    for (int i = 0; i < aInstalledFiles.GetSize(); ++i) {
-        struct stat st;
-        if (macsim::lstat(aInstalledFiles[i], &st) == 0 && S_ISREG(st.st_mode))
-            written += st.st_size;
-    }
-    double room = 0;
-    if (!GetFreeSpaceFromPath(target, nullptr, 0, &room))
+    double room = 0, block = 1;
+    if (!GetFreeSpaceFromPath(target, nullptr, 0, &room, &block))
         room = 0;
-    const double needed = std::max(double(nInstallSize - written) - room, 1.0);
+    double needed = 0;
+    if (stepBytes >= 0) {
+        // The old file stays until the new one is whole: the new one needs its own blocks.
+        block = std::max(block, 1.0);
+        needed = std::ceil(double(stepBytes) / block) * block - room;
+    } else {
+        // What is missing: the rest of the install, less the room still left.
+        int64_t written = 0;
+        for (int i = 0; i < aInstalledFiles.GetSize(); ++i) {
+            struct stat st;
+            if (macsim::lstat(aInstalledFiles[i], &st) == 0 && S_ISREG(st.st_mode))
+                written += st.st_size;
+        }
+        needed = double(nInstallSize - written) - room;
+    }
     if (!szSizeUnits[0][0])
         InitSup();
     const WYNString volume = VolumeName(target.ToString());
-    const WYNString size = FormatSizeText(*this, needed);
+    // The user gives the volume what the box asks for: the figure is never rounded down.
+    const WYNString size = FormatSizeText(*this, SizeShownAtLeast(std::max(needed, 1.0)));
     WYNString text;
     text.Format(kDiskFullText, static_cast<const WCHAR*>(volume), static_cast<const WCHAR*>(size));
     if (text.IsEmpty())
@@ -272,11 +295,12 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     // keys cannot be written.
     if (!WaitWhilePaused())
         return Fail(kInstallCancelled, WYNString());
-    if (!InstallRegKeys())
-        return errno == ENOSPC ? FailForRoom(kInstallRegistryFailed, RegistryFolder())
-                               : Fail(kInstallRegistryFailed, Formatted(118, WYNString()));
-    if (!WriteUninstallLog())
-        return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, strDestination)
+    int64_t textBytes = 0;
+    if (!InstallRegKeys(&textBytes))
+        return errno == ENOSPC ? FailForRoom(kInstallRegistryFailed, RegistryFolder(), textBytes)
+                               : Fail(kInstallRegistryFailed, RegistryFailureText(errno));
+    if (!WriteUninstallLog(&textBytes))
+        return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, strDestination, textBytes)
                                : Fail(kInstallCopyFailed, u"The uninstall log could not be written, so nothing was installed.");
     bInstallDone.store(1, std::memory_order_release);
 }

@@ -159,7 +159,8 @@ bool WYNInstallApp::OpenKeyPath(const char* keyPath, bool create, int64_t* key,
     if (root != HKEY_CLASSES_ROOT && root != HKEY_LOCAL_MACHINE)
         return false;
     HKEY current = root;
-    const size_t below = cut + 1;  // where the path below the root begins
+    // Where the path below the root begins; a root alone has none.
+    const size_t below = cut == std::string::npos ? text.size() : cut + 1;
     while (cut != std::string::npos) {
         const size_t next = text.find('\\', cut + 1);
         const std::string component =
@@ -180,8 +181,10 @@ bool WYNInstallApp::OpenKeyPath(const char* keyPath, bool create, int64_t* key,
     return true;
 }
 
-int WYNInstallApp::InstallRegKeys()
+int WYNInstallApp::InstallRegKeys(int64_t* textBytes)
 {
+    if (textBytes)
+        *textBytes = 0;
     if (config.useRegistryFile && config.deleteRegistryFile && !strRegFile.IsEmpty())
         WYNDeleteRegBase(strRegFile);
     // The whole script is one change of the shared file: another installer's keys land
@@ -191,7 +194,7 @@ int WYNInstallApp::InstallRegKeys()
     std::vector<RegChange> changes;
     std::vector<std::string> uninstallKeys;
     const bool written = WriteRegKeys(changes, uninstallKeys);
-    if (WYNRegEndChanges(written, RegistryBase()) != 0 || !written) {
+    if (WYNRegEndChanges(written, RegistryBase(), textBytes) != 0 || !written) {
         if (!written)
             errno = 0;  // refused, not for want of room
         return 0;
@@ -248,10 +251,13 @@ bool WYNInstallApp::RemoveRegKeys()
         return true;
     if (WYNRegBeginChanges(RegistryBase()) != 0)
         return false;
+    bool undone = true;
     for (auto change = aRegChanges.rbegin(); change != aRegChanges.rend(); ++change) {
-        HKEY key = 0;
-        if (WYNRegOpenKeyEx(HKEY(change->root), change->path.c_str(), 0, 9, &key, RegistryBase()) != 0)
-            continue;
+        // A value set on a root section has no path: the section is its key.
+        HKEY key = HKEY(change->root);
+        if (!change->path.empty() &&
+            WYNRegOpenKeyEx(HKEY(change->root), change->path.c_str(), 0, 9, &key, RegistryBase()) != 0)
+            continue;  // the key is gone, and what this install put in it with it
         std::string now;
         if (change->name.empty()) {
             // A key made here goes when nothing is left in it: no value, no key below.
@@ -260,16 +266,18 @@ bool WYNInstallApp::RemoveRegKeys()
             if (WYNRegEnumValue(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr, RegistryBase()) != 0)
                 WYNRegDeleteKey(HKEY(change->root), change->path.c_str(), RegistryBase());
         } else if (ReadValue(key, change->name.c_str(), RegistryBase(), now) && now == change->after) {
-            if (change->existed)
-                WYNRegSetValueEx(key, change->name.c_str(), 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(change->before.c_str()),
-                                 DWORD(change->before.size() + 1), RegistryBase());
-            else
-                WYNRegDeleteValue(key, change->name.c_str(), RegistryBase());
+            const LONG result =
+                change->existed ? WYNRegSetValueEx(key, change->name.c_str(), 0, REG_SZ,
+                                                   reinterpret_cast<const BYTE*>(change->before.c_str()),
+                                                   DWORD(change->before.size() + 1), RegistryBase())
+                                : WYNRegDeleteValue(key, change->name.c_str(), RegistryBase());
+            undone = undone && result == 0;
         }
         WYNRegCloseKey(key, RegistryBase());
     }
-    if (WYNRegEndChanges(true, RegistryBase()) != 0)
+    // What was undone is kept even when something was not; the changes stay listed, so a
+    // later undo finds the rest (those already undone no longer match what was written).
+    if (WYNRegEndChanges(true, RegistryBase()) != 0 || !undone)
         return false;
     aRegChanges.clear();
     return true;

@@ -28,8 +28,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -132,15 +135,50 @@ std::vector<std::string> Entries(const InstalledFiles& list)
     return out;
 }
 
+// The log's new text is written beside it under this name, with mkstemp's six random
+// characters after it, and renamed over it.
+const char kScratchTail[] = ".unsaved-";
+constexpr size_t kScratchRandom = 6;
+
+// A writer killed between making its scratch file and renaming it leaves the file behind,
+// where no log lists it. Each writer holds a lock on its scratch file for as long as it is
+// there, which its end lets go however it comes, so one found unlocked is such a leftover.
+void RemoveLeftScratch(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash), prefix = path.substr(slash + 1) + kScratchTail;
+    DIR* dir = macsim::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> left;
+    while (struct dirent* entry = macsim::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + kScratchRandom && name.compare(0, prefix.size(), prefix) == 0)
+            left.push_back(folder + "/" + name);
+    }
+    macsim::closedir(dir);
+    for (const std::string& file : left) {
+        const int fd = macsim::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            macsim::unlink(file.c_str());
+        if (fd >= 0)
+            close(fd);
+    }
+}
+
 // Writes the text beside path under a fresh name and renames it over path, so a reader
 // sees the old log or the new one, never a part.
 bool ReplaceFile(const std::string& path, const std::string& text)
 {
-    std::string temporary = path + ".XXXXXX";
+    RemoveLeftScratch(path);
+    std::string temporary = path + kScratchTail + std::string(kScratchRandom, 'X');
     const int fd = macsim::mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    bool ok = fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0;
+    // A copy of the descriptor keeps the lock past the close that tells how the writing went,
+    // until the file is renamed or removed.
+    const int held = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    bool ok = held >= 0 && flock(held, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0;
     for (size_t done = 0; ok && done < text.size();) {
         const ssize_t n = macsim::write(fd, text.data() + done, text.size() - done);
         ok = n > 0;
@@ -148,10 +186,14 @@ bool ReplaceFile(const std::string& path, const std::string& text)
     }
     int cause = errno;
     ok = close(fd) == 0 && ok;
-    if (ok && macsim::rename(temporary.c_str(), path.c_str()) == 0)
+    if (ok && macsim::rename(temporary.c_str(), path.c_str()) == 0) {
+        close(held);
         return true;
+    }
     cause = ok ? errno : cause;
     macsim::unlink(temporary.c_str());
+    if (held >= 0)
+        close(held);
     errno = cause;  // a full disk is told from other failures
     return false;
 }
@@ -164,18 +206,15 @@ bool WYNInstallApp::CreateUninstallLog()
     return ComposeUninstallLog(path, text) && (path.empty() || ReplaceFile(path, text));
 }
 
-bool WYNInstallApp::WriteUninstallLog()
+bool WYNInstallApp::WriteUninstallLog(int64_t* textBytes)
 {
     std::string path, text;
     if (config.updateMode || !ComposeUninstallLog(path, text))
         return config.updateMode;
-    if (!path.empty() && !ReplaceFile(path, text)) {
-        // The log is part of what the install asks room for.
-        const int cause = errno;
-        nInstallSize += int64_t(text.size());
-        errno = cause;
+    if (textBytes)
+        *textBytes = int64_t(text.size());
+    if (!path.empty() && !ReplaceFile(path, text))
         return false;
-    }
     m_uninstallLogWritten.store(true, std::memory_order_release);
     return true;
 }

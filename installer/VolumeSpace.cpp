@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-bool VolumeFreeBytes(const std::string& folder, double& bytes)
+bool VolumeFreeBytes(const std::string& folder, double& bytes, double* blockSize)
 {
     struct stat st;
     struct macsim::statfs volume;
@@ -13,5 +13,7 @@ bool VolumeFreeBytes(const std::string& folder, double& bytes)
         macsim::statfs(folder.c_str(), &volume) != 0)
         return false;
     bytes = double(volume.f_bavail) * double(volume.f_bsize);
+    if (blockSize)
+        *blockSize = double(volume.f_bsize);
     return true;
 }

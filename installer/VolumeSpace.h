@@ -4,6 +4,7 @@
 
 #include <string>
 
-// Bytes free to this user on the volume of an existing folder (a simulated path); false
-// when the folder cannot be measured.
-bool VolumeFreeBytes(const std::string& folder, double& bytes);
+// Bytes free to this user on the volume of an existing folder (a simulated path), and,
+// when asked, the bytes of the blocks they are counted in; false when the folder cannot be
+// measured.
+bool VolumeFreeBytes(const std::string& folder, double& bytes, double* blockSize = nullptr);

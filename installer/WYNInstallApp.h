@@ -33,7 +33,7 @@ enum : int { kErrorTextSize = 2000, kFolderBufferSize = 260, kSizeUnitSize = 30 
 
 // String resources of the install's own messages (with a text of their own when a
 // product's strings lack them).
-enum : UINT { kDiskFullText = 160, kRemovingText = 161 };
+enum : UINT { kDiskFullText = 160, kRemovingText = 161, kOneByteUnit = 162, kRegistryBusyText = 163 };
 
 // nInstallError.
 enum : int {
@@ -198,11 +198,13 @@ public:
     // key path, when a value put in holds a '\' (it would add keys to the path).
     bool FormatRegString(WYNString& out, const WCHAR* in, bool keyPath = false) const;
     // Writes the registry script, all of it or nothing: 1, or 0 when a key or value
-    // failed or the keys could not be saved (errno ENOSPC: the disk is full).
-    int InstallRegKeys();
+    // failed or the keys could not be saved (errno ENOSPC: the disk is full; EWOULDBLOCK:
+    // another program kept the registry file). textBytes, when given, gets the size of the
+    // registry file's new text, the room its saving needs.
+    int InstallRegKeys(int64_t* textBytes = nullptr);
     // Undoes what InstallRegKeys wrote: its values get back what they held before (those
     // another writer changed since are left), and the keys it made go once empty. False
-    // when the registry file could not be changed.
+    // when the registry file could not be changed or a value could not be given back.
     bool RemoveRegKeys();
     // Pre-fills the company, the user name and the destination from an earlier install.
     void RetrieveCurrentRegKeyValues();
@@ -221,9 +223,9 @@ public:
     // could not be written. Nothing is written when no worker ran or there is no destination.
     bool CreateUninstallLog();
     // The install's last step, outside update mode: the log written now, so that a run
-    // never goes through without it. False (errno ENOSPC for a full disk, its size then
-    // counted in nInstallSize) when it could not be written.
-    bool WriteUninstallLog();
+    // never goes through without it. False (errno ENOSPC for a full disk) when it could
+    // not be written; textBytes, when given, then gets the size of its text.
+    bool WriteUninstallLog(int64_t* textBytes = nullptr);
     // Once per process: the uninstall log (outside update mode), closing the archive, and,
     // unless deferred, removing the temporary files.
     void BeforeQuit(bool removeTemporaryFiles = true);
@@ -262,8 +264,10 @@ public:
     // of the custom setup page, every other type's by the configuration's own flags.
     bool IsGroupChosen(const InstallType* type, const Groupe* group) const;
     // The free space of the volume that will hold path (the nearest existing folder on
-    // it): as text (UTF-8, textSize bytes) and bytes. 0 when nothing could be measured.
-    int GetFreeSpaceFromPath(const WCHAR* path, char* text, size_t textSize, double* bytes);
+    // it): as text (UTF-8, textSize bytes) and bytes, and the bytes of the blocks it is
+    // counted in. 0 when nothing could be measured.
+    int GetFreeSpaceFromPath(const WCHAR* path, char* text, size_t textSize, double* bytes,
+                             double* blockSize = nullptr);
 
     // ---- Fields ----
     InstalledFiles aInstalledFolders;  // target of every installed configuration folder
@@ -374,8 +378,10 @@ private:
     int PostRequest(int kind, int style, const WYNString& text);
     bool WaitWhilePaused() const;
     void Fail(int error, const WYNString& text);
-    // Fails for a write the volume of target had no room for: the disk-full message.
-    void FailForRoom(int error, const WYNString& target);
+    // Fails for a write the volume of target had no room for: the disk-full message, with
+    // what is missing for the rest of the install, or, given stepBytes, for a file of that
+    // size written whole beside the one it replaces.
+    void FailForRoom(int error, const WYNString& target, int64_t stepBytes = -1);
 
     void RemoveTemporaryFiles();
     // In the relaunched copy of a multi-disc install, at quit: starts the product's cleaner

@@ -575,8 +575,10 @@ LONG WYNRegBeginChanges(const WCHAR* baseName)
     return changes.held.emplace(base, HeldChanges::Held{std::move(file), std::move(text)}).second ? 0 : -1;
 }
 
-LONG WYNRegEndChanges(bool commit, const WCHAR* baseName)
+LONG WYNRegEndChanges(bool commit, const WCHAR* baseName, int64_t* textBytes)
 {
+    if (textBytes)
+        *textBytes = 0;
     HeldChanges::Held held;
     {
         HeldChanges& changes = HeldChanges::Get();
@@ -587,7 +589,10 @@ LONG WYNRegEndChanges(bool commit, const WCHAR* baseName)
         held = std::move(it->second);
         changes.held.erase(it);
     }
-    if (commit && held.text != held.file->Text())
+    if (commit && held.text != held.file->Text()) {
+        if (textBytes)
+            *textBytes = int64_t(held.text.size());
         held.file->SetText(std::move(held.text));
+    }
     return held.file->CloseRegBase() ? 0 : -1;
 }

@@ -271,7 +271,9 @@ TEST(Registry, ASeriesOfChangesLandsWholeOrNotAtAll)
     ASSERT_EQ(0, flock(folder, LOCK_EX | LOCK_NB));
     RegBaseFile::SetLockWaitMs(20);
     EXPECT_EQ(-1, Set(other, "late", "no"));
+    errno = 0;
     EXPECT_EQ(-1, WYNRegBeginChanges());
+    EXPECT_EQ(EWOULDBLOCK, errno);  // told from a file that cannot be written
     RegBaseFile::SetLockWaitMs(10000);
     close(folder);
     EXPECT_EQ(before, RegText());
@@ -284,15 +286,18 @@ TEST(Registry, ASeriesOfChangesLandsWholeOrNotAtAll)
     EXPECT_EQ(whole, RegText());
     EXPECT_EQ("Path=/Applications/Product;", Values(product));
 
-    // A disk without the room for the new text: it says so, and the file stays whole.
+    // A disk without the room for the new text: it says so and how large the text is, and
+    // the file stays whole.
     ASSERT_EQ(0, macsim::MountTable::SetCapacity("/", 1 << 20));
     ASSERT_EQ(0, macsim::MountTable::SetFreeSpace("/", 16));
     ASSERT_EQ(0, WYNRegBeginChanges());
     ASSERT_EQ(0, Set(product, "More", "data"));
     errno = 0;
-    EXPECT_EQ(-1, WYNRegEndChanges(true));
+    int64_t textBytes = 0;
+    EXPECT_EQ(-1, WYNRegEndChanges(true, nullptr, &textBytes));
     EXPECT_EQ(ENOSPC, errno);
     EXPECT_EQ(whole, RegText());
+    EXPECT_EQ(int64_t(whole.size() + std::strlen("More:data\r\n")), textBytes);
 }
 
 // Only a key with no key below it goes, its values with it; an unmarked key of an older

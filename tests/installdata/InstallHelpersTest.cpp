@@ -97,15 +97,49 @@ TEST(InstallHelpers, FormatSize)
         {1073741825, "1.00 GB"},
         {5.5 * 1073741824.0, "5.50 GB"},
         {-3, "0 B"},
+        {1, "1 byte"},  // the singular, where the language has one
+        {1.5, "1 byte"},
+        {2, "2 B"},
     };
     for (const auto& c : cases) {
         WCHAR out[32];
-        FormatSize(c.bytes, out, 32, u"B", u"KB", u"MB", u"GB");
+        FormatSize(c.bytes, out, 32, u"B", u"KB", u"MB", u"GB", u"byte");
         EXPECT_EQ(Utf8(out), c.text) << c.bytes;
     }
+    WCHAR plural[32];
+    FormatSize(1, plural, 32, u"B", u"KB", u"MB", u"GB", u"");
+    EXPECT_EQ(Utf8(plural), "1 B");
     WCHAR small[5];
     FormatSize(1048577, small, 5, u"B", u"KB", u"MB", u"GB");
     EXPECT_EQ(Utf8(small), "1.00");
+}
+
+// A figure the reader is to give in full is written no smaller than it is: giving what the
+// text says always gives enough.
+TEST(InstallHelpers, SizeShownAtLeast)
+{
+    const struct {
+        double bytes;
+        const char* text;
+    } cases[] = {
+        {0, "0 B"},
+        {0.2, "1 B"},
+        {813, "813 B"},
+        {1024, "1024 B"},
+        {1025, "1.01 KB"},         // 1034.24 bytes, not the 1.00 KB of rounding to the nearest
+        {1034, "1.01 KB"},
+        {1035, "1.02 KB"},
+        {1048575, "1024.00 KB"},
+        {1048577, "1.01 MB"},
+        {5.5 * 1073741824.0, "5.50 GB"},
+    };
+    for (const auto& c : cases) {
+        const double shown = SizeShownAtLeast(c.bytes);
+        EXPECT_GE(shown, c.bytes);
+        WCHAR out[32];
+        FormatSize(shown, out, 32, u"B", u"KB", u"MB", u"GB");
+        EXPECT_EQ(Utf8(out), c.text) << c.bytes;
+    }
 }
 
 TEST(InstallHelpers, GetSiteFromUrl)

@@ -133,23 +133,25 @@ TEST_F(InstallSize, FreeSpaceOfTheVolumeOfTheNearestExistingFolder)
         int result;
         double bytes;
         const char* text;
+        double block;
     } cases[] = {
-        {u"/Applications/Old", 1, 123392, "120.50 KB"},  // whole blocks of 512 bytes
-        {u"/Applications/New/Deeper/Still", 1, 123392, "120.50 KB"},
-        {u"/NotThereYet", 1, 123392, "120.50 KB"},  // directly under the root
-        {u"/", 1, 123392, "120.50 KB"},
-        {u"/Applications/Old/x/inside", 1, 123392, "120.50 KB"},  // a file is no folder
-        {u"/Volumes/Big/Stuff", 1, 5368709120.0, "5.00 GB"},
-        {u"/Volumes/Big/New\\Folder", 1, 5368709120.0, "5.00 GB"},
-        {u"relative", 0, -1, "untouched"},
-        {u"", 0, -1, "untouched"},
+        {u"/Applications/Old", 1, 123392, "120.50 KB", 512},  // whole blocks of 512 bytes
+        {u"/Applications/New/Deeper/Still", 1, 123392, "120.50 KB", 512},
+        {u"/NotThereYet", 1, 123392, "120.50 KB", 512},  // directly under the root
+        {u"/", 1, 123392, "120.50 KB", 512},
+        {u"/Applications/Old/x/inside", 1, 123392, "120.50 KB", 512},  // a file is no folder
+        {u"/Volumes/Big/Stuff", 1, 5368709120.0, "5.00 GB", 4096},
+        {u"/Volumes/Big/New\\Folder", 1, 5368709120.0, "5.00 GB", 4096},
+        {u"relative", 0, -1, "untouched", -1},
+        {u"", 0, -1, "untouched", -1},
     };
     for (const auto& c : cases) {
         char text[64] = "untouched";
-        double bytes = -1;
+        double bytes = -1, block = -1;
         const std::string path = WYNString(c.path).ToString();
-        EXPECT_EQ(install.GetFreeSpaceFromPath(c.path, text, sizeof text, &bytes), c.result) << path;
+        EXPECT_EQ(install.GetFreeSpaceFromPath(c.path, text, sizeof text, &bytes, &block), c.result) << path;
         EXPECT_EQ(bytes, c.bytes) << path;
+        EXPECT_EQ(block, c.block) << path;
         EXPECT_STREQ(text, c.text) << path;
     }
 }

@@ -53,6 +53,8 @@ inline WYNString TestStrings(UINT id)
     case 154: return WYNString("No %s found (%s, %s).");
     case 155: return WYNString("The folder %s is not valid.");
     case 160: return WYNString("Disk %s is full: %s more needed.");
+    case 162: return WYNString("byte");
+    case 163: return WYNString("The registry is busy.");
     default: return WYNString();
     }
 }

@@ -7,11 +7,14 @@
 #include "MyWYNThread.h"
 #include "Posix.h"
 #include "ProductWriter.h"
+#include "RegBaseFile.h"
+#include "WYNRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <filesystem>
 #include <functional>
@@ -99,6 +102,24 @@ struct Worker : InstallerTest {
     }
 
     std::string ErrorText() const { return WYNString(install.szErrorText).ToString(); }
+
+    // The registry's folder, locked as another program changing the registry holds it.
+    int heldRegistry = -1;
+    void HoldTheRegistry()
+    {
+        const std::string folder = RegistryFile().substr(0, RegistryFile().rfind('/'));
+        std::filesystem::create_directories(HostPath(folder));
+        heldRegistry = open(HostPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(flock(heldRegistry, LOCK_EX | LOCK_NB), 0);
+        RegBaseFile::SetLockWaitMs(50);
+    }
+    void TearDown() override
+    {
+        if (heldRegistry >= 0)
+            close(heldRegistry);
+        RegBaseFile::SetLockWaitMs(10000);
+        InstallerTest::TearDown();
+    }
 };
 
 TEST_F(Worker, InstallsTheSetupTypeAndWritesTheKeys)
@@ -323,6 +344,57 @@ TEST_F(Worker, AFullDiskIsReportedAsSuchAndUndoneWhole)
     }
 }
 
+// The volume fills at the registry step or at the uninstall log's: the box asks for what
+// that step writes beyond the room left, in whole blocks where the room is counted in them,
+// never for the rest of the product.
+TEST_F(Worker, AFullDiskAtTheLastStepsAsksForWhatTheStepNeeds)
+{
+    const char* const kLog = "/Applications/Demo/.uninstallinfos.log";
+    auto room = [] {
+        macsim::VolumeSpace space;
+        EXPECT_EQ(macsim::MountTable::Space(macsim::MountTable::VolumeOfPath("/"), space), 0);
+        return SInt64(space.freeBlocks * space.blockSize);
+    };
+    auto undo = [&] {
+        install.UndoInstall();
+        WYNDeleteRegBase();
+        macsim::unlink(kLog);
+        install.bInstallDone = 0;
+    };
+    ASSERT_EQ(macsim::MountTable::SetCapacity("/", 1ull << 40), 0);
+    ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 1ull << 30, 1), 0);
+    const SInt64 before = room();
+    RunWorker();
+    ASSERT_EQ(install.nInstallError, kInstallOk);
+    const SInt64 keys = SInt64(ReadFile(RegistryFile()).size()), log = SInt64(ReadFile(kLog).size());
+    const SInt64 files = before - room() - keys - log;
+    undo();
+    ASSERT_EQ(room(), before);
+
+    const struct {
+        const char* what;
+        SInt64 left;  // beyond the files
+        UInt32 block;
+        int error;
+        SInt64 needed;
+    } cases[] = {
+        {"keys short of one byte", keys - 1, 1, kInstallRegistryFailed, 1},
+        {"no room for the keys", 0, 1, kInstallRegistryFailed, keys},
+        {"keys in a block of 512", keys - 1, 512, kInstallRegistryFailed, 512},
+        {"log short of one byte", keys + log - 1, 1, kInstallCopyFailed, 1},
+        {"no room for the log", keys, 1, kInstallCopyFailed, log},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", UInt64(files + c.left), c.block), 0);
+        RunWorker();
+        EXPECT_EQ(install.nInstallError, c.error);
+        const std::string figure = std::to_string(c.needed) + (c.needed == 1 ? " byte" : " bytes");
+        EXPECT_EQ(ErrorText(), "Disk Startup Disk is full: " + figure + " more needed.");
+        undo();
+    }
+}
+
 struct ErrorCase {
     const char* what;
     void (*arrange)(Worker&);
@@ -363,6 +435,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"KeyTheRegistryRefuses",
                   [](Worker& w) { AddKey(w.install.config, "HKEY_USERS\\Demo", {{"a", "b"}}); },
                   kInstallRegistryFailed, "The registry cannot be written."},
+        ErrorCase{"RegistryKeptByAnotherProgram", [](Worker& w) { w.HoldTheRegistry(); },
+                  kInstallRegistryFailed, "The registry is busy."},
         ErrorCase{"CancelBeforeTheFirstFolder", [](Worker& w) { w.install.bCancel = true; },
                   kInstallCancelled, ""}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.what); });

@@ -238,6 +238,24 @@ TEST_F(RegistryScript, AnUndoneScriptLeavesNoKeyOfItsOwn)
     EXPECT_EQ(install.aUninstallKeys.GetSize(), 0);
 }
 
+// Values a script sets on a root section itself (a key path of the root alone) are undone
+// as those of any key: a value it added goes, one it replaced gets its old data back.
+TEST_F(RegistryScript, ValuesOnARootSectionAreUndoneToo)
+{
+    const std::string before = "$ROOT$\r\nShared:theirs\r\n$MACHINE$\r\nShared:theirs\r\n";
+    for (const char* root : {"HKEY_LOCAL_MACHINE", "HKEY_CLASSES_ROOT\\"}) {
+        SCOPED_TRACE(root);
+        WriteFile(RegistryFile(), before);
+        install.config.DeleteRegistryKeys();
+        AddKey(install.config, root, {{"Owner", "<USERNAME>"}, {"Shared", "mine"}});
+        ASSERT_EQ(install.InstallRegKeys(), 1);
+        const std::string written = ReadFile(RegistryFile());
+        ASSERT_NE(written.find("Shared:mine\r\nOwner:Ann Lee\r\n"), std::string::npos) << written;
+        ASSERT_TRUE(install.RemoveRegKeys());
+        EXPECT_EQ(ReadFile(RegistryFile()), before);
+    }
+}
+
 // Two installers of different products writing the shared file at once, on a disk with a
 // capacity: each script lands whole every time, and neither loses the other's keys.
 TEST_F(RegistryScript, TwoProductsAtOnceKeepTheirKeys)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 using wyntest::HostPath;
@@ -180,26 +182,45 @@ TEST_F(UninstallLog, BeforeQuitRunsOnce)
     EXPECT_FALSE(WYNDirectoryExists(u"/private/tmp/TemporaryFiles"));
 }
 
-// The install's last step writes the log, counting it in the room it asks for when the
-// disk has none for it; quitting then writes no second one.
+// The install's last step writes the log, telling the size of its text when the disk has
+// no room for it; quitting then writes no second one.
 TEST_F(UninstallLog, TheInstallsLastStepWritesIt)
 {
     ASSERT_EQ(macsim::MountTable::SetCapacity("/", 1 << 20), 0);
     ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 16), 0);
-    install.nInstallSize = 1000;
     errno = 0;
-    EXPECT_FALSE(install.WriteUninstallLog());
+    int64_t failedBytes = 0;
+    EXPECT_FALSE(install.WriteUninstallLog(&failedBytes));
     EXPECT_EQ(errno, ENOSPC);
-    EXPECT_GT(install.nInstallSize, 1000 + 100);
     EXPECT_EQ(ReadFile(kLog), "");
+    EXPECT_EQ(Tree(HostPath("/Applications/Demo")), "App/\nApp/a.txt\n");
 
     ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 1 << 20), 0);
     ASSERT_TRUE(install.WriteUninstallLog());
     const std::string log = ReadFile(kLog);
+    EXPECT_EQ(failedBytes, int64_t(log.size()));
     EXPECT_NE(log.find("App/c.txt"), std::string::npos);
     install.aInstalledFiles.Add("/Applications/Demo/late.txt");
     install.BeforeQuit();
     EXPECT_EQ(ReadFile(kLog), log);
+}
+
+// A writer killed before it renamed its scratch file left it behind; the next log takes it
+// away, and neither the scratch file of a writer still at work nor the user's own files.
+TEST_F(UninstallLog, TheNextLogTakesAwayTheScratchFileOfAWriterKilled)
+{
+    const std::string scratch = std::string(kLog) + ".unsaved-";
+    WriteFile(scratch + "Ab3xYz", "half a log");
+    WriteFile(scratch + "Working", "a log being written");
+    WriteFile(std::string(kLog) + ".backup", "the user's own");
+    const int working = open(HostPath(scratch + "Working").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(working, 0);
+    ASSERT_EQ(flock(working, LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(install.WriteUninstallLog());
+    close(working);
+    EXPECT_EQ(Tree(HostPath("/Applications/Demo")),
+              ".uninstallinfos.log\n.uninstallinfos.log.backup\n.uninstallinfos.log.unsaved-Working\nApp/\nApp/a.txt\n");
+    EXPECT_EQ(ReadFile(kLog).find("unsaved"), std::string::npos);
 }
 
 // A log that cannot be written when the run quits is said, and the run does not end 0.
