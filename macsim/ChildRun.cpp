@@ -159,7 +159,10 @@ bool WaitForReport(int socket, pid_t group, int* waitStatus)
             }
         }
         if (got >= sizeof words[0] && !passedOn) {
-            if (const int stop = RunWatch::StopSignal()) {
+            // A run that can no longer go on (its display went away) ends its program as a
+            // stop would.
+            const int signal = RunWatch::StopSignal();
+            if (const int stop = signal ? signal : RunWatch::StopFlag()->load() ? SIGTERM : 0) {
                 passedOn = true;
                 kill(-group, stop);
             }

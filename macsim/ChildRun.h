@@ -15,7 +15,8 @@
 //   ever. Once the program has ended by itself, what it started in the background is left
 //   alone.
 // - A stop signal the run takes while the program runs (RunWatch::StopSignal) is passed on
-//   to the group once: the program and what it started end as one.
+//   to the group once: the program and what it started end as one. A run that can no
+//   longer go on (RunWatch::EndForFailure) passes SIGTERM on in the same way.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 #include "ChildRun.h"
+#include "RunWatch.h"
 #include "TestRoot.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,32 @@ TEST(ChildRun, ReadsNoTerminal)
     ASSERT_TRUE(ended) << "the program held the run";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << std::hex << status;
     EXPECT_EQ(ReadFile("/answer"), "[]\n");
+}
+
+// A run that can no longer go on (its display went away) ends the program it waits for, as
+// a stop signal would: the run's own end could not begin while the program held it.
+TEST(ChildRun, EndsWithARunThatFailed)
+{
+    const pid_t run = fork();
+    if (run == 0) {
+        std::thread([] {
+            while (ReadFile("/pid").empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            macsim::RunWatch::EndForFailure("the display went away");
+        }).detach();
+        int status = -1;
+        const bool ran = RunShell("echo $$ > pid; exec sleep 30", status);
+        _exit(ran && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? 0 : 1);
+    }
+    ASSERT_GT(run, 0);
+    int status = -1;
+    const bool ended = Within(std::chrono::seconds(8), [&] { return waitpid(run, &status, WNOHANG) == run; });
+    if (!ended) {
+        kill(run, SIGKILL);
+        waitpid(run, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the program held the failed run";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << std::hex << status;
 }
 
 // The guard is forked from a program whose other threads hold files and locks: it keeps
