@@ -239,7 +239,8 @@ bool WYNInstallApp::WriteRegKeys(std::vector<RegChange>& changes, std::vector<st
                 return false;
             changes.push_back(std::move(change));
         }
-        if (!entry->keepAtUninstall)
+        // A root section is never the product's to remove: other products' keys live in it.
+        if (!entry->keepAtUninstall && below && below[1])
             uninstallKeys.push_back(formatted);
     }
     return true;

@@ -247,10 +247,13 @@ TEST_F(RegistryScript, ValuesOnARootSectionAreUndoneToo)
         SCOPED_TRACE(root);
         WriteFile(RegistryFile(), before);
         install.config.DeleteRegistryKeys();
+        install.aUninstallKeys.RemoveAll();
         AddKey(install.config, root, {{"Owner", "<USERNAME>"}, {"Shared", "mine"}});
         ASSERT_EQ(install.InstallRegKeys(), 1);
         const std::string written = ReadFile(RegistryFile());
         ASSERT_NE(written.find("Shared:mine\r\nOwner:Ann Lee\r\n"), std::string::npos) << written;
+        // The uninstall log never lists a root section for an uninstaller to remove.
+        EXPECT_EQ(install.aUninstallKeys.GetSize(), 0);
         ASSERT_TRUE(install.RemoveRegKeys());
         EXPECT_EQ(ReadFile(RegistryFile()), before);
     }
