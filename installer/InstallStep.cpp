@@ -119,9 +119,7 @@ int WYNInstallApp::RunInstallStep()
         if (const int status = CopyProduct())
             return status;
     } else if (config.userInfoPage && !InstallRegKeys()) {
-        WYNString text;
-        text.LoadString(118);
-        ShowMessage(text, 1);
+        ShowMessage(RegistryFailureText(errno), 1);
         return kExitFailed;
     }
     if (RunPage(kStepComplete) == kPageMissing) {

@@ -59,9 +59,11 @@ WYNString VolumeName(std::string folder)
     return WYNString(std::u16string(reinterpret_cast<const char16_t*>(name.unicode), name.length).c_str());
 }
 
+}  // namespace
+
 // Why the registry script could not be saved, by the errno it failed with: another
 // program kept the file past the wait, or it could not be written.
-WYNString RegistryFailureText(int cause)
+WYNString WYNInstallApp::RegistryFailureText(int cause)
 {
     if (cause != EWOULDBLOCK)
         return Formatted(118, WYNString());
@@ -71,8 +73,6 @@ WYNString RegistryFailureText(int cause)
                                       u"installed. Please try again when it has finished.")
                           : text;
 }
-
-}  // namespace
 
 std::vector<Dossier*> WYNInstallApp::CollectFolders() const
 {

@@ -202,6 +202,8 @@ public:
     // another program kept the registry file). textBytes, when given, gets the size of the
     // registry file's new text, the room its saving needs.
     int InstallRegKeys(int64_t* textBytes = nullptr);
+    // What a box says when InstallRegKeys failed, by the errno it left.
+    static WYNString RegistryFailureText(int cause);
     // Undoes what InstallRegKeys wrote: its values get back what they held before (those
     // another writer changed since are left), and the keys it made go once empty. False
     // when the registry file could not be changed or a value could not be given back.
