@@ -90,7 +90,7 @@ std::string ReadFile(const std::string& macPath) { return ReadHostFile(HostPath(
 std::string FixturePath(const std::string& name)
 {
     const char* dir = std::getenv("WYN_FIXTURES");
-    return std::string(dir ? dir : "tests/fixtures") + "/" + name;
+    return std::string(dir ? dir : WYN_SOURCE_FIXTURES) + "/" + name;
 }
 
 std::vector<std::string> FixtureFiles(const std::string& folder, const std::string& extension)
