@@ -23,6 +23,7 @@
 #include "WYNFolderOps.h"
 #include "WYNProcess.h"
 #include "WYNSystemFolders.h"
+#include "WYNTempFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -135,29 +136,12 @@ std::vector<std::string> Entries(const InstalledFiles& list)
     return out;
 }
 
-// The log's new text is written beside it under this name, with mkstemp's six random
-// characters after it, and renamed over it.
-const char kScratchTail[] = ".unsaved-";
-constexpr size_t kScratchRandom = 6;
-
 // A writer killed between making its scratch file and renaming it leaves the file behind,
 // where no log lists it. Each writer holds a lock on its scratch file for as long as it is
 // there, which its end lets go however it comes, so one found unlocked is such a leftover.
 void RemoveLeftScratch(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = path.substr(0, slash), prefix = path.substr(slash + 1) + kScratchTail;
-    DIR* dir = macsim::opendir(folder.c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> left;
-    while (struct dirent* entry = macsim::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() == prefix.size() + kScratchRandom && name.compare(0, prefix.size(), prefix) == 0)
-            left.push_back(folder + "/" + name);
-    }
-    macsim::closedir(dir);
-    for (const std::string& file : left) {
+    for (const std::string& file : ScratchFilesOf(path)) {
         const int fd = macsim::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0)
             macsim::unlink(file.c_str());
@@ -171,7 +155,7 @@ void RemoveLeftScratch(const std::string& path)
 bool ReplaceFile(const std::string& path, const std::string& text)
 {
     RemoveLeftScratch(path);
-    std::string temporary = path + kScratchTail + std::string(kScratchRandom, 'X');
+    std::string temporary = ScratchPattern(path);
     const int fd = macsim::mkstemp(temporary.data());
     if (fd < 0)
         return false;

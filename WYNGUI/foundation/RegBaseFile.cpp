@@ -3,6 +3,7 @@
 #include "Posix.h"
 #include "WYNPath.h"
 #include "WYNSystemFolders.h"
+#include "WYNTempFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -143,36 +144,21 @@ void RegBaseFile::SetText(std::string text)
 
 namespace {
 
-// The new text is written beside the file under this name and renamed over it.
-constexpr char kScratchTail[] = ".unsaved-";
-constexpr size_t kScratchRandom = 6;  // mkstemp's XXXXXX
-
 // A writer killed between making its scratch file and renaming it leaves the file behind.
 // Every writer holds the lock while its scratch file is there, so one found by the lock's
 // holder is such a leftover.
-void RemoveLeftScratch(const std::string& folder, const std::string& baseName)
+void RemoveLeftScratch(const std::string& path)
 {
-    DIR* dir = macsim::opendir(folder.c_str());
-    if (!dir)
-        return;
-    const std::string prefix = baseName + kScratchTail;
-    std::vector<std::string> left;
-    while (struct dirent* entry = macsim::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() == prefix.size() + kScratchRandom && name.compare(0, prefix.size(), prefix) == 0)
-            left.push_back(folder + "/" + name);
-    }
-    macsim::closedir(dir);
-    for (const std::string& path : left)
-        macsim::unlink(path.c_str());
+    for (const std::string& left : ScratchFilesOf(path))
+        macsim::unlink(left.c_str());
 }
 
 }  // namespace
 
 bool RegBaseFile::WriteInPlace()
 {
-    RemoveLeftScratch(folder_, path_.substr(path_.rfind('/') + 1));
-    std::string scratch = path_ + kScratchTail + std::string(kScratchRandom, 'X');
+    RemoveLeftScratch(path_);
+    std::string scratch = ScratchPattern(path_);
     int fd = macsim::mkstemp(scratch.data());
     if (fd < 0)
         return false;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -87,4 +88,32 @@ int WYNGetTempFileName(WCHAR* out, int size, const WCHAR* prefix, const WCHAR* s
     if (prefix)
         start += prefix;
     return WYNGenerateFileName(out, size, start.c_str(), suffix, 6);
+}
+
+namespace {
+const char kScratchTail[] = ".unsaved-";
+constexpr size_t kScratchRandom = 6;  // mkstemp's XXXXXX
+}  // namespace
+
+std::string ScratchPattern(const std::string& path)
+{
+    return path + kScratchTail + std::string(kScratchRandom, 'X');
+}
+
+std::vector<std::string> ScratchFilesOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string prefix = path.substr(slash + 1) + kScratchTail;
+    std::vector<std::string> found;
+    DIR* dir = macsim::opendir(folder.c_str());
+    if (!dir)
+        return found;
+    while (struct dirent* entry = macsim::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + kScratchRandom && name.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(folder + "/" + name);
+    }
+    macsim::closedir(dir);
+    return found;
 }
