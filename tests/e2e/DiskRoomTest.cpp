@@ -132,20 +132,16 @@ void RemoveEntriesAddedSince(const std::set<fs::path>& before)
         }
 }
 
-// A run cancelled on its first page leaves the registry file as the installer's own
-// settings made it; a typical install on ample room is then measured once its uninstall
-// log is there (it waits on its completion page, which the stop signal ends as Finish
-// does). What both runs added goes afterwards, so the volume holds what it held.
+// A typical install on ample room, measured once its uninstall log is there (it waits on
+// its completion page, which the stop signal ends as Finish does); the product's keys are
+// the registry file's last section, after the installer's own settings. What the run added
+// goes afterwards, so the volume holds what it held.
 InstallHeld MeasureAnInstall()
 {
     const std::set<fs::path> before = EntriesBelowTheRoot();
     const UInt64 heldBefore = HeldOnStartup();
     EXPECT_FALSE(fs::exists(HostPath(kRegistry)));
     GiveStartupCapacity(heldBefore + kAmple);
-    const ProgramRun cancelled = RunInstaller(CancelledOnWelcome(), "", 120);
-    EXPECT_EQ(cancelled.status, 1) << cancelled.errors;
-    const UInt64 settings = fs::exists(HostPath(kRegistry)) ? fs::file_size(HostPath(kRegistry)) : 0;
-
     const std::string log = HostPath(std::string(Places::kDestination) + "/.uninstallinfos.log");
     InstallHeld held;
     bool measured = false;
@@ -155,8 +151,9 @@ InstallHeld MeasureAnInstall()
                                  const UInt64 all = HeldOnStartup(), installed = HeldOnStartup(Places::kDestination);
                                  held.log = fs::file_size(log);
                                  held.files = installed - held.log;
-                                 held.keys = fs::file_size(HostPath(kRegistry));
-                                 held.keysAdded = held.keys - settings;
+                                 const std::string keys = ReadFile(kRegistry);
+                                 held.keys = keys.size();
+                                 held.keysAdded = keys.size() - std::min(keys.find("[Wyn Tests]"), keys.size());
                                  held.temporary = all - heldBefore - installed - held.keysAdded;
                                  return measured = true;
                              },
@@ -166,6 +163,7 @@ InstallHeld MeasureAnInstall()
                                         "", 120, Places::kProgram, RootNamed::Absolute, {}, measure);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(measured) << run.errors;
+    EXPECT_GT(held.keysAdded, 0u) << ReadFile(kRegistry);
     RemoveEntriesAddedSince(before);
     EXPECT_EQ(HeldOnStartup(), heldBefore);
     return held;
