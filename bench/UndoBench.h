@@ -70,10 +70,11 @@ inline bool PrintUndoAgainstInstall(const std::string& root, const std::string& 
         Clock::time_point start = Clock::now();
         app.install(nullptr, nullptr);
         installs.push_back(since(start));
+        // The payload's files and the uninstall log, the install's last step.
         const size_t installed = FilesBelow(host);
-        if (app.nInstallError != kInstallOk || installed != expectedFiles) {
-            std::fprintf(stderr, "undo: the install wrote %zu files of %zu (error %d)\n", installed, expectedFiles,
-                         app.nInstallError.load());
+        if (app.nInstallError != kInstallOk || installed != expectedFiles + 1) {
+            std::fprintf(stderr, "undo: the install wrote %zu files of %zu and its uninstall log (error %d)\n",
+                         installed, expectedFiles, app.nInstallError.load());
             return false;
         }
         start = Clock::now();

@@ -323,6 +323,10 @@ void RemoveFiles(const InstalledFiles& files)
 
 void WYNInstallApp::UndoInstall()
 {
+    // The log first: it lists the files and keys below, and was the install's last step.
+    if (!UndoUninstallLog())
+        std::fprintf(stderr, "%s: the uninstall log this install wrote in %s could not be taken back.\n",
+                     m_szAppName, strDestination.ToString().c_str());
     if (!RemoveRegKeys())
         std::fprintf(stderr, "%s: the keys this install wrote in %s could not be removed.\n", m_szAppName,
                      RegistryFolder().ToString().c_str());

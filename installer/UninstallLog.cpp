@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
@@ -182,6 +183,23 @@ bool ReplaceFile(const std::string& path, const std::string& text)
     return false;
 }
 
+// The bytes of the file at path; none when there is no file to read there, as ReadLog sees it.
+std::optional<std::string> FileBytes(const std::string& path)
+{
+    struct stat st;
+    if (macsim::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    FILE* file = macsim::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}
+
 }  // namespace
 
 bool WYNInstallApp::CreateUninstallLog()
@@ -197,10 +215,26 @@ bool WYNInstallApp::WriteUninstallLog(int64_t* textBytes)
         return config.updateMode;
     if (textBytes)
         *textBytes = int64_t(text.size());
+    // An earlier install's log, merged into this one's, is kept so that an undo can put it
+    // back as it was; ComposeUninstallLog has refused one too large to hold.
+    std::optional<std::string> earlier = path.empty() ? std::nullopt : FileBytes(path);
     if (!path.empty() && !ReplaceFile(path, text))
         return false;
+    m_uninstallLogUndo = {path, std::move(earlier)};
     m_uninstallLogWritten.store(true, std::memory_order_release);
     return true;
+}
+
+bool WYNInstallApp::UndoUninstallLog()
+{
+    m_uninstallLogWritten.store(false, std::memory_order_release);
+    const auto written = std::move(m_uninstallLogUndo);
+    m_uninstallLogUndo = {};
+    if (written.path.empty())
+        return true;
+    if (written.earlier)
+        return ReplaceFile(written.path, *written.earlier);
+    return macsim::unlink(written.path.c_str()) == 0 || errno == ENOENT;
 }
 
 bool WYNInstallApp::ComposeUninstallLog(std::string& path, std::string& text) const

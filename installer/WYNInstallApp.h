@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,8 +215,9 @@ public:
     // ---- Install worker (InstallWorker.cpp) ----
     // Runs on the worker thread; ends with bInstallDone set.
     void install(CopyProgressProc progress, CopyNameProc name);
-    // After a cancelled install: removes the files this run wrote and the folders left
-    // empty by that, so nothing of it stays (nor enters the uninstall log).
+    // After a cancelled install: removes the uninstall log, keys and files this run wrote
+    // (an earlier install's log comes back as it was) and the folders left empty by that,
+    // so nothing of it stays (nor enters the uninstall log).
     void UndoInstall();
     // Main thread: hands a served request's answer back to the worker.
     void AnswerRequest(int answer);
@@ -364,6 +366,9 @@ private:
     bool ComposeUninstallLog(std::string& path, std::string& text) const;
     // Standard error, when the log could not be written at quit.
     void SayNoUninstallLog();
+    // Undoes the install's last step: the destination gets back the log it held before, or
+    // none. False when that could not be done.
+    bool UndoUninstallLog();
     // The registry script's keys and values, each change recorded, and the key paths an
     // uninstaller removes; false at the first that failed.
     bool WriteRegKeys(std::vector<RegChange>& changes, std::vector<std::string>& uninstallKeys);
@@ -401,6 +406,12 @@ private:
 
     std::atomic<bool> m_beforeQuitDone{false};
     std::atomic<bool> m_uninstallLogWritten{false};  // by the install's last step
+    // What that step wrote, for an undo to take back: the log's path (empty: none written)
+    // and the earlier log it replaced, if any.
+    struct {
+        std::string path;
+        std::optional<std::string> earlier;
+    } m_uninstallLogUndo;
     std::atomic<bool> m_uninstallLogFailed{false};   // at quit: the run does not end 0
     std::atomic<bool> m_temporaryFilesRemoved{false};
 };

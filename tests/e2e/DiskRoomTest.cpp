@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <signal.h>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -31,14 +34,17 @@ bool IsRunRecord(const fs::path& relative)
     return name == "run-errors.txt" || name == "run-script.txt" || name == "run-journal.txt";
 }
 
-// What the files of the startup volume hold: every file below the root but those of the
+// What the files of the startup volume hold below a folder: every file but those of the
 // other volumes and macsim's own; a hidden companion holds its resource fork, not its
 // header.
-UInt64 HeldOnStartup()
+UInt64 HeldOnStartup(const std::string& below = "/")
 {
     const fs::path root = HostPath("/");
     UInt64 held = 0;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    if (!fs::exists(HostPath(below)))
+        return 0;
+    for (auto it = fs::recursive_directory_iterator(HostPath(below)); it != fs::recursive_directory_iterator();
+         ++it) {
         const fs::path relative = fs::relative(it->path(), root);
         const std::string top = relative.begin()->string();
         if (top == "Volumes" || top.rfind(".macsim", 0) == 0 || IsRunRecord(relative)) {
@@ -90,18 +96,105 @@ void DamageTheArchive(const std::string& archive)
 }
 
 constexpr const char* kRegistry = "/Library/Preferences/WYN.reg";
-
-// Room beyond what the volume holds before the run: ample, or too little for the product
-// once the installer's temporary files are made, though enough for those.
 constexpr UInt64 kAmple = 4000000;
-constexpr UInt64 kTooLittle = 50000;
+
+// What an install of the laid product holds on the startup volume once its last step is
+// done, beyond what the volume held before. Its size follows the build (the product carries
+// the sample program), so it is measured, never written down.
+struct InstallHeld {
+    UInt64 temporary = 0;  // what the run holds of its own: temporary files, its settings
+    UInt64 files = 0;      // the product's files
+    UInt64 keys = 0;       // the registry file its keys are written into, whole
+    UInt64 keysAdded = 0;  // what the keys add to that file
+    UInt64 log = 0;        // the uninstall log
+};
+
+// The room a whole install takes at its most: the registry file is written beside the old
+// one before it replaces it.
+UInt64 Whole(const InstallHeld& h) { return h.temporary + h.files + std::max(h.keys, h.keysAdded + h.log); }
+
+// Every entry below the root but macsim's own.
+std::set<fs::path> EntriesBelowTheRoot()
+{
+    std::set<fs::path> entries;
+    for (auto it = fs::recursive_directory_iterator(HostPath("/")); it != fs::recursive_directory_iterator(); ++it)
+        if (it->path().filename().string().rfind(".macsim", 0) != 0)
+            entries.insert(it->path());
+    return entries;
+}
+
+void RemoveEntriesAddedSince(const std::set<fs::path>& before)
+{
+    for (auto it = fs::recursive_directory_iterator(HostPath("/")); it != fs::recursive_directory_iterator(); ++it)
+        if (it->path().filename().string().rfind(".macsim", 0) != 0 && !before.count(it->path())) {
+            it.disable_recursion_pending();
+            fs::remove_all(it->path());
+        }
+}
+
+// A typical install on ample room, measured once its uninstall log is there (it waits on
+// its completion page, which the stop signal ends as Finish does); the product's keys are
+// the registry file's last section, after the installer's own settings. What the run added
+// goes afterwards, so the volume holds what it held.
+InstallHeld MeasureAnInstall()
+{
+    const std::set<fs::path> before = EntriesBelowTheRoot();
+    const UInt64 heldBefore = HeldOnStartup();
+    EXPECT_FALSE(fs::exists(HostPath(kRegistry)));
+    GiveStartupCapacity(heldBefore + kAmple);
+    const std::string log = HostPath(std::string(Places::kDestination) + "/.uninstallinfos.log");
+    InstallHeld held;
+    bool measured = false;
+    const SignalWhen measure{[&] {
+                                 if (measured || !fs::exists(log))
+                                     return measured;
+                                 const UInt64 all = HeldOnStartup(), installed = HeldOnStartup(Places::kDestination);
+                                 held.log = fs::file_size(log);
+                                 held.files = installed - held.log;
+                                 const std::string keys = ReadFile(kRegistry);
+                                 held.keys = keys.size();
+                                 held.keysAdded = keys.size() - std::min(keys.find("[Wyn Tests]"), keys.size());
+                                 held.temporary = all - heldBefore - installed - held.keysAdded;
+                                 return measured = true;
+                             },
+                             {SIGTERM}};
+    const ProgramRun run = RunInstaller(UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
+                                            On(kComplete, {}),
+                                        "", 120, Places::kProgram, RootNamed::Absolute, {}, measure);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(measured) << run.errors;
+    EXPECT_GT(held.keysAdded, 0u) << ReadFile(kRegistry);
+    RemoveEntriesAddedSince(before);
+    EXPECT_EQ(HeldOnStartup(), heldBefore);
+    return held;
+}
+
+// Room for the run's own files and half the product's: the space question comes, and the
+// disk fills during the copy.
+UInt64 NotForTheFiles(const InstallHeld& h) { return h.temporary + h.files / 2; }
+// Room for the files, then not for the keys, or for the keys but not the uninstall log.
+UInt64 NotForTheKeys(const InstallHeld& h) { return h.temporary + h.files + h.keys / 2; }
+UInt64 NotForTheLog(const InstallHeld& h)
+{
+    return h.temporary + h.files + std::max(h.keys, h.keysAdded + h.log / 2);
+}
+
+// Room beyond what the volume holds before the run: a figure, or one taken from the
+// install of the same product, measured first.
+struct Room {
+    Room(UInt64 bytes) : bytes(bytes) {}
+    Room(UInt64 (*fromInstall)(const InstallHeld&)) : fromInstall(fromInstall) {}
+    UInt64 Bytes() const { return fromInstall ? fromInstall(MeasureAnInstall()) : bytes; }
+    UInt64 bytes = 0;
+    UInt64 (*fromInstall)(const InstallHeld&) = nullptr;
+};
 
 struct RoomCase {
     const char* name;
     ProductShape shape;
     std::function<void(const std::string& archive)> arrange;
     std::function<std::string()> script;
-    UInt64 room;
+    Room room;
     int status;
     const char* says = "";  // how the box a failure shows begins
 };
@@ -121,11 +214,9 @@ const RoomCase kRoomCases[] = {
                                 "wait-gone \"Wyn installer\" 60"}) +
                 ReadAndAnswer();
      },
-     kTooLittle, 2, "The disk \"Startup Disk\" is full."},
-    // Room for the files, found by trying every figure in steps of 100 bytes: not for the
-    // keys, then for the keys but not the uninstall log.
-    {"DiskFullAtTheRegistryStep", {}, nullptr, ToTheFailure, 68100, 2, "The disk \"Startup Disk\" is full."},
-    {"DiskFullForTheUninstallLog", {}, nullptr, ToTheFailure, 68600, 2, "The disk \"Startup Disk\" is full."},
+     NotForTheFiles, 2, "The disk \"Startup Disk\" is full."},
+    {"DiskFullAtTheRegistryStep", {}, nullptr, ToTheFailure, NotForTheKeys, 2, "The disk \"Startup Disk\" is full."},
+    {"DiskFullForTheUninstallLog", {}, nullptr, ToTheFailure, NotForTheLog, 2, "The disk \"Startup Disk\" is full."},
     {"Installed", {}, nullptr, TypicalInstall, kAmple, 0},
 };
 
@@ -138,9 +229,10 @@ TEST_P(DiskRoom, LeavesTheRoomItsFilesDoNotHold)
     const RoomCase& c = GetParam();
     std::string archive, error;
     ASSERT_TRUE(LayProductDisc(c.shape, archive, error)) << error;
+    const UInt64 room = c.room.Bytes();
     if (c.arrange)
         c.arrange(archive);
-    const UInt64 capacity = HeldOnStartup() + c.room;
+    const UInt64 capacity = HeldOnStartup() + room;
     GiveStartupCapacity(capacity);
     const ProgramRun run = RunInstaller(c.script(), "", 120);
     ASSERT_TRUE(run.finished) << run.errors;
@@ -164,13 +256,14 @@ TEST_P(DiskRoom, LeavesTheRoomItsFilesDoNotHold)
 INSTANTIATE_TEST_SUITE_P(EndToEnd, DiskRoom, ::testing::ValuesIn(kRoomCases),
                          [](const ::testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
 
-// A disk with room for one install, its temporary files and some kilobytes more, but not
-// for a second set of temporary files: a run cancelled first leaves it all to the next.
+// A disk with room for one install, its own files and half as many again, but not for a
+// second set of them: a run cancelled first leaves it all to the next.
 TEST(DiskRoomAfterACancel, TheNextRunStillInstalls)
 {
     std::string archive, error;
     ASSERT_TRUE(LayProductDisc({}, archive, error)) << error;
-    const UInt64 capacity = HeldOnStartup() + 80000;
+    const InstallHeld install = MeasureAnInstall();
+    const UInt64 capacity = HeldOnStartup() + Whole(install) + install.temporary / 2;
     GiveStartupCapacity(capacity);
     ProgramRun run = RunInstaller(CancelledOnWelcome(), "", 120);
     EXPECT_EQ(run.status, 1) << run.errors;

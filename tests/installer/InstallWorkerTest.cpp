@@ -250,6 +250,30 @@ TEST_F(Worker, UndoAfterACancelLeavesNothingOfTheRun)
     EXPECT_EQ(ReadFile("/Applications/Demo/.uninstallinfos.log"), earlierLog);
 }
 
+// An install undone after its last step takes its uninstall log with it: none stays, or
+// the one an earlier install left there comes back byte for byte.
+TEST_F(Worker, UndoAfterTheLastStepTakesTheLogBack)
+{
+    const std::string kLog = "/Applications/Demo/.uninstallinfos.log";
+    for (const char* earlier : {"", "files 1\r\n/Applications/Demo/Earlier.txt\r\n\r\nfolders 0\nregkeys 0\n"}) {
+        SCOPED_TRACE(*earlier ? "an earlier log" : "no earlier log");
+        std::filesystem::remove_all(HostPath("/Applications/Demo"));
+        if (*earlier)
+            WriteFile(kLog, earlier);
+        install.bInstallDone = 0;
+        RunWorker();
+        ASSERT_EQ(install.nInstallError, kInstallOk);
+        ASSERT_NE(ReadFile(kLog).find("App/tool.bin"), std::string::npos);
+
+        install.UndoInstall();
+        EXPECT_EQ(Tree(HostPath("/Applications/Demo")), *earlier ? ".uninstallinfos.log\n" : "");
+        EXPECT_EQ(ReadFile(kLog), earlier);
+        EXPECT_EQ(ReadFile(RegistryFile()).find("[Demo Product]"), std::string::npos);
+    }
+    install.BeforeQuit();  // nothing of the undone install is logged at quit either
+    EXPECT_EQ(Tree(HostPath("/Applications/Demo")), ".uninstallinfos.log\n");
+}
+
 // A folder installed at the destination itself empties on undo, and the destination stays:
 // the user may have chosen it as it was (an empty folder, a volume).
 TEST_F(Worker, UndoKeepsTheDestinationItself)
