@@ -944,29 +944,47 @@ TEST_P(RunEnds, SayingWhy)
 INSTANTIATE_TEST_SUITE_P(EndToEnd, RunEnds, ::testing::ValuesIn(kEndCases),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
-// The X server of the run's display goes away while the welcome page is up: the run cannot
-// go on, which is a failure, not the user's cancel; it ends the program's way, says so and
-// what became of the install, and leaves no temporary folder behind.
+// The X server of the run's display goes away, while the welcome page is up or while the
+// install command runs: the run cannot go on, which is a failure, not the user's cancel; it
+// ends the program's way (the command with it), says so and what became of the install, and
+// leaves no temporary folder behind.
 TEST(EndToEnd, ALostDisplayEndsTheRunAsAFailure)
 {
-    macsimtest::PrivateXServer x;
-    if (x.Name().empty())
-        GTEST_SKIP() << "no X server could be started";
-    std::string archive, error;
-    ASSERT_TRUE(LayProductDisc({}, archive, error)) << error;
-    const ProgramRun run = RunInstaller("read-text \"" + std::string(kWelcomeTitle) + "\" 60\n", "", 60,
-                                       Places::kProgram, RootNamed::Absolute,
-                                       {{"MACSIM_DISPLAY", "x11"}, {"DISPLAY", x.Name()}},
-                                       {WelcomeRead, {}, false, false, [&x] { x.Kill(); }});
-    ASSERT_TRUE(run.finished) << run.errors;
-    EXPECT_EQ(run.status, 2) << run.errors;
-    const std::string lost = "the X server of the display \"" + x.Name() + "\" went away";
-    for (const std::string& said :
-         {"macsim: " + lost + "\n",
-          "Wyn installer: " + lost + ": the install was cancelled, and nothing of it is installed\n"})
-        EXPECT_NE(run.errors.find(said), std::string::npos) << said << "\n---\n" << run.errors;
-    ExpectNothingInstalled();
-    EXPECT_FALSE(fs::exists(HostPath(std::string(Places::kDisc) + "/Temp")));
+    const struct {
+        const char* moment;
+        ProductShape shape;
+        std::function<std::string()> script;
+        std::function<bool()> when;
+    } cases[] = {
+        {"the welcome page", {}, [] { return "read-text \"" + std::string(kWelcomeTitle) + "\" 60\n"; }, WelcomeRead},
+        {"the install command",
+         {true, false, true, "", false, "touch \"<INSTALLSRC>/command.started\"; sleep 300; touch \"<INSTALLSRC>/command.ended\""},
+         [] { return InstallAndHold(); }, CommandRuns},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        for (const auto& entry : fs::directory_iterator(wyntest::Root()))
+            fs::remove_all(entry.path());
+        macsimtest::PrivateXServer x;
+        if (x.Name().empty())
+            GTEST_SKIP() << "no X server could be started";
+        std::string archive, error;
+        ASSERT_TRUE(LayProductDisc(c.shape, archive, error)) << error;
+        const ProgramRun run = RunInstaller(c.script(), "", 60, Places::kProgram, RootNamed::Absolute,
+                                           {{"MACSIM_DISPLAY", "x11"}, {"DISPLAY", x.Name()}},
+                                           {c.when, {}, false, false, [&x] { x.Kill(); }});
+        ASSERT_TRUE(run.finished) << run.errors;
+        EXPECT_EQ(run.status, 2) << run.errors;
+        const std::string lost = "the X server of the display \"" + x.Name() + "\" went away";
+        for (const std::string& said :
+             {"macsim: " + lost + "\n",
+              "Wyn installer: " + lost + ": the install was cancelled, and nothing of it is installed\n"})
+            EXPECT_NE(run.errors.find(said), std::string::npos) << said << "\n---\n" << run.errors;
+        ExpectNothingInstalled();
+        ExpectCommandStopped();
+        EXPECT_FALSE(KeysWritten());
+        EXPECT_FALSE(fs::exists(HostPath(std::string(Places::kDisc) + "/Temp")));
+    }
 }
 
 }  // namespace
