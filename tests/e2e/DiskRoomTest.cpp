@@ -61,13 +61,6 @@ UInt64 HeldOnStartup(const std::string& below = "/")
     return held;
 }
 
-UInt64 RoomOnStartup()
-{
-    struct macsim::statfs info;
-    EXPECT_EQ(0, macsim::statfs("/", &info));
-    return info.f_bavail * info.f_bsize;
-}
-
 // The startup volume of the laid disc's table holds capacity bytes, counted in bytes. Its
 // room is measured at once, before a run writes the test's records beside it.
 void GiveStartupCapacity(UInt64 capacity)
@@ -95,8 +88,6 @@ void DamageTheArchive(const std::string& archive)
     WriteFile(std::string(Places::kData) + "/archive.zwyn", damaged);
 }
 
-constexpr const char* kRegistry = "/Library/Preferences/WYN.reg";
-constexpr UInt64 kAmple = 4000000;
 
 // What an install of the laid product holds on the startup volume once its last step is
 // done, beyond what the volume held before. Its size follows the build (the product carries
@@ -140,8 +131,8 @@ InstallHeld MeasureAnInstall()
 {
     const std::set<fs::path> before = EntriesBelowTheRoot();
     const UInt64 heldBefore = HeldOnStartup();
-    EXPECT_FALSE(fs::exists(HostPath(kRegistry)));
-    GiveStartupCapacity(heldBefore + kAmple);
+    EXPECT_FALSE(fs::exists(HostPath(Places::kRegistry)));
+    GiveStartupCapacity(heldBefore + kAmpleRoom);
     const std::string log = HostPath(std::string(Places::kDestination) + "/.uninstallinfos.log");
     InstallHeld held;
     bool measured = false;
@@ -151,7 +142,7 @@ InstallHeld MeasureAnInstall()
                                  const UInt64 all = HeldOnStartup(), installed = HeldOnStartup(Places::kDestination);
                                  held.log = fs::file_size(log);
                                  held.files = installed - held.log;
-                                 const std::string keys = ReadFile(kRegistry);
+                                 const std::string keys = ReadFile(Places::kRegistry);
                                  held.keys = keys.size();
                                  held.keysAdded = keys.size() - std::min(keys.find("[Wyn Tests]"), keys.size());
                                  held.temporary = all - heldBefore - installed - held.keysAdded;
@@ -163,7 +154,7 @@ InstallHeld MeasureAnInstall()
                                         "", 120, Places::kProgram, RootNamed::Absolute, {}, measure);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(measured) << run.errors;
-    EXPECT_GT(held.keysAdded, 0u) << ReadFile(kRegistry);
+    EXPECT_GT(held.keysAdded, 0u) << ReadFile(Places::kRegistry);
     RemoveEntriesAddedSince(before);
     EXPECT_EQ(HeldOnStartup(), heldBefore);
     return held;
@@ -200,11 +191,11 @@ struct RoomCase {
 };
 
 const RoomCase kRoomCases[] = {
-    {"CancelledOnTheWelcomePage", {}, nullptr, CancelledOnWelcome, kAmple, 1},
-    {"DamagedArchive", {}, DamageTheArchive, [] { return ReadAndAnswer(); }, kAmple, 2,
+    {"CancelledOnTheWelcomePage", {}, nullptr, CancelledOnWelcome, kAmpleRoom, 1},
+    {"DamagedArchive", {}, DamageTheArchive, [] { return ReadAndAnswer(); }, kAmpleRoom, 2,
      "Can't open an archive file."},
     {"FailingInstallCommand", {true, false, true, "", false, "exit 3"}, nullptr,
-     [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + ReadAndAnswer(); }, kAmple, 2,
+     [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + ReadAndAnswer(); }, kAmpleRoom, 2,
      "The install command failed"},
     // The user goes on past the space question; the disk fills during the copy.
     {"DiskFullDuringTheCopy", {}, nullptr,
@@ -217,7 +208,7 @@ const RoomCase kRoomCases[] = {
      NotForTheFiles, 2, "The disk \"Startup Disk\" is full."},
     {"DiskFullAtTheRegistryStep", {}, nullptr, ToTheFailure, NotForTheKeys, 2, "The disk \"Startup Disk\" is full."},
     {"DiskFullForTheUninstallLog", {}, nullptr, ToTheFailure, NotForTheLog, 2, "The disk \"Startup Disk\" is full."},
-    {"Installed", {}, nullptr, TypicalInstall, kAmple, 0},
+    {"Installed", {}, nullptr, TypicalInstall, kAmpleRoom, 0},
 };
 
 void PrintTo(const RoomCase& c, std::ostream* out) { *out << c.name; }
@@ -239,7 +230,7 @@ TEST_P(DiskRoom, LeavesTheRoomItsFilesDoNotHold)
     EXPECT_EQ(run.status, c.status) << run.errors;
     EXPECT_TRUE(RoomIsWhatTheFilesLeave(capacity));
     // The product's keys and uninstall log come with the install, and only with it.
-    const std::string registry = fs::exists(HostPath(kRegistry)) ? ReadFile(kRegistry) : "";
+    const std::string registry = fs::exists(HostPath(Places::kRegistry)) ? ReadFile(Places::kRegistry) : "";
     if (c.status != 0) {
         EXPECT_FALSE(fs::exists(HostPath(Places::kDestination)));
         EXPECT_EQ(registry.find("[E2E Product"), std::string::npos) << registry;

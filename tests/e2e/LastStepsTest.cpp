@@ -22,10 +22,8 @@ using namespace wyne2e;
 
 namespace {
 
-constexpr const char* kRegistry = "/Library/Preferences/WYN.reg";
 constexpr const char* kFull = "The disk \"Startup Disk\" is full. The installation needs ";
 
-constexpr UInt64 kAmple = 4000000;
 
 // The typical install with the startup volume given so many bytes of room as the setup
 // type page is left; then what a failure's box says is read and answered, or the install
@@ -35,13 +33,6 @@ std::string InstallWithRoom(UInt64 room, bool fails)
     return UpToSetupType() + On(kSetupType, {"room \"/\" " + std::to_string(room), Click(kSetupType, kNext)}) +
            (fails ? ReadAndAnswer()
                   : On(kComplete, {"sleep 1000", Click(kComplete, kLoginBox), Click(kComplete, kFinish)}));
-}
-
-UInt64 RoomOnStartup()
-{
-    struct macsim::statfs info;
-    EXPECT_EQ(0, macsim::statfs("/", &info));
-    return info.f_bavail * info.f_bsize;
 }
 
 // The startup volume's room counted in blocks of that many bytes.
@@ -78,16 +69,16 @@ TEST_P(LastStepsRoom, GivingWhatTheBoxAsksForLetsTheStepPass)
     UInt64 leftAtTheLog = 0;
     SignalWhen measure{[&] { return fs::exists(HostPath(log)); }, {}, false, false,
                        [&] { leftAtTheLog = RoomOnStartup(); }};
-    ProgramRun run = RunInstaller(InstallWithRoom(kAmple, false), "", 120, Places::kProgram, RootNamed::Absolute,
+    ProgramRun run = RunInstaller(InstallWithRoom(kAmpleRoom, false), "", 120, Places::kProgram, RootNamed::Absolute,
                                   {}, measure);
     ASSERT_EQ(run.status, 0) << run.errors;
-    const std::string installedKeys = ReadFile(kRegistry);
+    const std::string installedKeys = ReadFile(Places::kRegistry);
     ASSERT_NE(installedKeys.find("[Wyn Tests]"), std::string::npos) << installedKeys;
     const std::string keysBefore = installedKeys.substr(0, installedKeys.find("[Wyn Tests]"));
     const UInt64 keys = installedKeys.size(), logBytes = ReadFile(log).size();
-    const UInt64 files = kAmple - leftAtTheLog - (keys - keysBefore.size()) - logBytes;
+    const UInt64 files = kAmpleRoom - leftAtTheLog - (keys - keysBefore.size()) - logBytes;
     fs::remove_all(HostPath(Places::kDestination));
-    WriteFile(kRegistry, keysBefore);
+    WriteFile(Places::kRegistry, keysBefore);
     CountInBlocks(block);
     // Blocks small enough that half the keys and a block fall short of them all, and a log
     // larger than the old registry file and a block, so that each step in turn lacks room.
@@ -108,12 +99,12 @@ TEST_P(LastStepsRoom, GivingWhatTheBoxAsksForLetsTheStepPass)
         asked.push_back(BytesAskedFor(TextsRead(run)[0]));
         ASSERT_GT(asked.back(), 0u) << TextsRead(run)[0];
         EXPECT_FALSE(fs::exists(HostPath(Places::kDestination)));
-        EXPECT_EQ(ReadFile(kRegistry), keysBefore);
+        EXPECT_EQ(ReadFile(Places::kRegistry), keysBefore);
         room += asked.back();
     }
     run = RunInstaller(InstallWithRoom(room, false), "", 120);
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(ReadFile(kRegistry), installedKeys);
+    EXPECT_EQ(ReadFile(Places::kRegistry), installedKeys);
     EXPECT_EQ(ReadFile(log).size(), logBytes);
     // Counted in bytes, each box asks for what its step lacks, no more: the rest of the
     // keys, then the log less the old registry file's room given back.

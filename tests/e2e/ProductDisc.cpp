@@ -1,8 +1,11 @@
 #include "ProductDisc.h"
 
 #include "MacsimRoot.h"
+#include "MountTable.h"
 #include "ProductWriter.h"
 #include "TestRoot.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -368,6 +371,13 @@ UninstallLog ReadUninstallLog(const std::string& macFolder)
     if (at + 1 < lines.size() && lines[at] == "longappname")
         log.name = lines[at + 1];
     return log;
+}
+
+UInt64 RoomOnStartup()
+{
+    struct macsim::statfs info;
+    EXPECT_EQ(0, macsim::statfs("/", &info));
+    return info.f_bavail * info.f_bsize;
 }
 
 }  // namespace wyne2e

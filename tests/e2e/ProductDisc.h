@@ -4,6 +4,8 @@
 // the program as a process of its own, driven by a script.
 #pragma once
 
+#include "MacTypes.h"
+
 #include <functional>
 #include <map>
 #include <set>
@@ -34,7 +36,14 @@ struct Places {
     static constexpr const char* kProgram = "/Volumes/CD1/Setup.app/Contents/MacOS/Setup";
     static constexpr const char* kDestination = "/Applications/E2E Product";
     static constexpr const char* kCommandLog = "/Volumes/CD1/command.log";
+    static constexpr const char* kRegistry = "/Library/Preferences/WYN.reg";
 };
+
+// Room enough on the startup volume for any install of the product, whatever the build.
+constexpr UInt64 kAmpleRoom = 4000000;
+
+// The bytes the startup volume has free now, as the installer sees them.
+UInt64 RoomOnStartup();
 
 // The payload's files by their place below the destination, with their bytes; the folder
 // each belongs to decides whether an install has them.
