@@ -85,17 +85,9 @@ void WYNInstallApp::MessageInternet(const std::string& url, int64_t bytes)
     const char* host = std::strrchr(site, '@') ? std::strrchr(site, '@') + 1 : site;
     if (!szSizeUnits[0][0])
         InitSup();
-    WCHAR units[4][kSizeUnitSize] = {};
-    for (int i = 0; i < 4; ++i) {
-        const WYNString unit(szSizeUnits[i]);
-        std::memcpy(units[i], static_cast<const WCHAR*>(unit),
-                    sizeof(WCHAR) * size_t(std::min(unit.GetLength(), kSizeUnitSize - 1)));
-    }
-    WCHAR size[64] = u"?";
-    if (bytes > 0)
-        FormatSize(double(bytes), size, 64, units[0], units[1], units[2], units[3]);
+    const WYNString size = bytes > 0 ? FormatSizeText(*this, double(bytes)) : WYNString(u"?");
     WYNString text;
-    text.Format(127, static_cast<const WCHAR*>(WYNString(host)), size);
+    text.Format(127, static_cast<const WCHAR*>(WYNString(host)), static_cast<const WCHAR*>(size));
     ShowMessage(text, 0x80001);
 }
 

@@ -1,7 +1,7 @@
 #include "WYNDialogDownload.h"
 
 #include "Download.h"
-#include "InstallText.h"
+#include "DestinationCheck.h"
 #include "InstallerGlobals.h"
 #include "TextEncoding.h"
 #include "WYNDialogInstalling.h"
@@ -114,13 +114,8 @@ void WYNDialogDownload::UpdateCopiedDL(int bytes)
     const int calls = nProgressCalls.fetch_add(1) + 1;
     if (bar_)
         bar_->SetPosition(float(calls));
-    WCHAR units[4][kSizeUnitSize];
-    for (int i = 0; i < 4; ++i)
-        SBCSToUnicode(app_->szSizeUnits[i], units[i], kSizeUnitSize);
-    WCHAR size[64];
-    FormatSize(double(bytes), size, 64, units[0], units[1], units[2], units[3]);
     char sizeText[128];
-    UnicodeToSBCS(size, sizeText, sizeof sizeText);
+    UnicodeToSBCS(FormatSizeText(*app_, double(bytes)), sizeText, sizeof sizeText);
     char text[260];
     std::snprintf(text, sizeof text, " %d      %s", nFileNumber.load(), sizeText);
     WCHAR wide[260] = {};
