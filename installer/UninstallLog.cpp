@@ -29,7 +29,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -54,8 +53,8 @@ struct UninstallEntries {
 
 // Reads the sections of an earlier log up to the first line that does not fit the layout;
 // what was read whole is kept, and empty lines are passed over. False when the log is too
-// large to be read.
-bool ReadLog(const std::string& path, UninstallEntries& entries)
+// large to be read. bytes, when given, gets the log as it is (none when there is none).
+bool ReadLog(const std::string& path, UninstallEntries& entries, std::optional<std::string>* bytes = nullptr)
 {
     struct stat st;
     if (macsim::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -113,6 +112,8 @@ bool ReadLog(const std::string& path, UninstallEntries& entries)
     if (section("files", entries.files) && section("folders", entries.folders) &&
         section("regkeys", entries.keys) && next(title) && title == "longappname" && next(name))
         entries.name = std::string(name);
+    if (bytes)
+        *bytes = std::move(text);  // the entries hold copies of what they read
     return true;
 }
 
@@ -183,23 +184,6 @@ bool ReplaceFile(const std::string& path, const std::string& text)
     return false;
 }
 
-// The bytes of the file at path; none when there is no file to read there, as ReadLog sees it.
-std::optional<std::string> FileBytes(const std::string& path)
-{
-    struct stat st;
-    if (macsim::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    FILE* file = macsim::fopen(path.c_str(), "rb");
-    if (!file)
-        return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        bytes.append(buffer, n);
-    std::fclose(file);
-    return bytes;
-}
-
 }  // namespace
 
 bool WYNInstallApp::CreateUninstallLog()
@@ -210,14 +194,14 @@ bool WYNInstallApp::CreateUninstallLog()
 
 bool WYNInstallApp::WriteUninstallLog(int64_t* textBytes)
 {
+    // An earlier install's log, merged into this one's, is kept so that an undo can put it
+    // back as it was.
     std::string path, text;
-    if (config.updateMode || !ComposeUninstallLog(path, text))
+    std::optional<std::string> earlier;
+    if (config.updateMode || !ComposeUninstallLog(path, text, &earlier))
         return config.updateMode;
     if (textBytes)
         *textBytes = int64_t(text.size());
-    // An earlier install's log, merged into this one's, is kept so that an undo can put it
-    // back as it was; ComposeUninstallLog has refused one too large to hold.
-    std::optional<std::string> earlier = path.empty() ? std::nullopt : FileBytes(path);
     if (!path.empty() && !ReplaceFile(path, text))
         return false;
     m_uninstallLogUndo = {path, std::move(earlier)};
@@ -237,7 +221,8 @@ bool WYNInstallApp::UndoUninstallLog()
     return macsim::unlink(written.path.c_str()) == 0 || errno == ENOENT;
 }
 
-bool WYNInstallApp::ComposeUninstallLog(std::string& path, std::string& text) const
+bool WYNInstallApp::ComposeUninstallLog(std::string& path, std::string& text,
+                                       std::optional<std::string>* earlier) const
 {
     path.clear();
     errno = 0;
@@ -267,7 +252,7 @@ bool WYNInstallApp::ComposeUninstallLog(std::string& path, std::string& text) co
 
     path = destination + "/" + kLogName;
     UninstallEntries log;
-    if (!ReadLog(path, log))
+    if (!ReadLog(path, log, earlier))
         return false;
     AppendNew(log.files, now.files);
     AppendNew(log.folders, now.folders);

@@ -361,9 +361,11 @@ private:
     // made, when given, gets each key the path made.
     bool OpenKeyPath(const char* keyPath, bool create, int64_t* key, char* formatted,
                      std::vector<RegChange>* made = nullptr) const;
-    // The log's path (empty when there is nothing to log) and text; false when the
-    // destination or an earlier log cannot be read.
-    bool ComposeUninstallLog(std::string& path, std::string& text) const;
+    // The log's path (empty when there is nothing to log) and text, and, when asked, the
+    // earlier log it merges as it was (none when there is none); false when the destination
+    // or an earlier log cannot be read.
+    bool ComposeUninstallLog(std::string& path, std::string& text,
+                             std::optional<std::string>* earlier = nullptr) const;
     // Standard error, when the log could not be written at quit.
     void SayNoUninstallLog();
     // Undoes the install's last step: the destination gets back the log it held before, or

@@ -221,8 +221,7 @@ private:
     {
         running_ = true;
         // For the thread's life: it is the one that writes to the server.
-        const sigset_t pipe = PipeSignal();
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        const PipeSignalHeld held;
         pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
         while (!stop_ && !gone_) {
             // Changes to show wake the thread through the pipe; the time-out is a safety net.

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
-#include <dirent.h>
 #include <unistd.h>
 
 namespace {

@@ -88,7 +88,6 @@ void DamageTheArchive(const std::string& archive)
     WriteFile(std::string(Places::kData) + "/archive.zwyn", damaged);
 }
 
-
 // What an install of the laid product holds on the startup volume once its last step is
 // done, beyond what the volume held before. Its size follows the build (the product carries
 // the sample program), so it is measured, never written down.

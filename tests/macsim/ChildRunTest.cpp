@@ -47,6 +47,25 @@ bool Within(std::chrono::seconds limit, const std::function<bool()>& condition)
     return condition();
 }
 
+// Runs body in a process of its own (a run's terminal and its watch belong to the whole
+// process) and waits for it at most the time given: its exit status, or -1 when it did not
+// end in time (it is killed then).
+int InAProcessOfItsOwn(std::chrono::seconds limit, const std::function<int()>& body)
+{
+    const pid_t run = fork();
+    if (run == 0)
+        _exit(body());
+    if (run < 0)
+        return -1;
+    int status = -1;
+    if (!Within(limit, [&] { return waitpid(run, &status, WNOHANG) == run; })) {
+        kill(run, SIGKILL);
+        waitpid(run, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Where each descriptor of a process leads.
 std::map<int, std::string> Descriptors(pid_t pid)
 {
@@ -99,27 +118,18 @@ TEST(ChildRun, EndsAsTheProgramDid)
 // reads the terminal, nor is it stopped for trying: it reads end of file.
 TEST(ChildRun, ReadsNoTerminal)
 {
-    const pid_t run = fork();
-    if (run == 0) {
+    const int status = InAProcessOfItsOwn(std::chrono::seconds(20), [] {
         const int master = posix_openpt(O_RDWR | O_NOCTTY);
         if (setsid() < 0 || master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            _exit(10);
+            return 10;
         const int terminal = open(ptsname(master), O_RDWR);
         if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0 || dup2(terminal, STDIN_FILENO) < 0)
-            _exit(11);
-        int status = -1;
-        const bool ran = RunShell("read answer; echo \"[$answer]\" > answer", status);
-        _exit(ran && WIFEXITED(status) ? WEXITSTATUS(status) : 12);
-    }
-    ASSERT_GT(run, 0);
-    int status = -1;
-    const bool ended = Within(std::chrono::seconds(20), [&] { return waitpid(run, &status, WNOHANG) == run; });
-    if (!ended) {
-        kill(run, SIGKILL);
-        waitpid(run, &status, 0);
-    }
-    ASSERT_TRUE(ended) << "the program held the run";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << std::hex << status;
+            return 11;
+        int wait = -1;
+        const bool ran = RunShell("read answer; echo \"[$answer]\" > answer", wait);
+        return ran && WIFEXITED(wait) ? WEXITSTATUS(wait) : 12;
+    });
+    ASSERT_EQ(status, 0) << "-1: the program held the run";
     EXPECT_EQ(ReadFile("/answer"), "[]\n");
 }
 
@@ -127,26 +137,17 @@ TEST(ChildRun, ReadsNoTerminal)
 // a stop signal would: the run's own end could not begin while the program held it.
 TEST(ChildRun, EndsWithARunThatFailed)
 {
-    const pid_t run = fork();
-    if (run == 0) {
+    const int status = InAProcessOfItsOwn(std::chrono::seconds(8), [] {
         std::thread([] {
             while (ReadFile("/pid").empty())
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             macsim::RunWatch::EndForFailure("the display went away");
         }).detach();
-        int status = -1;
-        const bool ran = RunShell("echo $$ > pid; exec sleep 30", status);
-        _exit(ran && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? 0 : 1);
-    }
-    ASSERT_GT(run, 0);
-    int status = -1;
-    const bool ended = Within(std::chrono::seconds(8), [&] { return waitpid(run, &status, WNOHANG) == run; });
-    if (!ended) {
-        kill(run, SIGKILL);
-        waitpid(run, &status, 0);
-    }
-    ASSERT_TRUE(ended) << "the program held the failed run";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << std::hex << status;
+        int wait = -1;
+        const bool ran = RunShell("echo $$ > pid; exec sleep 30", wait);
+        return ran && WIFSIGNALED(wait) && WTERMSIG(wait) == SIGTERM ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "-1: the program held the failed run";
 }
 
 // The guard is forked from a program whose other threads hold files and locks: it keeps

@@ -95,6 +95,21 @@ void GiveCapacity(const std::string& volume, UInt64 capacity)
     ASSERT_EQ(0, macsim::MountTable::SetCapacity(volume, capacity));
 }
 
+// The two volumes of a seeded sequence, laid afresh: on each a folder F holding a file c
+// of 200 bytes and whatever more lays there, and a capacity of 4000 bytes.
+const std::string kSequenceVolumes[] = {"/Volumes/Small", "/Volumes/Other"};
+void LaySequenceVolumes(const std::function<void(const std::string& volume)>& more = nullptr)
+{
+    std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
+    std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
+    for (const std::string& volume : kSequenceVolumes) {
+        wyntest::WriteFile(volume + "/F/c", std::string(200, 'c'));
+        if (more)
+            more(volume);
+        GiveCapacity(volume, 4000);
+    }
+}
+
 // Opens a fork of a file (the resource fork when resource is set) and writes bytes at its end.
 OSErr AppendToFork(const std::string& path, bool resource, size_t bytes)
 {
@@ -291,16 +306,11 @@ TEST(Room, CompanionNamesAreRefusedAndChangeNothing)
 // and no write takes a volume past its capacity.
 TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
 {
-    const std::string volumes[] = {"/Volumes/Small", "/Volumes/Other"};
+    const auto& volumes = kSequenceVolumes;
     const char* const names[] = {"a", "b", "A", "F/c", "F/d", "F"};
     for (unsigned seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
-        std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
-        for (const std::string& volume : volumes) {
-            wyntest::WriteFile(volume + "/F/c", std::string(200, 'c'));
-            GiveCapacity(volume, 4000);
-        }
+        LaySequenceVolumes();
         std::srand(seed);
         auto pick = [&] { return volumes[std::rand() % 2] + "/" + names[std::rand() % 6]; };
         bool lowered[2] = {false, false};
@@ -380,17 +390,13 @@ TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
 // what its files hold, and a call that failed changed nothing.
 TEST(Room, CompanionNamesAndTheLimitInEverySequenceKeepTheRoomExact)
 {
-    const std::string volumes[] = {"/Volumes/Small", "/Volumes/Other"};
+    const auto& volumes = kSequenceVolumes;
     const char* const names[] = {"a", "b", "F/c", ".~side~.a", ".~side~.b", "F"};
     for (unsigned seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
-        std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
-        for (const std::string& volume : volumes) {
-            wyntest::WriteFile(volume + "/F/c", std::string(200, 'c'));
+        LaySequenceVolumes([](const std::string& volume) {
             wyntest::WriteFile(volume + "/.~side~.b", std::string(90, 'o'));  // no item b
-            GiveCapacity(volume, 4000);
-        }
+        });
         std::srand(seed);
         auto pick = [&] { return volumes[std::rand() % 2] + "/" + names[std::rand() % 6]; };
         for (int step = 0; step < 150; ++step) {
