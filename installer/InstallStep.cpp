@@ -229,6 +229,10 @@ void WYNInstallApp::SayStopped(const char* program, int status)
     const std::string reason = macsim::RunWatch::StopReason();
     if (reason.empty())
         return;
+    // What is on screen was cancelled for the run's failure (its display went away): the run
+    // ends as that failure, and says it in the words a failure's box leaves.
+    if (status == kExitCancelled && macsim::RunWatch::ExitStatus(status) == kExitFailed)
+        status = kExitFailed;
     const char* outcome = "the install failed, and nothing of it is installed";
     if (status == kExitSuccess)
         outcome = "the install could no longer be cancelled, and was completed";

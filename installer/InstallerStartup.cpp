@@ -8,6 +8,7 @@
 #include "Zipage.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -105,10 +106,21 @@ bool Initialize(std::string* error)
         }
         end = slash;
     }
+    if (path.empty()) {
+        // Run where it was built, say: the host's executable lies outside the simulated Mac,
+        // bundle or not, and has no place on it.
+        if (error) {
+            const char* root = std::getenv("MACSIM_ROOT");
+            *error = "the program must be laid on a disc under MACSIM_ROOT (such as "
+                     "$MACSIM_ROOT/Volumes/CD1/Setup.app/Contents/MacOS/Setup); it runs from outside it, and "
+                     "MACSIM_ROOT is " +
+                     (root && *root ? "\"" + std::string(root) + "\"" : std::string("not set"));
+        }
+        return false;
+    }
     if (leaf == std::string::npos || leaf + 1 == path.size() || start == std::string::npos) {
         if (error)
-            *error = "the program is not inside an application bundle (\"Name.app/Contents/MacOS\"): " +
-                     (path.empty() ? std::string("its path is unknown") : path);
+            *error = "the program is not inside an application bundle (\"Name.app/Contents/MacOS\"): " + path;
         return false;
     }
     strAppName = path.substr(leaf + 1).c_str();

@@ -12,7 +12,8 @@
 
 // Fills the start-up globals (InstallerGlobals.h) from the running program's path, the
 // data folder's "archivelocalurl.ini" and "InstallPathFile.txt" beside the bundle. False,
-// with the reason, when the program does not run from inside an application bundle.
+// with the reason, when the program does not run from inside an application bundle, or
+// runs from outside MACSIM_ROOT, where it has no place on the simulated Mac.
 bool Initialize(std::string* error);
 
 // Points strLangPath at the folder of a language bit (1 English, 2 French, 4 German,

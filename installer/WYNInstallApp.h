@@ -238,7 +238,8 @@ public:
     [[noreturn]] void Quit(int status);
     // A run that a stop signal, or a failure of the run itself (its display went away),
     // ended says on standard error what stopped it and what became of the install, by the
-    // program's own status (before RunWatch::ExitStatus); a relaunched copy says it itself.
+    // program's own status (before RunWatch::ExitStatus; a cancel the run's failure made is
+    // said as that failure); a relaunched copy says it itself.
     void SayWhyStopped(int status) const;
     // The same for a program that has no application object (yet).
     static void SayStopped(const char* program, int status);

@@ -348,6 +348,24 @@ std::string OnScreen()
     return "; on screen is " + window + (said.empty() ? "" : ", which says: \"" + said + "\"");
 }
 
+// How long a box waiting for its answer stays in front before a wait for another window
+// gives up: the box the step before answered takes a moment to go.
+constexpr auto kBoxStays = std::chrono::seconds(2);
+
+// The box in front that waits for a person's answer, a message box or an alert (the windows
+// that keep what they say); null when the front window is none. A progress box, which the
+// program closes itself, keeps no text. Without a person at a screen only the script can
+// answer it, and no window behind it comes before it is answered.
+WindowRef BoxWaitingForAnswer()
+{
+    if (Display::Get().IsX11())
+        return nullptr;
+    for (const TestApi::WindowInfo& info : TestApi::Windows())
+        if (info.visible)
+            return TestApi::WindowText(info.window).empty() ? nullptr : info.window;
+    return nullptr;
+}
+
 // Why an alert step found no alert: the program's own message box is a window, answered
 // as windows are.
 std::string NoAlertReason()
@@ -567,16 +585,28 @@ bool Script::Perform(const Action& action, std::string& error)
                       : TestApi::FindWindow(action.words[0]);
     };
     auto named = [&] { return dialog ? "dialog " + action.words[0] : "window \"" + action.words[0] + "\""; };
-    // Waits until there, for the seconds the action's second word gives (default 10).
-    auto waitFor = [&](const std::function<bool()>& there, const std::string& failure) {
+    // Waits until there, for the seconds the action's second word gives (default 10); a
+    // wait for a window to appear gives up once a box waiting for its answer stays in front.
+    auto waitFor = [&](const std::function<bool()>& there, const std::string& failure, bool appear) {
         const long seconds = action.words.size() > 1 ? std::atol(action.words[1].c_str()) : 10;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         std::string late;
+        WindowRef box = nullptr;
+        auto boxSince = std::chrono::steady_clock::now();
         while (!there()) {
             if (stop_ || late_->Take(late))
                 return false;
-            if (std::chrono::steady_clock::now() >= deadline) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
                 error = failure.empty() ? failure : failure + OnScreen();
+                return false;
+            }
+            WindowRef front = appear ? BoxWaitingForAnswer() : nullptr;
+            if (front != box) {
+                box = front;
+                boxSince = now;
+            } else if (box && now - boxSince >= kBoxStays) {
+                error = "no " + named() + " can appear before the box in front is answered" + OnScreen();
                 return false;
             }
             if (!Pause(std::chrono::milliseconds(2)))
@@ -585,12 +615,12 @@ bool Script::Perform(const Action& action, std::string& error)
         return true;
     };
     if (verb == "wait-window" || verb == "wait-dialog" || verb == "read-text") {
-        if (!waitFor([&] { return find() != nullptr; }, "no " + named() + " appeared"))
+        if (!waitFor([&] { return find() != nullptr; }, "no " + named() + " appeared", true))
             return false;
         if (verb == "read-text")
             JournalAct({"window-text", action.words[0], TestApi::WindowText(find())});
     } else if (verb == "wait-gone") {
-        if (!waitFor([&] { return find() == nullptr; }, "the " + named() + " is still there"))
+        if (!waitFor([&] { return find() == nullptr; }, "the " + named() + " is still there", false))
             return false;
     } else if (verb == "click-in" || verb == "click-in-dialog") {
         WindowRef window = find();
@@ -624,7 +654,7 @@ bool Script::Perform(const Action& action, std::string& error)
     } else if (verb == "type") {
         TestApi::Type(action.words[0]);
     } else if (verb == "alert") {
-        if (!waitFor([] { return TestApi::ShownAlert() != nullptr; }, "")) {
+        if (!waitFor([] { return TestApi::ShownAlert() != nullptr; }, "", false)) {
             if (!stop_)
                 error = NoAlertReason();
             return false;

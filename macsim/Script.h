@@ -52,9 +52,12 @@
 // A script that cannot be read or parsed stops the program before main, with its file,
 // line and reason and status 3. A step that cannot be taken fails the script, which says
 // its line and why on standard error, and, for a step about windows, which window is on
-// screen and what it says; in a headless run the run then ends (RunWatch.h). A stop signal
-// the program takes (RunWatch.h) cuts the step under way short, a sleep or a wait, and the
-// script takes no further step.
+// screen and what it says; in a headless run the run then ends (RunWatch.h). Without a
+// person at a screen only the script answers a box: a wait for a window to appear
+// (wait-window, read-text, wait-dialog) fails once a box waiting for its answer, a message
+// box or an alert, has stayed in front for 2 seconds, as nothing behind it can come. A stop
+// signal the program takes (RunWatch.h) cuts the step under way short, a sleep or a wait,
+// and the script takes no further step.
 #pragma once
 
 #include "MacTypes.h"

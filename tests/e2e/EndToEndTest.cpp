@@ -703,11 +703,14 @@ void LetTheRegistryGo()
     gRegistryHold = -1;
 }
 
-// Up to the setup type's Next and the steps given, then waiting for nothing the run will
-// show, so that the script never ends the run and a signal alone does.
+// The script's last step: it holds the run, so that the script never ends it and a signal
+// alone does. A sleep, as a wait for a window would give up behind a box.
+const char kHold[] = "sleep 600000\n";
+
+// Up to the setup type's Next and the steps given, then the hold.
 std::string InstallAndHold(const std::string& steps = "")
 {
-    return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + steps + "wait-dialog 99 600\n";
+    return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + steps + kHold;
 }
 
 const EndCase kEndCases[] = {
@@ -843,7 +846,7 @@ const EndCase kEndCases[] = {
      {"macsim: stopped by SIGTERM", "Wyn installer: stopped by SIGTERM: the install was cancelled, and nothing of it is installed\n"}, 1,
      [](const Outcome&) { ExpectNothingMade(); }, false, {AtOnce, {SIGTERM}, true}},
     // Answered as its OK would be: the start fails as it does then, and says why.
-    {"TermOnTheFatalAlert", {}, [] { return std::string("read-text \"Fatal\" 60\nwait-dialog 99 600\n"); },
+    {"TermOnTheFatalAlert", {}, [] { return std::string("read-text \"Fatal\" 60\n") + kHold; },
      {"macsim: stopped by SIGTERM", "Wyn installer: the resource files of the language cannot be used",
       StoppedAfterAFailure("SIGTERM")},
      2,
@@ -860,8 +863,8 @@ const EndCase kEndCases[] = {
      [] {
          return UpToSetupType() + On(kSetupType, {"room \"/\" 6000", Click(kSetupType, kNext),
                                                   "wait-window \"Wyn installer\" 60", "key Return",
-                                                  "wait-gone \"Wyn installer\" 60", "read-text \"Wyn installer\" 60",
-                                                  "wait-dialog 99 600"});
+                                                  "wait-gone \"Wyn installer\" 60", "read-text \"Wyn installer\" 60"}) +
+                kHold;
      },
      {StoppedAfterAFailure("SIGTERM")}, 2,
      [](const Outcome&) {
@@ -876,7 +879,7 @@ const EndCase kEndCases[] = {
          EXPECT_FALSE(KeysWritten());
      },
      false, {BoxSays("The install command failed (status 3)."), {SIGINT}}},
-    {"HupOnTheDamagedArchiveBox", {}, [] { return std::string("read-text \"Wyn installer\" 60\nwait-dialog 99 600\n"); },
+    {"HupOnTheDamagedArchiveBox", {}, [] { return std::string("read-text \"Wyn installer\" 60\n") + kHold; },
      {StoppedAfterAFailure("SIGHUP")}, 2, [](const Outcome&) { ExpectNothingInstalled(); }, false,
      {BoxSays("Can't open an archive file."), {SIGHUP}}, [] { WriteFile(Archive(), Damaged(ReadFile(Archive()))); }},
     // The relaunch stops, and its partial copy goes.
@@ -901,6 +904,18 @@ const EndCase kEndCases[] = {
          ExpectCleanedUp();
      },
      false, {WelcomeRead, {SIGTERM}}},
+    // Only the script could answer the failure's box: its wait for the last page gives up at
+    // once, saying what the box says.
+    {"AWaitBehindTheCommandFailedBox", {true, false, true, "", false, "exit 3"},
+     [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + "wait-dialog 15 60\n"; },
+     {": no dialog 15 can appear before the box in front is answered; on screen is the window \"Wyn installer\", "
+      "which says: \"The install command failed (status 3).",
+      "macsim: the script could not drive the run; the run ends (status 3)\n"},
+     3,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         EXPECT_FALSE(KeysWritten());
+     }},
     // A failed step says what is on screen instead of what it waited for.
     {"AStepFailsUnderTheSpaceQuestion", {},
      [] {
@@ -978,7 +993,7 @@ TEST(EndToEnd, ALostDisplayEndsTheRunAsAFailure)
         const std::string lost = "the X server of the display \"" + x.Name() + "\" went away";
         for (const std::string& said :
              {"macsim: " + lost + "\n",
-              "Wyn installer: " + lost + ": the install was cancelled, and nothing of it is installed\n"})
+              "Wyn installer: " + lost + ": the install failed, and nothing of it is installed\n"})
             EXPECT_NE(run.errors.find(said), std::string::npos) << said << "\n---\n" << run.errors;
         ExpectNothingInstalled();
         ExpectCommandStopped();

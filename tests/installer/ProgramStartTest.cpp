@@ -44,6 +44,8 @@ ProgramRun RunProgram(const std::string& program, const char* locale = "en_US", 
     const std::string scriptFile = HostPath("/program-script.txt");
     if (!script.empty())
         WriteFile("/program-script.txt", script);
+    // Taken in this root: the settings may name another.
+    const std::string host = HostPath(program);
     const pid_t child = fork();
     if (child == 0) {
         setenv("MACSIM_LANGUAGE", locale, 1);
@@ -56,7 +58,6 @@ ProgramRun RunProgram(const std::string& program, const char* locale = "en_US", 
             setenv(name.c_str(), value.c_str(), 1);
         if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
             _exit(127);
-        const std::string host = HostPath(program);
         execl(host.c_str(), host.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -127,6 +128,12 @@ TEST(ProgramStart, FailuresEndWithAStatusAndAReason)
         std::map<std::string, std::string> settings = {};
     } cases[] = {
         {"outside a bundle", "/Tools/Setup", kAllFiles, {"not inside an application bundle"}, ""},
+        // Inside its bundle, but the simulated Mac is elsewhere.
+        {"outside MACSIM_ROOT", nullptr, kAllFiles,
+         {"Wyn installer: the program must be laid on a disc under MACSIM_ROOT (such as "
+          "$MACSIM_ROOT/Volumes/CD1/Setup.app/Contents/MacOS/Setup); it runs from outside it, and MACSIM_ROOT is \"" +
+          HostPath("/Elsewhere") + "\"\n"},
+         "", kExitFailed, {{"MACSIM_ROOT", HostPath("/Elsewhere")}}},
         {"no accelerator file in any language", nullptr, {".erf", ".erb", ".erd", ".erm", ".ers"},
          {"no language folder has its resource files"}, ""},
         // Before any resource is bound the system's own alert says it.
@@ -141,6 +148,7 @@ TEST(ProgramStart, FailuresEndWithAStatusAndAReason)
          {{"MACSIM_QUIET_SECONDS", "1"}}},
         {"no archive", nullptr, kAllFiles, {"Can't open an archive file."}, AnswerBoxes(1)},
     };
+    std::filesystem::create_directories(HostPath("/Elsewhere"));
     for (const auto& c : cases) {
         std::filesystem::remove_all(HostPath("/Installer"));
         const std::string program = c.program ? c.program : kProgram;

@@ -379,6 +379,23 @@ TEST_F(ScriptTest, AnswersThatCannotBeGivenFailTheStep)
     EXPECT_FALSE(page.Wait(error));
     EXPECT_EQ(error, "line 1: no dialog 15 appeared; on screen is the window \"Wyn installer\", which says: "
                      "\"Are you sure?\"");
+    // Nothing but the script answers the box: a wait for another window gives up long before
+    // its time, and one for the box itself is met.
+    for (const char* line : {"wait-dialog 15 10", "read-text \"Second\" 10", "wait-window \"Wyn installer\" 10"}) {
+        ASSERT_TRUE(macsim::Script::Parse(line, actions, error));
+        const auto start = std::chrono::steady_clock::now();
+        macsim::Script behind(actions);
+        const bool met = behind.Wait(error);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << line;
+        if (std::strncmp(line, "wait-window", 11) == 0) {
+            EXPECT_TRUE(met) << error;
+            continue;
+        }
+        EXPECT_FALSE(met) << line;
+        const std::string waited = line[5] == 'd' ? "dialog 15" : "window \"Second\"";
+        EXPECT_EQ(error, "line 1: no " + waited + " can appear before the box in front is answered; on screen is "
+                         "the window \"Wyn installer\", which says: \"Are you sure?\"");
+    }
 }
 
 // A pop-up answer is used only once the pop-up opens: one naming no item the pop-up can

@@ -41,7 +41,9 @@ TEST(ToolPrograms, HelpGoesToStdoutAndBadUsageToStderr)
          true,
          {"usage: wynpack", "  product base=", "  folder ", "  copyfolder ", "  group ", "  setup ", "  download 2 url=",
           "  partsize ", "  installerfile ", "  licence ", "  languages ", "  disc 1 name=", "  uninstallextra ",
-          "  registry ", "  option 2 no", "  option 35 file=", "  35 text   a shell command"}},
+          "  registry ", "  option 2 no", "  option 35 file=",
+          "  35 text   a shell command run by tcsh before the files are copied, in\n"
+          "            tcsh's syntax: `date`, not $(date) (1999 bytes; quotes allowed)\n"}},
         {WYN_WYNPACK, {}, 2, false, {"usage: wynpack"}},
         {WYN_WYNRC,
          {"--help"},

@@ -60,7 +60,9 @@ const OptionField kOptions[] = {
     Text(32, OptionKind::kText, &P::option32Text, "kept, not used"),
     Text(33, OptionKind::kText, &P::option33Text, "kept, not used"),
     Text(34, OptionKind::kText, &P::option34Text, "kept, not used"),
-    Command(35, &P::shellCommand, "a shell command run before the files are copied"),
+    Command(35, &P::shellCommand,
+            "a shell command run by tcsh before the files are copied, in\n"
+            "            tcsh's syntax: `date`, not $(date)"),
     Command(36, &P::option36Text, "kept, not used"),
 };
 
