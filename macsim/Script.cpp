@@ -353,9 +353,9 @@ std::string OnScreen()
 constexpr auto kBoxStays = std::chrono::seconds(2);
 
 // The box in front that waits for a person's answer, a message box or an alert (the windows
-// that keep what they say); null when the front window is none. A progress box, which the
-// program closes itself, keeps no text. Without a person at a screen only the script can
-// answer it, and no window behind it comes before it is answered.
+// that keep what they say); null when the front window is no such box. A progress box,
+// which the program closes itself, keeps no text. Without a person at a screen only the
+// script can answer it, and no window behind it comes before it is answered.
 WindowRef BoxWaitingForAnswer()
 {
     if (Display::Get().IsX11())
