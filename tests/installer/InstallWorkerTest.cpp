@@ -295,7 +295,8 @@ TEST_F(Worker, UndoAfterTheLastStepTakesTheLogBack)
         EXPECT_EQ(names, *c.earlier ? ".uninstallinfos.log\n" : "");
         EXPECT_EQ(std::filesystem::is_symlink(HostPath(kLog)), c.link);
         if (c.link) {
-            EXPECT_EQ(std::filesystem::read_symlink(HostPath(kLog)), c.earlier);
+            std::error_code none;
+            EXPECT_EQ(std::filesystem::read_symlink(HostPath(kLog), none), c.earlier);
         }
         EXPECT_EQ(ReadFile(kLog), *c.earlier ? kEarlier : "");
         EXPECT_EQ(ReadFile(RegistryFile()).find("[Demo Product]"), std::string::npos);
