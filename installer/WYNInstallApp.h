@@ -83,7 +83,7 @@ struct RunAfterFolder {
 // long as it is there so that no other writer takes it for a killed one's leftover.
 struct UninstallLogUndo {
     std::string path;
-    uint64_t device = 0, inode = 0, changed = 0;
+    uint64_t device = 0, inode = 0, changed = 0;  // its file; changed: modified at, in ns
     std::string kept;
     FolderLock keptLock;
 };
