@@ -7,6 +7,14 @@
 //   longappname    then one line: the product's default folder name
 // A log already in the destination (an earlier install there) is merged, its entries
 // first, so installing twice into one folder leaves one log that covers both.
+//
+// Every writer of a destination's log, in any process, holds the lock of the destination
+// folder from before it clears what killed writers left until its new log is in place: so
+// no writer takes another's work for a leftover, and no merge loses another's entries. The
+// new log is written beside the old one and renamed over it. The install's own writer first
+// moves the earlier log aside, into a folder of its own beside the log that it keeps locked
+// until the install ends: an undo renames it back, which needs no room, and a link comes
+// back as the link.
 #include "WYNInstallApp.h"
 
 #include "AppleEvents.h"
@@ -30,7 +38,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
@@ -45,16 +52,30 @@ const char kLogName[] = ".uninstallinfos.log";
 // An earlier log larger than this is no log this installer wrote: it is left alone, never
 // read (each of its lines would become an entry) nor cut.
 const size_t kMaxLogBytes = 16 << 20;
+// A writer holds the lock for one merge and write; a wait far past that is a writer stopped
+// or stuck.
+constexpr int kLockWaitMs = 10000;
 
 struct UninstallEntries {
     std::vector<std::string> files, folders, keys;
     std::string name;
 };
 
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// The earlier log in the folder it was kept aside in.
+std::string KeptLog(const std::string& folder) { return folder + "/" + kLogName; }
+
+// What reads back as itself: an entry written as a line of its own, which is not empty.
+bool Writable(const std::string& entry) { return !entry.empty() && entry.find('\n') == std::string::npos; }
+
 // Reads the sections of an earlier log up to the first line that does not fit the layout;
-// what was read whole is kept, and empty lines are passed over. False when the log is too
-// large to be read. bytes, when given, gets the log as it is (none when there is none).
-bool ReadLog(const std::string& path, UninstallEntries& entries, std::optional<std::string>* bytes = nullptr)
+// what was read whole is kept, and empty lines are passed over. A log this installer wrote
+// is read as it was written: a carriage return is part of the entry it ends (a Mac file may
+// be named so), or is the entry. A log converted to CRLF, once or more, tells so by the
+// carriage returns that end its first line, and each line loses as many. False when the log
+// is too large to be read.
+bool ReadLog(const std::string& path, UninstallEntries& entries)
 {
     struct stat st;
     if (macsim::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -72,15 +93,19 @@ bool ReadLog(const std::string& path, UninstallEntries& entries, std::optional<s
     if (text.size() > kMaxLogBytes)
         return false;
 
-    size_t at = 0;
-    auto next = [&text, &at](std::string_view& line) {
+    size_t at = 0, converted = std::string::npos;  // carriage returns added to each line's end
+    auto next = [&text, &at, &converted](std::string_view& line) {
         while (at < text.size()) {
             size_t end = text.find('\n', at);
             if (end == std::string::npos)
                 end = text.size();
             line = std::string_view(text).substr(at, end - at);
             at = end + 1;
-            if (!line.empty() && line.back() == '\r')
+            // Till the first line with text tells, a line of carriage returns is a blank one.
+            const size_t last = line.find_last_not_of('\r');
+            if (converted == std::string::npos && last != std::string::npos)
+                converted = line.size() - 1 - last;
+            for (size_t i = 0; i < converted && !line.empty() && line.back() == '\r'; ++i)
                 line.remove_suffix(1);
             if (!line.empty())
                 return true;
@@ -112,8 +137,6 @@ bool ReadLog(const std::string& path, UninstallEntries& entries, std::optional<s
     if (section("files", entries.files) && section("folders", entries.folders) &&
         section("regkeys", entries.keys) && next(title) && title == "longappname" && next(name))
         entries.name = std::string(name);
-    if (bytes)
-        *bytes = std::move(text);  // the entries hold copies of what they read
     return true;
 }
 
@@ -138,33 +161,81 @@ std::vector<std::string> Entries(const InstalledFiles& list)
     return out;
 }
 
-// A writer killed between making its scratch file and renaming it leaves the file behind,
-// where no log lists it. Each writer holds a lock on its scratch file for as long as it is
-// there, which its end lets go however it comes, so one found unlocked is such a leftover.
-void RemoveLeftScratch(const std::string& path)
+// Under the folder's lock, what a writer killed before it was done left: its scratch file,
+// and the folder it kept the earlier log aside in, which no writer's lock holds any more.
+// That earlier log is the log again when the killed writer had not put its own in place;
+// otherwise it goes, the log in place listing its entries.
+void RemoveLeftovers(const std::string& path)
 {
-    for (const std::string& file : ScratchFilesOf(path)) {
-        const int fd = macsim::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0)
-            macsim::unlink(file.c_str());
-        if (fd >= 0)
-            close(fd);
+    for (const std::string& file : ScratchFilesOf(path))
+        macsim::unlink(file.c_str());
+    for (const std::string& folder : KeptAsideOf(path)) {
+        struct stat st;
+        FolderLock owner;
+        if (macsim::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !owner.Take(folder, 0))
+            continue;
+        if (macsim::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
+            macsim::rename(KeptLog(folder).c_str(), path.c_str());
+        else
+            macsim::unlink(KeptLog(folder).c_str());
+        macsim::rmdir(folder.c_str());
     }
 }
 
-// Writes the text beside path under a fresh name and renames it over path, so a reader
-// sees the old log or the new one, never a part.
-bool ReplaceFile(const std::string& path, const std::string& text)
+// Moves the item at path (an earlier log, a link not followed) into a new folder beside it,
+// locked for as long as it is there. Nothing when there is none, or a folder, which the new
+// log cannot replace.
+bool KeepAside(const std::string& path, UninstallLogUndo& undo)
 {
-    RemoveLeftScratch(path);
+    struct stat st;
+    if (macsim::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISDIR(st.st_mode))
+        return true;
+    std::string folder = KeptAsidePattern(path);
+    if (!macsim::mkdtemp(folder.data()))
+        return false;
+    if (!undo.keptLock.Take(folder, 0) || macsim::rename(path.c_str(), KeptLog(folder).c_str()) != 0) {
+        const int cause = errno;
+        undo.keptLock.Release();
+        macsim::rmdir(folder.c_str());
+        errno = cause;
+        return false;
+    }
+    undo.kept = folder;
+    return true;
+}
+
+// The earlier log kept aside goes (back to path, when given), with its folder and lock.
+bool EndKeeping(UninstallLogUndo& undo, const char* backTo = nullptr)
+{
+    bool ok = true;
+    if (!undo.kept.empty()) {
+        const std::string kept = KeptLog(undo.kept);
+        ok = backTo ? macsim::rename(kept.c_str(), backTo) == 0 : macsim::unlink(kept.c_str()) == 0;
+        if (ok)
+            macsim::rmdir(undo.kept.c_str());
+    }
+    undo.keptLock.Release();
+    undo.kept.clear();
+    return ok;
+}
+
+uint64_t ChangedNs(const struct stat& st)
+{
+    return uint64_t(st.st_mtim.tv_sec) * 1000000000u + uint64_t(st.st_mtim.tv_nsec);
+}
+
+// Writes the text beside path under a fresh name and renames it over path, so a reader
+// sees the old log or the new one, never a part. Given undo, the earlier log is kept aside
+// first (unless it is the one undo records already), and undo records the new log.
+bool ReplaceFile(const std::string& path, const std::string& text, UninstallLogUndo* undo)
+{
     std::string temporary = ScratchPattern(path);
     const int fd = macsim::mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    // A copy of the descriptor keeps the lock past the close that tells how the writing went,
-    // until the file is renamed or removed.
-    const int held = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    bool ok = held >= 0 && flock(held, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0;
+    bool ok = fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0;
     for (size_t done = 0; ok && done < text.size();) {
         const ssize_t n = macsim::write(fd, text.data() + done, text.size() - done);
         ok = n > 0;
@@ -172,57 +243,88 @@ bool ReplaceFile(const std::string& path, const std::string& text)
     }
     int cause = errno;
     ok = close(fd) == 0 && ok;
+    const bool keeping = ok && undo && undo->path.empty();
+    if (keeping && !KeepAside(path, *undo))
+        ok = false;
+    struct stat st;
     if (ok && macsim::rename(temporary.c_str(), path.c_str()) == 0) {
-        close(held);
+        if (undo && macsim::lstat(path.c_str(), &st) == 0) {
+            undo->path = path;
+            undo->device = uint64_t(st.st_dev);
+            undo->inode = uint64_t(st.st_ino);
+            undo->changed = ChangedNs(st);
+        }
         return true;
     }
     cause = ok ? errno : cause;
     macsim::unlink(temporary.c_str());
-    if (held >= 0)
-        close(held);
+    if (keeping)
+        EndKeeping(*undo, path.c_str());
     errno = cause;  // a full disk is told from other failures
     return false;
 }
 
 }  // namespace
 
-bool WYNInstallApp::CreateUninstallLog()
-{
-    std::string path, text;
-    return ComposeUninstallLog(path, text) && (path.empty() || ReplaceFile(path, text));
-}
+bool WYNInstallApp::CreateUninstallLog() { return PutUninstallLog(false, nullptr); }
 
 bool WYNInstallApp::WriteUninstallLog(int64_t* textBytes)
 {
-    // An earlier install's log, merged into this one's, is kept so that an undo can put it
-    // back as it was.
-    std::string path, text;
-    std::optional<std::string> earlier;
-    if (config.updateMode || !ComposeUninstallLog(path, text, &earlier))
+    if (config.updateMode || !PutUninstallLog(true, textBytes))
         return config.updateMode;
-    if (textBytes)
-        *textBytes = int64_t(text.size());
-    if (!path.empty() && !ReplaceFile(path, text))
-        return false;
-    m_uninstallLogUndo = {path, std::move(earlier)};
     m_uninstallLogWritten.store(true, std::memory_order_release);
     return true;
+}
+
+bool WYNInstallApp::PutUninstallLog(bool keep, int64_t* textBytes)
+{
+    std::string path, text;
+    if (!UninstallLogPath(path))
+        return false;
+    if (path.empty())
+        return true;
+    FolderLock lock;
+    if (!lock.Take(FolderOf(path), kLockWaitMs))
+        return false;
+    RemoveLeftovers(path);
+    if (!ComposeUninstallLog(path, text))
+        return false;
+    if (textBytes)
+        *textBytes = int64_t(text.size());
+    return ReplaceFile(path, text, keep ? &m_uninstallLogUndo : nullptr);
 }
 
 bool WYNInstallApp::UndoUninstallLog()
 {
     m_uninstallLogWritten.store(false, std::memory_order_release);
-    const auto written = std::move(m_uninstallLogUndo);
-    m_uninstallLogUndo = {};
-    if (written.path.empty())
+    UninstallLogUndo& undo = m_uninstallLogUndo;
+    if (undo.path.empty())
         return true;
-    if (written.earlier)
-        return ReplaceFile(written.path, *written.earlier);
-    return macsim::unlink(written.path.c_str()) == 0 || errno == ENOENT;
+    const std::string path = std::move(undo.path);
+    undo.path.clear();
+    // Under the lock, so no writer comes between the look and the change; the earlier log
+    // comes back even past a writer stuck beyond the wait. A writer that put its log in
+    // place since merged this one's into it: that log stays, listing files this undo
+    // removes, which an uninstaller passes over.
+    FolderLock lock;
+    lock.Take(FolderOf(path), kLockWaitMs);
+    struct stat st;
+    const bool gone = macsim::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+    const bool ours = !gone && uint64_t(st.st_dev) == undo.device && uint64_t(st.st_ino) == undo.inode &&
+                      ChangedNs(st) == undo.changed;
+    if (!undo.kept.empty() && (ours || gone))
+        return EndKeeping(undo, path.c_str());
+    EndKeeping(undo);
+    return !ours || macsim::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
-bool WYNInstallApp::ComposeUninstallLog(std::string& path, std::string& text,
-                                       std::optional<std::string>* earlier) const
+void WYNInstallApp::FinishUninstallLog()
+{
+    m_uninstallLogUndo.path.clear();
+    EndKeeping(m_uninstallLogUndo);
+}
+
+bool WYNInstallApp::UninstallLogPath(std::string& path) const
 {
     path.clear();
     errno = 0;
@@ -237,7 +339,13 @@ bool WYNInstallApp::ComposeUninstallLog(std::string& path, std::string& text,
         return errno == ENOENT;
     if (!S_ISDIR(st.st_mode))
         return false;
+    path = destination + "/" + kLogName;
+    return true;
+}
 
+bool WYNInstallApp::ComposeUninstallLog(const std::string& path, std::string& text) const
+{
+    const std::string destination = FolderOf(path);
     UninstallEntries now;
     now.files = Entries(aInstalledFiles);
     for (int i = 0; i < config.uninstallExtras.GetSize(); ++i) {
@@ -250,16 +358,18 @@ bool WYNInstallApp::ComposeUninstallLog(std::string& path, std::string& text,
     now.keys = Entries(aUninstallKeys);
     now.name = config.defaultFolderName.c_str();
 
-    path = destination + "/" + kLogName;
     UninstallEntries log;
-    if (!ReadLog(path, log, earlier))
+    if (!ReadLog(path, log))
         return false;
     AppendNew(log.files, now.files);
     AppendNew(log.folders, now.folders);
     AppendNew(log.keys, now.keys);
 
     size_t size = now.name.size() + 64;
-    for (const auto* lines : {&log.files, &log.folders, &log.keys}) {
+    for (auto* lines : {&log.files, &log.folders, &log.keys}) {
+        // An entry that would not read back as itself is left out, never written raw.
+        lines->erase(std::remove_if(lines->begin(), lines->end(), [](const std::string& e) { return !Writable(e); }),
+                     lines->end());
         size += 32;
         for (const std::string& line : *lines)
             size += line.size() + 1;
@@ -290,6 +400,7 @@ void WYNInstallApp::BeforeQuit(bool removeTemporaryFiles)
     if (!m_beforeQuitDone.exchange(true)) {
         if (!m_uninstallLogWritten.load(std::memory_order_acquire) && !WriteUninstallLog())
             SayNoUninstallLog();
+        FinishUninstallLog();
         archive.CloseR();
     }
     if (removeTemporaryFiles)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "CopyEngine.h"
+#include "FolderLock.h"
 #include "InstallAppServices.h"
 #include "InstalledFiles.h"
 #include "LoadFileParams.h"
@@ -22,7 +23,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +75,17 @@ enum : int { kSetupTypical = 0, kSetupCompact = 1, kSetupCustom = 2, kSetupFull 
 struct RunAfterFolder {
     const Dossier* folder = nullptr;
     WYNString target;
+};
+
+// What the install's last step wrote, for an undo to take back: the uninstall log (empty:
+// none written), told by its file so that an undo never takes back another writer's later
+// log, and the folder the earlier log was moved into (empty: there was none), locked for as
+// long as it is there so that no other writer takes it for a killed one's leftover.
+struct UninstallLogUndo {
+    std::string path;
+    uint64_t device = 0, inode = 0, changed = 0;  // its file; changed: modified at, in ns
+    std::string kept;
+    FolderLock keptLock;
 };
 
 class WYNInstallApp : public WYNApplication, public InstallAppServices {
@@ -228,8 +239,11 @@ public:
     bool CreateUninstallLog();
     // The install's last step, outside update mode: the log written now, so that a run
     // never goes through without it. False (errno ENOSPC for a full disk) when it could
-    // not be written; textBytes, when given, then gets the size of its text.
+    // not be written; textBytes, when given, then gets the size of its text. The earlier
+    // log it replaced is kept aside, for an undo, until FinishUninstallLog.
     bool WriteUninstallLog(int64_t* textBytes = nullptr);
+    // The install is over and no undo follows: the earlier log kept aside goes.
+    void FinishUninstallLog();
     // Once per process: the uninstall log (outside update mode), closing the archive, and,
     // unless deferred, removing the temporary files.
     void BeforeQuit(bool removeTemporaryFiles = true);
@@ -362,11 +376,15 @@ private:
     // made, when given, gets each key the path made.
     bool OpenKeyPath(const char* keyPath, bool create, int64_t* key, char* formatted,
                      std::vector<RegChange>* made = nullptr) const;
-    // The log's path (empty when there is nothing to log) and text, and, when asked, the
-    // earlier log it merges as it was (none when there is none); false when the destination
-    // or an earlier log cannot be read.
-    bool ComposeUninstallLog(std::string& path, std::string& text,
-                             std::optional<std::string>* earlier = nullptr) const;
+    // The log's path, empty when there is nothing to log; false when the destination
+    // cannot be told.
+    bool UninstallLogPath(std::string& path) const;
+    // The log's text: the earlier log at path merged with this install's entries; false
+    // when the earlier log cannot be read.
+    bool ComposeUninstallLog(const std::string& path, std::string& text) const;
+    // Writes the log (none when there is nothing to log) under its folder's lock; keep: the
+    // earlier log is kept aside for an undo.
+    bool PutUninstallLog(bool keep, int64_t* textBytes);
     // Standard error, when the log could not be written at quit.
     void SayNoUninstallLog();
     // Undoes the install's last step: the destination gets back the log it held before, or
@@ -409,12 +427,7 @@ private:
 
     std::atomic<bool> m_beforeQuitDone{false};
     std::atomic<bool> m_uninstallLogWritten{false};  // by the install's last step
-    // What that step wrote, for an undo to take back: the log's path (empty: none written)
-    // and the earlier log it replaced, if any.
-    struct {
-        std::string path;
-        std::optional<std::string> earlier;
-    } m_uninstallLogUndo;
+    UninstallLogUndo m_uninstallLogUndo;  // what that step wrote
     std::atomic<bool> m_uninstallLogFailed{false};   // at quit: the run does not end 0
     std::atomic<bool> m_temporaryFilesRemoved{false};
 };

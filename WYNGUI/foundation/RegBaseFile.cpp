@@ -5,12 +5,8 @@
 #include "WYNSystemFolders.h"
 #include "WYNTempFiles.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <dirent.h>
@@ -65,26 +61,6 @@ bool WriteWhole(int fd, const std::string& text)
     return true;
 }
 
-// Another writer holds the lock for one rewrite of the file, or for one series of changes:
-// a wait far past that is a writer stopped or stuck, and the change fails (EWOULDBLOCK)
-// rather than hang the program that asked for it.
-bool TakeLock(int fd)
-{
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(RegBaseFile::LockWaitMs());
-    for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
-        if (Clock::now() >= giveUp) {
-            errno = EWOULDBLOCK;
-            return false;
-        }
-        std::this_thread::sleep_for(pause);
-    }
-}
-
 }  // namespace
 
 std::atomic<int> RegBaseFile::lockWaitMs_{10000};
@@ -115,16 +91,11 @@ bool RegBaseFile::OpenRegBase(bool readOnly)
     Release();
     if (!Locate())
         return false;
-    if (!readOnly) {
-        lockFd_ = macsim::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (lockFd_ < 0)
-            return false;
-        if (!TakeLock(lockFd_)) {
-            const int cause = errno;
-            Release();
-            errno = cause;
-            return false;
-        }
+    if (!readOnly && !lock_.Take(folder_, LockWaitMs())) {
+        const int cause = errno;
+        Release();
+        errno = cause;
+        return false;
     }
     if (!ReadWhole(path_, text_, missing_)) {
         Release();
@@ -194,10 +165,7 @@ bool RegBaseFile::DeleteRegBase()
 
 void RegBaseFile::Release()
 {
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);  // releases the lock
-        lockFd_ = -1;
-    }
+    lock_.Release();
     open_ = false;
     changed_ = false;
 }

@@ -7,6 +7,7 @@
 // disk is always either the old text or the new one.
 #pragma once
 
+#include "FolderLock.h"
 #include "WYNTypes.h"
 
 #include <atomic>
@@ -58,6 +59,6 @@ private:
     bool readOnly_ = true;
     bool missing_ = false;
     bool changed_ = false;
-    int lockFd_ = -1;
+    FolderLock lock_;  // a writable use's, from open to close
     static std::atomic<int> lockWaitMs_;
 };

@@ -91,29 +91,36 @@ int WYNGetTempFileName(WCHAR* out, int size, const WCHAR* prefix, const WCHAR* s
 }
 
 namespace {
+
 const char kScratchTail[] = ".unsaved-";
-constexpr size_t kScratchRandom = 6;  // mkstemp's XXXXXX
-}  // namespace
+const char kKeptTail[] = ".kept-";
+constexpr size_t kRandom = 6;  // mkstemp's and mkdtemp's XXXXXX
 
-std::string ScratchPattern(const std::string& path)
-{
-    return path + kScratchTail + std::string(kScratchRandom, 'X');
-}
-
-std::vector<std::string> ScratchFilesOf(const std::string& path)
+// The items beside path named after it, then tail and the random characters.
+std::vector<std::string> NamedAfter(const std::string& path, const char* tail)
 {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string prefix = path.substr(slash + 1) + kScratchTail;
+    const std::string prefix = path.substr(slash + 1) + tail;
     std::vector<std::string> found;
     DIR* dir = macsim::opendir(folder.c_str());
     if (!dir)
         return found;
     while (struct dirent* entry = macsim::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() == prefix.size() + kScratchRandom && name.compare(0, prefix.size(), prefix) == 0)
+        if (name.size() == prefix.size() + kRandom && name.compare(0, prefix.size(), prefix) == 0)
             found.push_back(folder + "/" + name);
     }
     macsim::closedir(dir);
     return found;
 }
+
+}  // namespace
+
+std::string ScratchPattern(const std::string& path) { return path + kScratchTail + std::string(kRandom, 'X'); }
+
+std::vector<std::string> ScratchFilesOf(const std::string& path) { return NamedAfter(path, kScratchTail); }
+
+std::string KeptAsidePattern(const std::string& path) { return path + kKeptTail + std::string(kRandom, 'X'); }
+
+std::vector<std::string> KeptAsideOf(const std::string& path) { return NamedAfter(path, kKeptTail); }

@@ -1,7 +1,8 @@
 // The install's last steps, the registry's and the uninstall log's, run whole: a startup
 // volume that fills at either asks for so many bytes more, and given that much more lets
 // the step pass, on a volume counted in bytes as on one counted in blocks; a log whose
-// saving was cut short leaves the next install nothing of it.
+// saving was cut short, or a reinstall killed while it kept the earlier log aside, leaves
+// the next install nothing of it.
 #include "MountTable.h"
 #include "ProductDisc.h"
 #include "TestRoot.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -129,6 +131,44 @@ TEST(LastSteps, TheNextInstallTakesAwayTheScratchFileOfALogCutShort)
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_FALSE(fs::exists(HostPath(scratch)));
     EXPECT_EQ(ReadUninstallLog(Places::kDestination).files.count(scratch), 0u);
+}
+
+// Some earlier log is kept aside in the destination.
+bool KeptAside()
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(HostPath(Places::kDestination), ec))
+        if (entry.path().filename().string().rfind(".uninstallinfos.log.kept-", 0) == 0)
+            return true;
+    return false;
+}
+
+// A reinstall killed outright once its log is written, on its completion page, while the
+// earlier log is still kept aside for an undo: the next install over the destination leaves
+// nothing kept aside, and its log lists what the installs put there.
+TEST(LastSteps, TheNextInstallClearsWhatAKilledReinstallKeptAside)
+{
+    std::string archive, error;
+    ASSERT_TRUE(LayProductDisc({}, archive, error)) << error;
+    ProgramRun run = RunInstaller(TypicalInstall(), "", 120);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const UninstallLog first = ReadUninstallLog(Places::kDestination);
+    ASSERT_FALSE(first.files.empty());
+
+    const std::string holdOnTheLastPage =
+        UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + "wait-dialog 99 600\n";
+    run = RunInstaller(holdOnTheLastPage, "", 120, Places::kProgram, RootNamed::Absolute, {},
+                       SignalWhen{KeptAside, {SIGKILL}});
+    ASSERT_TRUE(run.finished) << run.errors;
+    ASSERT_TRUE(KeptAside());
+
+    run = RunInstaller(TypicalInstall(), "", 120);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(KeptAside());
+    const UninstallLog log = ReadUninstallLog(Places::kDestination);
+    EXPECT_EQ(log.files, first.files);
+    EXPECT_EQ(log.folders, first.folders);
+    EXPECT_EQ(log.keys, first.keys);
 }
 
 }  // namespace

@@ -251,23 +251,54 @@ TEST_F(Worker, UndoAfterACancelLeavesNothingOfTheRun)
 }
 
 // An install undone after its last step takes its uninstall log with it: none stays, or
-// the one an earlier install left there comes back byte for byte.
+// the one an earlier install left there comes back as it was, byte for byte, and a link as
+// that link. Put back by a rename, it needs no room: it comes back on a disk that has
+// filled since the log was written.
 TEST_F(Worker, UndoAfterTheLastStepTakesTheLogBack)
 {
     const std::string kLog = "/Applications/Demo/.uninstallinfos.log";
-    for (const char* earlier : {"", "files 1\r\n/Applications/Demo/Earlier.txt\r\n\r\nfolders 0\nregkeys 0\n"}) {
-        SCOPED_TRACE(*earlier ? "an earlier log" : "no earlier log");
+    const std::string kEarlier = "files 1\r\n/Applications/Demo/Earlier.txt\r\n\r\nfolders 0\nregkeys 0\n";
+    const struct {
+        const char* what;
+        const char* earlier;  // the earlier log's bytes, or where the earlier log links to
+        bool link, fill;
+    } cases[] = {
+        {"no earlier log", "", false, false},
+        {"an earlier log", kEarlier.c_str(), false, false},
+        {"an earlier log that is a link", "../../Library/Logs/demo.log", true, false},
+        {"an earlier log, the disk full since", kEarlier.c_str(), false, true},
+    };
+    ASSERT_EQ(macsim::MountTable::SetCapacity("/", 1ull << 40), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         std::filesystem::remove_all(HostPath("/Applications/Demo"));
-        if (*earlier)
-            WriteFile(kLog, earlier);
+        ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 1ull << 30, 1), 0);
+        if (c.link) {
+            WriteFile("/Library/Logs/demo.log", kEarlier);
+            std::filesystem::create_directories(HostPath("/Applications/Demo"));
+            std::filesystem::create_symlink(c.earlier, HostPath(kLog));
+        } else if (*c.earlier) {
+            WriteFile(kLog, c.earlier);
+        }
         install.bInstallDone = 0;
         RunWorker();
         ASSERT_EQ(install.nInstallError, kInstallOk);
         ASSERT_NE(ReadFile(kLog).find("App/tool.bin"), std::string::npos);
+        if (c.fill) {
+            ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 0), 0);
+        }
 
         install.UndoInstall();
-        EXPECT_EQ(Tree(HostPath("/Applications/Demo")), *earlier ? ".uninstallinfos.log\n" : "");
-        EXPECT_EQ(ReadFile(kLog), earlier);
+        std::string names;  // the destination's items, a link not followed
+        for (const auto& item : std::filesystem::directory_iterator(HostPath("/Applications/Demo")))
+            names += item.path().filename().string() + "\n";
+        EXPECT_EQ(names, *c.earlier ? ".uninstallinfos.log\n" : "");
+        EXPECT_EQ(std::filesystem::is_symlink(HostPath(kLog)), c.link);
+        if (c.link) {
+            std::error_code none;
+            EXPECT_EQ(std::filesystem::read_symlink(HostPath(kLog), none), c.earlier);
+        }
+        EXPECT_EQ(ReadFile(kLog), *c.earlier ? kEarlier : "");
         EXPECT_EQ(ReadFile(RegistryFile()).find("[Demo Product]"), std::string::npos);
     }
     install.BeforeQuit();  // nothing of the undone install is logged at quit either

@@ -9,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using wyntest::HostPath;
 using wyntest::ReadFile;
@@ -21,6 +27,14 @@ using wyntest::WriteFile;
 namespace {
 
 const char kLog[] = "/Applications/Demo/.uninstallinfos.log";
+
+// The room left on the startup volume, in bytes.
+UInt64 Room()
+{
+    macsim::VolumeSpace space;
+    EXPECT_EQ(macsim::MountTable::Space(macsim::MountTable::VolumeOfPath("/"), space), 0);
+    return space.freeBlocks * space.blockSize;
+}
 
 struct UninstallLog : InstallerTest {
     void SetUp() override
@@ -112,7 +126,9 @@ TEST_F(UninstallLog, DamagedEarlierLogsReplay)
         {"stray-line-ends", "files 1\n\r\r\n", ""},
         {"crlf", "files 1\r\n/Applications/Demo/Old/w.txt\r\nfolders 0\r\n", "/Applications/Demo/Old/w.txt\n"},
         {"name-missing", "files 0\nfolders 0\nregkeys 0\nlongappname\n", ""},
-        {"blank-lines", "\nfiles 1\n\n\r\n/Applications/Demo/Old/z.txt\n\nfolders 0\n", "/Applications/Demo/Old/z.txt\n"},
+        {"blank-lines", "\nfiles 1\n\n\n/Applications/Demo/Old/z.txt\n\nfolders 0\n", "/Applications/Demo/Old/z.txt\n"},
+        {"crlf-twice", "\r\r\nfiles 1\r\r\n/Applications/Demo/Old/v.txt\r\r\n\r\r\nfolders 0\r\r\n",
+         "/Applications/Demo/Old/v.txt\n"},
     };
     for (const auto& c : corpus) {
         WriteFile(kLog, c.bytes);
@@ -205,22 +221,140 @@ TEST_F(UninstallLog, TheInstallsLastStepWritesIt)
     EXPECT_EQ(ReadFile(kLog), log);
 }
 
-// A writer killed before it renamed its scratch file left it behind; the next log takes it
-// away, and neither the scratch file of a writer still at work nor the user's own files.
+// A log this installer wrote reads back as it was written: an entry that ends in a carriage
+// return (as a Mac folder's custom icon file "Icon\r" does), or is one, keeps it, so the log
+// written again over it is the same. An entry that cannot be a line of its own is left out.
+TEST_F(UninstallLog, ALogReadAndWrittenAgainIsTheSame)
+{
+    install.config.uninstallExtras.RemoveAll();
+    WriteFile(kLog, "files 2\n/Applications/Demo/Old/z.txt\n\r\nfolders 1\n/Applications/Demo/Old\n"
+                    "regkeys 1\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Old\nlongappname\nDemo\n");
+    install.aInstalledFiles.Add("/Applications/Demo/App/Icon\r");
+    install.aInstalledFiles.Add("/Applications/Demo/App/two\nlines");
+    ASSERT_TRUE(install.CreateUninstallLog());
+    const std::string once = ReadFile(kLog);
+    EXPECT_EQ(once, "files 6\n/Applications/Demo/Old/z.txt\n\r\n/Applications/Demo/App/a.txt\n"
+                    "/Applications/Demo/App/b.txt\n/Applications/Demo/App/c.txt\n/Applications/Demo/App/Icon\r\n"
+                    "folders 2\n/Applications/Demo/Old\n/Applications/Demo/App\n"
+                    "regkeys 2\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Old\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\n"
+                    "longappname\nDemo\n");
+    ASSERT_TRUE(install.CreateUninstallLog());
+    EXPECT_EQ(ReadFile(kLog), once);
+}
+
+// Every writer of the log holds its folder's lock until its log is in place. A scratch file
+// is a writer's at work while another holds the lock, and stays; the next writer to have the
+// lock finds it the leftover of one killed, and takes it away. The user's own files stay.
 TEST_F(UninstallLog, TheNextLogTakesAwayTheScratchFileOfAWriterKilled)
 {
-    const std::string scratch = std::string(kLog) + ".unsaved-";
-    WriteFile(scratch + "Ab3xYz", "half a log");
-    WriteFile(scratch + "Working", "a log being written");
+    const std::string scratch = std::string(kLog) + ".unsaved-Ab3xYz";
+    WriteFile(scratch, "half a log");
     WriteFile(std::string(kLog) + ".backup", "the user's own");
-    const int working = open(HostPath(scratch + "Working").c_str(), O_RDONLY | O_CLOEXEC);
+    const int working = open(HostPath("/Applications/Demo").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(working, 0);
     ASSERT_EQ(flock(working, LOCK_EX | LOCK_NB), 0);
-    ASSERT_TRUE(install.WriteUninstallLog());
-    close(working);
+    std::thread next([this] { EXPECT_TRUE(install.WriteUninstallLog()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ReadFile(scratch), "half a log");
+    EXPECT_EQ(ReadFile(kLog), "");
+    close(working);  // the writer at work is killed
+    next.join();
     EXPECT_EQ(Tree(HostPath("/Applications/Demo")),
-              ".uninstallinfos.log\n.uninstallinfos.log.backup\n.uninstallinfos.log.unsaved-Working\nApp/\nApp/a.txt\n");
+              ".uninstallinfos.log\n.uninstallinfos.log.backup\nApp/\nApp/a.txt\n");
     EXPECT_EQ(ReadFile(kLog).find("unsaved"), std::string::npos);
+}
+
+// Installers writing logs over one destination at once, each its own files: none fails, and
+// the log holds every entry of every one.
+TEST_F(UninstallLog, WritersAtOnceLoseNoEntry)
+{
+    constexpr int kWriters = 3, kLogs = 150;
+    install.config.uninstallExtras.RemoveAll();
+    auto entry = [](int writer, int log) {
+        return "/Applications/Demo/W" + std::to_string(writer) + "/" + std::to_string(log);
+    };
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failed = 0;
+            for (int i = 0; i < kLogs; ++i) {
+                install.aInstalledFiles.RemoveAll();
+                install.aInstalledFiles.Add(entry(w, i).c_str());
+                failed += !install.WriteUninstallLog();
+                install.FinishUninstallLog();
+            }
+            _exit(std::min(failed, 100));
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failed writes: " << WEXITSTATUS(status);
+    }
+    const std::string log = ReadFile(kLog);
+    EXPECT_EQ(log.substr(0, log.find('\n')), "files " + std::to_string(kWriters * kLogs));
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kLogs; ++i)
+            EXPECT_NE(log.find(entry(w, i) + "\n"), std::string::npos) << entry(w, i);
+    EXPECT_EQ(Tree(HostPath("/Applications/Demo")), ".uninstallinfos.log\nApp/\nApp/a.txt\n");
+}
+
+// The install's log moves the earlier one aside, into a folder of its own beside it, where
+// it holds its room until the install ends.
+TEST_F(UninstallLog, TheEarlierLogHoldsItsRoomUntilTheInstallEnds)
+{
+    const std::string earlier = "files 1\n/Applications/Demo/Old/z.txt\nfolders 0\nregkeys 0\nlongappname\nDemo\n";
+    WriteFile(kLog, earlier);
+    ASSERT_EQ(macsim::MountTable::SetCapacity("/", 1 << 30), 0);
+    ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 1 << 20, 1), 0);
+    ASSERT_TRUE(install.WriteUninstallLog());
+    const UInt64 log = ReadFile(kLog).size();
+    EXPECT_EQ(Room(), (1u << 20) - log);
+    const std::string tree = Tree(HostPath("/Applications/Demo"));
+    EXPECT_EQ(tree.substr(0, 45), ".uninstallinfos.log\n.uninstallinfos.log.kept-") << tree;
+    install.FinishUninstallLog();
+    EXPECT_EQ(Room(), (1u << 20) - log + earlier.size());
+    EXPECT_EQ(Tree(HostPath("/Applications/Demo")), ".uninstallinfos.log\nApp/\nApp/a.txt\n");
+}
+
+// A run killed while it kept the earlier log aside left the folder it kept it in: the next
+// log takes that folder away, and the earlier log is the log again when the killed run had
+// not put its own in place. The folder of a run still at work (its lock held) stays.
+TEST_F(UninstallLog, TheNextLogClearsWhatAKilledRunKeptAside)
+{
+    const std::string kept = std::string(kLog) + ".kept-Ab3xYz";
+    const struct {
+        const char* what;
+        bool logInPlace, running;
+    } cases[] = {
+        {"killed before its log was in place", false, false},
+        {"killed once its log was in place", true, false},
+        {"still at work", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(HostPath("/Applications/Demo"));
+        WriteFile("/Applications/Demo/App/a.txt", "a");
+        WriteFile(kept + "/.uninstallinfos.log", "files 1\n/Applications/Demo/Earlier.txt\nfolders 0\n");
+        if (c.logInPlace)
+            WriteFile(kLog, "files 1\n/Applications/Demo/Killed.txt\nfolders 0\n");
+        const int owner = c.running ? open(HostPath(kept).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        if (c.running) {
+            ASSERT_EQ(flock(owner, LOCK_EX | LOCK_NB), 0);
+        }
+        ASSERT_TRUE(install.WriteUninstallLog());
+        install.FinishUninstallLog();
+        EXPECT_EQ(ReadFile(kLog).find("Earlier.txt") != std::string::npos, !c.logInPlace);
+        EXPECT_EQ(Tree(HostPath("/Applications/Demo")),
+                  c.running ? ".uninstallinfos.log\n.uninstallinfos.log.kept-Ab3xYz/\n"
+                              ".uninstallinfos.log.kept-Ab3xYz/.uninstallinfos.log\nApp/\nApp/a.txt\n"
+                            : ".uninstallinfos.log\nApp/\nApp/a.txt\n");
+        if (owner >= 0)
+            close(owner);
+    }
 }
 
 // A log that cannot be written when the run quits is said, and the run does not end 0.
