@@ -171,7 +171,7 @@ bool ReplaceFile(const std::string& path, const std::string& text)
         done += ok ? size_t(n) : 0;
     }
     int cause = errno;
-    ok = close(fd) == 0 && ok;
+    ok = macsim::close(fd) == 0 && ok;
     if (ok && macsim::rename(temporary.c_str(), path.c_str()) == 0) {
         close(held);
         return true;

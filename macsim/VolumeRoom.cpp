@@ -277,7 +277,7 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
     UInt64 size = 0, at = 0;
     SInt64 taken = 0;
     ssize_t written = -1;
-    struct stat st;
+    struct stat st = {};
     bool unnamed = false;
     const int err = Counted(
         [&](Tally& tally) {
@@ -332,7 +332,7 @@ int MountTable::ResizeWithinRoom(int fd, off_t size)
     std::string folder, leaf;
     if (size < 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
         return ::ftruncate(fd, size);
-    struct stat st;
+    struct stat st = {};
     SInt64 taken = 0;
     const int err = Counted(
         [&](Tally& tally) {
