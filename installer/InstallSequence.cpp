@@ -225,7 +225,7 @@ int WYNInstallApp::RelaunchFromTemporaryCopy(WYNString* error)
     const std::string pathFile = folder + "/InstallPathFile.txt";
     const int fd = copied ? macsim::open(pathFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW) : -1;
     copied = fd >= 0 && macsim::write(fd, source.data(), source.size()) == ssize_t(source.size());
-    copied = fd >= 0 && close(fd) == 0 && copied;
+    copied = fd >= 0 && macsim::close(fd) == 0 && copied;
     if (!copied) {
         WYNDestroyDirectory(WYNString(folder.c_str()));
         return SetError(error, failed), -1;

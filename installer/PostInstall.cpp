@@ -144,7 +144,7 @@ bool WYNInstallApp::ExecuteCommand(WYNString* error)
     const int fd = macsim::open(script.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     const std::string text = command + "\n";
     bool written = fd >= 0 && macsim::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    written = fd >= 0 && close(fd) == 0 && written;
+    written = fd >= 0 && macsim::close(fd) == 0 && written;
     std::string hostScript;
     int waitStatus = 0;
     const bool ran = written && macsim::HostPath(script, hostScript) &&

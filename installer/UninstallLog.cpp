@@ -242,7 +242,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, UninstallLogU
         done += ok ? size_t(n) : 0;
     }
     int cause = errno;
-    ok = close(fd) == 0 && ok;
+    ok = macsim::close(fd) == 0 && ok;
     const bool keeping = ok && undo && undo->path.empty();
     if (keeping && !KeepAside(path, *undo))
         ok = false;

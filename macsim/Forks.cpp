@@ -29,7 +29,7 @@ struct OpenFork {
     ~OpenFork()
     {
         if (fd >= 0)
-            ::close(fd);
+            macsim::MountTable::Close(fd);
     }
 };
 

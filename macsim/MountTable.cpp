@@ -4,6 +4,7 @@
 #include "FileSidecar.h"
 #include "MacPathResolver.h"
 #include "MacsimRoot.h"
+#include "UnnamedFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -345,11 +346,20 @@ int MountTable::SetSpaceUnknown(const std::string& mountPoint)
 
 int MountTable::SetCapacity(const std::string& mountPoint, UInt64 capacity)
 {
-    return ChangeVolume(mountPoint, [&](MountedVolume& volume) {
+    std::string measured;
+    const int err = ChangeVolume(mountPoint, [&](MountedVolume& volume) {
         volume.capacity = SInt64(std::min<UInt64>(capacity, INT64_MAX));
         volume.freeBytes = RoomLeft(volume);
         volume.spaceUnknown = false;
+        measured = volume.mountPoint;
     });
+    // The files open here without a name hold none of the room just measured.
+    if (!err) {
+        const std::vector<MountedVolume> volumes = Volumes();
+        UnnamedFiles::ForgetWhere(
+            [&](const std::string& folder) { return LongestPrefix(volumes, folder).mountPoint == measured; });
+    }
+    return err;
 }
 
 int MountTable::ChangeVolume(const std::string& mountPoint, const std::function<void(MountedVolume&)>& change)

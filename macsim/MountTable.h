@@ -46,7 +46,9 @@
 // through the counted calls below: each is made under the table's lock and counted once,
 // by its net effect on each volume. One that would take more than a volume's room fails
 // ENOSPC (dskFulErr) and changes nothing, and so does one whose new figures cannot be
-// saved. Writes made with the host's own calls are not counted.
+// saved. A file that loses its name gives its bytes back at once, even while open; what it
+// is written past them takes room until its last descriptor closes (Close). Writes made
+// with the host's own calls are not counted.
 #pragma once
 
 #include "Files.h"
@@ -161,8 +163,12 @@ public:
     // its new place), replacing what stood there unless replace is false (EEXIST then). An
     // item renamed onto itself stays as it is. An errno value, 0 on success.
     static int Rename(const std::string& fromHost, const std::string& toHost, bool replace);
-    // The room of a file about to be dropped through its open descriptor (one made without
-    // a name, closed so) is given back.
+    // close(2) of a descriptor. A file written after it lost its name (removed or replaced
+    // while open, or made without one) took room for what it grew by since; its last
+    // descriptor in this process gives that back as it closes.
+    static int Close(int fd);
+    // What Close gives back, given back now for a file made without a name that is about
+    // to be dropped, whatever other descriptors it has.
     static void GiveBackOpenFile(int fd);
     // Whether some volume has a capacity (a cheap test, made before every counted call).
     static bool AnyCapacity();

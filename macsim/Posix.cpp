@@ -103,7 +103,7 @@ FILE* CountedStream(int fd, const std::string& mode)
         *offset = at;
         return 0;
     };
-    io.close = [](void* cookie) { return ::close(int(reinterpret_cast<intptr_t>(cookie))); };
+    io.close = [](void* cookie) { return MountTable::Close(int(reinterpret_cast<intptr_t>(cookie))); };
     return ::fopencookie(reinterpret_cast<void*>(intptr_t(fd)), mode.c_str(), io);
 }
 
@@ -202,6 +202,8 @@ ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
     }
     return MountTable::WriteWithinRoom(fd, data, n, offset);
 }
+
+int close(int fd) { return MountTable::Close(fd); }
 
 int rename(const char* from, const char* to)
 {

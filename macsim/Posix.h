@@ -32,9 +32,13 @@ int rmdir(const char* path);
 int unlink(const char* path);
 // write(2) and pwrite(2) to a descriptor opened on the simulated Mac, honouring the room
 // of a volume given a capacity (MountTable.h): ENOSPC once it is used up. unlink, rename
-// over a file, truncate and open with O_TRUNC give such a volume back what they free.
+// over a file, truncate and open with O_TRUNC give such a volume back what they free. A
+// file written after its name went (removed or replaced while open) holds what it grew by
+// since until close gives it back with its last descriptor: descriptors written through
+// these are closed through it.
 ssize_t write(int fd, const void* data, size_t n);
 ssize_t pwrite(int fd, const void* data, size_t n, off_t offset);
+int close(int fd);
 int rename(const char* from, const char* to);
 int chmod(const char* path, mode_t mode);
 int truncate(const char* path, off_t length);

@@ -4,11 +4,13 @@
 
 #include "FileSidecar.h"
 #include "MacsimRoot.h"
+#include "UnnamedFiles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -60,6 +62,19 @@ SInt64 HeldAt(const std::string& host)
     if (::lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
     return SInt64(HeldOf(LeafOfHost(host), UInt64(st.st_size)));
+}
+
+// The size a file open without a name had when this process first changed it so (0 for a
+// file with a name): its room up to there was given back as the name went.
+UInt64 UnnamedSince(const struct stat& st) { return st.st_nlink == 0 ? UnnamedFiles::Note(st) : 0; }
+
+// The file at a host path is about to lose its name, giving back what it holds: a file
+// this process knew without a name, since closed, had the same inode and is none of it.
+void ForgetUnnamedAt(const std::string& host)
+{
+    struct stat st;
+    if (UnnamedFiles::Any() && ::lstat(host.c_str(), &st) == 0)
+        UnnamedFiles::Forget(st);
 }
 
 // The kind of item at a host path (st_mode), 0 for none. A folder where a companion would
@@ -218,6 +233,39 @@ int RenameNoReplace(const std::string& fromHost, const std::string& toHost)
     return ::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno;
 }
 
+// Gives back what the changes of a file without a name took since it lost its name, now
+// that it goes.
+void GiveBackUnnamed(const UnnamedFile& file)
+{
+    if (file.taken.empty() || !MountTable::AnyCapacity())
+        return;
+    Counted(
+        [&](Tally& tally) {
+            for (const auto& taken : file.taken)
+                tally.Take(taken.first, -taken.second);
+            return 0;
+        },
+        [](Tally&) { return 0; });
+}
+
+// Whether a descriptor of this process is open on the file.
+bool OpenInThisProcess(const struct stat& file)
+{
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return false;
+    bool open = false;
+    while (struct dirent* entry = open ? nullptr : ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat st;
+        open = end != entry->d_name && !*end && fd != ::dirfd(dir) && ::fstat(int(fd), &st) == 0 &&
+               st.st_ino == file.st_ino && st.st_dev == file.st_dev;
+    }
+    ::closedir(dir);
+    return open;
+}
+
 }  // namespace
 
 ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t offset)
@@ -227,13 +275,15 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
     if (n == 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
         return plain();
     UInt64 size = 0, at = 0;
+    SInt64 taken = 0;
     ssize_t written = -1;
+    struct stat st = {};
+    bool unnamed = false;
     const int err = Counted(
         [&](Tally& tally) {
             const SInt64 room = tally.Room(folder);
             if (room < 0)
                 return 0;
-            struct stat st;
             if (::fstat(fd, &st) != 0)
                 return errno;
             // On a descriptor opened to append, pwrite(2) too writes at the end.
@@ -244,14 +294,17 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
             if (position < 0)
                 return errno;
             // Only what the file grows by takes room; bytes written over its own keep
-            // theirs, and a companion's header takes none.
-            size = UInt64(st.st_size);
+            // theirs, and a companion's header takes none. A file without a name gave its
+            // bytes back as the name went: only what it grows by past them is its own.
+            unnamed = st.st_nlink == 0;
+            size = std::max(UInt64(st.st_size), UnnamedSince(st));
             at = UInt64(position);
             const UInt64 limit = std::max(size, UncountedBytes(leaf)) + UInt64(room);
             if (at >= limit)
                 return ENOSPC;
             n = size_t(std::min<UInt64>(n, limit - at));
-            tally.Take(folder, SInt64(HeldOf(leaf, std::max(size, at + n)) - HeldOf(leaf, size)));
+            taken = SInt64(HeldOf(leaf, std::max(size, at + n)) - HeldOf(leaf, size));
+            tally.Take(folder, taken);
             return 0;
         },
         [&](Tally& tally) {
@@ -260,7 +313,8 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
                 return errno;
             if (size_t(written) < n) {
                 tally.Recount();
-                tally.Take(folder, SInt64(HeldOf(leaf, std::max(size, at + UInt64(written))) - HeldOf(leaf, size)));
+                taken = SInt64(HeldOf(leaf, std::max(size, at + UInt64(written))) - HeldOf(leaf, size));
+                tally.Take(folder, taken);
             }
             return 0;
         });
@@ -268,6 +322,8 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
         errno = err;
         return -1;
     }
+    if (unnamed)
+        UnnamedFiles::Took(st, folder, taken);
     return written;
 }
 
@@ -276,12 +332,16 @@ int MountTable::ResizeWithinRoom(int fd, off_t size)
     std::string folder, leaf;
     if (size < 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
         return ::ftruncate(fd, size);
+    struct stat st = {};
+    SInt64 taken = 0;
     const int err = Counted(
         [&](Tally& tally) {
-            struct stat st;
             if (::fstat(fd, &st) != 0)
                 return errno;
-            tally.Take(folder, SInt64(HeldOf(leaf, UInt64(size))) - SInt64(HeldOf(leaf, UInt64(st.st_size))));
+            const UInt64 since = UnnamedSince(st);
+            taken = SInt64(HeldOf(leaf, std::max(UInt64(size), since))) -
+                    SInt64(HeldOf(leaf, std::max(UInt64(st.st_size), since)));
+            tally.Take(folder, taken);
             return 0;
         },
         [&](Tally&) { return ::ftruncate(fd, size) == 0 ? 0 : errno; });
@@ -289,6 +349,8 @@ int MountTable::ResizeWithinRoom(int fd, off_t size)
         errno = err;
         return -1;
     }
+    if (st.st_nlink == 0)
+        UnnamedFiles::Took(st, folder, taken);
     return 0;
 }
 
@@ -318,6 +380,8 @@ int Remove(const std::string& host, bool item)
     SInt64 itemHeld = 0;
     return CountedIfAny(
         [&](Tally& tally) {
+            if (item)
+                ForgetUnnamedAt(host);
             itemHeld = item ? HeldAt(host) : 0;
             tally.TakeAt(host, -itemHeld);
             tally.TakeAt(host, -HeldAt(side));
@@ -370,8 +434,10 @@ int MountTable::Rename(const std::string& fromHost, const std::string& toHost, b
             countItem(tally);
             // The replaced item goes, its companion with it; the item's own follows it.
             const SInt64 side = HeldAt(fromSide);
-            if (replacing)
+            if (replacing) {
+                ForgetUnnamedAt(toHost);
                 tally.Take(toFolder, -HeldAt(toHost));
+            }
             tally.Take(toFolder, -HeldAt(toSide));
             tally.Take(toFolder, side);
             tally.Take(fromFolder, -side);
@@ -405,17 +471,28 @@ int MountTable::Rename(const std::string& fromHost, const std::string& toHost, b
 
 void MountTable::GiveBackOpenFile(int fd)
 {
-    std::string folder, leaf;
-    if (!AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
-        return;
-    Counted(
-        [&](Tally& tally) {
-            struct stat st;
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-                tally.Take(folder, -SInt64(HeldOf(leaf, UInt64(st.st_size))));
-            return 0;
-        },
-        [](Tally&) { return 0; });
+    struct stat st;
+    UnnamedFile file;
+    if (::fstat(fd, &st) == 0 && UnnamedFiles::Take(st, file))
+        GiveBackUnnamed(file);
+}
+
+int MountTable::Close(int fd)
+{
+    struct stat st;
+    if (!UnnamedFiles::Any() || ::fstat(fd, &st) != 0)
+        return ::close(fd);
+    const int result = ::close(fd);
+    const int err = errno;
+    // A file given a name again holds its bytes as any other; one without goes with its
+    // last descriptor in this process.
+    UnnamedFile file;
+    if (st.st_nlink > 0)
+        UnnamedFiles::Forget(st);
+    else if (UnnamedFiles::Knows(st) && !OpenInThisProcess(st) && UnnamedFiles::Take(st, file))
+        GiveBackUnnamed(file);
+    errno = err;
+    return result;
 }
 
 }  // namespace macsim

@@ -135,7 +135,7 @@ bool RegBaseFile::WriteInPlace()
         return false;
     bool ok = ::fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0 && WriteWhole(fd, text_) && ::fsync(fd) == 0;
     int cause = errno;
-    ok = ::close(fd) == 0 && ok;
+    ok = macsim::close(fd) == 0 && ok;
     if (ok && macsim::rename(scratch.c_str(), path_.c_str()) == 0)
         return true;
     cause = ok ? errno : cause;

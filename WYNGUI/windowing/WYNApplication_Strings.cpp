@@ -130,7 +130,7 @@ bool WYNApplication::OpenURL(const WCHAR* address)
     if (fd >= 0) {
         ssize_t written = macsim::write(fd, content.data(), content.size());
         (void)written;
-        ::close(fd);
+        macsim::close(fd);
     }
     std::string url = UrlEscaped("file://localhost" + pagePath);
     if (CFURLRef ref = CFURLCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(url.data()),

@@ -1,6 +1,8 @@
 // The installer run whole on a startup volume of a fixed capacity: however a run ends, the
 // room the volume reports afterwards is its capacity less what its files hold, so a run
 // never leaves the disk fuller than the files on it make it, and the next run has the room.
+#include "ArchiveFormat.h"
+#include "ArchiveWriter.h"
 #include "MountTable.h"
 #include "ProductDisc.h"
 #include "TestRoot.h"
@@ -86,6 +88,20 @@ void DamageTheArchive(const std::string& archive)
     for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i)
         damaged[i] = char(~damaged[i]);
     WriteFile(std::string(Places::kData) + "/archive.zwyn", damaged);
+}
+
+// The archive with the entry of "Read Me.txt" named, in place, as a hidden companion
+// (which wynpack refuses to pack), and the trailer that makes it whole again.
+void NameAnEntryAsACompanion(const std::string& archive)
+{
+    const std::string entry = std::string("\x0b\0\0\0", 4) + "Read Me.txt";
+    const size_t at = archive.find(entry);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(archive.find(entry, at + 1), std::string::npos);
+    std::string renamed = archive.substr(0, archive.size() - archive::kTrailerSize);
+    renamed.replace(at + 4, 11, ".~side~.abc");
+    wynpack::AppendTrailer(renamed);
+    WriteFile(std::string(Places::kData) + "/archive.zwyn", renamed);
 }
 
 // What an install of the laid product holds on the startup volume once its last step is
@@ -193,6 +209,8 @@ const RoomCase kRoomCases[] = {
     {"CancelledOnTheWelcomePage", {}, nullptr, CancelledOnWelcome, kAmpleRoom, 1},
     {"DamagedArchive", {}, DamageTheArchive, [] { return ReadAndAnswer(); }, kAmpleRoom, 2,
      "Can't open an archive file."},
+    {"EntryNamedAsACompanion", {}, NameAnEntryAsACompanion, ToTheFailure, kAmpleRoom, 2,
+     "The folder \"Application\" could not be extracted from the archive."},
     {"FailingInstallCommand", {true, false, true, "", false, "exit 3"}, nullptr,
      [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + ReadAndAnswer(); }, kAmpleRoom, 2,
      "The install command failed"},

@@ -312,6 +312,7 @@ TEST(ArchiveTest, HostileArchivesFailCleanly)
         {"backslash", names("..\\escape"), nullptr},
         {"nul", names(std::string("a\0b", 3)), nullptr},
         {"absolute", names("/etc"), nullptr},
+        {"hidden companion of an entry", names(".~side~.ok"), nullptr},
         {"raw deflate", raw(rawDeflate), nullptr},
         {"bad adler", raw(badAdler), nullptr},
         {"truncated stream", raw(truncated), nullptr},

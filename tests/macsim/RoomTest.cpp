@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -209,6 +211,81 @@ TEST(Room, EachChangeIsCountedOnceByItsNetEffect)
              EXPECT_TRUE(WriteWhole("/Volumes/Small/b", 10, 'b'));
          },
          INT64_MAX - 10, 900, "b\n"},
+        // A file written after it lost its name holds what it grew by till its last
+        // descriptor closes; its bytes from before went back with the name.
+        {"a file written after its removal, closed through each of two descriptors",
+         [] {
+             const int fd = macsim::open("/Volumes/Small/a", O_WRONLY | O_APPEND);
+             ASSERT_GE(fd, 0);
+             const int second = ::dup(fd);
+             ASSERT_EQ(0, macsim::unlink("/Volumes/Small/a"));
+             EXPECT_EQ(300, macsim::write(fd, std::string(300, 'x').data(), 300));
+             EXPECT_EQ(0, macsim::close(fd));
+             EXPECT_EQ(700, FiguresOf("/Volumes/Small").room);
+             EXPECT_EQ(0, macsim::close(second));
+         },
+         1000, 900, ""},
+        {"a file written after its removal, its volume's capacity given anew before it closes",
+         [] {
+             ASSERT_TRUE(WriteWhole("/Volumes/Small/b", 100, 'b'));
+             const int fd = macsim::open("/Volumes/Small/a", O_WRONLY | O_APPEND);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(0, macsim::unlink("/Volumes/Small/a"));
+             EXPECT_EQ(300, macsim::write(fd, std::string(300, 'x').data(), 300));
+             ASSERT_EQ(0, macsim::MountTable::SetCapacity("/Volumes/Small", 1000));
+             EXPECT_EQ(0, macsim::close(fd));
+         },
+         900, 900, "b\n"},
+        {"a file replaced while open, then cut and written past its old end",
+         [] {
+             ASSERT_TRUE(WriteWhole("/Volumes/Small/b", 110, 'b'));
+             const int fd = macsim::open("/Volumes/Small/a", O_RDWR);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(0, macsim::rename("/Volumes/Small/b", "/Volumes/Small/a"));
+             ASSERT_EQ(0, macsim::MountTable::ResizeWithinRoom(fd, 100));
+             EXPECT_EQ(890, FiguresOf("/Volumes/Small").room);
+             EXPECT_EQ(700, macsim::pwrite(fd, std::string(700, 'x').data(), 700, 0));
+             EXPECT_EQ(790, FiguresOf("/Volumes/Small").room);
+             EXPECT_EQ(0, macsim::close(fd));
+         },
+         890, 900, "a\n"},
+        {"a stream written after its file was removed",
+         [] {
+             FILE* file = macsim::fopen("/Volumes/Small/b", "w");
+             ASSERT_TRUE(file);
+             ASSERT_EQ(0, macsim::unlink("/Volumes/Small/b"));
+             EXPECT_EQ(200u, std::fwrite(std::string(200, 's').data(), 1, 200, file));
+             EXPECT_EQ(0, std::fclose(file));
+         },
+         400, 900, "a\n"},
+        {"a file made without a name, written and closed",
+         [] {
+             const int fd = ::open(wyntest::HostPath("/Volumes/Other").c_str(), O_TMPFILE | O_WRONLY, 0644);
+             ASSERT_GE(fd, 0);
+             EXPECT_EQ(300, macsim::write(fd, std::string(300, 'x').data(), 300));
+             EXPECT_EQ(600, FiguresOf("/Volumes/Other").room);
+             EXPECT_EQ(0, macsim::close(fd));
+         },
+         400, 900, "a\n"},
+        // The installer names such a file and closes it with the host's call; opened
+        // again, removed and written, it counts from its removal on.
+        {"a file made without a name and named, then removed while open again and written",
+         [] {
+             const std::string other = wyntest::HostPath("/Volumes/Other");
+             const int made = ::open(other.c_str(), O_TMPFILE | O_WRONLY, 0644);
+             ASSERT_GE(made, 0);
+             EXPECT_EQ(300, macsim::write(made, std::string(300, 'x').data(), 300));
+             ASSERT_EQ(0, ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(made)).c_str(), AT_FDCWD,
+                                   (other + "/n").c_str(), AT_SYMLINK_FOLLOW));
+             ::close(made);
+             const int fd = macsim::open("/Volumes/Other/n", O_WRONLY | O_APPEND);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(0, macsim::unlink("/Volumes/Other/n"));
+             EXPECT_EQ(100, macsim::write(fd, std::string(100, 'x').data(), 100));
+             EXPECT_EQ(800, FiguresOf("/Volumes/Other").room);
+             EXPECT_EQ(0, macsim::close(fd));
+         },
+         400, 900, "a\n"},
         {"figures past the 64-bit limit written by hand, then a file removed and one written",
          [] {
              wyntest::WriteFile("/.macsim-mounts",
@@ -300,10 +377,19 @@ TEST(Room, CompanionNamesAreRefusedAndChangeNothing)
     }
 }
 
+// Whether a descriptor is open on a file that has no name.
+bool Unnamed(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && st.st_nlink == 0;
+}
+
 // Long seeded sequences of writes, truncations, renames (within and across volumes, onto
 // themselves, in other letters, onto items with forks), copies, removals and capacity
-// changes: after every step each volume's room is its capacity less what its files hold,
-// and no write takes a volume past its capacity.
+// changes, with descriptors kept open and written through whatever became of their
+// files' names: after every step each volume's room is its capacity less what its files
+// hold (at most that while a file without a name is open), and no write takes a volume
+// past its capacity.
 TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
 {
     const auto& volumes = kSequenceVolumes;
@@ -314,8 +400,9 @@ TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
         std::srand(seed);
         auto pick = [&] { return volumes[std::rand() % 2] + "/" + names[std::rand() % 6]; };
         bool lowered[2] = {false, false};
+        std::vector<int> kept;
         for (int step = 0; step < 250; ++step) {
-            const int what = std::rand() % 14;
+            const int what = std::rand() % 16;
             const std::string path = pick(), other = pick();
             const size_t bytes = size_t(std::rand() % 900);
             switch (what) {
@@ -325,10 +412,27 @@ TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
                 if (fd >= 0) {
                     const std::string data(bytes, 'w');
                     macsim::pwrite(fd, data.data(), data.size(), what == 0 ? 0 : off_t(std::rand() % 1200));
-                    ::close(fd);
+                    if (kept.size() < 3 && std::rand() % 2)
+                        kept.push_back(fd);
+                    else
+                        macsim::close(fd);
                 }
                 break;
             }
+            case 14:
+                if (!kept.empty()) {
+                    const int fd = kept[size_t(std::rand()) % kept.size()];
+                    const std::string data(bytes, 'k');
+                    macsim::pwrite(fd, data.data(), data.size(), off_t(std::rand() % 1200));
+                }
+                break;
+            case 15:
+                if (!kept.empty()) {
+                    const size_t k = size_t(std::rand()) % kept.size();
+                    ASSERT_EQ(0, macsim::close(kept[k]));
+                    kept.erase(kept.begin() + long(k));
+                }
+                break;
             case 2: macsim::truncate(path.c_str(), off_t(std::rand() % 1500)); break;
             case 3:
             case 4: macsim::rename(path.c_str(), other.c_str()); break;
@@ -371,16 +475,26 @@ TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
                 break;
             }
             }
+            const bool unnamedOpen = std::any_of(kept.begin(), kept.end(), Unnamed);
             for (int v = 0; v < 2; ++v) {
-                ASSERT_TRUE(RoomIsExact(volumes[v])) << "step " << step << ", change " << what << " of " << path
-                                                     << " (" << other << ")";
                 const Figures figures = FiguresOf(volumes[v]);
+                if (unnamedOpen) {
+                    ASSERT_LE(figures.room, std::max<SInt64>(0, figures.capacity - HeldOn(volumes[v])))
+                        << "step " << step << ", change " << what << " of " << path << " (" << other << ")";
+                } else {
+                    ASSERT_TRUE(RoomIsExact(volumes[v])) << "step " << step << ", change " << what << " of " << path
+                                                         << " (" << other << ")";
+                }
                 lowered[v] = lowered[v] && HeldOn(volumes[v]) > figures.capacity;
                 if (!lowered[v]) {
                     ASSERT_LE(HeldOn(volumes[v]), figures.capacity) << "step " << step << ", change " << what;
                 }
             }
         }
+        for (int fd : kept)
+            ASSERT_EQ(0, macsim::close(fd));
+        for (const std::string& volume : volumes)
+            EXPECT_TRUE(RoomIsExact(volume));
     }
 }
 

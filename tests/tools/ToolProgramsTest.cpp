@@ -103,6 +103,9 @@ TEST(ToolPrograms, WynpackErrorsNameTheLineAndWriteNothing)
 {
     WriteFile("/src/App/a.txt", "a");
     WriteFile("/src/Data/d.txt", "d");
+    WriteFile("/src/Docs/Guide.txt", "guide");
+    WriteFile("/src/Docs/.~side~.Guide.txt", "would stand as Guide.txt's fork");
+    WriteFile("/src/Kit/.~side~.Sub/k.txt", "k");
     const std::string head = "product base=Demo name=D exe=D version=1 folder=D\n";
     const struct {
         std::string description;
@@ -115,6 +118,10 @@ TEST(ToolPrograms, WynpackErrorsNameTheLineAndWriteNothing)
          {"line 2: folder \"Missing one\"", "Nowhere"}},
         {head + "folder App\x01 \xff\n", {"line 2: cannot read", "\\x01", "\\xFF"}},
         {head + "folder \"App\n", {"line 2: unclosed quote"}},
+        {head + "folder Docs payload=Docs dest=Docs\nsetup Typical groups=\n",
+         {HostPath("/src/Docs/.~side~.Guide.txt") + ": a name starting \".~side~.\" is kept for"}},
+        {head + "folder Kit payload=Kit dest=Kit\nsetup Typical groups=\n",
+         {HostPath("/src/Kit/.~side~.Sub") + ": a name starting"}},
         {head + "folder App payload=App dest=App\nsetup Standard groups=\n",
          {"line 3: setup Standard", "Typical, Compact, Custom and Full"}},
         {head + "folder App payload=App dest=App\nsetup typical groups=\n", {"line 3: setup typical"}},

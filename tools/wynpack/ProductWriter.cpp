@@ -3,6 +3,7 @@
 #include "ArchiveFormat.h"
 #include "ArchiveWriter.h"
 #include "ConfigWriter.h"
+#include "FileSidecar.h"
 #include "LoadFileParams.h"
 #include "OutputFiles.h"
 #include "ProductOptions.h"
@@ -34,6 +35,14 @@ std::string ReadHostFile(const fs::path& path)
     return bytes.str();
 }
 
+// A payload item named as the simulated Mac's hidden companions are would stand, once
+// installed, as the resource fork and Finder information of the item it names.
+void RefuseCompanionName(const fs::path& item)
+{
+    if (macsim::IsSidecarName(item.filename().string()))
+        throw Failure(item.string() + ": a name starting \".~side~.\" is kept for the hidden companion of an item");
+}
+
 // The files of one folder (no sub-folders), in name order.
 std::vector<ArchiveEntry> FolderEntries(const fs::path& folder)
 {
@@ -49,6 +58,7 @@ std::vector<ArchiveEntry> FolderEntries(const fs::path& folder)
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
+        RefuseCompanionName(file);
         std::string name = file.filename().string();
         if (!archive::IsSafeEntryName(name.data(), name.size()))
             throw Failure(file.string() + ": the name cannot be stored (1 to 259 bytes, no '\\')");
@@ -62,8 +72,10 @@ std::vector<fs::path> FolderTree(const fs::path& folder)
 {
     std::vector<fs::path> tree{fs::path()};
     for (const fs::directory_entry& item : fs::recursive_directory_iterator(folder))
-        if (item.is_directory() && !item.is_symlink())
+        if (item.is_directory() && !item.is_symlink()) {
+            RefuseCompanionName(item.path());
             tree.push_back(fs::relative(item.path(), folder));
+        }
     std::sort(tree.begin() + 1, tree.end());
     return tree;
 }
