@@ -1,6 +1,7 @@
 #include "RegBaseFile.h"
 
 #include "Posix.h"
+#include "RunWatch.h"
 #include "WYNPath.h"
 #include "WYNSystemFolders.h"
 #include "WYNTempFiles.h"
@@ -67,7 +68,9 @@ bool WriteWhole(int fd, const std::string& text)
 
 // Another writer holds the lock for one rewrite of the file, or for one series of changes:
 // a wait far past that is a writer stopped or stuck, and the change fails (EWOULDBLOCK)
-// rather than hang the program that asked for it.
+// rather than hang the program that asked for it. Once the run is stopped (a stop signal,
+// or it can no longer go on) the change fails at once (ECANCELED): the stop is served
+// when the program gets control back, which it must not wait for another program to give.
 bool TakeLock(int fd)
 {
     using Clock = std::chrono::steady_clock;
@@ -77,6 +80,10 @@ bool TakeLock(int fd)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return false;
+        if (macsim::RunWatch::StopFlag()->load()) {
+            errno = ECANCELED;
+            return false;
+        }
         if (Clock::now() >= giveUp) {
             errno = EWOULDBLOCK;
             return false;
