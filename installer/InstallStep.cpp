@@ -230,8 +230,8 @@ void WYNInstallApp::SayWhyStopped(int status) const
 {
     if (m_copyLaunched)
         return;  // the copy the run went on in says it for itself
-    // A failure undone but for the keys, which another program kept the registry from
-    // giving back, leaves those alone.
+    // A failure undone but for its keys, which the undo could not take back (another
+    // program held the registry): those stay.
     if (nInstallError != kInstallOk && !aRegChanges.empty())
         return SayOutcome(m_szAppName, "the install failed, and nothing of it is installed but its keys, which "
                                        "could not be removed");
