@@ -880,7 +880,7 @@ const EndCase kEndCases[] = {
                                         "installed. Please try again when it has finished.");
          ExpectNothingInstalled();
      },
-     false, {}, HoldTheRegistry, 18},
+     false, {}, HoldTheRegistry, 25},
     // The log fails after the keys, and the undo cannot take them back from the registry
     // another program holds: the installer says that they stay.
     {"TermWhileTheUndoWaitsForTheRegistry", {true, false, true, "", false, kGatedCommand},
@@ -891,6 +891,7 @@ const EndCase kEndCases[] = {
      [](const Outcome&) {
          EXPECT_EQ(wyntest::ListTree(HostPath(Dest())), ".uninstallinfos.log/\n");
          EXPECT_TRUE(KeysWritten());
+         ExpectCleanedUp();
      },
      false, {TheUndoWaitsForTheRegistry, {SIGTERM}},
      [] {
