@@ -19,6 +19,7 @@
 #include "WYNRegistry.h"
 #include "WYNSystemFolders.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -151,14 +152,19 @@ void WYNInstallApp::SayExtractionFailed(int result, const WYNString& folder) con
 
 bool WYNInstallApp::CheckRegistry(WYNString* error)
 {
+    // The language was stored as the resources were bound: a registry that another program
+    // kept from that past the wait is not waited for a second time.
+    int cause = LanguageStoreError();
     HKEY key = 0;
-    if (WYNRegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, 6, &key) != 0) {
-        WYNString text;
-        text.LoadString(118);
-        return SetError(error, text);
+    if (cause != EWOULDBLOCK && cause != ECANCELED) {
+        if (WYNRegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, 6, &key) == 0) {
+            WYNRegCloseKey(key);
+            return true;
+        }
+        cause = errno;
     }
-    WYNRegCloseKey(key);
-    return true;
+    // A stop while another program held it is the user's cancel: no error to show.
+    return cause == ECANCELED ? false : SetError(error, RegistryFailureText(cause));
 }
 
 void WYNInstallApp::BindPlugins()

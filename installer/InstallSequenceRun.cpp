@@ -52,7 +52,7 @@ int WYNInstallApp::RunInstallSequence()
     if (!ExtractInstallerFiles(&error))
         return failed(0x40001);
     if (!CheckRegistry(&error))
-        return failed();
+        return error.IsEmpty() ? int(kExitCancelled) : failed();
     BindPlugins();
     if (!LoadConfiguration(&error))
         return failed();

@@ -16,6 +16,7 @@
 #include "WizardPages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,6 +51,14 @@ int64_t PartsDownloadSize(const LoadFileParams& config)
         total += RemoteSize(part->url.c_str());
     }
     return total;
+}
+
+// What stopped the run, when something did, and what became of the install.
+void SayOutcome(const char* program, const char* outcome)
+{
+    const std::string reason = macsim::RunWatch::StopReason();
+    if (!reason.empty())
+        std::fprintf(stderr, "%s: %s: %s\n", program, reason.c_str(), outcome);
 }
 
 // The worker's own text of a failure; a product whose strings lack it still says something.
@@ -111,6 +120,8 @@ int WYNInstallApp::RunInstallStep()
         if (const int status = CopyProduct())
             return status;
     } else if (config.userInfoPage && !InstallRegKeys()) {
+        if (errno == ECANCELED)
+            return kExitCancelled;  // stopped while another program held the registry
         ShowMessage(RegistryFailureText(errno), 1);
         return kExitFailed;
     }
@@ -217,18 +228,21 @@ int WYNInstallApp::FinishRun(int status)
 
 void WYNInstallApp::SayWhyStopped(int status) const
 {
-    // The copy the run went on in says it for itself. A failure after the product was
-    // installed (the worker went through, or the keys were written and stay) leaves it so.
+    if (m_copyLaunched)
+        return;  // the copy the run went on in says it for itself
+    // A failure undone but for its keys, which the undo could not take back (another
+    // program held the registry): those stay.
+    if (nInstallError != kInstallOk && !aRegChanges.empty())
+        return SayOutcome(m_szAppName, "the install failed, and nothing of it is installed but its keys, which "
+                                       "could not be removed");
+    // A failure after the product was installed (the worker went through, or the keys were
+    // written and stay) leaves it so.
     const bool installed = (bWorkerRan && bInstallDone && nInstallError == kInstallOk) || !aRegChanges.empty();
-    if (!m_copyLaunched)
-        SayStopped(m_szAppName, status == kExitFailed && installed ? kExitSuccess : status);
+    SayStopped(m_szAppName, status == kExitFailed && installed ? kExitSuccess : status);
 }
 
 void WYNInstallApp::SayStopped(const char* program, int status)
 {
-    const std::string reason = macsim::RunWatch::StopReason();
-    if (reason.empty())
-        return;
     // What is on screen was cancelled for the run's failure (its display went away): the run
     // ends as that failure, and says it in the words a failure's box leaves.
     if (status == kExitCancelled && macsim::RunWatch::ExitStatus(status) == kExitFailed)
@@ -238,5 +252,5 @@ void WYNInstallApp::SayStopped(const char* program, int status)
         outcome = "the install could no longer be cancelled, and was completed";
     else if (status == kExitCancelled)
         outcome = "the install was cancelled, and nothing of it is installed";
-    std::fprintf(stderr, "%s: %s: %s\n", program, reason.c_str(), outcome);
+    SayOutcome(program, outcome);
 }

@@ -292,13 +292,17 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     if (!FinishExtraction())
         return;
     // The last moment the install can be cancelled: from here on it is finished, unless its
-    // keys cannot be written.
+    // keys cannot be written (or a stop comes while it waits for the registry).
     if (!WaitWhilePaused())
         return Fail(kInstallCancelled, WYNString());
     int64_t textBytes = 0;
-    if (!InstallRegKeys(&textBytes))
+    if (!InstallRegKeys(&textBytes)) {
+        // A stop while another program held the registry: nothing of the keys was written.
+        if (errno == ECANCELED)
+            return Fail(kInstallCancelled, WYNString());
         return errno == ENOSPC ? FailForRoom(kInstallRegistryFailed, RegistryFolder(), textBytes)
                                : Fail(kInstallRegistryFailed, RegistryFailureText(errno));
+    }
     if (!WriteUninstallLog(&textBytes))
         return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, strDestination, textBytes)
                                : Fail(kInstallCopyFailed, u"The uninstall log could not be written, so nothing was installed.");

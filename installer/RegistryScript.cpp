@@ -43,6 +43,21 @@ bool ReadValue(HKEY key, const char* wanted, const WCHAR* base, std::string& dat
     }
 }
 
+// The path of a formatted key below its root, its empty parts (a doubled or trailing
+// separator, a placeholder with no value) dropped: empty for a root alone, however spelt.
+std::string PathBelowRoot(const std::string& formatted)
+{
+    std::string below;
+    for (size_t cut = formatted.find('\\'); cut != std::string::npos;) {
+        const size_t next = formatted.find('\\', cut + 1);
+        const std::string part = formatted.substr(cut + 1, next == std::string::npos ? next : next - cut - 1);
+        if (!part.empty())
+            below += (below.empty() ? "" : "\\") + part;
+        cut = next;
+    }
+    return below;
+}
+
 }  // namespace
 
 int IsDynamicRegValue(char* name, size_t size, const char* text)
@@ -159,8 +174,6 @@ bool WYNInstallApp::OpenKeyPath(const char* keyPath, bool create, int64_t* key,
     if (root != HKEY_CLASSES_ROOT && root != HKEY_LOCAL_MACHINE)
         return false;
     HKEY current = root;
-    // Where the path below the root begins; a root alone has none.
-    const size_t below = cut == std::string::npos ? text.size() : cut + 1;
     while (cut != std::string::npos) {
         const size_t next = text.find('\\', cut + 1);
         const std::string component =
@@ -173,7 +186,7 @@ bool WYNInstallApp::OpenKeyPath(const char* keyPath, bool create, int64_t* key,
             if (!create || WYNRegOpenKeyEx(current, component.c_str(), 0, 6, &opened, RegistryBase()) != 0)
                 return false;
             if (made)
-                made->push_back({root, text.substr(below, (next == std::string::npos ? text.size() : next) - below)});
+                made->push_back({root, PathBelowRoot(text.substr(0, next))});
         }
         current = opened;
     }
@@ -215,7 +228,7 @@ bool WYNInstallApp::WriteRegKeys(std::vector<RegChange>& changes, std::vector<st
         HKEY key = 0;
         if (!OpenKeyPath(entry->keyPath, true, &key, formatted, &changes))
             return false;
-        const char* below = std::strchr(formatted, '\\');
+        const std::string below = PathBelowRoot(formatted);
         const int64_t root = StringToKeyBase(std::string(formatted, std::strcspn(formatted, "\\")).c_str());
         for (int v = 0; v < entry->values.GetSize(); ++v) {
             const RegData* value = entry->values[v];
@@ -230,7 +243,7 @@ bool WYNInstallApp::WriteRegKeys(std::vector<RegChange>& changes, std::vector<st
             } else {
                 data = std::to_string(value->number);
             }
-            RegChange change{root, below ? below + 1 : "", value->name.c_str()};
+            RegChange change{root, below, value->name.c_str()};
             change.existed = ReadValue(key, value->name, RegistryBase(), change.before);
             change.after = data;
             if (WYNRegSetValueEx(key, value->name, 0, DWORD(value->type),
@@ -240,7 +253,7 @@ bool WYNInstallApp::WriteRegKeys(std::vector<RegChange>& changes, std::vector<st
             changes.push_back(std::move(change));
         }
         // A root section is never the product's to remove: other products' keys live in it.
-        if (!entry->keepAtUninstall && below && below[1])
+        if (!entry->keepAtUninstall && !below.empty())
             uninstallKeys.push_back(formatted);
     }
     return true;

@@ -161,6 +161,8 @@ public:
     // Says on standard error why an extraction into folder failed (ExtractFolder's result),
     // which the message box's short text does not.
     void SayExtractionFailed(int result, const WYNString& folder) const;
+    // Whether the installer may write its settings; false with the box's text, or with none
+    // when a stop came while another program held them.
     bool CheckRegistry(WYNString* error);
     void BindPlugins();
     bool LoadConfiguration(WYNString* error);

@@ -1,6 +1,7 @@
 #include "FolderLock.h"
 
 #include "Posix.h"
+#include "RunWatch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-bool FolderLock::Take(const std::string& folder, int waitMs)
+bool FolderLock::Take(const std::string& folder, int waitMs, Stops stops)
 {
     Release();
     const int fd = macsim::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -24,8 +25,9 @@ bool FolderLock::Take(const std::string& folder, int waitMs)
             return true;
         }
         const bool busy = errno == EWOULDBLOCK || errno == EINTR;
-        if (!busy || Clock::now() >= giveUp) {
-            const int cause = busy ? EWOULDBLOCK : errno;
+        const bool stopped = busy && stops == kYieldToStop && macsim::RunWatch::StopFlag()->load();
+        if (!busy || stopped || Clock::now() >= giveUp) {
+            const int cause = stopped ? ECANCELED : busy ? EWOULDBLOCK : errno;
             ::close(fd);
             errno = cause;
             return false;

@@ -74,16 +74,21 @@ RegBaseFile::~RegBaseFile() { Release(); }
 
 bool RegBaseFile::Locate()
 {
-    if (!PlainFileName(baseName_))
-        return false;
+    // errno says why, as for every other failure of an open: whatever the folder's look-up
+    // left there could be read as another program holding the file.
     WCHAR folder[MAX_PATH];
-    if (WYNGetOSDirectory(folder, MAX_PATH) == 0)
+    if (!PlainFileName(baseName_) || WYNGetOSDirectory(folder, MAX_PATH) == 0) {
+        errno = PlainFileName(baseName_) ? ENOENT : EINVAL;
         return false;
+    }
     std::u16string full = folder + std::u16string(u"/") + baseName_;
     ConvertToMacFS(full.data());
     std::u16string folderPath = folder;
     ConvertToMacFS(folderPath.data());
-    return WYNPathToUTF8(full, path_) && WYNPathToUTF8(folderPath, folder_);
+    if (WYNPathToUTF8(full, path_) && WYNPathToUTF8(folderPath, folder_))
+        return true;
+    errno = EINVAL;
+    return false;
 }
 
 bool RegBaseFile::OpenRegBase(bool readOnly)
@@ -91,7 +96,7 @@ bool RegBaseFile::OpenRegBase(bool readOnly)
     Release();
     if (!Locate())
         return false;
-    if (!readOnly && !lock_.Take(folder_, LockWaitMs())) {
+    if (!readOnly && !lock_.Take(folder_, LockWaitMs(), FolderLock::kYieldToStop)) {
         const int cause = errno;
         Release();
         errno = cause;

@@ -193,8 +193,10 @@ struct Parent {
 };
 
 // The parent a handle names; false for a key handle not open on this base file. A missing
-// section line is added at the end of the file, so offsets already handed out stay valid.
-bool Locate(RegLines& reg, HKEY handle, const std::u16string& base, Parent& parent)
+// section line is added at the end of the file when something is to be made in it (make),
+// so offsets already handed out stay valid; a look-up in a missing section finds nothing,
+// and leaves the file as it is, so that it never waits for the writers' lock.
+bool Locate(RegLines& reg, HKEY handle, const std::u16string& base, Parent& parent, bool make)
 {
     if (handle == HKEY_CLASSES_ROOT || handle == HKEY_LOCAL_MACHINE) {
         const char* section = handle == HKEY_CLASSES_ROOT ? kRoot : kMachine;
@@ -203,11 +205,13 @@ bool Locate(RegLines& reg, HKEY handle, const std::u16string& base, Parent& pare
                 parent = Parent{i + 1, 0, false};
                 return true;
             }
+        if (!make)
+            return false;
         if (reg.lines.empty())
             reg.Insert(0, kRoot), reg.Insert(1, kMachine);
         else
             reg.Insert(reg.lines.size(), section);
-        return Locate(reg, handle, base, parent);
+        return Locate(reg, handle, base, parent, make);
     }
     long line = LineEndingAt(reg, handle);
     int depth = 0;
@@ -218,11 +222,12 @@ bool Locate(RegLines& reg, HKEY handle, const std::u16string& base, Parent& pare
     return true;
 }
 
-// The index of the first line after a handle, -1 for a key handle not open on this base file.
-long StartOf(RegLines& reg, HKEY handle, const std::u16string& base)
+// The index of the first line after a handle, -1 for a key handle not open on this base
+// file (or a section missing, unless made).
+long StartOf(RegLines& reg, HKEY handle, const std::u16string& base, bool make)
 {
     Parent parent;
-    return Locate(reg, handle, base, parent) ? long(parent.start) : -1;
+    return Locate(reg, handle, base, parent, make) ? long(parent.start) : -1;
 }
 
 // The end of a key's values: the next key or section line.
@@ -377,10 +382,13 @@ LONG EditValue(HKEY key, const char* name, const std::string& data, ValueEdit ed
         return -1;
     std::string valueName = name;
     const std::u16string base = IssuedHandles::BaseKey(baseName);
+    const bool adds = edit == ValueEdit::Set || edit == ValueEdit::AppendPipe;
     return WithRegistry(baseName, false, [&](RegLines& reg) -> LONG {
-        long start = StartOf(reg, key, base);
+        long start = StartOf(reg, key, base, adds);
+        // Nothing is deleted from a section the file does not have.
+        const bool section = key == HKEY_CLASSES_ROOT || key == HKEY_LOCAL_MACHINE;
         if (start < 0)
-            return -1;
+            return section && !adds ? 0 : -1;
         long found = FindValue(reg, size_t(start), valueName);
         switch (edit) {
         case ValueEdit::Set:
@@ -461,7 +469,7 @@ LONG WYNRegOpenKeyEx(HKEY parent, const char* subKey, DWORD, DWORD access, HKEY*
     LONG rc = WithRegistry(baseName, true, [&](RegLines& reg) -> LONG {
         // The parent must be open; the keys met on the way down are found here.
         Parent at;
-        if (!Locate(reg, parent, base, at))
+        if (!Locate(reg, parent, base, at, create))
             return -1;
         for (const std::string& name : path)
             if (!OpenOneKey(reg, at, name, create))
@@ -490,7 +498,7 @@ LONG WYNRegEnumValue(HKEY key, DWORD index, char* name, const DWORD* nameSize, D
 {
     const std::u16string base = IssuedHandles::BaseKey(baseName);
     return WithRegistry(baseName, true, [&](RegLines& reg) -> LONG {
-        long start = StartOf(reg, key, base);
+        long start = StartOf(reg, key, base, false);
         if (start < 0)
             return -1;
         size_t line = size_t(start) + index;
@@ -543,7 +551,7 @@ LONG WYNRegDeleteKey(HKEY parent, const char* subKey, const WCHAR* baseName)
     const std::u16string base = IssuedHandles::BaseKey(baseName);
     return WithRegistry(baseName, true, [&](RegLines& reg) -> LONG {
         Parent at;
-        if (!Locate(reg, parent, base, at))
+        if (!Locate(reg, parent, base, at, false))
             return -1;
         for (const std::string& name : path)
             if (!OpenOneKey(reg, at, name, false))

@@ -86,9 +86,11 @@ LONG WYNDeleteRegBase(const WCHAR* baseName = nullptr);
 // fails), and every call of this process on that base works on the text in memory;
 // handles given out meanwhile name the keys of that text. The end writes the text whole
 // when commit is true, or drops every change. Begin: -1 when the lock is not had in time
-// (errno EWOULDBLOCK: another program is changing the file) or a series is already open on
-// that base here; end: -1 when none is open or the text could not be written (the file
-// stays as it was; errno ENOSPC for a full disk). textBytes, when given, gets the size of
-// the new text the end writes, the room its saving needs (0 when nothing is written).
+// (errno EWOULDBLOCK: another program is changing the file), the run was stopped while
+// another program held it (errno ECANCELED: a stop is not kept waiting), or a series is
+// already open on that base here; end: -1 when none is open or the text could not be
+// written (the file stays as it was; errno ENOSPC for a full disk). textBytes, when given,
+// gets the size of the new text the end writes, the room its saving needs (0 when nothing
+// is written).
 LONG WYNRegBeginChanges(const WCHAR* baseName = nullptr);
 LONG WYNRegEndChanges(bool commit, const WCHAR* baseName = nullptr, int64_t* textBytes = nullptr);

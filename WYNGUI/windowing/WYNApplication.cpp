@@ -378,10 +378,14 @@ void WYNApplication::StoreLanguageValue()
     const char* path[] = {"SOFTWARE", "Wyn software", blank + 1, m_szVersion};
     std::vector<HKEY> opened;
     HKEY key = HKEY_LOCAL_MACHINE;
+    m_nLanguageStoreError = 0;
+    errno = 0;
     for (const char* name : path) {
         HKEY next = 0;
-        if (WYNRegOpenKeyEx(key, name, 0, 6, &next, registry) != 0)
+        if (WYNRegOpenKeyEx(key, name, 0, 6, &next, registry) != 0) {
+            m_nLanguageStoreError = errno ? errno : EIO;
             break;
+        }
         opened.push_back(next);
         key = next;
     }
@@ -389,8 +393,9 @@ void WYNApplication::StoreLanguageValue()
         const char* language = m_nResourceLanguage >= 0 && m_nResourceLanguage < 6
                                    ? kLanguageNames[m_nResourceLanguage]
                                    : "English";
-        WYNRegSetValueEx(key, "Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(language),
-                         DWORD(std::strlen(language) + 1), registry);
+        if (WYNRegSetValueEx(key, "Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(language),
+                             DWORD(std::strlen(language) + 1), registry) != 0)
+            m_nLanguageStoreError = errno ? errno : EIO;
     }
     for (auto it = opened.rbegin(); it != opened.rend(); ++it)
         WYNRegCloseKey(*it, registry);

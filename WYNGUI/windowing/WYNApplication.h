@@ -98,6 +98,9 @@ public:
     WYNAcceleratorMapping* Accelerators() { return m_pAccelerators; }
     const WYNAcceleratorMapping* Accelerators() const { return m_pAccelerators; }
     int GetResourceLanguage() const { return m_nResourceLanguage; }
+    // Why the language of the set last bound could not be stored in the registry (errno:
+    // EWOULDBLOCK when another program kept it past the wait), 0 when it was.
+    int LanguageStoreError() const { return m_nLanguageStoreError; }
     const WYNString& GetTempFolder() const { return m_sTempFolder; }
     const WYNString& GetModuleFolder() const { return m_sModuleFolder; }
 
@@ -257,6 +260,7 @@ protected:
     bool m_bOwnsTempFolder = false;
     std::u16string m_sRegistryFile;
     bool m_bHasRegistryFile = false;
+    int m_nLanguageStoreError = 0;
     ResourceFileMapping m_FontFile;
     ResourceFileMapping m_StringFile;
     // Guards the string mapping against a rebinding while other threads read strings.

@@ -580,6 +580,7 @@ struct EndCase {
     bool stalledDownload = false;  // the archive is downloaded, the server silent for a while
     SignalWhen stop = {};          // signals sent to the program started
     std::function<void()> arrange = nullptr;  // after the disc is laid
+    int seconds = 120;                        // the run ends within them
 };
 
 constexpr int kQuietSeconds = 2;  // shorter than a stall
@@ -661,26 +662,30 @@ void ExpectCommandStopped() { EXPECT_FALSE(fs::exists(HostPath(std::string(Place
 // An install command that waits until the test opens its gate, a pipe it makes on the disc.
 const char kGatedCommand[] = "mkfifo \"<INSTALLSRC>/gate\"; cat \"<INSTALLSRC>/gate\"";
 
-// The registry file's lock (on its folder), taken by the test while the gated command waits,
-// before it lets the command end: the install then waits in its registry step, past the last
-// moment it can be cancelled.
+// The registry file's lock (on its folder), as another program changing the registry holds
+// it; it goes when the run has ended, if not before.
 int gRegistryHold = -1;
 
-bool WaitsInTheRegistryStep()
+void HoldTheRegistry()
 {
     const std::string folder = HostPath("/Library/Preferences");
-    if (gRegistryHold < 0) {
-        // Opens only once the command reads the gate; closing it ends the command.
-        const int gate = open(HostPath(std::string(Places::kDisc) + "/gate").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (gate < 0)
-            return false;
-        gRegistryHold = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        flock(gRegistryHold, LOCK_EX);
-        close(gate);
-        return false;
-    }
-    // A writer waiting for the lock holds the folder open while it tries again and again: a
-    // process of the run (not this one) with a descriptor on it.
+    fs::create_directories(folder);
+    gRegistryHold = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    flock(gRegistryHold, LOCK_EX);
+}
+
+void LetTheRegistryGo()
+{
+    if (gRegistryHold >= 0)
+        close(gRegistryHold);
+    gRegistryHold = -1;
+}
+
+// A writer waiting for the lock holds the folder open while it tries again and again: a
+// process of the run (not this one) with a descriptor on it.
+bool WaitsForTheRegistry()
+{
+    const std::string folder = HostPath("/Library/Preferences");
     // Processes come and go meanwhile: every step takes its error instead of throwing.
     std::error_code ec;
     for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
@@ -697,10 +702,48 @@ bool WaitsInTheRegistryStep()
     return false;
 }
 
-void LetTheRegistryGo()
+// The registry held from before the gated command ends, so that the install then waits in
+// its registry step.
+bool WaitsInTheRegistryStep()
 {
-    close(gRegistryHold);
-    gRegistryHold = -1;
+    if (gRegistryHold < 0) {
+        // Opens only once the command reads the gate; closing it ends the command.
+        const int gate = open(HostPath(std::string(Places::kDisc) + "/gate").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (gate < 0)
+            return false;
+        HoldTheRegistry();
+        close(gate);
+        return false;
+    }
+    return WaitsForTheRegistry();
+}
+
+// The registry let go to the install waiting for it, and taken back the moment its keys are
+// written (which a large registry file makes take a while): the undo of a failure after them
+// then waits for it.
+int gKeysStep = 0;
+
+bool TheUndoWaitsForTheRegistry()
+{
+    if (gKeysStep == 0) {
+        if (!WaitsInTheRegistryStep())
+            return false;
+        LetTheRegistryGo();
+        gKeysStep = 1;
+        return false;
+    }
+    if (gKeysStep == 1) {
+        const int folder = open(HostPath("/Library/Preferences").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (flock(folder, LOCK_EX | LOCK_NB) == 0) {
+            close(folder);  // the install has not taken it yet
+            return false;
+        }
+        flock(folder, LOCK_EX);  // next in turn, after the keys
+        gRegistryHold = folder;
+        gKeysStep = 2;
+        return false;
+    }
+    return WaitsForTheRegistry();
 }
 
 // The script's last step: it holds the run, so that the script never ends it and a signal
@@ -818,16 +861,49 @@ const EndCase kEndCases[] = {
     // of the program's group does not reach, ends with it all the same.
     {"KillDuringTheInstallCommand", {true, false, true, "", false, "touch \"<INSTALLSRC>/command.started\"; sleep 300"},
      [] { return InstallAndHold(); }, {}, -1, [](const Outcome&) {}, false, {CommandRuns, {SIGKILL}, false, true}},
-    // Once its keys are being written the install can no longer be cancelled: it is finished.
-    {"TermWhileTheKeysAreWritten", {true, false, true, "", false, kGatedCommand}, [] { return InstallAndHold(); },
-     {"Wyn installer: stopped by SIGTERM: the install could no longer be cancelled, and was completed\n"}, 0,
+    // Another program holds the registry as the install comes to write its keys: a stop
+    // meanwhile is served at once, as a cancel, though the registry stays held.
+    {"TermWhileTheRegistryIsHeld", {true, false, true, "", false, kGatedCommand}, [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGTERM: the install was cancelled, and nothing of it is installed\n"}, 1,
      [](const Outcome&) {
-         ExpectInstalled(Dest(), {"MacOnly", "Shared", "FromDisc", "Application"});
-         EXPECT_TRUE(ReadUninstallLog(Dest()).present);
+         ExpectNothingInstalled();
+         EXPECT_FALSE(KeysWritten());
+     },
+     false, {WaitsInTheRegistryStep, {SIGTERM}}},
+    // So is one while the installer waits at its start to store its settings.
+    {"TermWhileTheSettingsAreHeldAtTheStart", {}, TypicalInstall,
+     {"Wyn installer: stopped by SIGTERM: the install was cancelled, and nothing of it is installed\n"}, 1,
+     [](const Outcome&) { ExpectNothingInstalled(); }, false, {WaitsForTheRegistry, {SIGTERM}}, HoldTheRegistry, 8},
+    // Held past the wait at the start, the settings are waited for once, and the box says
+    // what holds them.
+    {"TheSettingsHeldAtTheStart", {}, [] { return ReadAndAnswer() + "wait-dialog 99 600\n"; }, {}, 2,
+     [](const Outcome& o) {
+         ASSERT_EQ(TextsRead(o.run).size(), 1u);
+         EXPECT_EQ(TextsRead(o.run)[0], "The installer's settings are in use by another program, so nothing was "
+                                        "installed. Please try again when it has finished.");
+         ExpectNothingInstalled();
+     },
+     false, {}, HoldTheRegistry, 25},
+    // The log fails after the keys, and the undo cannot take them back from the registry
+    // another program holds: the installer says that they stay.
+    {"TermWhileTheUndoWaitsForTheRegistry", {true, false, true, "", false, kGatedCommand},
+     [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGTERM: the install failed, and nothing of it is installed but its keys, which "
+      "could not be removed\n"},
+     2,
+     [](const Outcome&) {
+         EXPECT_EQ(wyntest::ListTree(HostPath(Dest())), ".uninstallinfos.log/\n");
          EXPECT_TRUE(KeysWritten());
          ExpectCleanedUp();
      },
-     false, {WaitsInTheRegistryStep, {SIGTERM}, false, false, LetTheRegistryGo}},
+     false, {TheUndoWaitsForTheRegistry, {SIGTERM}},
+     [] {
+         fs::create_directories(HostPath(Dest("/.uninstallinfos.log")));
+         std::string other = "$ROOT$\r\n$MACHINE$\r\n[Other product] #1\r\n";
+         for (int i = 0; i < 40000; ++i)
+             other += "Value" + std::to_string(i) + ":some data of another product\r\n";
+         WriteFile(Places::kRegistry, other);
+     }},
     {"IntOnTheCompletionPage", {}, [] { return InstallAndHold(); },
      {"macsim: stopped by SIGINT", "Wyn installer: stopped by SIGINT: the install could no longer be cancelled"}, 0,
      [](const Outcome&) {
@@ -943,8 +1019,11 @@ TEST_P(RunEnds, SayingWhy)
     std::map<std::string, std::string> settings{{"MACSIM_QUIET_SECONDS", std::to_string(kQuietSeconds)}};
     if (!c.script)
         settings["MACSIM_SCRIPT"] = "";
-    o.run = RunInstaller(c.script ? c.script() : "", "", 120, Places::kProgram, RootNamed::Absolute, settings, c.stop);
-    ASSERT_TRUE(o.run.finished) << "the run did not end by itself\n" << o.run.errors;
+    o.run = RunInstaller(c.script ? c.script() : "", "", c.seconds, Places::kProgram, RootNamed::Absolute, settings,
+                         c.stop);
+    LetTheRegistryGo();
+    gKeysStep = 0;
+    ASSERT_TRUE(o.run.finished) << "the run did not end within " << c.seconds << " seconds\n" << o.run.errors;
     EXPECT_EQ(o.run.status, c.status) << o.run.errors;
     EXPECT_FALSE(o.run.outlived) << "a program of the run ran on after the one its caller started";
     for (const std::string& said : c.says)

@@ -1,14 +1,18 @@
 #include "MountTable.h"
 #include "RegBaseFile.h"
+#include "RunWatch.h"
 #include "TestRoot.h"
 #include "WYNRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <thread>
@@ -269,6 +273,36 @@ TEST(Registry, ASeriesOfChangesLandsWholeOrNotAtAll)
     EXPECT_EQ(-1, WYNRegEndChanges(true));  // none open
 
     ASSERT_EQ(0, flock(folder, LOCK_EX | LOCK_NB));
+    {
+        // A look-up writes nothing, so it never waits for the lock, not even in a file that
+        // has no sections yet.
+        const auto start = std::chrono::steady_clock::now();
+        HKEY none = 0;
+        EXPECT_EQ(-1, WYNRegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, 9, &none, u"Fresh.reg"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+    {
+        // A writer of a run stopped while it waits gives up at once, and says so (not
+        // EWOULDBLOCK); in a process of its own, which takes the stop.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            macsim::RunWatch::EndOnSignals();
+            std::thread stop([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                kill(getpid(), SIGTERM);
+            });
+            const auto start = std::chrono::steady_clock::now();
+            errno = 0;
+            const bool cut = WYNRegBeginChanges() == -1 && errno == ECANCELED;
+            const bool soon = std::chrono::steady_clock::now() - start < std::chrono::seconds(2);
+            stop.join();
+            _exit(cut && soon ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
     RegBaseFile::SetLockWaitMs(20);
     EXPECT_EQ(-1, Set(other, "late", "no"));
     errno = 0;

@@ -243,8 +243,11 @@ TEST_F(RegistryScript, AnUndoneScriptLeavesNoKeyOfItsOwn)
 TEST_F(RegistryScript, ValuesOnARootSectionAreUndoneToo)
 {
     const std::string before = "$ROOT$\r\nShared:theirs\r\n$MACHINE$\r\nShared:theirs\r\n";
-    for (const char* root : {"HKEY_LOCAL_MACHINE", "HKEY_CLASSES_ROOT\\"}) {
+    // A root followed by empty parts only, a company left blank among them, is the root.
+    for (const char* root : {"HKEY_LOCAL_MACHINE", "HKEY_CLASSES_ROOT\\", "HKEY_LOCAL_MACHINE\\\\",
+                             "HKEY_LOCAL_MACHINE\\<COMPANY>\\"}) {
         SCOPED_TRACE(root);
+        install.strCompany = "";
         WriteFile(RegistryFile(), before);
         install.config.DeleteRegistryKeys();
         install.aUninstallKeys.RemoveAll();
