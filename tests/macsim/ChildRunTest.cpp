@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <pthread.h>
 #include <set>
 #include <sstream>
 #include <sys/file.h>
@@ -244,6 +245,34 @@ TEST(ChildRun, EndsWithARunThatFailed)
         return ran && WIFSIGNALED(wait) && WTERMSIG(wait) == SIGTERM ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "-1: the program held the failed run";
+}
+
+// Where a fork handler leaves its mark, made before the fork (a handler may only make calls
+// that are safe in a signal handler).
+static char gForkMark[4096];
+
+// A fork in the guard, the session's leader: the forked process's session is its parent.
+static void MarkForkInTheGuard()
+{
+    if (getsid(0) == getppid())
+        close(open(gForkMark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+}
+
+// The guard is the copy of a program with threads, where a library's fork handler could find
+// a lock held for ever: it starts the program with no fork handler run.
+TEST(ChildRun, RunsNoForkHandlerInTheGuard)
+{
+    const std::string mark = HostPath("/forked");
+    ASSERT_LT(mark.size(), sizeof gForkMark);
+    mark.copy(gForkMark, mark.size());
+    const int status = InAProcessOfItsOwn(std::chrono::seconds(20), [] {
+        if (pthread_atfork(nullptr, nullptr, MarkForkInTheGuard) != 0)
+            return 10;
+        int wait = -1;
+        return RunShell("exit 0", wait) && WIFEXITED(wait) ? WEXITSTATUS(wait) : 12;
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(mark)) << "a fork handler ran in the guard";
 }
 
 // The guard is forked from a program whose other threads hold files and locks: it keeps
