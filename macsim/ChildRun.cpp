@@ -163,8 +163,32 @@ bool Runs(const char* pid)
     return ReadStat(pid, state, session) && session == getpid() && state != 'Z' && state != 'X';
 }
 
-// Sends the signal (0: none) to each process of this session but this one that still runs,
-// and SIGCONT to a stopped one, so that it takes what it was sent; true when there was any.
+// Sends the signal (0: none) to a process of this session, and SIGCONT when it is stopped,
+// so that it takes what it was sent. Through a descriptor of the process, once /proc says
+// again that it is of the session: its number may have been given to another meanwhile.
+void SignalMember(pid_t pid, const char* name, int signal)
+{
+    const int fd = int(syscall(SYS_pidfd_open, pid, 0));
+    char state = 0;
+    pid_t session = 0;
+    if ((fd >= 0 || errno == ENOSYS) && ReadStat(name, state, session) && session == getpid()) {
+        const auto send = [&](int sent) {
+            if (fd >= 0)
+                syscall(SYS_pidfd_send_signal, fd, sent, nullptr, 0);
+            else
+                kill(pid, sent);
+        };
+        if (signal)
+            send(signal);
+        if (state == 'T' || state == 't')
+            send(SIGCONT);
+    }
+    if (fd >= 0)
+        close(fd);
+}
+
+// Signals each process of this session but this one that still runs (SignalMember); true
+// when there was any.
 bool Sweep(int signal)
 {
     const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -190,24 +214,7 @@ bool Sweep(int signal)
             if (*c || pid <= 0 || pid == getpid() || !Runs(e->name))
                 continue;
             found = true;
-            // Through a descriptor of the process, and only once /proc says again that it is
-            // this one of the session: its number may have been given to another meanwhile.
-            const int fd = int(syscall(SYS_pidfd_open, pid, 0));
-            char state = 0;
-            pid_t session = 0;
-            if ((fd < 0 && errno != ENOSYS) || !ReadStat(e->name, state, session) || session != getpid()) {
-                if (fd >= 0)
-                    close(fd);
-                continue;
-            }
-            for (const int sent : {signal, state == 'T' || state == 't' ? SIGCONT : 0}) {
-                if (sent && fd >= 0)
-                    syscall(SYS_pidfd_send_signal, fd, sent, nullptr, 0);
-                else if (sent)
-                    kill(pid, sent);
-            }
-            if (fd >= 0)
-                close(fd);
+            SignalMember(pid, e->name, signal);
         }
     }
     close(proc);
