@@ -304,7 +304,7 @@ bool IsStopSignal(int32_t signal)
 }
 
 // Reads the guard's report: true with the program's wait status. The end of the run
-// meanwhile (a stop signal, the SIGTERM of a run that can no longer go on) is told to the
+// meanwhile (a stop signal; SIGTERM for a run that failed or whose script gave up) is told to the
 // guard once, which passes it on and reports once nothing of the program's session runs.
 bool WaitForReport(int socket, int* waitStatus)
 {
