@@ -304,8 +304,9 @@ bool IsStopSignal(int32_t signal)
 }
 
 // Reads the guard's report: true with the program's wait status. The end of the run
-// meanwhile (a stop signal; SIGTERM for a run that failed or whose script gave up) is told to the
-// guard once, which passes it on and reports once nothing of the program's session runs.
+// meanwhile (a stop signal; SIGTERM for a run that failed or whose script gave up) is told
+// to the guard once, which passes it on and reports once nothing of the program's session
+// runs.
 bool WaitForReport(int socket, int* waitStatus)
 {
     int32_t status = 0;
