@@ -147,10 +147,10 @@ int WYNInstallApp::CopyProduct()
         return failed(u"The setup type chosen is not part of this product, so nothing was installed.");
     WYNString error;
     const bool commandRan = ExecuteCommand(&error);
-    // A stop taken by the time the command ended, or a run that can no longer go on (its
-    // display gone), cancels the install before its first file; a command the stop ended
-    // with it has not failed.
-    if (macsim::RunWatch::StopFlag()->load())
+    // A stop taken by the time the command ended, a run that can no longer go on (its
+    // display gone) or one its script gave up cancels the install before its first file; a
+    // command ended with the run has not failed.
+    if (macsim::RunWatch::Ending())
         return kExitCancelled;
     if (!commandRan)
         return failed(error);

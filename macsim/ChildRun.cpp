@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <iterator>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,12 @@ constexpr int kGuardSocket = 3;
 
 // How soon a stop signal the run takes is passed on.
 constexpr int kLookMs = 10;
+// How long the processes of a session that ends have, once the stop is passed on, before
+// what is left of it is killed; how long the guard goes on killing (a process that forks
+// meanwhile); and how often it looks.
+constexpr long kGraceMs = 3000;
+constexpr long kKillingMs = 1000;
+constexpr long kSweepEveryMs = 20;
 
 // Everything the guard and the program need, made before the fork: the child of a program
 // with threads may only make calls that are safe in a signal handler.
@@ -55,7 +63,7 @@ int DescriptorBound()
 
 extern "C" void OnChildChanged(int) {}
 
-// The guard tells this process the program runs (its process id), then how it ended.
+// The guard tells this process how the program ended.
 void Tell(int32_t word)
 {
     while (send(kGuardSocket, &word, sizeof word, MSG_NOSIGNAL) < 0 && errno == EINTR) {
@@ -81,19 +89,168 @@ bool KeepOnly(int socket, int bound)
             signal(RunWatch::kStopSignals[i], SIG_DFL);
     }
     signal(SIGCHLD, SIG_DFL);
-    // A stop passed on to the group since the fork waited, held, for this moment.
+    // A stop passed on to the session since the fork waited, held, for this moment.
     sigprocmask(SIG_SETMASK, &l.mask, nullptr);
-    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (nothing >= 0 && dup2(nothing, STDIN_FILENO) == STDIN_FILENO && chdir(l.folder) == 0)
+    // Opened where descriptor 0 was closed, it is the input already; elsewhere it is moved
+    // there. Either way the exec keeps it.
+    const int nothing = open("/dev/null", O_RDONLY);
+    const bool input = nothing == STDIN_FILENO || (nothing > STDIN_FILENO &&
+                                                   dup2(nothing, STDIN_FILENO) == STDIN_FILENO && close(nothing) == 0);
+    if (input && chdir(l.folder) == 0)
         execve(l.program, l.argv, l.envp);
     _exit(127);
+}
+
+// What follows is the guard's, after the fork: calls safe in a signal handler only.
+
+long NowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return long(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void SleepMs(long ms)
+{
+    timespec left{0, ms * 1000000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+// The state letter and the session of a process, from /proc/<pid>/stat; false once it
+// has gone.
+bool ReadStat(const char* pid, char& state, pid_t& session)
+{
+    char path[48] = "/proc/";
+    size_t at = 6;
+    for (const char* c = pid; *c && at < sizeof path - 6; ++c)
+        path[at++] = *c;
+    for (const char* c = "/stat"; *c; ++c)
+        path[at++] = *c;
+    path[at] = 0;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[512];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0)
+        return false;
+    // "pid (name) state ppid pgrp session ...": the name may hold anything, so the fields
+    // are counted from its last parenthesis.
+    ssize_t end = n - 1;
+    while (end > 0 && text[end] != ')')
+        --end;
+    if (end + 2 >= n)
+        return false;
+    state = text[end + 2];
+    ssize_t field = end + 2;
+    for (int blanks = 0; field < n && blanks < 3; ++field)
+        blanks += text[field] == ' ';
+    long value = 0;
+    for (; field < n && text[field] >= '0' && text[field] <= '9'; ++field)
+        value = value * 10 + (text[field] - '0');
+    session = pid_t(value);
+    return true;
+}
+
+// Whether the process is of this session (led by this process) and has not ended: a zombie
+// runs nothing.
+bool Runs(const char* pid)
+{
+    char state = 0;
+    pid_t session = 0;
+    return ReadStat(pid, state, session) && session == getpid() && state != 'Z' && state != 'X';
+}
+
+// Sends the signal (0: none) to a process of this session, and SIGCONT when it is stopped,
+// so that it takes what it was sent. Through a descriptor of the process, once /proc says
+// again that it is of the session: its number may have been given to another meanwhile.
+void SignalMember(pid_t pid, const char* name, int signal)
+{
+    const int fd = int(syscall(SYS_pidfd_open, pid, 0));
+    char state = 0;
+    pid_t session = 0;
+    if ((fd >= 0 || errno == ENOSYS) && ReadStat(name, state, session) && session == getpid()) {
+        const auto send = [&](int sent) {
+            if (fd >= 0)
+                syscall(SYS_pidfd_send_signal, fd, sent, nullptr, 0);
+            else
+                kill(pid, sent);
+        };
+        if (signal)
+            send(signal);
+        if (state == 'T' || state == 't')
+            send(SIGCONT);
+    }
+    if (fd >= 0)
+        close(fd);
+}
+
+// Signals each process of this session but this one that still runs (SignalMember); true
+// when there was any.
+bool Sweep(int signal)
+{
+    const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0)
+        return false;
+    struct Entry {
+        uint64_t inode;
+        int64_t offset;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+    };
+    alignas(Entry) char entries[4096];
+    bool found = false;
+    for (long n; (n = syscall(SYS_getdents64, proc, entries, sizeof entries)) > 0;) {
+        for (long at = 0; at < n;) {
+            const Entry* e = reinterpret_cast<const Entry*>(entries + at);
+            at += e->length;
+            pid_t pid = 0;
+            const char* c = e->name;
+            for (; *c >= '0' && *c <= '9'; ++c)
+                pid = pid * 10 + (*c - '0');
+            if (*c || pid <= 0 || pid == getpid() || !Runs(e->name))
+                continue;
+            found = true;
+            SignalMember(pid, e->name, signal);
+        }
+    }
+    close(proc);
+    return found;
+}
+
+// Ends the program's session whole: the stop is passed on to each of its processes, what
+// still runs after the grace is killed. Returns once nothing of it runs, with the program's
+// wait status.
+int EndSession(pid_t program, int stop)
+{
+    Sweep(stop);
+    for (const long until = NowMs() + kGraceMs; Sweep(0) && NowMs() < until;)
+        SleepMs(kSweepEveryMs);
+    for (const long until = NowMs() + kKillingMs; Sweep(SIGKILL) && NowMs() < until;)
+        SleepMs(kSweepEveryMs);
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+bool IsStopSignal(int32_t signal)
+{
+    for (int stop : RunWatch::kStopSignals) {
+        if (signal == stop)
+            return true;
+    }
+    return false;
 }
 
 // The guard: leader of the program's session, so the program has no terminal and its group
 // is orphaned (the system never stops such a group for SIGTSTP, SIGTTIN or SIGTTOU).
 [[noreturn]] void Guard(const Launch& l, int socket)
 {
-    // The stops the run passes on to the group are for the program.
+    // The stops the run passes on to the session are for the program.
     for (int stop : RunWatch::kStopSignals)
         signal(stop, SIG_IGN);
     // SIGCHLD (an end or a stop of the program) wakes the wait below, and only it.
@@ -107,64 +264,76 @@ bool KeepOnly(int socket, int bound)
     sigaction(SIGCHLD, &changed, nullptr);
     if (setsid() < 0 || !KeepOnly(socket, l.descriptors))
         _exit(1);
-    const pid_t program = fork();
+    // No fork handler of any library runs here: this process is the copy of one with threads.
+    const pid_t program = _Fork();
     if (program == 0)
         StartProgram(l);
     if (program < 0)
         _exit(1);
-    Tell(program);
     sigset_t waiting;
     sigprocmask(SIG_SETMASK, nullptr, &waiting);
     sigdelset(&waiting, SIGCHLD);
     for (;;) {
         int status = 0;
         const pid_t changedPid = waitpid(program, &status, WNOHANG | WUNTRACED);
-        if (changedPid == program) {
+        if (changedPid == program && !WIFSTOPPED(status)) {
+            // Ended by itself: what it started in the background is left alone.
             Tell(status);
-            // A stopped program would never end: it goes, with all its group.
-            if (WIFSTOPPED(status))
-                kill(0, SIGKILL);
             _exit(0);
         }
-        if (changedPid < 0 && errno != EINTR)
-            kill(0, SIGKILL);
-        // The run never writes: its end of the socket closed, the run has ended.
+        if (changedPid == program) {
+            // A stopped program would never end: it goes, with all its session.
+            EndSession(program, SIGTERM);
+            Tell(status);
+            _exit(0);
+        }
+        if (changedPid < 0 && errno != EINTR) {
+            EndSession(program, SIGTERM);
+            _exit(1);
+        }
+        // The run asks its end (the stop to pass on), or its end of the socket closed (the
+        // run ended, even killed): the whole session ends.
         pollfd run{kGuardSocket, POLLIN, 0};
-        if (ppoll(&run, 1, nullptr, &waiting) > 0)
-            kill(0, SIGKILL);
+        if (ppoll(&run, 1, nullptr, &waiting) > 0) {
+            int32_t stop = 0;
+            const bool asked = read(kGuardSocket, &stop, sizeof stop) == sizeof stop && IsStopSignal(stop);
+            Tell(EndSession(program, asked ? stop : SIGTERM));
+            _exit(0);
+        }
     }
 }
 
-// Reads the guard's report: true with the program's wait status. A stop signal the run
-// takes meanwhile is passed on to the group once the program is in it.
-bool WaitForReport(int socket, pid_t group, int* waitStatus)
+// Reads the guard's report: true with the program's wait status. The end of the run
+// meanwhile (a stop signal; SIGTERM for a run that failed or whose script gave up) is told
+// to the guard once, which passes it on and reports once nothing of the program's session
+// runs.
+bool WaitForReport(int socket, int* waitStatus)
 {
-    int32_t words[2] = {};
+    int32_t status = 0;
     size_t got = 0;
-    bool passedOn = false;
+    bool told = false;
     for (;;) {
+        if (!told) {
+            const int signal = RunWatch::StopSignal();
+            if (const int32_t stop = signal ? signal : RunWatch::Ending() ? SIGTERM : 0) {
+                told = true;
+                while (send(socket, &stop, sizeof stop, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+                }
+            }
+        }
         pollfd report{socket, POLLIN, 0};
         const int ready = poll(&report, 1, kLookMs);
         if (ready < 0 && errno != EINTR)
             return false;
         if (ready > 0) {
-            const ssize_t n = read(socket, reinterpret_cast<char*>(words) + got, sizeof words - got);
+            const ssize_t n = read(socket, reinterpret_cast<char*>(&status) + got, sizeof status - got);
             if (n == 0 || (n < 0 && errno != EINTR))
                 return false;  // the guard ended without a word
             if (n > 0)
                 got += size_t(n);
-            if (got == sizeof words) {
-                *waitStatus = words[1];
+            if (got == sizeof status) {
+                *waitStatus = status;
                 return true;
-            }
-        }
-        if (got >= sizeof words[0] && !passedOn) {
-            // A run that can no longer go on (its display went away) ends its program as a
-            // stop would.
-            const int signal = RunWatch::StopSignal();
-            if (const int stop = signal ? signal : RunWatch::StopFlag()->load() ? SIGTERM : 0) {
-                passedOn = true;
-                kill(-group, stop);
             }
         }
     }
@@ -197,7 +366,7 @@ bool ChildRun::Run(const std::string& program, const std::vector<std::string>& a
         }
     }
     close(ends[1]);
-    const bool reported = guard > 0 && WaitForReport(ends[0], guard, waitStatus);
+    const bool reported = guard > 0 && WaitForReport(ends[0], waitStatus);
     close(ends[0]);
     while (guard > 0 && waitpid(guard, nullptr, 0) < 0 && errno == EINTR) {
     }

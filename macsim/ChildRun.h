@@ -9,14 +9,18 @@
 //   SIGTTIN and SIGTTOU for it.
 // - A guard, the session's leader and the program's parent, holds nothing of this process
 //   but its socket to it and the standard descriptors, so no lock another thread holds at
-//   the fork stays held while the program runs. It ends the session's whole group when this
-//   process ends before the program did (killed, even with SIGKILL: its socket then reads
-//   its end), and when the program is stopped all the same (SIGSTOP): it would wait for
-//   ever. Once the program has ended by itself, what it started in the background is left
-//   alone.
-// - A stop signal the run takes while the program runs (RunWatch::StopSignal) is passed on
-//   to the group once: the program and what it started end as one. A run that can no
-//   longer go on (RunWatch::EndForFailure) passes SIGTERM on in the same way.
+//   the fork stays held while the program runs; it starts the program with no fork handler
+//   run. Once the program has ended by itself, what it started in the background is left
+//   alone, and so is a process that left the session (setsid).
+// - Otherwise the program's whole session ends, every process of it whatever its group (a
+//   job tcsh started has one of its own): when the run takes a stop signal
+//   (RunWatch::StopSignal), passed on; when it is to end otherwise (RunWatch::Ending: a
+//   failure, a script that gave up), with SIGTERM; when this process ended before the
+//   program did (killed, even with SIGKILL: the guard's socket then reads its end), with
+//   SIGTERM; and when the program is stopped all the same (SIGSTOP), with SIGTERM, as it
+//   would wait for ever. A stopped process is woken (SIGCONT) to take the stop; after a
+//   grace of 3 seconds what still runs of the session is killed (SIGKILL). Run returns only
+//   once nothing of the session runs, so nothing of it acts after what the run does next.
 #pragma once
 
 #include <string>

@@ -347,6 +347,8 @@ bool RunWatch::StopServed()
 
 const std::atomic<bool>* RunWatch::StopFlag() { return &gStop; }
 
+bool RunWatch::Ending() { return gStop || S().endAsked; }
+
 RunWatch::StopsHeld::StopsHeld()
 {
     const sigset_t stops = StopSet();

@@ -108,6 +108,11 @@ public:
     // work: "stopped by SIGTERM", a failure's reason; empty when neither did.
     static std::string StopReason();
 
+    // Any thread: true once the run is to end: a stop signal taken, a failure, or an end
+    // asked for want of an answer (a script that gave up). A program the run waits for
+    // (ChildRun) is ended then, and nothing the run would do after it is begun.
+    static bool Ending();
+
     // Where no event loop serves a stop: true when a stop signal was taken (its message said
     // now, once) or the run failed. The end handler is not called; the caller ends what it
     // does.

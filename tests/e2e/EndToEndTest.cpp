@@ -659,6 +659,32 @@ bool CommandRuns() { return fs::exists(HostPath(std::string(Places::kDisc) + "/c
 // Stopped with the run, not left to go on to its end.
 void ExpectCommandStopped() { EXPECT_FALSE(fs::exists(HostPath(std::string(Places::kDisc) + "/command.ended"))); }
 
+// A process of the install command runs on: one with the destination in its environment,
+// as the installer gives it to the command (a zombie runs nothing).
+bool CommandProcessRuns()
+{
+    const std::string mark = "WYN_INSTALLDST=" + HostPath(Dest());
+    std::error_code ec;
+    for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
+        const std::string pid = process->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = wyntest::ReadHostFile("/proc/" + pid + "/stat");
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'Z')
+            continue;
+        const std::string environment = wyntest::ReadHostFile("/proc/" + pid + "/environ");
+        if (environment.find(std::string(mark) + '\0') != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// An install command that starts a job in the background (a group of its own in tcsh) and
+// runs on meanwhile.
+const char kCommandWithAJob[] =
+    "sleep 30 >& /dev/null & touch \"<INSTALLSRC>/command.started\"; sleep 6; touch \"<INSTALLSRC>/command.ended\"";
+
 // An install command that waits until the test opens its gate, a pipe it makes on the disc.
 const char kGatedCommand[] = "mkfifo \"<INSTALLSRC>/gate\"; cat \"<INSTALLSRC>/gate\"";
 
@@ -861,6 +887,71 @@ const EndCase kEndCases[] = {
     // of the program's group does not reach, ends with it all the same.
     {"KillDuringTheInstallCommand", {true, false, true, "", false, "touch \"<INSTALLSRC>/command.started\"; sleep 300"},
      [] { return InstallAndHold(); }, {}, -1, [](const Outcome&) {}, false, {CommandRuns, {SIGKILL}, false, true}},
+    // However the command runs on, its whole session ends with the run: a job in a group of
+    // its own, one that ignores the stop (sh's jobs in the background ignore SIGINT), a
+    // command that ignores SIGTERM itself, and whatever is left when the run is killed. What
+    // ignores the stop is killed after a short grace, before the run says that nothing is
+    // installed: nothing of the command writes after that.
+    {"TermDuringAJobOfTheInstallCommand", {true, false, true, "", false, kCommandWithAJob},
+     [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGTERM: the install was cancelled, and nothing of it is installed\n"}, 1,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         ExpectCommandStopped();
+         EXPECT_FALSE(CommandProcessRuns());
+     },
+     false, {CommandRuns, {SIGTERM}}},
+    {"CtrlCDuringAJobThatIgnoresIt",
+     {true, false, true, "", false,
+      "sh -c 'sleep 30 > /dev/null 2>&1 & touch \"$1/command.started\"; sleep 6; touch \"$1/command.ended\"' sh "
+      "\"<INSTALLSRC>\""},
+     [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGINT: the install was cancelled, and nothing of it is installed\n"}, 1,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         ExpectCommandStopped();
+         EXPECT_FALSE(CommandProcessRuns());
+     },
+     false, {CommandRuns, {SIGINT}, false, true}},
+    {"TermToAnInstallCommandThatIgnoresIt",
+     {true, false, true, "", false,
+      "exec sh -c 'trap \"\" TERM; touch \"$1/command.started\"; while :; do sleep 1; done' sh \"<INSTALLSRC>\""},
+     [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGTERM: the install was cancelled, and nothing of it is installed\n"}, 1,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         EXPECT_FALSE(CommandProcessRuns());
+     },
+     false, {CommandRuns, {SIGTERM}}},
+    {"NothingOfTheCommandWritesAfterTheCancel",
+     {true, false, true, "", false,
+      "sh -c 'trap \"\" TERM; touch \"$2/command.started\"; sleep 6; mkdir -p \"$1\"; touch \"$1/late.txt\"' sh "
+      "\"<INSTALLDST>\" \"<INSTALLSRC>\" & sleep 30"},
+     [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGTERM: the install was cancelled, and nothing of it is installed\n"}, 1,
+     [](const Outcome&) {
+         // The run's standard output waited for the writer, had it lived.
+         ExpectNothingInstalled();
+         EXPECT_FALSE(fs::exists(HostPath(Dest("/late.txt"))));
+         EXPECT_FALSE(CommandProcessRuns());
+     },
+     false, {CommandRuns, {SIGTERM}}},
+    {"KillDuringAJobOfTheInstallCommand",
+     {true, false, true, "", false, "sleep 300 >& /dev/null & touch \"<INSTALLSRC>/command.started\"; sleep 300"},
+     [] { return InstallAndHold(); }, {}, -1, [](const Outcome&) { EXPECT_FALSE(CommandProcessRuns()); }, false,
+     {CommandRuns, {SIGKILL}, false, true}},
+    // A script that gives up while the command runs ends the run then, not when the command
+    // would have ended.
+    {"AStepFailsDuringTheInstallCommand",
+     {true, false, true, "", false,
+      "touch \"<INSTALLSRC>/command.started\"; sleep 20; touch \"<INSTALLSRC>/command.ended\""},
+     [] { return InstallAndHold("wait-dialog 16 1\n"); },
+     {"no dialog 16 appeared", "the script could not drive the run; the run ends (status 3)\n"}, 3,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         ExpectCommandStopped();
+         EXPECT_FALSE(CommandProcessRuns());
+     }},
     // Another program holds the registry as the install comes to write its keys: a stop
     // meanwhile is served at once, as a cancel, though the registry stays held.
     {"TermWhileTheRegistryIsHeld", {true, false, true, "", false, kGatedCommand}, [] { return InstallAndHold(); },
@@ -876,7 +967,7 @@ const EndCase kEndCases[] = {
      [](const Outcome&) { ExpectNothingInstalled(); }, false, {WaitsForTheRegistry, {SIGTERM}}, HoldTheRegistry, 8},
     // Held past the wait at the start, the settings are waited for once, and the box says
     // what holds them.
-    {"TheSettingsHeldAtTheStart", {}, [] { return ReadAndAnswer() + "wait-dialog 99 600\n"; }, {}, 2,
+    {"TheSettingsHeldAtTheStart", {}, [] { return ReadAndAnswer() + kHold; }, {}, 2,
      [](const Outcome& o) {
          ASSERT_EQ(TextsRead(o.run).size(), 1u);
          EXPECT_EQ(TextsRead(o.run)[0], "The installer's settings are in use by another program, so nothing was "
@@ -1053,6 +1144,11 @@ TEST(EndToEnd, ALostDisplayEndsTheRunAsAFailure)
         {"the welcome page", {}, [] { return "read-text \"" + std::string(kWelcomeTitle) + "\" 60\n"; }, WelcomeRead},
         {"the install command",
          {true, false, true, "", false, "touch \"<INSTALLSRC>/command.started\"; sleep 300; touch \"<INSTALLSRC>/command.ended\""},
+         [] { return InstallAndHold(); }, CommandRuns},
+        // Killed after a short grace, long before the run would be cut short for not ending.
+        {"an install command that ignores SIGTERM",
+         {true, false, true, "", false,
+          "exec sh -c 'trap \"\" TERM; touch \"$1/command.started\"; while :; do sleep 1; done' sh \"<INSTALLSRC>\""},
          [] { return InstallAndHold(); }, CommandRuns},
     };
     for (const auto& c : cases) {

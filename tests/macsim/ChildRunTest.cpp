@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <pthread.h>
 #include <set>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -76,7 +78,84 @@ std::map<int, std::string> Descriptors(pid_t pid)
     return found;
 }
 
+// Whether a process of the session still runs (a zombie runs nothing); each one found is
+// killed when asked, so that a case that failed leaves nothing behind.
+bool SessionRuns(pid_t session, bool kill = false)
+{
+    bool found = false;
+    std::error_code ec;
+    for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
+        const std::string pid = process->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = wyntest::ReadHostFile("/proc/" + pid + "/stat");
+        const size_t name = stat.rfind(')');
+        std::istringstream fields(name == std::string::npos ? "" : stat.substr(name + 1));
+        char state = 0;
+        long parent = 0, group = 0, of = 0;
+        if (fields >> state >> parent >> group >> of && of == session && state != 'Z' && state != 'X') {
+            found = true;
+            if (kill)
+                ::kill(std::stoi(pid), SIGKILL);
+        }
+    }
+    return found;
+}
+
 }  // namespace
+
+// A run that ends while the program runs (it failed, as a stop does) or is killed outright
+// ends every process of the program's session, whatever its group, whether it takes the stop
+// or not, stopped or not; the run is not held for long, and nothing of the session runs on.
+TEST(ChildRun, EndsItsWholeSessionWithTheRun)
+{
+    const struct {
+        const char* what;
+        const char* shell;
+        const char* command;  // writes its process id into "pid" once it runs as the case needs
+        bool killed;          // the run is killed (SIGKILL) instead of failing
+    } cases[] = {
+        {"a job in a group of its own", "tcsh", "sleep 30 >& /dev/null & echo $$ > pid; sleep 30", false},
+        {"a program that ignores SIGTERM", "sh", "trap '' TERM; echo $$ > pid; while :; do sleep 1; done", false},
+        {"a stopped process", "sh", "echo $$ > pid; sh -c 'kill -STOP $$'", false},
+        {"a killed run", "tcsh", "sleep 30 >& /dev/null & echo $$ > pid; sleep 30", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(HostPath("/pid"));
+        const pid_t run = fork();
+        if (run == 0) {
+            if (!c.killed) {
+                std::thread([] {
+                    while (ReadFile("/pid").empty())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    macsim::RunWatch::EndForFailure("the display went away");
+                }).detach();
+            }
+            int wait = -1;
+            const bool ran = macsim::ChildRun::Run(std::string("/bin/") + c.shell, {c.shell, "-c", c.command},
+                                                   {"PATH=/usr/bin:/bin"}, wyntest::Root(), &wait);
+            _exit(ran ? 0 : 1);
+        }
+        ASSERT_GT(run, 0);
+        ASSERT_TRUE(Within(std::chrono::seconds(10), [] { return !ReadFile("/pid").empty(); }));
+        const pid_t session = getsid(std::stoi(ReadFile("/pid")));
+        if (c.killed)
+            kill(run, SIGKILL);
+        // The stop's grace and the killing of what is left, no more.
+        int status = -1;
+        const bool ended = Within(std::chrono::seconds(6), [&] { return waitpid(run, &status, WNOHANG) == run; });
+        if (!ended) {
+            kill(run, SIGKILL);
+            waitpid(run, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "the program held the run";
+        EXPECT_TRUE(c.killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << std::hex << status;
+        EXPECT_TRUE(Within(std::chrono::seconds(2), [&] { return !SessionRuns(session); }))
+            << "a process of the session runs on";
+        SessionRuns(session, true);
+    }
+}
 
 // However the program ends, the run gets its end; a program stopped goes with its whole
 // group, while one that ended by itself leaves what it started in the background alone.
@@ -114,23 +193,41 @@ TEST(ChildRun, EndsAsTheProgramDid)
     }
 }
 
-// A run started from a terminal is in the terminal's foreground; the program still never
-// reads the terminal, nor is it stopped for trying: it reads end of file.
-TEST(ChildRun, ReadsNoTerminal)
+// Whatever the run's own input, the program reads /dev/null (end of file at once): from a
+// terminal in whose foreground the run was started it never reads, nor is it stopped for
+// trying; with none (descriptor 0 closed) it still has its input, not a file it opens.
+TEST(ChildRun, ReadsNothingOfTheRunsInput)
 {
-    const int status = InAProcessOfItsOwn(std::chrono::seconds(20), [] {
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (setsid() < 0 || master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            return 10;
-        const int terminal = open(ptsname(master), O_RDWR);
-        if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0 || dup2(terminal, STDIN_FILENO) < 0)
-            return 11;
-        int wait = -1;
-        const bool ran = RunShell("read answer; echo \"[$answer]\" > answer", wait);
-        return ran && WIFEXITED(wait) ? WEXITSTATUS(wait) : 12;
-    });
-    ASSERT_EQ(status, 0) << "-1: the program held the run";
-    EXPECT_EQ(ReadFile("/answer"), "[]\n");
+    const struct {
+        const char* input;
+        std::function<bool()> give;
+    } inputs[] = {
+        {"a terminal",
+         [] {
+             const int master = posix_openpt(O_RDWR | O_NOCTTY);
+             if (setsid() < 0 || master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+                 return false;
+             const int terminal = open(ptsname(master), O_RDWR);
+             return terminal >= 0 && ioctl(terminal, TIOCSCTTY, 0) == 0 && dup2(terminal, STDIN_FILENO) >= 0;
+         }},
+        {"none", [] { return close(STDIN_FILENO) == 0; }},
+    };
+    for (const auto& i : inputs) {
+        SCOPED_TRACE(i.input);
+        fs::remove(HostPath("/input"));
+        fs::remove(HostPath("/answer"));
+        const int status = InAProcessOfItsOwn(std::chrono::seconds(20), [&] {
+            if (!i.give())
+                return 10;
+            int wait = -1;
+            const bool ran =
+                RunShell("readlink /proc/$$/fd/0 > input; read answer; echo \"[$answer]\" > answer", wait);
+            return ran && WIFEXITED(wait) ? WEXITSTATUS(wait) : 12;
+        });
+        ASSERT_EQ(status, 0) << "-1: the program held the run";
+        EXPECT_EQ(ReadFile("/input"), "/dev/null\n");
+        EXPECT_EQ(ReadFile("/answer"), "[]\n");
+    }
 }
 
 // A run that can no longer go on (its display went away) ends the program it waits for, as
@@ -148,6 +245,34 @@ TEST(ChildRun, EndsWithARunThatFailed)
         return ran && WIFSIGNALED(wait) && WTERMSIG(wait) == SIGTERM ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "-1: the program held the failed run";
+}
+
+// Where a fork handler leaves its mark, made before the fork (a handler may only make calls
+// that are safe in a signal handler).
+static char gForkMark[4096];
+
+// A fork in the guard, the session's leader: the forked process's session is its parent.
+static void MarkForkInTheGuard()
+{
+    if (getsid(0) == getppid())
+        close(open(gForkMark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+}
+
+// The guard is the copy of a program with threads, where a library's fork handler could find
+// a lock held for ever: it starts the program with no fork handler run.
+TEST(ChildRun, RunsNoForkHandlerInTheGuard)
+{
+    const std::string mark = HostPath("/forked");
+    ASSERT_LT(mark.size(), sizeof gForkMark);
+    mark.copy(gForkMark, mark.size());
+    const int status = InAProcessOfItsOwn(std::chrono::seconds(20), [] {
+        if (pthread_atfork(nullptr, nullptr, MarkForkInTheGuard) != 0)
+            return 10;
+        int wait = -1;
+        return RunShell("exit 0", wait) && WIFEXITED(wait) ? WEXITSTATUS(wait) : 12;
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(mark)) << "a fork handler ran in the guard";
 }
 
 // The guard is forked from a program whose other threads hold files and locks: it keeps
