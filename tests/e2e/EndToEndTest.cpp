@@ -2,6 +2,7 @@
 // product disc in its own root, runs the program with a script that answers its pages, and
 // looks at what the run left behind.
 #include "DownloadTestServer.h"
+#include "HostProcesses.h"
 #include "LoginItems.h"
 #include "PrivateXServer.h"
 #include "ProductDisc.h"
@@ -663,18 +664,10 @@ void ExpectCommandStopped() { EXPECT_FALSE(fs::exists(HostPath(std::string(Place
 // as the installer gives it to the command (a zombie runs nothing).
 bool CommandProcessRuns()
 {
-    const std::string mark = "WYN_INSTALLDST=" + HostPath(Dest());
-    std::error_code ec;
-    for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
-        const std::string pid = process->path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = wyntest::ReadHostFile("/proc/" + pid + "/stat");
-        const size_t name = stat.rfind(')');
-        if (name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'Z')
-            continue;
-        const std::string environment = wyntest::ReadHostFile("/proc/" + pid + "/environ");
-        if (environment.find(std::string(mark) + '\0') != std::string::npos)
+    const std::string mark = "WYN_INSTALLDST=" + HostPath(Dest()) + '\0';
+    for (const wyntest::HostProcess& process : wyntest::LiveProcesses()) {
+        const std::string environment = wyntest::ReadHostFile("/proc/" + std::to_string(process.pid) + "/environ");
+        if (environment.find(mark) != std::string::npos)
             return true;
     }
     return false;

@@ -1,4 +1,5 @@
 #include "ChildRun.h"
+#include "HostProcesses.h"
 #include "RunWatch.h"
 #include "TestRoot.h"
 
@@ -12,7 +13,6 @@
 #include <map>
 #include <pthread.h>
 #include <set>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -83,21 +83,12 @@ std::map<int, std::string> Descriptors(pid_t pid)
 bool SessionRuns(pid_t session, bool kill = false)
 {
     bool found = false;
-    std::error_code ec;
-    for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
-        const std::string pid = process->path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos)
+    for (const wyntest::HostProcess& process : wyntest::LiveProcesses()) {
+        if (process.session != session)
             continue;
-        const std::string stat = wyntest::ReadHostFile("/proc/" + pid + "/stat");
-        const size_t name = stat.rfind(')');
-        std::istringstream fields(name == std::string::npos ? "" : stat.substr(name + 1));
-        char state = 0;
-        long parent = 0, group = 0, of = 0;
-        if (fields >> state >> parent >> group >> of && of == session && state != 'Z' && state != 'X') {
-            found = true;
-            if (kill)
-                ::kill(std::stoi(pid), SIGKILL);
-        }
+        found = true;
+        if (kill)
+            ::kill(process.pid, SIGKILL);
     }
     return found;
 }
