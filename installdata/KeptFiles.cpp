@@ -97,9 +97,7 @@ void KeptFiles::Begin(const std::string& destination)
     m_destination = destination;
     m_destinationHost.clear();
     m_claimed.clear();
-    macsim::ResolvedPath resolved;
-    if (macsim::ResolveMacPath(destination, macsim::LeafLink::Follow, resolved) == 0 && resolved.exists)
-        RemoveLeftovers(resolved.host);
+    RemoveLeftovers(destination);
 }
 
 bool KeptFiles::Claim(const std::string& macPath)
@@ -108,7 +106,14 @@ bool KeptFiles::Claim(const std::string& macPath)
     return m_claimed.insert(Folded(macPath)).second;
 }
 
-void KeptFiles::RemoveLeftovers(const std::string& hostFolder)
+void KeptFiles::RemoveLeftovers(const std::string& destination)
+{
+    macsim::ResolvedPath resolved;
+    if (macsim::ResolveMacPath(destination, macsim::LeafLink::Follow, resolved) == 0 && resolved.exists)
+        RemoveLeftoversIn(resolved.host);
+}
+
+void KeptFiles::RemoveLeftoversIn(const std::string& hostFolder)
 {
     for (const std::string& name : Names(hostFolder)) {
         if (name.compare(0, sizeof kStorePrefix - 1, kStorePrefix) != 0)
@@ -133,7 +138,7 @@ KeptFiles::Store* KeptFiles::StoreFor(const std::string& parent)
             return &store;
     // The destination's leftovers went as the run began; those of another folder go now.
     if (parent != m_destinationHost)
-        RemoveLeftovers(parent);
+        RemoveLeftoversIn(parent);
     std::string host = parent + "/" + kStorePrefix + "XXXXXX";
     if (!::mkdtemp(&host[0]))
         return nullptr;

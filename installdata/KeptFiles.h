@@ -23,7 +23,7 @@ public:
     // A run that neither put back nor removed its items leaves them to the next install.
     ~KeptFiles();
 
-    // Starts a run into the destination (a simulated path): empties the folders of killed
+    // Starts a run into the destination (a simulated path), emptying the folders of killed
     // runs found there.
     void Begin(const std::string& destination);
     // True the first time the run writes a path (simulated, UTF-8, compared as the volume
@@ -38,8 +38,9 @@ public:
     bool PutBack();
     // Removes the kept items and the run's folders. False when some could not be removed.
     bool Drop();
-    // Empties and removes the folders of killed runs in a host folder.
-    static void RemoveLeftovers(const std::string& hostFolder);
+    // Empties and removes the folders of killed runs in a destination (a simulated path),
+    // so that their items neither stay nor hold room the install is asked to find.
+    static void RemoveLeftovers(const std::string& destination);
 
 private:
     struct Store {
@@ -54,6 +55,7 @@ private:
     };
     std::string KeptPath(const std::string& hostPath);  // m_mutex held; "" with errno
     Store* StoreFor(const std::string& parent);          // m_mutex held
+    static void RemoveLeftoversIn(const std::string& hostFolder);
     template <typename Each>
     bool ForEachItem(Each each);  // then the run's folders go
     void CloseStores();

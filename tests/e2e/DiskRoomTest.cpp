@@ -183,6 +183,13 @@ struct Room {
     UInt64 (*fromInstall)(const InstallHeld&) = nullptr;
 };
 
+// The test's records of a run would count as the volume's files when it is measured.
+void ForgetRunRecords()
+{
+    for (const char* record : {"/run-errors.txt", "/run-script.txt", "/run-journal.txt"})
+        fs::remove(HostPath(record));
+}
+
 // An earlier install of the product, made before a case's run: every host file below the
 // destination (companions too), by relative path, and the registry file.
 struct EarlierInstall {
@@ -221,6 +228,7 @@ void InstallEarlier(UInt64 room)
     GiveStartupCapacity(HeldOnStartup() + room);
     const ProgramRun run = RunInstaller(TypicalInstall(), "", 120);
     ASSERT_EQ(run.status, 0) << run.errors;
+    ForgetRunRecords();
     const std::string destination = HostPath(Places::kDestination);
     UInt8 info[16] = {'T', 'E', 'X', 'T', 't', 't', 'x', 't'};
     for (const char* file : {"/Read Me.txt", "/MacOnly/Mac notes.txt"})
@@ -379,6 +387,9 @@ TEST(DiskRoomAfterAKill, TheNextInstallLeavesNothingKeptAside)
                                   "", 120, Places::kProgram, RootNamed::Absolute, {},
                                   {AnEarlierFileReplaced, {SIGKILL}, false, true});
     ASSERT_NE(KeptAsideLeft(), "") << "the kill came after the copy\n" << run.errors;
+    // The volume is measured again once a run was killed: without the test's records.
+    ForgetRunRecords();
+    RoomOnStartup();
     run = RunInstaller(TypicalInstall(), "", 120);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(KeptAsideLeft(), "");
