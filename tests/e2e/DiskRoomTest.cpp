@@ -381,7 +381,8 @@ TEST(DiskRoomAfterAKill, TheNextInstallLeavesNothingKeptAside)
     std::string archive, error;
     ASSERT_TRUE(LayProductDisc(kSlowCopy, archive, error)) << error;
     InstallEarlier(kRoomForASlowCopy);
-    const UInt64 capacity = HeldOnStartup() + kRoomForASlowCopy;
+    // Room for a large file the killed run may leave half written as well.
+    const UInt64 capacity = HeldOnStartup() + kRoomForASlowCopy + (48 << 20);
     GiveStartupCapacity(capacity);
     ProgramRun run = RunInstaller(UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + "wait-dialog 99 600\n",
                                   "", 120, Places::kProgram, RootNamed::Absolute, {},
