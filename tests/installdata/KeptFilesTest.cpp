@@ -116,6 +116,8 @@ struct KeptCase {
     bool undone;  // else the install finished
 };
 
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name; }
+
 class ReplacedItems : public ::testing::TestWithParam<KeptCase> {
 protected:
     void SetUp() override { app = &services; }
