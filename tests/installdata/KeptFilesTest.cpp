@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using wynpack::ArchiveEntry;
@@ -82,20 +83,29 @@ void WriteDecorated(const std::string& mac, const std::string& bytes, const char
 
 enum class Copy { kArchive, kFolder };
 
-// Writes readme.txt, new.txt and Sub/data.bin into /Dest, then readme.txt a second time,
-// as two folders of one install may: the second replaces the run's own file.
+constexpr int kMany = 24;  // enough files in a folder for the extraction's workers
+
+std::string ManyName(int i) { return "f" + std::to_string(i); }
+
+// Writes readme.txt, new.txt, Sub/data.bin and Many/f0..f23 into /Dest, then readme.txt a
+// second time, as two folders of one install may: the second replaces the run's own file.
 void InstallOverDest(Copy how, InstalledFiles& list)
 {
     if (how == Copy::kArchive) {
         ArchiveWriter w;
         const uint32_t top = w.AddFolder({{"readme.txt", "new readme"}, {"new.txt", "new"}});
         const uint32_t sub = w.AddFolder({{"data.bin", std::string(3000, 'n')}});
+        std::vector<ArchiveEntry> many;
+        for (int i = 0; i < kMany; ++i)
+            many.push_back({ManyName(i), "new " + ManyName(i)});
+        const uint32_t workers = w.AddFolder(many);
         const uint32_t again = w.AddFolder({{"readme.txt", "second readme"}});
         w.SetInstallerBlock(w.AddFolder({{"config.ini", "ini"}}));
         WriteFile("/Inst/prod.zwyn", w.Finish());
         Zipage zip;
         ASSERT_EQ(zip.OpenR(u"/Inst", u"/Inst", u"prod", 0), 0);
-        for (auto [offset, folder] : {std::pair{top, u"/Dest"}, {sub, u"/Dest/Sub"}, {again, u"/Dest"}}) {
+        for (auto [offset, folder] :
+             {std::pair{top, u"/Dest"}, {sub, u"/Dest/Sub"}, {workers, u"/Dest/Many"}, {again, u"/Dest"}}) {
             std::u16string dest = folder;
             ASSERT_EQ(zip.ExtractFolder(dest.data(), offset, nullptr, nullptr, nullptr, nullptr, &list, 0), 0);
         }
@@ -104,6 +114,8 @@ void InstallOverDest(Copy how, InstalledFiles& list)
     WriteFile("/Src/One/readme.txt", "new readme");
     WriteFile("/Src/One/new.txt", "new");
     WriteFile("/Src/One/Sub/data.bin", std::string(3000, 'n'));
+    for (int i = 0; i < kMany; ++i)
+        WriteFile("/Src/One/Many/" + ManyName(i), "new " + ManyName(i));
     WriteFile("/Src/Two/readme.txt", "second readme");
     Dossier everything;
     ASSERT_EQ(CopyFolder(&everything, u"/Src/One", u"/Dest", nullptr, nullptr, nullptr, nullptr, true), 1);
@@ -132,6 +144,8 @@ TEST_P(ReplacedItems, AreGivenBackByTheUndoAndRemovedAtTheEnd)
     WriteDecorated("/Dest/readme.txt", "old readme", "TEXTttxt");
     WriteDecorated("/Dest/Sub/data.bin", "old data", "BINAwynb");
     WriteFile("/Dest/other.txt", "not the product's");
+    for (int i = 0; i < kMany; ++i)
+        WriteFile("/Dest/Many/" + ManyName(i), "old " + ManyName(i));
     const auto before = HostFiles("/Dest");
     const UInt64 heldBefore = HeldBelow("/Dest"), roomBefore = Room();
 
