@@ -3,7 +3,8 @@
 // the size, file count and single folder given as arguments), through to its
 // last page. References doing the same work, in alternating rounds (Rounds.h): the plain
 // extractor of PlainExtractor.h over the same archive at the same thread count, "pigz -dc
-// | tar -x" and "tar -xzf" of the same payload. Also timed: from the program's start to its
+// | tar -x" and "tar -xzf" of the same payload, and the run again over the product
+// installed (a reinstall: every file replaced) against the first. Also timed: from the program's start to its
 // first page on screen, over archives of almost nothing, 216 MB and 1 GB in the page cache,
 // and the undo of the product against its install (UndoBench.h).
 // The product (pages off but the welcome page, so a script of two clicks drives the whole
@@ -235,6 +236,15 @@ double Install()
     return seconds;
 }
 
+// The same run over the product installed once before, untimed: every file is replaced,
+// and what it replaced is kept aside until the install ends.
+double Reinstall()
+{
+    if (const int status = Wait(Start(gWork + "/install.txt", "")))
+        Fail("the first install ended with status " + std::to_string(status) + "\n" + ReadAll(gWork + "/errors.txt"));
+    return Install();
+}
+
 // From the start of the program to its first page on screen, with the "Setup files" folder
 // setup in place. The script, which polls for the page every 2 ms, signals it by putting a
 // disc into a drive: a folder moved under "/Volumes", which this side polls for.
@@ -329,6 +339,7 @@ int main(int argc, char** argv)
     install.Add(plain, [threads] { return PlainExtract(threads); });
     install.Add("PigzTar", [] { return Unpack("pigz -dc '" + gWork + "/payload.tar.gz' | tar -x"); });
     install.Add("TarXzf", [] { return Unpack("tar -xzf '" + gWork + "/payload.tar.gz'"); });
+    install.Add("Reinstall", Reinstall);
     install.Run(rounds);
     // Each archive is read once first, so every timed run finds it in the page cache.
     const std::string tiny = gWork + "/Tiny", large = gWork + "/Large";
@@ -348,6 +359,7 @@ int main(int argc, char** argv)
                                   plain, 1.15);
     install.PrintRatio("install / pigz -dc | tar -x", "Install", "PigzTar");
     install.PrintRatio("install / tar -xzf", "Install", "TarXzf");
+    install.PrintRatio("reinstall over it / install", "Reinstall", "Install");
     for (const char* name : {"FirstPage/tiny archive", kMainPage, "FirstPage/1 GB archive"}) {
         const double median = first.Seconds(name).median * 1e3;
         std::printf("  %-52s median %.0f ms  (target 150 ms) %s\n", name, median, median <= 150 ? "met" : "MISSED");

@@ -3,6 +3,7 @@
 #include "FileSidecar.h"
 #include "InstallAppServices.h"
 #include "InstallPaths.h"
+#include "KeptFiles.h"
 #include "MacPathResolver.h"
 #include "MacsimRoot.h"
 #include "Posix.h"
@@ -34,10 +35,12 @@ std::string FullUtf8(const std::u16string& path)
 
 // Copies a symbolic link as a link, pointing where the original points; the link is made
 // under a temporary name and renamed into place. Its target is never read or followed.
-bool CopyLink(const std::string& from, const std::string& to)
+bool CopyLink(const std::string& from, const std::string& to, KeptFiles* keep)
 {
     std::string fromHost, toHost;
     if (!macsim::HostPath(from, fromHost) || !macsim::HostPath(to, toHost))
+        return false;
+    if (keep && keep->Keep(toHost) != 0)
         return false;
     char target[4096];
     ssize_t length = ::readlink(fromHost.c_str(), target, sizeof target - 1);
@@ -59,6 +62,13 @@ void Record(const std::string& utf8Path)
 {
     if (app)
         app->aInstalledFiles.Add(utf8Path.c_str());
+}
+
+// Where an item at a path the copy writes goes first: kept aside when it is from before
+// the install.
+KeptFiles* KeepFor(const std::string& utf8Path)
+{
+    return app && app->aInstalledFiles.Kept().Claim(utf8Path) ? &app->aInstalledFiles.Kept() : nullptr;
 }
 
 // Whether a sub-folder may be copied to path: nothing is there yet, or a real folder is.
@@ -140,8 +150,9 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
         if (name)
             name(leafUtf8.c_str());
         std::string toUtf8 = FullUtf8(itemTo);
+        KeptFiles* keep = KeepFor(toUtf8);
         if (isLink) {
-            if (!CopyLink(fromUtf8, toUtf8))
+            if (!CopyLink(fromUtf8, toUtf8, keep))
                 return 0;
         } else {
             // A plain file goes straight between the two folders found once; the target's
@@ -156,11 +167,12 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
             if (found == 0 || found == ENOENT) {
                 target.exists = found == 0;
                 target.host = toFolder.host + "/" + (target.exists ? actual : leafUtf8);
+                target.keep = keep;
             }
             CopyOutcome outcome =
                 !target.host.empty()
                     ? CopyHostFile(fromFolder.host + "/" + leafUtf8, st, target, nullptr, progress, flags, true)
-                    : CopyFileWithOutcome(&itemFrom[0], &itemTo[0], nullptr, progress, flags, true);
+                    : CopyFileWithOutcome(&itemFrom[0], &itemTo[0], nullptr, progress, flags, true, keep);
             if (outcome == CopyOutcome::kNoRoom) {
                 errno = ENOSPC;
                 return 0;

@@ -22,12 +22,15 @@
 #include <thread>
 #include <vector>
 
+class KeptFiles;
+
 struct ExtractJob {
     int64_t streamStart = 0;  // the entry's zlib stream in the part file
     int64_t streamEnd = 0;
     std::u16string path;     // the file's simulated path
     std::string hostTarget;  // its host path when known (see PendingFile::CommitToHost)
     bool newName = false;    // hostTarget names nothing yet
+    KeptFiles* keep = nullptr;  // where what stands at the name goes first: an item from before
 };
 
 // One folder block's source, destination and the caller's callbacks and flags (the

@@ -2,6 +2,7 @@
 
 #include "FileSidecar.h"
 #include "InstallPaths.h"
+#include "KeptFiles.h"
 #include "MacPathResolver.h"
 #include "MountTable.h"
 #include "Posix.h"
@@ -156,7 +157,7 @@ private:
 // again, which made a copy of many small files cost several times the host's.
 CopyOutcome CopyFileWithOutcome(WCHAR* source, WCHAR* destination, SInt64* copied,
                                 CopyProgressProc progress, const CopyFlags& flags,
-                                bool withMacData)
+                                bool withMacData, KeptFiles* keep)
 {
     if (copied)
         *copied = 0;
@@ -180,7 +181,7 @@ CopyOutcome CopyFileWithOutcome(WCHAR* source, WCHAR* destination, SInt64* copie
         srcSt = src.st;  // the lookup followed every link: the file's own data
     else if (::stat(src.host.c_str(), &srcSt) != 0)
         return Outcome::kFailed;
-    HostTarget target{dest.host, dest.exists};
+    HostTarget target{dest.host, dest.exists, keep};
     return CopyHostFile(src.host, srcSt, target, copied, progress, flags, withMacData);
 }
 
@@ -235,7 +236,8 @@ CopyOutcome CopyHostFile(const std::string& sourceHost, const struct stat& srcSt
         if (::futimens(temp.fd, times) != 0)
             return Outcome::kFailed;
     }
-    if ((!temp.modeSet && ::fchmod(temp.fd, mode) != 0) || !temp.PutInPlace(dest.host))
+    if ((!temp.modeSet && ::fchmod(temp.fd, mode) != 0) ||
+        (dest.exists && dest.keep && dest.keep->Keep(dest.host) != 0) || !temp.PutInPlace(dest.host))
         return Outcome::kFailed;
     return Outcome::kDone;
 }

@@ -2,8 +2,10 @@
 // log lists. Each entry is a newly allocated UTF-8 path of at most kInstalledPathSize bytes
 // with its terminator, allocated at its own length (a list of tens of thousands of files
 // would otherwise hold megabytes of padding); the list owns the buffers and frees them.
+// The items those files replaced are kept aside with it until the install ends.
 #pragma once
 
+#include "KeptFiles.h"
 #include "WYNArray.h"
 
 enum : int { kInstalledPathSize = 520 };
@@ -20,7 +22,9 @@ public:
     int GetSize() const { return m_paths.GetSize(); }
     const char* operator[](int index) const { return m_paths[index]; }
     void RemoveAll();
+    KeptFiles& Kept() { return m_kept; }
 
 private:
     WYNArray<char*> m_paths;
+    KeptFiles m_kept;
 };

@@ -1,6 +1,7 @@
 #include "PendingFile.h"
 
 #include "FileSidecar.h"
+#include "KeptFiles.h"
 #include "MacPathResolver.h"
 #include "MountTable.h"
 #include "Posix.h"
@@ -201,6 +202,27 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
         return false;
     }
     m_temp.clear();
+    return true;
+}
+
+bool PendingFile::KeepReplaced(KeptFiles& kept, const std::string& hostDestination)
+{
+    std::string host = hostDestination;
+    if (host.empty()) {
+        macsim::ResolvedPath resolved;
+        if (macsim::ResolveMacPath(m_destination, macsim::LeafLink::Keep, resolved) != 0) {
+            Discard();
+            return false;
+        }
+        if (!resolved.exists)
+            return true;
+        host = resolved.host;
+    }
+    if (const int err = kept.Keep(host)) {
+        Discard();
+        errno = err;
+        return false;
+    }
     return true;
 }
 

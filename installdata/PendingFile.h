@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+class KeptFiles;
+
 class PendingFile {
 public:
     PendingFile() = default;
@@ -36,6 +38,10 @@ public:
     // The same onto a host path the caller resolved itself (a folder it listed, where the
     // name is known to be new or to match exactly), sparing a search of the folder.
     bool CommitToHost(const std::string& hostDestination);
+    // Moves what stands at the destination (at hostDestination when given, see
+    // CommitToHost) aside into kept, before the commit takes its name; false, the file
+    // discarded, when it could not be moved.
+    bool KeepReplaced(KeptFiles& kept, const std::string& hostDestination);
     // Closes and removes the temporary file.
     void Discard();
 

@@ -516,7 +516,12 @@ int Zipage::QueueEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t e
             pool.Wait();
         if (queued.fileList) {
             std::string utf8;
-            queued.listed.push_back(MacUtf8(job.path, utf8) ? utf8 : std::string());
+            const bool named = MacUtf8(job.path, utf8);
+            // What stands at the name is kept aside when it is from before the run.
+            KeptFiles& kept = queued.fileList->Kept();
+            if (named && kept.Claim(utf8) && !job.newName)
+                job.keep = &kept;
+            queued.listed.push_back(named ? utf8 : std::string());
         }
         if (!pool.Add(std::move(job)))
             break;

@@ -3,6 +3,7 @@
 #include "InstallFolders.h"
 #include "InstallPaths.h"
 #include "InstallText.h"
+#include "KeptFiles.h"
 #include "Posix.h"
 #include "TextEncoding.h"
 #include "WYNInstallApp.h"
@@ -73,6 +74,8 @@ bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
     // so: the install, its undo and its log work on the slash form.
     app.strDestination = SlashFolder(app.strDestination);
     app.PrepareInstall();
+    // What a killed install over it kept aside goes first: it holds room this one needs.
+    KeptFiles::RemoveLeftovers(app.strDestination.ToString());
     char freeText[kFolderBufferSize] = {};
     double freeBytes = 0;
     int answer = 0;

@@ -263,6 +263,7 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
         bInstallDone.store(1, std::memory_order_release);
         return;
     }
+    aInstalledFiles.Kept().Begin(strDestination.ToString());
     for (const Dossier* folder : CollectFolders()) {
         if (!WaitWhilePaused()) {
             if (FinishExtraction())
@@ -306,6 +307,9 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     if (!WriteUninstallLog(&textBytes))
         return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, strDestination, textBytes)
                                : Fail(kInstallCopyFailed, u"The uninstall log could not be written, so nothing was installed.");
+    if (!aInstalledFiles.Kept().Drop())
+        std::fprintf(stderr, "%s: some of the files this install replaced in %s could not be removed.\n",
+                     m_szAppName, strDestination.ToString().c_str());
     bInstallDone.store(1, std::memory_order_release);
 }
 
@@ -335,6 +339,9 @@ void WYNInstallApp::UndoInstall()
         std::fprintf(stderr, "%s: the keys this install wrote in %s could not be removed.\n", m_szAppName,
                      RegistryFolder().ToString().c_str());
     RemoveFiles(aInstalledFiles);
+    if (!aInstalledFiles.Kept().PutBack())
+        std::fprintf(stderr, "%s: some of the files this install replaced in %s could not be put back.\n",
+                     m_szAppName, strDestination.ToString().c_str());
     const std::string destination = strDestination.ToString();
     for (int i = aInstalledFolders.GetSize() - 1; i >= 0; --i) {
         // Folders only go when empty; those of the destination up to (not) the

@@ -3,6 +3,7 @@
 // never leaves the disk fuller than the files on it make it, and the next run has the room.
 #include "ArchiveFormat.h"
 #include "ArchiveWriter.h"
+#include "FileSidecar.h"
 #include "MountTable.h"
 #include "ProductDisc.h"
 #include "TestRoot.h"
@@ -13,9 +14,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <signal.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using wyntest::HostPath;
@@ -195,6 +199,86 @@ struct Room {
     UInt64 (*fromInstall)(const InstallHeld&) = nullptr;
 };
 
+// The test's records of a run would count as the volume's files when it is measured.
+void ForgetRunRecords()
+{
+    for (const char* record : {"/run-errors.txt", "/run-script.txt", "/run-journal.txt"})
+        fs::remove(HostPath(record));
+}
+
+// An earlier install of the product, made before a case's run: every host file below the
+// destination (companions too), by relative path, and the registry file.
+struct EarlierInstall {
+    std::map<std::string, std::string> files;
+    std::map<std::string, ino_t> inodes;
+    std::string registry;
+};
+EarlierInstall gEarlier;
+
+std::map<std::string, std::string> HostFilesBelow(const std::string& mac)
+{
+    std::map<std::string, std::string> files;
+    const fs::path top = HostPath(mac);
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(top, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && !it->is_symlink())
+            files[fs::relative(it->path(), top).string()] = wyntest::ReadHostFile(it->path().string());
+    return files;
+}
+
+// Anything an install kept aside, left anywhere below the root.
+std::string KeptAsideLeft()
+{
+    std::string left;
+    for (const auto& entry : fs::recursive_directory_iterator(HostPath("/")))
+        if (entry.path().filename().string().rfind(".wynkept-", 0) == 0)
+            left += entry.path().string() + "\n";
+    return left;
+}
+
+// Installs the product with room to spare, then gives two of its files Finder information
+// (one a resource fork too), as the user's Finder may, and records what the install left.
+void InstallEarlier(UInt64 room)
+{
+    GiveStartupCapacity(HeldOnStartup() + room);
+    const ProgramRun run = RunInstaller(TypicalInstall(), "", 120);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ForgetRunRecords();
+    const std::string destination = HostPath(Places::kDestination);
+    UInt8 info[16] = {'T', 'E', 'X', 'T', 't', 't', 'x', 't'};
+    for (const char* file : {"/Read Me.txt", "/MacOnly/Mac notes.txt"})
+        ASSERT_EQ(macsim::WriteSidecarInfo(destination + file, info, nullptr), 0) << file;
+    const int fork = macsim::OpenSidecarForFork(destination + "/Read Me.txt", true);
+    ASSERT_GE(fork, 0);
+    ASSERT_EQ(::pwrite(fork, "fork", 4, macsim::kSidecarHeaderSize), 4);
+    ::close(fork);
+    gEarlier.files = HostFilesBelow(Places::kDestination);
+    gEarlier.inodes.clear();
+    for (const auto& entry : gEarlier.files) {
+        struct stat st;
+        if (::lstat((destination + "/" + entry.first).c_str(), &st) == 0)
+            gEarlier.inodes[entry.first] = st.st_ino;
+    }
+    gEarlier.registry = ReadFile(Places::kRegistry);
+}
+
+// The run has replaced some file of the earlier install.
+bool AnEarlierFileReplaced()
+{
+    const std::string destination = HostPath(Places::kDestination);
+    for (const auto& [path, inode] : gEarlier.inodes) {
+        struct stat st;
+        if (::lstat((destination + "/" + path).c_str(), &st) != 0 || st.st_ino != inode)
+            return true;
+    }
+    return false;
+}
+
+// A product whose copy takes a while, and the room of a second set of its files.
+const ProductShape kSlowCopy{true, false, true, "", false, "", "Typical", 48 << 20};
+constexpr UInt64 kRoomForASlowCopy = kAmpleRoom + (48 << 20);
+
 struct RoomCase {
     const char* name;
     ProductShape shape;
@@ -203,6 +287,8 @@ struct RoomCase {
     Room room;
     int status;
     const char* says = "";  // how the box a failure shows begins
+    UInt64 earlierInstall = 0;  // not 0: the run goes over an install made first, with this room
+    SignalWhen stop = {};
 };
 
 const RoomCase kRoomCases[] = {
@@ -226,6 +312,19 @@ const RoomCase kRoomCases[] = {
     {"DiskFullAtTheRegistryStep", {}, nullptr, ToTheFailure, NotForTheKeys, 2, "The disk \"Startup Disk\" is full."},
     {"DiskFullForTheUninstallLog", {}, nullptr, ToTheFailure, NotForTheLog, 2, "The disk \"Startup Disk\" is full."},
     {"Installed", {}, nullptr, TypicalInstall, kAmpleRoom, 0},
+    // A reinstall keeps every file it replaces aside until it ends: a failure or a stop
+    // gives the earlier install back whole, and the room it had.
+    {"ReinstallOutOfRoomDuringTheCopy", {}, nullptr,
+     [] {
+         return UpToSetupType() +
+                On(kSetupType, {Click(kSetupType, kNext), "wait-window \"Wyn installer\" 60", "key Return",
+                                "wait-gone \"Wyn installer\" 60"}) +
+                ReadAndAnswer();
+     },
+     NotForTheFiles, 2, "The disk \"Startup Disk\" is full.", kAmpleRoom},
+    {"ReinstallStoppedByTermDuringTheCopy", kSlowCopy, nullptr, [] { return UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + "wait-dialog 99 600\n"; },
+     kRoomForASlowCopy, 1, "", kRoomForASlowCopy, {AnEarlierFileReplaced, {SIGTERM}}},
+    {"Reinstalled", {}, nullptr, TypicalInstall, kAmpleRoom, 0, "", kAmpleRoom},
 };
 
 void PrintTo(const RoomCase& c, std::ostream* out) { *out << c.name; }
@@ -240,15 +339,27 @@ TEST_P(DiskRoom, LeavesTheRoomItsFilesDoNotHold)
     const UInt64 room = c.room.Bytes();
     if (c.arrange)
         c.arrange(archive);
+    if (c.earlierInstall)
+        InstallEarlier(c.earlierInstall);
     const UInt64 capacity = HeldOnStartup() + room;
     GiveStartupCapacity(capacity);
-    const ProgramRun run = RunInstaller(c.script(), "", 120);
+    const ProgramRun run = RunInstaller(c.script(), "", 120, Places::kProgram, RootNamed::Absolute, {}, c.stop);
     ASSERT_TRUE(run.finished) << run.errors;
     EXPECT_EQ(run.status, c.status) << run.errors;
     EXPECT_TRUE(RoomIsWhatTheFilesLeave(capacity));
+    EXPECT_EQ(KeptAsideLeft(), "");
     // The product's keys and uninstall log come with the install, and only with it.
     const std::string registry = fs::exists(HostPath(Places::kRegistry)) ? ReadFile(Places::kRegistry) : "";
-    if (c.status != 0) {
+    if (c.status != 0 && c.earlierInstall) {
+        // Every earlier file back byte for byte, with its Finder information and fork.
+        const auto now = HostFilesBelow(Places::kDestination);
+        for (const auto& [path, bytes] : gEarlier.files) {
+            const auto found = now.find(path);
+            EXPECT_TRUE(found != now.end() && found->second == bytes) << path << " is not as the earlier install left it";
+        }
+        EXPECT_EQ(now.size(), gEarlier.files.size());
+        EXPECT_EQ(registry, gEarlier.registry);
+    } else if (c.status != 0) {
         EXPECT_FALSE(fs::exists(HostPath(Places::kDestination)));
         EXPECT_EQ(registry.find("[E2E Product"), std::string::npos) << registry;
     } else {
@@ -278,6 +389,30 @@ TEST(DiskRoomAfterACancel, TheNextRunStillInstalls)
     run = RunInstaller(TypicalInstall(), "", 120);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(fs::exists(HostPath(std::string(Places::kDestination) + "/.uninstallinfos.log")));
+    EXPECT_TRUE(RoomIsWhatTheFilesLeave(capacity));
+}
+
+// Killed outright part way through a reinstall, the run leaves what it kept aside; the next
+// install over the destination takes it away, and the room is what the files leave.
+TEST(DiskRoomAfterAKill, TheNextInstallLeavesNothingKeptAside)
+{
+    std::string archive, error;
+    ASSERT_TRUE(LayProductDisc(kSlowCopy, archive, error)) << error;
+    InstallEarlier(kRoomForASlowCopy);
+    // Room for a large file the killed run may leave half written as well.
+    const UInt64 capacity = HeldOnStartup() + kRoomForASlowCopy + (48 << 20);
+    GiveStartupCapacity(capacity);
+    ProgramRun run = RunInstaller(UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + "wait-dialog 99 600\n",
+                                  "", 120, Places::kProgram, RootNamed::Absolute, {},
+                                  {AnEarlierFileReplaced, {SIGKILL}, false, true});
+    ASSERT_NE(KeptAsideLeft(), "") << "the kill came after the copy\n" << run.errors;
+    // The volume is measured again once a run was killed: without the test's records.
+    ForgetRunRecords();
+    RoomOnStartup();
+    run = RunInstaller(TypicalInstall(), "", 120);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(KeptAsideLeft(), "");
+    EXPECT_EQ(ReadFile(std::string(Places::kDestination) + "/Read Me.txt"), "Read me first.\n");
     EXPECT_TRUE(RoomIsWhatTheFilesLeave(capacity));
 }
 

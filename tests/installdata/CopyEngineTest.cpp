@@ -171,6 +171,8 @@ TEST_F(CopyEngine, FolderCopyReplacesFilesWhateverTheirCase)
     Decorate("/Dest/README", "TEXTold ", "old rsrc");
     wyntest::WriteFile("/Dest/tool", "old tool");
     ASSERT_EQ(CopyFolder(nullptr, u"/Src", u"/Dest", nullptr, nullptr, &gCancel, &gPause, false), 1);
+    // The install ends: what it kept aside goes.
+    EXPECT_TRUE(services.aInstalledFiles.Kept().Drop());
     EXPECT_EQ(Entries("/Dest"), (std::set<std::string>{"README", "tool"}));
     const struct {
         const char* path;
