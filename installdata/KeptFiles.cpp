@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr char kStorePrefix[] = ".wynkept-";
-
 std::string Folded(std::string path)
 {
     if (!macsim::CaseSensitiveLookup())
@@ -97,7 +95,7 @@ void KeptFiles::Begin(const std::string& destination)
     m_destination = destination;
     m_destinationHost.clear();
     m_claimed.clear();
-    RemoveLeftovers(destination);
+    RemoveLeftovers(destination, m_storeName);
 }
 
 bool KeptFiles::Claim(const std::string& macPath)
@@ -106,17 +104,23 @@ bool KeptFiles::Claim(const std::string& macPath)
     return m_claimed.insert(Folded(macPath)).second;
 }
 
-void KeptFiles::RemoveLeftovers(const std::string& destination)
+bool KeptFiles::Empty()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_items.empty();
+}
+
+void KeptFiles::RemoveLeftovers(const std::string& destination, const std::string& storeName)
 {
     macsim::ResolvedPath resolved;
     if (macsim::ResolveMacPath(destination, macsim::LeafLink::Follow, resolved) == 0 && resolved.exists)
-        RemoveLeftoversIn(resolved.host);
+        RemoveLeftoversIn(resolved.host, storeName);
 }
 
-void KeptFiles::RemoveLeftoversIn(const std::string& hostFolder)
+void KeptFiles::RemoveLeftoversIn(const std::string& hostFolder, const std::string& storeName)
 {
     for (const std::string& name : Names(hostFolder)) {
-        if (name.compare(0, sizeof kStorePrefix - 1, kStorePrefix) != 0)
+        if (name.compare(0, storeName.size(), storeName) != 0)
             continue;
         const std::string store = hostFolder + "/" + name;
         const int fd = ::open(store.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -138,8 +142,8 @@ KeptFiles::Store* KeptFiles::StoreFor(const std::string& parent)
             return &store;
     // The destination's leftovers went as the run began; those of another folder go now.
     if (parent != m_destinationHost)
-        RemoveLeftoversIn(parent);
-    std::string host = parent + "/" + kStorePrefix + "XXXXXX";
+        RemoveLeftoversIn(parent, m_storeName);
+    std::string host = parent + "/" + m_storeName + "XXXXXX";
     if (!::mkdtemp(&host[0]))
         return nullptr;
     const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -12,16 +12,18 @@
 // folder from before it clears what killed writers left until its new log is in place: so
 // no writer takes another's work for a leftover, and no merge loses another's entries. The
 // new log is written beside the old one and renamed over it. The install's own writer first
-// moves the earlier log aside, into a folder of its own beside the log that it keeps locked
-// until the install ends: an undo renames it back, which needs no room, and a link comes
-// back as the link.
+// keeps the earlier log aside (KeptFiles) until the install ends: an undo renames it back,
+// which needs no room, and a link comes back as the link. Its folders are named after the
+// log, so only the log's writers, under the lock, clear those a killed run left.
 #include "WYNInstallApp.h"
 
 #include "AppleEvents.h"
 #include "EventLoop.h"
 #include "FilePath.h"
+#include "FolderLock.h"
 #include "InstallPaths.h"
 #include "InstallerGlobals.h"
+#include "MacPathResolver.h"
 #include "Posix.h"
 #include "ProcessInfo.h"
 #include "RunFolders.h"
@@ -52,6 +54,8 @@ const char kLogName[] = ".uninstallinfos.log";
 // An earlier log larger than this is no log this installer wrote: it is left alone, never
 // read (each of its lines would become an entry) nor cut.
 const size_t kMaxLogBytes = 16 << 20;
+// The folders an earlier log is kept aside in, beside it.
+std::string KeptLogStore() { return std::string(kLogName) + ".kept-"; }
 // A writer holds the lock for one merge and write; a wait far past that is a writer stopped
 // or stuck.
 constexpr int kLockWaitMs = 10000;
@@ -62,9 +66,6 @@ struct UninstallEntries {
 };
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
-
-// The earlier log in the folder it was kept aside in.
-std::string KeptLog(const std::string& folder) { return folder + "/" + kLogName; }
 
 // What reads back as itself: an entry written as a line of its own, which is not empty.
 bool Writable(const std::string& entry) { return !entry.empty() && entry.find('\n') == std::string::npos; }
@@ -169,56 +170,25 @@ void RemoveLeftovers(const std::string& path)
 {
     for (const std::string& file : ScratchFilesOf(path))
         macsim::unlink(file.c_str());
-    for (const std::string& folder : KeptAsideOf(path)) {
-        struct stat st;
-        FolderLock owner;
-        if (macsim::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !owner.Take(folder, 0))
-            continue;
-        if (macsim::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
-            macsim::rename(KeptLog(folder).c_str(), path.c_str());
-        else
-            macsim::unlink(KeptLog(folder).c_str());
-        macsim::rmdir(folder.c_str());
-    }
+    KeptFiles::RemoveLeftovers(FolderOf(path), KeptLogStore());
 }
 
-// Moves the item at path (an earlier log, a link not followed) into a new folder beside it,
-// locked for as long as it is there. Nothing when there is none, or a folder, which the new
-// log cannot replace.
-bool KeepAside(const std::string& path, UninstallLogUndo& undo)
+// Moves the item at path (an earlier log, a link not followed) aside. Nothing when there is
+// none, or a folder, which the new log cannot replace.
+bool KeepAside(const std::string& path, KeptFiles& kept)
 {
-    struct stat st;
-    if (macsim::lstat(path.c_str(), &st) != 0)
-        return errno == ENOENT;
-    if (S_ISDIR(st.st_mode))
+    macsim::ResolvedPath resolved;
+    if (const int err = macsim::ResolveMacPath(path, macsim::LeafLink::Keep, resolved)) {
+        errno = err;
+        return false;
+    }
+    if (!resolved.exists)
         return true;
-    std::string folder = KeptAsidePattern(path);
-    if (!macsim::mkdtemp(folder.data()))
-        return false;
-    if (!undo.keptLock.Take(folder, 0) || macsim::rename(path.c_str(), KeptLog(folder).c_str()) != 0) {
-        const int cause = errno;
-        undo.keptLock.Release();
-        macsim::rmdir(folder.c_str());
-        errno = cause;
+    if (const int err = kept.Keep(resolved.host)) {
+        errno = err;
         return false;
     }
-    undo.kept = folder;
     return true;
-}
-
-// The earlier log kept aside goes (back to path, when given), with its folder and lock.
-bool EndKeeping(UninstallLogUndo& undo, const char* backTo = nullptr)
-{
-    bool ok = true;
-    if (!undo.kept.empty()) {
-        const std::string kept = KeptLog(undo.kept);
-        ok = backTo ? macsim::rename(kept.c_str(), backTo) == 0 : macsim::unlink(kept.c_str()) == 0;
-        if (ok)
-            macsim::rmdir(undo.kept.c_str());
-    }
-    undo.keptLock.Release();
-    undo.kept.clear();
-    return ok;
 }
 
 uint64_t ChangedNs(const struct stat& st)
@@ -244,7 +214,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, UninstallLogU
     int cause = errno;
     ok = macsim::close(fd) == 0 && ok;
     const bool keeping = ok && undo && undo->path.empty();
-    if (keeping && !KeepAside(path, *undo))
+    if (keeping && !KeepAside(path, undo->kept))
         ok = false;
     struct stat st;
     if (ok && macsim::rename(temporary.c_str(), path.c_str()) == 0) {
@@ -259,12 +229,14 @@ bool ReplaceFile(const std::string& path, const std::string& text, UninstallLogU
     cause = ok ? errno : cause;
     macsim::unlink(temporary.c_str());
     if (keeping)
-        EndKeeping(*undo, path.c_str());
+        undo->kept.PutBack();
     errno = cause;  // a full disk is told from other failures
     return false;
 }
 
 }  // namespace
+
+UninstallLogUndo::UninstallLogUndo() : kept(KeptLogStore()) {}
 
 bool WYNInstallApp::CreateUninstallLog() { return PutUninstallLog(false, nullptr); }
 
@@ -312,16 +284,16 @@ bool WYNInstallApp::UndoUninstallLog()
     const bool gone = macsim::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
     const bool ours = !gone && uint64_t(st.st_dev) == undo.device && uint64_t(st.st_ino) == undo.inode &&
                       ChangedNs(st) == undo.changed;
-    if (!undo.kept.empty() && (ours || gone))
-        return EndKeeping(undo, path.c_str());
-    EndKeeping(undo);
+    if (!undo.kept.Empty() && (ours || gone))
+        return undo.kept.PutBack();
+    undo.kept.Drop();
     return !ours || macsim::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 void WYNInstallApp::FinishUninstallLog()
 {
     m_uninstallLogUndo.path.clear();
-    EndKeeping(m_uninstallLogUndo);
+    m_uninstallLogUndo.kept.Drop();
 }
 
 bool WYNInstallApp::UninstallLogPath(std::string& path) const

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "CopyEngine.h"
-#include "FolderLock.h"
 #include "InstallAppServices.h"
 #include "InstalledFiles.h"
 #include "LoadFileParams.h"
@@ -82,10 +81,10 @@ struct RunAfterFolder {
 // log, and the folder the earlier log was moved into (empty: there was none), locked for as
 // long as it is there so that no other writer takes it for a killed one's leftover.
 struct UninstallLogUndo {
+    UninstallLogUndo();
     std::string path;
     uint64_t device = 0, inode = 0, changed = 0;  // its file; changed: modified at, in ns
-    std::string kept;
-    FolderLock keptLock;
+    KeptFiles kept;  // the earlier log it replaced
 };
 
 class WYNInstallApp : public WYNApplication, public InstallAppServices {

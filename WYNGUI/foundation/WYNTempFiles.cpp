@@ -93,8 +93,7 @@ int WYNGetTempFileName(WCHAR* out, int size, const WCHAR* prefix, const WCHAR* s
 namespace {
 
 const char kScratchTail[] = ".unsaved-";
-const char kKeptTail[] = ".kept-";
-constexpr size_t kRandom = 6;  // mkstemp's and mkdtemp's XXXXXX
+constexpr size_t kRandom = 6;  // mkstemp's XXXXXX
 
 // The items beside path named after it, then tail and the random characters.
 std::vector<std::string> NamedAfter(const std::string& path, const char* tail)
@@ -120,7 +119,3 @@ std::vector<std::string> NamedAfter(const std::string& path, const char* tail)
 std::string ScratchPattern(const std::string& path) { return path + kScratchTail + std::string(kRandom, 'X'); }
 
 std::vector<std::string> ScratchFilesOf(const std::string& path) { return NamedAfter(path, kScratchTail); }
-
-std::string KeptAsidePattern(const std::string& path) { return path + kKeptTail + std::string(kRandom, 'X'); }
-
-std::vector<std::string> KeptAsideOf(const std::string& path) { return NamedAfter(path, kKeptTail); }

@@ -24,8 +24,3 @@ int WYNGetTempFileName(WCHAR* out, int size, const WCHAR* prefix, const WCHAR* s
 // among them).
 std::string ScratchPattern(const std::string& path);
 std::vector<std::string> ScratchFilesOf(const std::string& path);
-// What such a writer replaced is kept while its change may still be undone: moved into a
-// folder beside the file, made from this mkdtemp pattern; and the folders of that kind
-// found beside the file now.
-std::string KeptAsidePattern(const std::string& path);
-std::vector<std::string> KeptAsideOf(const std::string& path);

@@ -214,4 +214,24 @@ TEST(KeptFiles, AKilledRunsItemsGoBackWhereTheirNamesAreFree)
     EXPECT_EQ(KeptLeft(), "");
 }
 
+// A kind of keeping whose leftovers are cleared under a lock of its own (the uninstall log's)
+// names its folders otherwise: the sweeps of the replaced files, which take no such lock,
+// leave them to it.
+TEST(KeptFiles, ASweepClearsOnlyTheLeftoversOfItsKind)
+{
+    WriteFile("/Dest/log", "earlier");
+    {
+        KeptFiles killed(".log.kept-");
+        killed.Begin("/Dest");
+        ASSERT_EQ(killed.Keep(HostPath("/Dest/log")), 0);
+    }
+    KeptFiles files;
+    files.Begin("/Dest");
+    KeptFiles::RemoveLeftovers("/Dest");
+    EXPECT_FALSE(fs::exists(HostPath("/Dest/log")));
+    KeptFiles::RemoveLeftovers("/Dest", ".log.kept-");
+    EXPECT_EQ(ReadFile("/Dest/log"), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator(HostPath("/Dest")), fs::directory_iterator()), 1);
+}
+
 }  // namespace
