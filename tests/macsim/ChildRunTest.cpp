@@ -78,6 +78,16 @@ std::map<int, std::string> Descriptors(pid_t pid)
     return found;
 }
 
+// Once the program has written its process id, the run fails as a lost display ends it.
+void FailTheRunOnceThePidIsWritten()
+{
+    std::thread([] {
+        while (ReadFile("/pid").empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        macsim::RunWatch::EndForFailure("the display went away");
+    }).detach();
+}
+
 // Whether a process of the session still runs (a zombie runs nothing); each one found is
 // killed when asked, so that a case that failed leaves nothing behind.
 bool SessionRuns(pid_t session, bool kill = false)
@@ -117,11 +127,7 @@ TEST(ChildRun, EndsItsWholeSessionWithTheRun)
         const pid_t run = fork();
         if (run == 0) {
             if (!c.killed) {
-                std::thread([] {
-                    while (ReadFile("/pid").empty())
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    macsim::RunWatch::EndForFailure("the display went away");
-                }).detach();
+                FailTheRunOnceThePidIsWritten();
             }
             int wait = -1;
             const bool ran = macsim::ChildRun::Run(std::string("/bin/") + c.shell, {c.shell, "-c", c.command},
@@ -226,11 +232,7 @@ TEST(ChildRun, ReadsNothingOfTheRunsInput)
 TEST(ChildRun, EndsWithARunThatFailed)
 {
     const int status = InAProcessOfItsOwn(std::chrono::seconds(8), [] {
-        std::thread([] {
-            while (ReadFile("/pid").empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            macsim::RunWatch::EndForFailure("the display went away");
-        }).detach();
+        FailTheRunOnceThePidIsWritten();
         int wait = -1;
         const bool ran = RunShell("echo $$ > pid; exec sleep 30", wait);
         return ran && WIFSIGNALED(wait) && WTERMSIG(wait) == SIGTERM ? 0 : 1;
