@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -250,6 +251,9 @@ bool IsStopSignal(int32_t signal)
 // is orphaned (the system never stops such a group for SIGTSTP, SIGTTIN or SIGTTOU).
 [[noreturn]] void Guard(const Launch& l, int socket)
 {
+    // A name of its own, so that a kill of the program by its name (killall -9 Setup) leaves
+    // the guard to end the session.
+    prctl(PR_SET_NAME, "wyn-guard", 0, 0, 0);
     // The stops the run passes on to the session are for the program.
     for (int stop : RunWatch::kStopSignals)
         signal(stop, SIG_IGN);

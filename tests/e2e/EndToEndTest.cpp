@@ -660,6 +660,18 @@ bool CommandRuns() { return fs::exists(HostPath(std::string(Places::kDisc) + "/c
 // Stopped with the run, not left to go on to its end.
 void ExpectCommandStopped() { EXPECT_FALSE(fs::exists(HostPath(std::string(Places::kDisc) + "/command.ended"))); }
 
+// Kills each process of this test's run named as the program, as killall -9 does.
+void KillTheRunsProgramsByName()
+{
+    const std::string root = "MACSIM_ROOT=" + wyntest::Root() + '\0';
+    for (const wyntest::HostProcess& process : wyntest::LiveProcesses()) {
+        const std::string proc = "/proc/" + std::to_string(process.pid);
+        if (wyntest::ReadHostFile(proc + "/comm") == "Setup\n" &&
+            wyntest::ReadHostFile(proc + "/environ").find(root) != std::string::npos)
+            kill(process.pid, SIGKILL);
+    }
+}
+
 // A process of the install command runs on: one with the destination in its environment,
 // as the installer gives it to the command (a zombie runs nothing).
 bool CommandProcessRuns()
@@ -933,6 +945,11 @@ const EndCase kEndCases[] = {
      {true, false, true, "", false, "sleep 300 >& /dev/null & touch \"<INSTALLSRC>/command.started\"; sleep 300"},
      [] { return InstallAndHold(); }, {}, -1, [](const Outcome&) { EXPECT_FALSE(CommandProcessRuns()); }, false,
      {CommandRuns, {SIGKILL}, false, true}},
+    // Killed by its name (killall -9 Setup), which the guard does not answer to.
+    {"KillByNameDuringAJobOfTheInstallCommand",
+     {true, false, true, "", false, "sleep 300 >& /dev/null & touch \"<INSTALLSRC>/command.started\"; sleep 300"},
+     [] { return InstallAndHold(); }, {}, -1, [](const Outcome&) { EXPECT_FALSE(CommandProcessRuns()); }, false,
+     {CommandRuns, {}, false, false, KillTheRunsProgramsByName}},
     // A script that gives up while the command runs ends the run then, not when the command
     // would have ended.
     {"AStepFailsDuringTheInstallCommand",
