@@ -108,7 +108,9 @@ public:
     bool Unnamed() const { return fd >= 0 && host.empty(); }
     bool Close()
     {
-        const bool ok = fd < 0 || ::close(fd) == 0;
+        // Through macsim, so that a copy made without a name and given one since is counted
+        // as any named file.
+        const bool ok = fd < 0 || macsim::close(fd) == 0;
         fd = -1;
         return ok;
     }

@@ -1,6 +1,5 @@
 #include "KeptFiles.h"
 
-#include "ExtractPool.h"
 #include "FileSidecar.h"
 #include "MacPathResolver.h"
 #include "MountTable.h"
@@ -65,19 +64,6 @@ void Restore(const std::string& kept, const std::string& original)
     for (const std::string& name : Names(kept))
         if (macsim::IsSidecarName(name))
             macsim::MountTable::RemoveItem(kept + "/" + name);
-}
-
-// Runs each(i) for i from count - 1 down to 0, spread over threads as extraction is: most
-// of a rename or an unlink is the file system's own work, which spreads over the cores.
-template <typename Each>
-void InParallel(size_t count, Each each)
-{
-    constexpr size_t kItemsPerThread = 64;
-    std::atomic<long long> next{static_cast<long long>(count)};
-    RunParts(std::min<size_t>(ExtractPool::Cores(), count / kItemsPerThread + 1), [&](size_t) {
-        for (long long i; (i = --next) >= 0;)
-            each(size_t(i));
-    });
 }
 
 }  // namespace
@@ -217,7 +203,7 @@ bool KeptFiles::ForEachItem(Each each)
         m_claimed.clear();
     }
     std::atomic<bool> all{true};
-    InParallel(items.size(), [&](size_t i) {
+    RunEachOnCores(items.size(), [&](size_t i) {
         if (!each(items[i]))
             all = false;
     });

@@ -175,7 +175,8 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
         }
         // A new name takes the file at once; a name already there is replaced by a rename.
         if (!hostDestination.empty() && LinkInto(hostDestination)) {
-            ::close(m_fd);
+            // Named now, it is counted as any named file: macsim forgets it was without.
+            macsim::close(m_fd);
             m_fd = -1;
             m_unnamed = false;
             return true;
@@ -191,7 +192,7 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
         }
     }
     bool ok = ::fchmod(m_fd, (program ? 0755 : 0644) & ~macsim::ProcessUmask()) == 0;
-    ok = ::close(m_fd) == 0 && ok;
+    ok = macsim::close(m_fd) == 0 && ok;
     m_fd = -1;
     if (ok)
         ok = hostDestination.empty() || m_tempHost.empty()

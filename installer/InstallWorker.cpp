@@ -315,16 +315,10 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
 
 namespace {
 
-// Removes the files, newest first, on as many threads as extraction writes them: most of an
-// unlink is the file system freeing the file's pages, which spreads over the cores.
+// Removes the files, newest first, spread over the cores as extraction wrote them.
 void RemoveFiles(const InstalledFiles& files)
 {
-    constexpr int kFilesPerThread = 64;
-    std::atomic<int> next{files.GetSize()};
-    RunParts(std::min(ExtractPool::Cores(), unsigned(files.GetSize() / kFilesPerThread + 1)), [&](size_t) {
-        for (int i; (i = --next) >= 0;)
-            macsim::unlink(files[i]);
-    });
+    RunEachOnCores(size_t(files.GetSize()), [&](size_t i) { macsim::unlink(files[int(i)]); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "MountTable.h"
 #include "Posix.h"
 #include "TestRoot.h"
+#include "UnnamedFiles.h"
 #include "Zipage.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,8 @@ TEST_P(ReplacedItems, AreGivenBackByTheUndoAndRemovedAtTheEnd)
     EXPECT_EQ(ReadFile("/Dest/readme.txt"), "second readme");
     EXPECT_EQ(ReadFile("/Dest/Sub/data.bin"), std::string(3000, 'n'));
     EXPECT_NE(KeptLeft(), "");
+    // Every file the install wrote without a name has one now, and is counted as such.
+    EXPECT_FALSE(macsim::mounts::UnnamedFiles::Any());
     // Kept aside, the old files still hold their room.
     EXPECT_EQ(Room() + HeldBelow("/Dest"), roomBefore + heldBefore);
 
