@@ -4,6 +4,7 @@
 #include "ArchiveFormat.h"
 #include "ArchiveWriter.h"
 #include "FileSidecar.h"
+#include "KeptFiles.h"
 #include "MountTable.h"
 #include "ProductDisc.h"
 #include "TestRoot.h"
@@ -215,27 +216,8 @@ struct EarlierInstall {
 };
 EarlierInstall gEarlier;
 
-std::map<std::string, std::string> HostFilesBelow(const std::string& mac)
-{
-    std::map<std::string, std::string> files;
-    const fs::path top = HostPath(mac);
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(top, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file() && !it->is_symlink())
-            files[fs::relative(it->path(), top).string()] = wyntest::ReadHostFile(it->path().string());
-    return files;
-}
-
 // Anything an install kept aside, left anywhere below the root.
-std::string KeptAsideLeft()
-{
-    std::string left;
-    for (const auto& entry : fs::recursive_directory_iterator(HostPath("/")))
-        if (entry.path().filename().string().rfind(".wynkept-", 0) == 0)
-            left += entry.path().string() + "\n";
-    return left;
-}
+std::string KeptAsideLeft() { return wyntest::ItemsNamed(KeptFiles::kReplacedFiles); }
 
 // Installs the product with room to spare, then gives two of its files Finder information
 // (one a resource fork too), as the user's Finder may, and records what the install left.
@@ -253,7 +235,7 @@ void InstallEarlier(UInt64 room)
     ASSERT_GE(fork, 0);
     ASSERT_EQ(::pwrite(fork, "fork", 4, macsim::kSidecarHeaderSize), 4);
     ::close(fork);
-    gEarlier.files = HostFilesBelow(Places::kDestination);
+    gEarlier.files = wyntest::FilesBelow(Places::kDestination);
     gEarlier.inodes.clear();
     for (const auto& entry : gEarlier.files) {
         struct stat st;
@@ -352,7 +334,7 @@ TEST_P(DiskRoom, LeavesTheRoomItsFilesDoNotHold)
     const std::string registry = fs::exists(HostPath(Places::kRegistry)) ? ReadFile(Places::kRegistry) : "";
     if (c.status != 0 && c.earlierInstall) {
         // Every earlier file back byte for byte, with its Finder information and fork.
-        const auto now = HostFilesBelow(Places::kDestination);
+        const auto now = wyntest::FilesBelow(Places::kDestination);
         for (const auto& [path, bytes] : gEarlier.files) {
             const auto found = now.find(path);
             EXPECT_TRUE(found != now.end() && found->second == bytes) << path << " is not as the earlier install left it";

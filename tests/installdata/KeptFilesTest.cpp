@@ -30,22 +30,11 @@ namespace {
 
 constexpr UInt64 kCapacity = 100000000;
 
-// Every host file below a simulated folder, companions included, by relative path.
-std::map<std::string, std::string> HostFiles(const std::string& mac)
-{
-    std::map<std::string, std::string> files;
-    const fs::path top = HostPath(mac);
-    for (const auto& entry : fs::recursive_directory_iterator(top))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), top).string()] = ReadFile(mac + "/" + fs::relative(entry.path(), top).string());
-    return files;
-}
-
 // What the files below a folder hold on its volume: a companion its resource fork.
 UInt64 HeldBelow(const std::string& mac)
 {
     UInt64 held = 0;
-    for (const auto& [path, bytes] : HostFiles(mac)) {
+    for (const auto& [path, bytes] : wyntest::FilesBelow(mac)) {
         const bool companion = fs::path(path).filename().string().rfind(".~side~.", 0) == 0;
         held += companion ? (bytes.size() > 32 ? bytes.size() - 32 : 0) : bytes.size();
     }
@@ -60,14 +49,7 @@ UInt64 Room()
 }
 
 // Anything of a run's keeping left below the root.
-std::string KeptLeft()
-{
-    std::string left;
-    for (const auto& entry : fs::recursive_directory_iterator(HostPath("/")))
-        if (entry.path().filename().string().rfind(".wynkept-", 0) == 0)
-            left += entry.path().string() + "\n";
-    return left;
-}
+std::string KeptLeft() { return wyntest::ItemsNamed(KeptFiles::kReplacedFiles); }
 
 // An earlier install's file with its Finder information and resource fork.
 void WriteDecorated(const std::string& mac, const std::string& bytes, const char* typeCreator)
@@ -147,7 +129,7 @@ TEST_P(ReplacedItems, AreGivenBackByTheUndoAndRemovedAtTheEnd)
     WriteFile("/Dest/other.txt", "not the product's");
     for (int i = 0; i < kMany; ++i)
         WriteFile("/Dest/Many/" + ManyName(i), "old " + ManyName(i));
-    const auto before = HostFiles("/Dest");
+    const auto before = wyntest::FilesBelow("/Dest");
     const UInt64 heldBefore = HeldBelow("/Dest"), roomBefore = Room();
 
     InstalledFiles& list = services.aInstalledFiles;
@@ -165,7 +147,7 @@ TEST_P(ReplacedItems, AreGivenBackByTheUndoAndRemovedAtTheEnd)
         for (int i = 0; i < list.GetSize(); ++i)
             macsim::unlink(list[i]);
         EXPECT_TRUE(list.Kept().PutBack());
-        EXPECT_EQ(HostFiles("/Dest"), before);
+        EXPECT_EQ(wyntest::FilesBelow("/Dest"), before);
     } else {
         EXPECT_TRUE(list.Kept().Drop());
         EXPECT_EQ(ReadFile("/Dest/readme.txt"), "second readme");

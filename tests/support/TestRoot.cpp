@@ -122,4 +122,27 @@ std::string ListTree(const std::string& hostFolder)
     return out;
 }
 
+std::map<std::string, std::string> FilesBelow(const std::string& macFolder)
+{
+    std::map<std::string, std::string> files;
+    const fs::path top = HostPath(macFolder);
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(top, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && !it->is_symlink())
+            files[fs::relative(it->path(), top).string()] = ReadHostFile(it->path().string());
+    return files;
+}
+
+std::string ItemsNamed(const std::string& prefix)
+{
+    std::string found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(Root(), ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->path().filename().string().rfind(prefix, 0) == 0)
+            found += it->path().string() + "\n";
+    return found;
+}
+
 }  // namespace wyntest

@@ -3,6 +3,7 @@
 // writes outside its own root.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,13 @@ std::vector<std::string> FixtureFiles(const std::string& folder, const std::stri
 // Lists every entry under the host folder (relative paths, folders with a trailing "/"),
 // sorted; used to prove that nothing appeared where it should not.
 std::string ListTree(const std::string& hostFolder);
+
+// Every file below a simulated folder (hidden companions too), by relative path, with its
+// bytes; links are not followed.
+std::map<std::string, std::string> FilesBelow(const std::string& macFolder);
+
+// The host paths of the items anywhere below the root whose name starts with prefix, a
+// line each; used to prove that nothing of a kind was left.
+std::string ItemsNamed(const std::string& prefix);
 
 }  // namespace wyntest
