@@ -60,6 +60,24 @@ std::u16string U16(const WYNString& text)
     return std::u16string(static_cast<const WCHAR*>(text), size_t(text.GetLength()));
 }
 
+// The key every product's keys go under opens, made when missing. Only its making waits
+// for another program's turn at the registry, and a stop cancels that wait (ECANCELED),
+// as it cancels the start.
+bool SoftwareKeyOpens()
+{
+    HKEY key = 0;
+    if (WYNRegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, 9, &key) == 0) {
+        WYNRegCloseKey(key);
+        return true;
+    }
+    if (WYNRegBeginChanges(nullptr, FolderLock::kYieldToStop) != 0)
+        return false;
+    const bool made = WYNRegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, 6, &key) == 0;
+    if (made)
+        WYNRegCloseKey(key);
+    return WYNRegEndChanges(made) == 0 && made;
+}
+
 }  // namespace
 
 bool WYNInstallApp::PrepareTemporaryFolders(WYNString* error)
@@ -155,12 +173,9 @@ bool WYNInstallApp::CheckRegistry(WYNString* error)
     // The language was stored as the resources were bound: a registry that another program
     // kept from that past the wait is not waited for a second time.
     int cause = LanguageStoreError();
-    HKEY key = 0;
     if (cause != EWOULDBLOCK && cause != ECANCELED) {
-        if (WYNRegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, 6, &key) == 0) {
-            WYNRegCloseKey(key);
+        if (SoftwareKeyOpens())
             return true;
-        }
         cause = errno;
     }
     // A stop while another program held it is the user's cancel: no error to show.

@@ -201,8 +201,9 @@ int WYNInstallApp::InstallRegKeys(int64_t* textBytes)
     if (config.useRegistryFile && config.deleteRegistryFile && !strRegFile.IsEmpty())
         WYNDeleteRegBase(strRegFile);
     // The whole script is one change of the shared file: another installer's keys land
-    // before or after it, never in between, and a script that fails leaves nothing.
-    if (WYNRegBeginChanges(RegistryBase()) != 0)
+    // before or after it, never in between, and a script that fails leaves nothing. It is
+    // the install's last step that a stop cancels, so a stop does not wait for its turn.
+    if (WYNRegBeginChanges(RegistryBase(), FolderLock::kYieldToStop) != 0)
         return 0;
     std::vector<RegChange> changes;
     std::vector<std::string> uninstallKeys;
@@ -263,6 +264,8 @@ bool WYNInstallApp::RemoveRegKeys()
 {
     if (aRegChanges.empty())
         return true;
+    // Waits for its turn through a stop: the undo of a stopped install must not leave its
+    // keys behind.
     if (WYNRegBeginChanges(RegistryBase()) != 0)
         return false;
     bool undone = true;

@@ -91,12 +91,12 @@ bool RegBaseFile::Locate()
     return false;
 }
 
-bool RegBaseFile::OpenRegBase(bool readOnly)
+bool RegBaseFile::OpenRegBase(bool readOnly, FolderLock::Stops stops)
 {
     Release();
     if (!Locate())
         return false;
-    if (!readOnly && !lock_.Take(folder_, LockWaitMs(), FolderLock::kYieldToStop)) {
+    if (!readOnly && !lock_.Take(folder_, LockWaitMs(), stops)) {
         const int cause = errno;
         Release();
         errno = cause;

@@ -23,11 +23,12 @@ public:
     RegBaseFile& operator=(const RegBaseFile&) = delete;
 
     // Reads the file (a missing one reads as empty text, Missing() then true). Writable,
-    // it first takes the folder's lock. False, errno saying why, when the folder is not
-    // found (ENOENT), the name is not valid (EINVAL), the lock is not had in time
-    // (EWOULDBLOCK) or the run was stopped while another held it (ECANCELED;
-    // macsim::RunWatch::StopFlag), or the file cannot be read.
-    bool OpenRegBase(bool readOnly);
+    // it first takes the folder's lock, waiting for it through a stop unless the writer
+    // says its change is one a stop cancels (FolderLock::Stops). False, errno saying why,
+    // when the folder is not found (ENOENT), the name is not valid (EINVAL), the lock is
+    // not had in time (EWOULDBLOCK) or, for such a change, the run was stopped while
+    // another held it (ECANCELED; macsim::RunWatch::StopFlag), or the file cannot be read.
+    bool OpenRegBase(bool readOnly, FolderLock::Stops stops = FolderLock::kWaitThroughStop);
     // A writable use: writes Text() into place when it was changed (SetText) and releases
     // the lock; false when the new text could not be written (the old file stays; errno
     // says why, ENOSPC for a full disk). False when nothing is open.

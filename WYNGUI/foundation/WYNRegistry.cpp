@@ -566,7 +566,7 @@ LONG WYNRegDeleteKey(HKEY parent, const char* subKey, const WCHAR* baseName)
     });
 }
 
-LONG WYNRegBeginChanges(const WCHAR* baseName)
+LONG WYNRegBeginChanges(const WCHAR* baseName, FolderLock::Stops stops)
 {
     const std::u16string base = IssuedHandles::BaseKey(baseName);
     HeldChanges& changes = HeldChanges::Get();
@@ -576,7 +576,7 @@ LONG WYNRegBeginChanges(const WCHAR* baseName)
             return -1;
     }
     auto file = std::make_unique<RegBaseFile>(baseName);
-    if (!file->OpenRegBase(false))
+    if (!file->OpenRegBase(false, stops))
         return -1;
     std::lock_guard<std::mutex> lock(changes.mutex);
     std::string text = file->Text();

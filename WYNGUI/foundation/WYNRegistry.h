@@ -36,6 +36,7 @@
 // Results: 0 success, -1 failure. The base name comes last (null or empty: "WYN.reg").
 #pragma once
 
+#include "FolderLock.h"
 #include "WYNTypes.h"
 
 typedef int64_t HKEY;
@@ -85,12 +86,14 @@ LONG WYNDeleteRegBase(const WCHAR* baseName = nullptr);
 // process, changes the file in between (each waits for its turn, 10 s at most, then
 // fails), and every call of this process on that base works on the text in memory;
 // handles given out meanwhile name the keys of that text. The end writes the text whole
-// when commit is true, or drops every change. Begin: -1 when the lock is not had in time
-// (errno EWOULDBLOCK: another program is changing the file), the run was stopped while
-// another program held it (errno ECANCELED: a stop is not kept waiting), or a series is
-// already open on that base here; end: -1 when none is open or the text could not be
-// written (the file stays as it was; errno ENOSPC for a full disk). textBytes, when given,
-// gets the size of the new text the end writes, the room its saving needs (0 when nothing
-// is written).
-LONG WYNRegBeginChanges(const WCHAR* baseName = nullptr);
+// when commit is true, or drops every change. Every writer waits for its turn through a
+// stop of the run (an undo must not leave what it takes back), but for a series begun
+// with FolderLock::kYieldToStop: a change that a stop cancels, which gives up at once
+// rather than keep the stop waiting. Begin: -1 when the lock is not had in time (errno
+// EWOULDBLOCK: another program is changing the file), such a series' run was stopped
+// while another program held it (errno ECANCELED), or a series is already open on that
+// base here; end: -1 when none is open or the text could not be written (the file stays
+// as it was; errno ENOSPC for a full disk). textBytes, when given, gets the size of the
+// new text the end writes, the room its saving needs (0 when nothing is written).
+LONG WYNRegBeginChanges(const WCHAR* baseName = nullptr, FolderLock::Stops stops = FolderLock::kWaitThroughStop);
 LONG WYNRegEndChanges(bool commit, const WCHAR* baseName = nullptr, int64_t* textBytes = nullptr);

@@ -376,10 +376,16 @@ void WYNApplication::StoreLanguageValue()
         return;
     const WCHAR* registry = m_bHasRegistryFile ? m_sRegistryFile.c_str() : nullptr;
     const char* path[] = {"SOFTWARE", "Wyn software", blank + 1, m_szVersion};
-    std::vector<HKEY> opened;
-    HKEY key = HKEY_LOCAL_MACHINE;
     m_nLanguageStoreError = 0;
     errno = 0;
+    // One change, made as the run starts, which a stop cancels: the stop is not kept waiting
+    // for another program's turn at the registry.
+    if (WYNRegBeginChanges(registry, FolderLock::kYieldToStop) != 0) {
+        m_nLanguageStoreError = errno ? errno : EIO;
+        return;
+    }
+    std::vector<HKEY> opened;
+    HKEY key = HKEY_LOCAL_MACHINE;
     for (const char* name : path) {
         HKEY next = 0;
         if (WYNRegOpenKeyEx(key, name, 0, 6, &next, registry) != 0) {
@@ -399,4 +405,6 @@ void WYNApplication::StoreLanguageValue()
     }
     for (auto it = opened.rbegin(); it != opened.rend(); ++it)
         WYNRegCloseKey(*it, registry);
+    if (WYNRegEndChanges(m_nLanguageStoreError == 0, registry) != 0 && m_nLanguageStoreError == 0)
+        m_nLanguageStoreError = errno ? errno : EIO;
 }

@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -777,6 +779,18 @@ bool TheUndoWaitsForTheRegistry()
     return WaitsForTheRegistry();
 }
 
+// The uninstall log cannot be written (a folder has its name), and a large registry file
+// makes the keys take a while to write, so that the undo of that failure finds the registry
+// taken back (TheUndoWaitsForTheRegistry).
+void TheLogFailsAfterTheKeys()
+{
+    fs::create_directories(HostPath(Dest("/.uninstallinfos.log")));
+    std::string other = "$ROOT$\r\n$MACHINE$\r\n[Other product] #1\r\n";
+    for (int i = 0; i < 40000; ++i)
+        other += "Value" + std::to_string(i) + ":some data of another product\r\n";
+    WriteFile(Places::kRegistry, other);
+}
+
 // The script's last step: it holds the run, so that the script never ends it and a signal
 // alone does. A sleep, as a wait for a window would give up behind a box.
 const char kHold[] = "sleep 600000\n";
@@ -986,7 +1000,7 @@ const EndCase kEndCases[] = {
      },
      false, {}, HoldTheRegistry, 25},
     // The log fails after the keys, and the undo cannot take them back from the registry
-    // another program holds: the installer says that they stay.
+    // another program holds past the wait, stop or no stop: the installer says that they stay.
     {"TermWhileTheUndoWaitsForTheRegistry", {true, false, true, "", false, kGatedCommand},
      [] { return InstallAndHold(); },
      {"Wyn installer: stopped by SIGTERM: the install failed, and nothing of it is installed but its keys, which "
@@ -997,14 +1011,24 @@ const EndCase kEndCases[] = {
          EXPECT_TRUE(KeysWritten());
          ExpectCleanedUp();
      },
-     false, {TheUndoWaitsForTheRegistry, {SIGTERM}},
-     [] {
-         fs::create_directories(HostPath(Dest("/.uninstallinfos.log")));
-         std::string other = "$ROOT$\r\n$MACHINE$\r\n[Other product] #1\r\n";
-         for (int i = 0; i < 40000; ++i)
-             other += "Value" + std::to_string(i) + ":some data of another product\r\n";
-         WriteFile(Places::kRegistry, other);
-     }},
+     false, {TheUndoWaitsForTheRegistry, {SIGTERM}}, TheLogFailsAfterTheKeys},
+    // The undo waits for the registry through the stop, as long as it would without it: let
+    // go 300 ms later, the keys go too.
+    {"TheUndoWaitsForTheRegistryThroughATerm", {true, false, true, "", false, kGatedCommand},
+     [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGTERM: the install failed, and nothing of it is installed\n"}, 2,
+     [](const Outcome&) {
+         EXPECT_EQ(wyntest::ListTree(HostPath(Dest())), ".uninstallinfos.log/\n");
+         EXPECT_FALSE(KeysWritten());
+         ExpectCleanedUp();
+     },
+     false,
+     {TheUndoWaitsForTheRegistry, {SIGTERM}, false, false,
+      [] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          LetTheRegistryGo();
+      }},
+     TheLogFailsAfterTheKeys},
     {"IntOnTheCompletionPage", {}, [] { return InstallAndHold(); },
      {"macsim: stopped by SIGINT", "Wyn installer: stopped by SIGINT: the install could no longer be cancelled"}, 0,
      [](const Outcome&) {

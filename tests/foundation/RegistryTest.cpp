@@ -281,27 +281,55 @@ TEST(Registry, ASeriesOfChangesLandsWholeOrNotAtAll)
         EXPECT_EQ(-1, WYNRegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, 9, &none, u"Fresh.reg"));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     }
-    {
-        // A writer of a run stopped while it waits gives up at once, and says so (not
-        // EWOULDBLOCK); in a process of its own, which takes the stop.
+    // A run stopped while its writer waits: a change the stop cancels gives up at once, and
+    // says so (not EWOULDBLOCK); any other (an undo taking keys back) waits on through the
+    // stop, and has its turn once the other writer lets go, 300 ms after the stop. Each in a
+    // process of its own, which takes the stop.
+    const struct {
+        const char* writer;
+        LONG (*begin)();
+        LONG result;
+        int cause;
+    } stopped[] = {
+        {"a change a stop cancels", [] { return WYNRegBeginChanges(nullptr, FolderLock::kYieldToStop); }, -1, ECANCELED},
+        {"any other change", [] { return WYNRegBeginChanges(); }, 0, 0},
+    };
+    for (const auto& c : stopped) {
+        SCOPED_TRACE(c.writer);
+        int taken[2];
+        ASSERT_EQ(0, pipe(taken));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(folder);  // the lock stays with the test's own open of the folder
+            close(taken[0]);
             macsim::RunWatch::EndOnSignals();
-            std::thread stop([] {
+            std::thread stop([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 kill(getpid(), SIGTERM);
+                while (!macsim::RunWatch::StopFlag()->load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const bool told = write(taken[1], "s", 1) == 1;
+                (void)told;
             });
             const auto start = std::chrono::steady_clock::now();
             errno = 0;
-            const bool cut = WYNRegBeginChanges() == -1 && errno == ECANCELED;
+            const LONG result = c.begin();
+            const int cause = result == 0 ? 0 : errno;
             const bool soon = std::chrono::steady_clock::now() - start < std::chrono::seconds(2);
             stop.join();
-            _exit(cut && soon ? 0 : 1);
+            _exit(result == c.result && cause == c.cause && soon ? 0 : 1);
         }
+        close(taken[1]);
+        char stop = 0;
+        EXPECT_EQ(1, read(taken[0], &stop, 1));
+        close(taken[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(0, flock(folder, LOCK_UN));
         int status = -1;
         ASSERT_EQ(child, waitpid(child, &status, 0));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_EQ(0, flock(folder, LOCK_EX | LOCK_NB));  // the child's lock went with it
     }
     RegBaseFile::SetLockWaitMs(20);
     EXPECT_EQ(-1, Set(other, "late", "no"));
