@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fcntl.h>
+#include <initializer_list>
 #include <iterator>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -118,17 +119,75 @@ void SleepMs(long ms)
     }
 }
 
-// The state letter and the session of a process, from /proc/<pid>/stat; false once it
-// has gone.
-bool ReadStat(const char* pid, char& state, pid_t& session)
+// A path of /proc put together from its parts, in a buffer of its own (no allocation).
+class ProcPath {
+public:
+    ProcPath(std::initializer_list<const char*> parts)
+    {
+        for (const char* part : parts) {
+            for (; *part && length_ < sizeof text_ - 1; ++part)
+                text_[length_++] = *part;
+        }
+        text_[length_] = 0;
+    }
+    operator const char*() const { return text_; }
+
+private:
+    char text_[80] = "";
+    size_t length_ = 0;
+};
+
+// The decimal digits of a process id.
+struct Decimal {
+    explicit Decimal(pid_t value)
+    {
+        char reversed[16];
+        size_t n = 0;
+        do {
+            reversed[n++] = char('0' + value % 10);
+            value /= 10;
+        } while (value > 0 && n < sizeof reversed);
+        for (size_t i = 0; i < n; ++i)
+            text[i] = reversed[n - 1 - i];
+        text[n] = 0;
+    }
+    char text[16] = "";
+};
+
+// Calls each(name) for each entry of the folder named by a number (a process of /proc, a
+// thread of /proc/<pid>/task) until it returns true.
+template <typename Each>
+void ForEachNumbered(const char* folder, Each each)
 {
-    char path[48] = "/proc/";
-    size_t at = 6;
-    for (const char* c = pid; *c && at < sizeof path - 6; ++c)
-        path[at++] = *c;
-    for (const char* c = "/stat"; *c; ++c)
-        path[at++] = *c;
-    path[at] = 0;
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct Entry {
+        uint64_t inode;
+        int64_t offset;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+    };
+    alignas(Entry) char entries[4096];
+    bool done = false;
+    for (long n; !done && (n = syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;) {
+        for (long at = 0; !done && at < n;) {
+            const Entry* e = reinterpret_cast<const Entry*>(entries + at);
+            at += e->length;
+            const char* c = e->name;
+            while (*c >= '0' && *c <= '9')
+                ++c;
+            done = c != e->name && !*c && each(e->name);
+        }
+    }
+    close(fd);
+}
+
+// The state letter and the session of a process or a thread, from its stat file; false
+// once it has gone.
+bool ReadStat(const char* path, char& state, pid_t& session)
+{
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -155,24 +214,43 @@ bool ReadStat(const char* pid, char& state, pid_t& session)
     return true;
 }
 
-// Whether the process is of this session (led by this process) and has not ended: a zombie
-// runs nothing.
-bool Runs(const char* pid)
+bool Ended(char state) { return state == 'Z' || state == 'X'; }
+
+bool Stopped(char state) { return state == 't' || state == 'T'; }
+
+// The state and the session of a process; false once it has gone. A process whose main
+// thread has ended shows as a zombie, yet runs while any of its other threads does: it
+// then has the state of the first of them.
+bool ReadProcess(const char* pid, char& state, pid_t& session)
 {
-    char state = 0;
-    pid_t session = 0;
-    return ReadStat(pid, state, session) && session == getpid() && state != 'Z' && state != 'X';
+    if (!ReadStat(ProcPath{"/proc/", pid, "/stat"}, state, session))
+        return false;
+    if (state == 'Z') {
+        const ProcPath tasks{"/proc/", pid, "/task"};
+        ForEachNumbered(tasks, [&](const char* thread) {
+            char threadState = 0;
+            pid_t ignored = 0;
+            if (!ReadStat(ProcPath{tasks, "/", thread, "/stat"}, threadState, ignored) || Ended(threadState))
+                return false;
+            state = threadState;
+            return true;
+        });
+    }
+    return true;
 }
 
 // Sends the signal (0: none) to a process of this session, and SIGCONT when it is stopped,
 // so that it takes what it was sent. Through a descriptor of the process, once /proc says
-// again that it is of the session: its number may have been given to another meanwhile.
-void SignalMember(pid_t pid, const char* name, int signal)
+// again that it is of the session and runs: its number may have been given to another
+// meanwhile. True when it runs.
+bool SignalMember(pid_t pid, const char* name, int signal)
 {
     const int fd = int(syscall(SYS_pidfd_open, pid, 0));
     char state = 0;
     pid_t session = 0;
-    if ((fd >= 0 || errno == ENOSYS) && ReadStat(name, state, session) && session == getpid()) {
+    const bool runs = (fd >= 0 || errno == ENOSYS) && ReadProcess(name, state, session) && session == getpid() &&
+                      !Ended(state);
+    if (runs) {
         const auto send = [&](int sent) {
             if (fd >= 0)
                 syscall(SYS_pidfd_send_signal, fd, sent, nullptr, 0);
@@ -181,45 +259,57 @@ void SignalMember(pid_t pid, const char* name, int signal)
         };
         if (signal)
             send(signal);
-        if (state == 'T' || state == 't')
+        if (Stopped(state))
             send(SIGCONT);
     }
     if (fd >= 0)
         close(fd);
+    return runs;
 }
 
-// Signals each process of this session but this one that still runs (SignalMember); true
-// when there was any.
-bool Sweep(int signal)
+// Signals each process of this session that still runs but this one and the program
+// (SignalMember); true when there was any.
+bool Sweep(pid_t program, int signal)
 {
-    const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (proc < 0)
-        return false;
-    struct Entry {
-        uint64_t inode;
-        int64_t offset;
-        unsigned short length;
-        unsigned char type;
-        char name[1];
-    };
-    alignas(Entry) char entries[4096];
     bool found = false;
-    for (long n; (n = syscall(SYS_getdents64, proc, entries, sizeof entries)) > 0;) {
-        for (long at = 0; at < n;) {
-            const Entry* e = reinterpret_cast<const Entry*>(entries + at);
-            at += e->length;
-            pid_t pid = 0;
-            const char* c = e->name;
-            for (; *c >= '0' && *c <= '9'; ++c)
-                pid = pid * 10 + (*c - '0');
-            if (*c || pid <= 0 || pid == getpid() || !Runs(e->name))
-                continue;
-            found = true;
-            SignalMember(pid, e->name, signal);
-        }
-    }
-    close(proc);
+    ForEachNumbered("/proc", [&](const char* name) {
+        pid_t pid = 0;
+        for (const char* c = name; *c; ++c)
+            pid = pid * 10 + (*c - '0');
+        // Only a member of the session is worth a descriptor.
+        char state = 0;
+        pid_t session = 0;
+        if (pid > 0 && pid != getpid() && pid != program &&
+            ReadStat(ProcPath{"/proc/", name, "/stat"}, state, session) && session == getpid())
+            found = SignalMember(pid, name, signal) || found;
+        return false;
+    });
     return found;
+}
+
+// Sends the signal (0: none) to the program, and SIGCONT when it is stopped, in whatever
+// session it is by now: this process, its parent, has not reaped it, so its number is still
+// its own. True while it runs: the system reports its end only once all its threads ended.
+bool SignalProgram(pid_t program, int signal)
+{
+    siginfo_t end{};
+    if (waitid(P_PID, program, &end, WEXITED | WNOHANG | WNOWAIT) != 0 || end.si_pid == program)
+        return false;
+    if (signal)
+        kill(program, signal);
+    char state = 0;
+    pid_t session = 0;
+    if (ReadProcess(Decimal(program).text, state, session) && Stopped(state))
+        kill(program, SIGCONT);
+    return true;
+}
+
+// Signals the program and every other process of its session (0: none); true while any of
+// them runs.
+bool Signal(pid_t program, int signal)
+{
+    const bool members = Sweep(program, signal);
+    return SignalProgram(program, signal) || members;
 }
 
 // Ends the program's session whole: the stop is passed on to each of its processes, what
@@ -227,10 +317,10 @@ bool Sweep(int signal)
 // wait status.
 int EndSession(pid_t program, int stop)
 {
-    Sweep(stop);
-    for (const long until = NowMs() + kGraceMs; Sweep(0) && NowMs() < until;)
+    Signal(program, stop);
+    for (const long until = NowMs() + kGraceMs; Signal(program, 0) && NowMs() < until;)
         SleepMs(kSweepEveryMs);
-    for (const long until = NowMs() + kKillingMs; Sweep(SIGKILL) && NowMs() < until;)
+    for (const long until = NowMs() + kKillingMs; Signal(program, SIGKILL) && NowMs() < until;)
         SleepMs(kSweepEveryMs);
     int status = 0;
     while (waitpid(program, &status, 0) < 0 && errno == EINTR) {

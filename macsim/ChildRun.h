@@ -11,16 +11,18 @@
 //   but its socket to it and the standard descriptors, so no lock another thread holds at
 //   the fork stays held while the program runs; it starts the program with no fork handler
 //   run. Once the program has ended by itself, what it started in the background is left
-//   alone, and so is a process that left the session (setsid).
-// - Otherwise the program's whole session ends, every process of it whatever its group (a
-//   job tcsh started has one of its own): when the run takes a stop signal
+//   alone; so is, always, a process it started that left the session (setsid).
+// - Otherwise the program ends, in whatever session it is by then (`exec setsid` leaves it),
+//   and so does every process of its session whatever its group (a job tcsh started has one
+//   of its own); a process runs until all its threads have (one whose main thread ended
+//   shows as a zombie meanwhile). They end when the run takes a stop signal
 //   (RunWatch::StopSignal), passed on; when it is to end otherwise (RunWatch::Ending: a
 //   failure, a script that gave up), with SIGTERM; when this process ended before the
 //   program did (killed, even with SIGKILL: the guard's socket then reads its end), with
 //   SIGTERM; and when the program is stopped all the same (SIGSTOP), with SIGTERM, as it
 //   would wait for ever. A stopped process is woken (SIGCONT) to take the stop; after a
-//   grace of 3 seconds what still runs of the session is killed (SIGKILL). Run returns only
-//   once nothing of the session runs, so nothing of it acts after what the run does next.
+//   grace of 3 seconds what still runs of them is killed (SIGKILL). Run returns only once
+//   nothing of them runs, so nothing of it acts after what the run does next.
 #pragma once
 
 #include <string>

@@ -942,6 +942,27 @@ const EndCase kEndCases[] = {
          EXPECT_FALSE(CommandProcessRuns());
      },
      false, {CommandRuns, {SIGTERM}}},
+    // The command the installer started is ended even when it left the session, and even
+    // when only its main thread ended, others running on: the run is not held until it ends.
+    {"TermToAnInstallCommandThatLeftItsSession",
+     {true, false, true, "", false,
+      "exec setsid sh -c 'touch \"$1/command.started\"; exec sleep 40' sh \"<INSTALLSRC>\""},
+     [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGTERM: the install was cancelled, and nothing of it is installed\n"}, 1,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         EXPECT_FALSE(CommandProcessRuns());
+     },
+     false, {CommandRuns, {SIGTERM}}, nullptr, 15},
+    {"TermToAnInstallCommandWhoseMainThreadEnded",
+     {true, false, true, "", false, "'" WYN_MAIN_THREAD_ENDS "' \"<INSTALLSRC>/command.started\""},
+     [] { return InstallAndHold(); },
+     {"Wyn installer: stopped by SIGTERM: the install was cancelled, and nothing of it is installed\n"}, 1,
+     [](const Outcome&) {
+         ExpectNothingInstalled();
+         EXPECT_FALSE(CommandProcessRuns());
+     },
+     false, {CommandRuns, {SIGTERM}}, nullptr, 15},
     {"NothingOfTheCommandWritesAfterTheCancel",
      {true, false, true, "", false,
       "sh -c 'trap \"\" TERM; touch \"$2/command.started\"; sleep 6; mkdir -p \"$1\"; touch \"$1/late.txt\"' sh "

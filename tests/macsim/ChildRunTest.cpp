@@ -31,13 +31,9 @@ bool RunShell(const std::string& line, int& waitStatus)
     return macsim::ChildRun::Run("/bin/sh", {"sh", "-c", line}, {"PATH=/usr/bin:/bin"}, wyntest::Root(), &waitStatus);
 }
 
-// Running, not a zombie nobody has reaped yet.
-bool Alive(pid_t pid)
-{
-    const std::string stat = wyntest::ReadHostFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t end = stat.rfind(')');
-    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
-}
+// Running: a zombie nobody has reaped yet runs nothing, unless threads of it other than its
+// main one run (LiveProcess).
+bool Alive(pid_t pid) { return wyntest::LiveProcess(pid).has_value(); }
 
 bool Within(std::chrono::seconds limit, const std::function<bool()>& condition)
 {
@@ -107,23 +103,43 @@ bool SessionRuns(pid_t session, bool kill = false)
 
 // A run that ends while the program runs (it failed, as a stop does) or is killed outright
 // ends every process of the program's session, whatever its group, whether it takes the stop
-// or not, stopped or not; the run is not held for long, and nothing of the session runs on.
+// or not, stopped or not, and the program itself, even when it left the session; the run is
+// not held for long, and nothing of the session runs on. A stopped process is woken to take
+// the stop within the grace, not killed after it; a process whose main thread ended runs
+// while its other threads do. What the program started that left the session is left alone.
 TEST(ChildRun, EndsItsWholeSessionWithTheRun)
 {
+    const std::string mainThreadEnds = std::string("'") + WYN_MAIN_THREAD_ENDS + "' pid";
     const struct {
         const char* what;
         const char* shell;
-        const char* command;  // writes its process id into "pid" once it runs as the case needs
+        std::string command;  // writes its process id into "pid" once it runs as the case needs
         bool killed;          // the run is killed (SIGKILL) instead of failing
+        const char* took = nullptr;   // a file the command writes as it takes the stop
+        const char* alone = nullptr;  // a file with the id of a process that runs on
     } cases[] = {
         {"a job in a group of its own", "tcsh", "sleep 30 >& /dev/null & echo $$ > pid; sleep 30", false},
         {"a program that ignores SIGTERM", "sh", "trap '' TERM; echo $$ > pid; while :; do sleep 1; done", false},
         {"a stopped process", "sh", "echo $$ > pid; sh -c 'kill -STOP $$'", false},
         {"a killed run", "tcsh", "sleep 30 >& /dev/null & echo $$ > pid; sleep 30", true},
+        {"a stopped process that takes the stop", "sh",
+         "sh -c 'trap \"echo > took; exit\" TERM; kill -STOP $$' & "
+         "until [ \"$(cut -d' ' -f3 /proc/$!/stat)\" = T ]; do sleep 0.01; done; echo $! > pid; sleep 30",
+         false, "/took"},
+        {"the program, after it left the session", "tcsh", "exec setsid sh -c 'echo $$ > pid; exec sleep 40'", false},
+        {"the program, killed after it left the session", "tcsh",
+         "exec setsid sh -c 'echo $$ > pid; exec sleep 40'", true},
+        {"a process whose main thread ended", "sh", mainThreadEnds, false},
+        {"the program, its main thread ended", "sh", "exec " + mainThreadEnds, false},
+        {"a process the program started that left the session", "sh",
+         "setsid sh -c 'echo $$ > alone; exec sleep 30' & while [ ! -s alone ]; do sleep 0.01; done; "
+         "echo $$ > pid; sleep 30",
+         false, nullptr, "/alone"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(HostPath("/pid"));
+        for (const char* file : {"/pid", "/took", "/alone"})
+            fs::remove(HostPath(file));
         const pid_t run = fork();
         if (run == 0) {
             if (!c.killed) {
@@ -136,7 +152,7 @@ TEST(ChildRun, EndsItsWholeSessionWithTheRun)
         }
         ASSERT_GT(run, 0);
         ASSERT_TRUE(Within(std::chrono::seconds(10), [] { return !ReadFile("/pid").empty(); }));
-        const pid_t session = getsid(std::stoi(ReadFile("/pid")));
+        const pid_t wrote = std::stoi(ReadFile("/pid")), session = getsid(wrote);
         if (c.killed)
             kill(run, SIGKILL);
         // The stop's grace and the killing of what is left, no more.
@@ -148,9 +164,19 @@ TEST(ChildRun, EndsItsWholeSessionWithTheRun)
         }
         EXPECT_TRUE(ended) << "the program held the run";
         EXPECT_TRUE(c.killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << std::hex << status;
-        EXPECT_TRUE(Within(std::chrono::seconds(2), [&] { return !SessionRuns(session); }))
+        EXPECT_TRUE(Within(std::chrono::seconds(2), [&] { return !SessionRuns(session) && !Alive(wrote); }))
             << "a process of the session runs on";
+        if (c.took) {
+            EXPECT_TRUE(fs::exists(HostPath(c.took))) << "killed without being woken to take the stop";
+        }
+        if (c.alone) {
+            const pid_t alone = std::stoi(ReadFile(c.alone));
+            EXPECT_TRUE(Alive(alone)) << "a process that left the session was ended";
+            kill(alone, SIGKILL);
+        }
         SessionRuns(session, true);
+        if (Alive(wrote))
+            kill(wrote, SIGKILL);
     }
 }
 
@@ -167,6 +193,9 @@ TEST(ChildRun, EndsAsTheProgramDid)
         {"an exit status", "exit 4", [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 4; }, true},
         {"killed", "kill -TERM $$", [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGTERM; }, true},
         {"stopped", "kill -STOP $$; exit 4", [](int s) { return WIFSTOPPED(s) && WSTOPSIG(s) == SIGSTOP; }, false},
+        // Woken to take the stop, not killed after the grace.
+        {"stopped, taking the stop", "trap 'echo > took' TERM; kill -STOP $$; exit 4",
+         [](int s) { return WIFSTOPPED(s) && ReadFile("/took") == "\n"; }, false},
         // No terminal's stop ever stops it: a terminal's signal asking it is not taken.
         {"a terminal's stop", "kill -TSTP $$; kill -TTIN $$; kill -TTOU $$; exit 5",
          [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 5; }, true},

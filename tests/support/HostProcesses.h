@@ -2,6 +2,7 @@
 // itself running.
 #pragma once
 
+#include <optional>
 #include <sys/types.h>
 #include <vector>
 
@@ -13,7 +14,11 @@ struct HostProcess {
     pid_t parent = 0, group = 0, session = 0;
 };
 
-// Every process that still runs: zombies, which run nothing, are left out.
+// The process, while it runs. A zombie runs nothing, unless only its main thread ended while
+// other threads run on: it then runs, in the state of the first of them.
+std::optional<HostProcess> LiveProcess(pid_t pid);
+
+// Every process that still runs (LiveProcess).
 std::vector<HostProcess> LiveProcesses();
 
 }  // namespace wyntest
