@@ -6,7 +6,9 @@
 // | tar -x" and "tar -xzf" of the same payload, and the run again over the product
 // installed (a reinstall: every file replaced) against the first. Also timed: from the program's start to its
 // first page on screen, over archives of almost nothing, 216 MB and 1 GB in the page cache,
-// and the undo of the product against its install (UndoBench.h).
+// the undo of the product against its install, and the undo of a reinstall stopped with
+// every file in place against that reinstall, also with the volume's room counted
+// (UndoBench.h).
 // The product (pages off but the welcome page, so a script of two clicks drives the whole
 // run) is made at start-up in a temporary folder under WYN_BENCH_DIR (default /tmp;
 // /dev/shm measures in memory), which also holds the simulated Mac, and removed at the end.
@@ -14,6 +16,7 @@
 // one thread. Every installed byte is compared with the payload after each run; a failure
 // stops the program with a message and exit status 1.
 #include "ConfigReader.h"
+#include "MountTable.h"
 #include "Payload.h"
 #include "PlainExtractor.h"
 #include "ProductWriter.h"
@@ -128,6 +131,12 @@ void PadArchive(const std::string& path, uint64_t size)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The startup volume and the disc, with the host's figures of room.
+void WriteMounts()
+{
+    WriteText(Host("/.macsim-mounts"), std::string("/dev/disk0\t/\tfixed\n/dev/disk1\t") + kDisc + "\tremovable\n");
+}
+
 // The payload, its product on a disc with the installer and the sample's resources, the
 // payload as a .tar.gz, and the discs' other "Setup files" folders for the first page: one
 // of a single small file, one padded to 1 GB.
@@ -148,7 +157,7 @@ void MakeProduct()
     PadArchive(gWork + "/Large/archive.zwyn", 1000000000);
     fs::create_directories(fs::path(Host(kProgram)).parent_path());
     fs::copy_file(WYN_INSTALLER, Host(kProgram));
-    WriteText(Host("/.macsim-mounts"), std::string("/dev/disk0\t/\tfixed\n/dev/disk1\t") + kDisc + "\tremovable\n");
+    WriteMounts();
     WriteText(gWork + "/install.txt", "wait-dialog 10 60\nclick-in-dialog 10 358 357\n"
                                       "wait-dialog 15 600\nclick-in-dialog 15 358 357\n");
     WriteText(gWork + "/first-page.txt", "wait-dialog 10 60\nmount \"/dev/disk9\" \"/Volumes/Seen\" fixed \"/Seen\"\n");
@@ -302,6 +311,29 @@ double Unpack(const std::string& command)
     return seconds;
 }
 
+// Over the product as an earlier run of the program installed it: the worker's reinstall,
+// cancelled once every file is in place, against its undo, which gives the earlier files
+// back; they are compared with the payload after the rounds. Then the same with the
+// startup volume given a capacity, as the tests of room give it: each change of a file is
+// then counted in the mount table, under the table's lock.
+void UndoOfStoppedReinstall(int rounds)
+{
+    if (const int status = Wait(Start(gWork + "/install.txt", "")))
+        Fail("the earlier install ended with status " + std::to_string(status) + "\n" + ReadAll(gWork + "/errors.txt"));
+    if (!undobench::PrintUndoOfStoppedReinstall(gRoot, kDisc, kDestination, gFiles, gPayloadBytes, rounds,
+                                                "the volume's room the host's"))
+        Fail("the undo of the stopped reinstall could not be measured");
+    std::printf("\n");
+    if (macsim::MountTable::SetCapacity("/", 1ull << 40) != 0)
+        Fail("the startup volume cannot be given a capacity");
+    if (!undobench::PrintUndoOfStoppedReinstall(gRoot, kDisc, kDestination, gFiles, gPayloadBytes, rounds,
+                                                "the volume given a capacity"))
+        Fail("the undo of the stopped reinstall could not be measured on a volume with a capacity");
+    WriteMounts();
+    CheckInstalled(Host(kDestination));
+    ForgetInstall();
+}
+
 // Pins this process and the programs it starts to the first core.
 void OneCore()
 {
@@ -368,6 +400,8 @@ int main(int argc, char** argv)
     std::printf("\n");
     if (!undobench::PrintUndoAgainstInstall(gRoot, kDisc, kDestination, gFiles, rounds))
         Fail("the undo could not be measured");
+    std::printf("\n");
+    UndoOfStoppedReinstall(rounds);
     std::printf("%s\n", all ? "all targets met" : "some targets missed");
     fs::remove_all(gWork);
     return 0;
