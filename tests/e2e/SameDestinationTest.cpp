@@ -1,13 +1,14 @@
 // Two runs into one destination at once: the second, whatever spelling of the folder its
-// user gives, is refused with a box and ends as a failure having touched nothing, while the
-// first goes on undisturbed; once the first has ended, finished or killed outright, the
-// next run installs, and no lock is left behind.
+// user gives, is refused with a box and ends as a failure having touched nothing (stopped
+// on that box too), while the first goes on undisturbed; once the first has ended, finished
+// or killed outright, the next run installs, and no lock is left behind.
 #include "ProductDisc.h"
 #include "TestRoot.h"
 #include "WizardScript.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -32,15 +33,19 @@ bool FirstRunHolds() { return fs::exists(HostPath(kDisc + "/command.started")); 
 
 const char kDestinationEdit[] = "268 287";
 
-// Up to the setup type page, the destination typed over as given (kept when empty), Next,
-// and the box that follows read and answered.
-std::string RefusedRun(const std::string& destination)
+const char kBusy[] = "Another installation into the folder \"";
+
+// Up to the setup type page, the destination typed over as given, Next, and the box that
+// follows read and answered, or, for a run stopped on it, read and left up.
+std::string RefusedRun(const std::string& destination, bool stopped)
 {
-    std::string typed;
-    if (!destination.empty())
-        typed = Click(kSetupType, kDestinationEdit) + "\nkey a cmd\n" + Type(destination) + "\n";
-    return UpToSetupType() + On(kSetupType, {typed + Click(kSetupType, kNext)}) + ReadAndAnswer();
+    const std::string typed = Click(kSetupType, kDestinationEdit) + "\nkey a cmd\n" + Type(destination) + "\n";
+    return UpToSetupType() + On(kSetupType, {typed + Click(kSetupType, kNext)}) +
+           (stopped ? "read-text \"Wyn installer\" 60\nsleep 600000\n" : ReadAndAnswer());
 }
+
+// The refused run's box is up, its text read.
+bool BusyBoxUp() { return ReadFile("/second-journal.txt").find(kBusy) != std::string::npos; }
 
 void ExpectInstalledWhole()
 {
@@ -59,6 +64,7 @@ struct TwoRuns {
     const char* name;
     const char* spelling;  // the destination as the second run's user types it
     bool killFirst;        // the first run is killed outright once the second was refused
+    bool stopSecond;       // the second run is stopped by SIGTERM while its box is up
 };
 
 class SameDestination : public ::testing::TestWithParam<TwoRuns> {};
@@ -77,8 +83,10 @@ TEST_P(SameDestination, OneRunAtATime)
     std::map<std::string, std::string> before, after;
     const SignalWhen refuseTheSecond{FirstRunHolds, {}, false, false, [&] {
                                          before = FilesBelow(kDestination);
-                                         second = RunInstaller(RefusedRun(c.spelling), "", 60, Places::kProgram,
-                                                               RootNamed::Absolute, {}, {}, "/second");
+                                         const SignalWhen stop{c.stopSecond ? BusyBoxUp : nullptr, {SIGTERM}};
+                                         second = RunInstaller(RefusedRun(c.spelling, c.stopSecond), "", 60,
+                                                               Places::kProgram, RootNamed::Absolute, {}, stop,
+                                                               "/second");
                                          after = FilesBelow(kDestination);
                                          if (c.killFirst)
                                              KillTheRunsProgramsByName();
@@ -89,13 +97,17 @@ TEST_P(SameDestination, OneRunAtATime)
                                           refuseTheSecond);
     ASSERT_TRUE(FirstRunHolds()) << first.errors;
 
+    // A stop on the box leaves the failure's status, and says what became of the install.
     EXPECT_EQ(second.status, 2) << second.errors;
-    const std::string busy = "Another installation into the folder \"";
     const std::string underWay = "\" is under way. Please try again when it has finished.";
     ASSERT_EQ(TextsRead(second).size(), 1u) << second.errors;
-    EXPECT_EQ(TextsRead(second)[0].rfind(busy, 0), 0u) << TextsRead(second)[0];
+    EXPECT_EQ(TextsRead(second)[0].rfind(kBusy, 0), 0u) << TextsRead(second)[0];
     EXPECT_NE(TextsRead(second)[0].find(underWay), std::string::npos) << TextsRead(second)[0];
-    EXPECT_NE(second.errors.find("Wyn installer: " + busy), std::string::npos) << second.errors;
+    EXPECT_NE(second.errors.find(std::string("Wyn installer: ") + kBusy), std::string::npos) << second.errors;
+    EXPECT_EQ(second.errors.find("stopped by SIGTERM: the install failed, and nothing of it is installed\n") !=
+                  std::string::npos,
+              c.stopSecond)
+        << second.errors;
     EXPECT_EQ(after, before) << "the refused run changed the destination";
 
     ASSERT_TRUE(first.finished) << first.errors;
@@ -114,8 +126,9 @@ TEST_P(SameDestination, OneRunAtATime)
 }
 
 const TwoRuns kTwoRuns[] = {
-    {"TheFirstFinishes", "/applications/E2E PRODUCT/", false},
-    {"TheFirstIsKilled", "/Shortcut/E2E Product", true},
+    {"TheFirstFinishes", "/applications/E2E PRODUCT/", false, false},
+    {"TheFirstIsKilled", "/Shortcut/E2E Product", true, false},
+    {"TheSecondIsStoppedOnItsBox", Places::kDestination, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, SameDestination, ::testing::ValuesIn(kTwoRuns),
