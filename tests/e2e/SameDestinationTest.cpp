@@ -67,6 +67,8 @@ struct TwoRuns {
     bool stopSecond;       // the second run is stopped by SIGTERM while its box is up
 };
 
+void PrintTo(const TwoRuns& c, std::ostream* out) { *out << c.name; }
+
 class SameDestination : public ::testing::TestWithParam<TwoRuns> {};
 
 TEST_P(SameDestination, OneRunAtATime)
