@@ -64,11 +64,23 @@ WYNString FormatSizeText(const WYNInstallApp& app, double bytes)
     return WYNString(text);
 }
 
-bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
+int ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
 {
-    if (!IsDestinationPath(app.strDestination) || !app.TestDestination(app.strDestination)) {
+    if (!IsDestinationPath(app.strDestination)) {
         page.Message(UINT(kNotWritable), kErrorStyle);
-        return false;
+        return 0;
+    }
+    // Taken before anything is made or cleared in the destination, and held until the run
+    // has ended: a run refused here has touched nothing.
+    WYNString busy;
+    if (!app.LockDestination(&busy)) {
+        app.ShowMessage(busy, kErrorStyle, &page);
+        return kPageFailed;
+    }
+    if (!app.TestDestination(app.strDestination)) {
+        app.UnlockDestination();
+        page.Message(UINT(kNotWritable), kErrorStyle);
+        return 0;
     }
     // The folder chooser gives the folder in the backslash form, and the user may type it
     // so: the install, its undo and its log work on the slash form.
@@ -87,5 +99,9 @@ bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
         const WYNString needed = FormatSizeText(app, double(app.nInstallSize));
         answer = page.Message(UINT(kTooSmall), room, needed, kQuestionStyle);
     }
-    return answer != kAnswerNo;
+    if (answer != kAnswerNo)
+        return kPageNext;
+    // The user stays to choose again: another run may have the folder meanwhile.
+    app.UnlockDestination();
+    return 0;
 }

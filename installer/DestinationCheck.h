@@ -20,8 +20,10 @@ WYNString SlashFolder(const WYNString& folder);
 // singular when the language has one).
 WYNString FormatSizeText(const WYNInstallApp& app, double bytes);
 
-// Next on a destination page, once the page has stored its choices: the destination must
-// be writable (else message 125) and is then kept in its SlashFolder form, then the chosen
-// setup type is prepared and, when its
-// volume is short of room or its room cannot be found, the user is asked. True to go on.
-bool ConfirmDestination(WYNWnd& page, WYNInstallApp& app);
+// Next on a destination page, once the page has stored its choices: the destination is
+// locked for this run (else the run ends: another install into it is under way), must be
+// writable (else message 125) and is then kept in its SlashFolder form, then the chosen
+// setup type is prepared and, when its volume is short of room or its room cannot be
+// found, the user is asked. The page's result: kPageNext to go on, kPageFailed to end the
+// run (its box shown), 0 to stay on the page, the lock let go.
+int ConfirmDestination(WYNWnd& page, WYNInstallApp& app);

@@ -73,12 +73,14 @@ int WYNInstallApp::RunInstallSequence()
     // A page the product asks for and this build cannot show stops the install: passing
     // over it would, for the licence, install without the user's agreement.
     int missing = -1;
+    bool failedOnAPage = false;
     const int wizard = RunWizard(
         [&](int step) {
             // The language page switches the resources itself, before the next page shows.
             const int result = RunPage(step);
             if (result == kPageMissing)
                 missing = step;
+            failedOnAPage = failedOnAPage || result == kPageFailed;
             return result;
         },
         [this] { RepaintBackdrop(); });
@@ -87,6 +89,8 @@ int WYNInstallApp::RunInstallSequence()
                      PageName(missing));
         return FinishRun(failed());
     }
+    if (failedOnAPage)
+        return FinishRun(kExitFailed);
     return FinishRun(wizard == kWizardInstall ? RunInstallStep() : int(kExitCancelled));
 }
 

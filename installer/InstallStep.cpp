@@ -145,7 +145,10 @@ int WYNInstallApp::CopyProduct()
     // Without a setup type the worker would copy nothing and call that a success.
     if (!pInstallType)
         return failed(u"The setup type chosen is not part of this product, so nothing was installed.");
+    // Held since the destination page, unless the product has none.
     WYNString error;
+    if (!LockDestination(&error))
+        return failed(error);
     const bool commandRan = ExecuteCommand(&error);
     // A stop taken by the time the command ended, a run that can no longer go on (its
     // display gone) or one its script gave up cancels the install before its first file; a
@@ -197,6 +200,24 @@ bool WYNInstallApp::TestDestination(const WYNString& folder)
             aMadeFolders.push_back(made);
     }
     return writable;
+}
+
+bool WYNInstallApp::LockDestination(WYNString* error)
+{
+    const WYNString folder = SlashFolder(strDestination);
+    if (m_destinationLock.Take(folder.ToString()))
+        return true;
+    if (errno == EWOULDBLOCK) {
+        error->Format(u"Another installation into the folder \"%s\" is under way. Please try again when it has "
+                      u"finished.",
+                      static_cast<const WCHAR*>(folder));
+    } else {
+        const WYNString cause(std::strerror(errno));
+        error->Format(u"The installer cannot lock the folder \"%s\" against other installations (%s), so nothing was "
+                      u"installed.",
+                      static_cast<const WCHAR*>(folder), static_cast<const WCHAR*>(cause));
+    }
+    return false;
 }
 
 void WYNInstallApp::RemoveMadeFolders(bool installed)

@@ -135,8 +135,8 @@ void WYNDialogCustomSetup::OnNext()
     if (!application)
         return;
     application->nSetupType = kSetupCustom;
-    if (ConfirmDestination(*this, *application))
-        EndDialog(kPageNext);
+    if (const int result = ConfirmDestination(*this, *application))
+        EndDialog(result);
 }
 
 void WYNDialogCustomSetup::OnBack()

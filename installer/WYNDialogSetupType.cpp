@@ -81,8 +81,10 @@ void WYNDialogSetupType::OnNext()
     if (!application)
         return;
     // The custom page checks the destination once the groups are chosen.
-    if (application->nSetupType == kSetupCustom || ConfirmDestination(*this, *application))
-        EndDialog(kPageNext);
+    const int result =
+        application->nSetupType == kSetupCustom ? int(kPageNext) : ConfirmDestination(*this, *application);
+    if (result)
+        EndDialog(result);
 }
 
 void WYNDialogSetupType::OnBack()

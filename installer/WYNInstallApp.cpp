@@ -70,9 +70,9 @@ bool WYNInstallApp::OnIdle(int count)
     Quit(RunInstallSequence());
 }
 
-void WYNInstallApp::ShowMessage(const WYNString& text, int style)
+void WYNInstallApp::ShowMessage(const WYNString& text, int style, WYNWnd* parent)
 {
     // The line on standard error stays for whoever runs the installer from a shell or a log.
     std::fprintf(stderr, "%s: %s\n", m_szAppName, text.ToString().c_str());
-    InstallMessageBox(nullptr, text, WYNString(m_szAppName), UINT(style), -1);
+    InstallMessageBox(parent, text, WYNString(m_szAppName), UINT(style), -1);
 }

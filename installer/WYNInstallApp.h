@@ -9,6 +9,7 @@
 #pragma once
 
 #include "CopyEngine.h"
+#include "DestinationLock.h"
 #include "InstallAppServices.h"
 #include "InstalledFiles.h"
 #include "LoadFileParams.h"
@@ -60,8 +61,8 @@ enum : int {
     kWizardInstall = kStepInstall,
     kWizardEnded = -1,
 };
-// Page results.
-enum : int { kPageOk = 1, kPageCancel = 2, kPageBack = 14, kPageNext = 15 };
+// Page results; kPageFailed: the page ended the run for a failure it has shown.
+enum : int { kPageOk = 1, kPageCancel = 2, kPageBack = 14, kPageNext = 15, kPageFailed = -3 };
 
 // Statuses the installer ends with (Quit): a user's cancel leaves nothing installed.
 enum : int { kExitSuccess = 0, kExitCancelled = 1, kExitFailed = 2 };
@@ -121,6 +122,12 @@ public:
     // Removes the noted folders that are still empty, but, after an install that went
     // through, not the destination or the folders above it.
     void RemoveMadeFolders(bool installed);
+    // Takes the lock of strDestination (DestinationLock) for the rest of the run, unless
+    // it is held already: two runs never install into one folder at once. False with the
+    // box's text in error when another run holds it or it cannot be had.
+    bool LockDestination(WYNString* error);
+    // Lets it go: the destination was not taken after all.
+    void UnlockDestination() { m_destinationLock.Release(); }
     // Before the first download of a run: where from and how much (bytes; 0 unknown).
     void MessageInternet(const std::string& url, int64_t bytes);
     // The whole archive fetched into TemporaryFiles/Archives and opened: kExitSuccess, or
@@ -139,9 +146,9 @@ public:
     // The backdrop's gradient, painted and shown; then only copied again to the screen.
     void PaintBackdrop();
     void RepaintBackdrop();
-    // Shows a message of the install (caption: the application name) and writes it to
-    // stderr, so an unattended run says why it stopped.
-    void ShowMessage(const WYNString& text, int style);
+    // Shows a message of the install (caption: the application name), above parent when
+    // given, and writes it to stderr, so an unattended run says why it stopped.
+    void ShowMessage(const WYNString& text, int style, WYNWnd* parent = nullptr);
     // The caption of the installer's messages.
     const char* AppName() const { return m_szAppName; }
 
@@ -420,6 +427,8 @@ private:
     // The install step's copy: the shell command, the parts to download and the worker in
     // its dialog; kExitSuccess, or the status the run ends with.
     int CopyProduct();
+
+    DestinationLock m_destinationLock;  // held from the destination's confirmation to Quit
 
     // The relaunched copy the run went on in.
     PROCESS_INFORMATION m_copy{};

@@ -662,18 +662,6 @@ bool CommandRuns() { return fs::exists(HostPath(std::string(Places::kDisc) + "/c
 // Stopped with the run, not left to go on to its end.
 void ExpectCommandStopped() { EXPECT_FALSE(fs::exists(HostPath(std::string(Places::kDisc) + "/command.ended"))); }
 
-// Kills each process of this test's run named as the program, as killall -9 does.
-void KillTheRunsProgramsByName()
-{
-    const std::string root = "MACSIM_ROOT=" + wyntest::Root() + '\0';
-    for (const wyntest::HostProcess& process : wyntest::LiveProcesses()) {
-        const std::string proc = "/proc/" + std::to_string(process.pid);
-        if (wyntest::ReadHostFile(proc + "/comm") == "Setup\n" &&
-            wyntest::ReadHostFile(proc + "/environ").find(root) != std::string::npos)
-            kill(process.pid, SIGKILL);
-    }
-}
-
 // A process of the install command runs on: one with the destination in its environment,
 // as the installer gives it to the command (a zombie runs nothing).
 bool CommandProcessRuns()

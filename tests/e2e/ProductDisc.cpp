@@ -1,5 +1,6 @@
 #include "ProductDisc.h"
 
+#include "HostProcesses.h"
 #include "MacsimRoot.h"
 #include "MountTable.h"
 #include "ProductWriter.h"
@@ -196,13 +197,14 @@ std::vector<std::string> TextsRead(const ProgramRun& run)
 
 ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,
                         const std::string& macProgram, RootNamed rootNamed,
-                        const std::map<std::string, std::string>& settings, const SignalWhen& signal)
+                        const std::map<std::string, std::string>& settings, const SignalWhen& signal,
+                        const std::string& files)
 {
     ProgramRun run;
-    const std::string errors = HostPath("/run-errors.txt");
-    const std::string scriptFile = HostPath("/run-script.txt");
-    const std::string journal = HostPath("/run-journal.txt");
-    WriteFile("/run-script.txt", script);
+    const std::string errors = HostPath(files + "-errors.txt");
+    const std::string scriptFile = HostPath(files + "-script.txt");
+    const std::string journal = HostPath(files + "-journal.txt");
+    WriteFile(files + "-script.txt", script);
     if (!shots.empty())
         fs::create_directories(shots);
     // Standard output is a pipe: it ends once every process holding it has ended, the
@@ -320,11 +322,22 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
         childEnded = waitpid(child, &status, 0) == child;
     if (childEnded && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
-    run.errors = ReadFile("/run-errors.txt");
-    std::istringstream lines(ReadFile("/run-journal.txt"));
+    run.errors = ReadFile(files + "-errors.txt");
+    std::istringstream lines(ReadFile(files + "-journal.txt"));
     for (std::string line; std::getline(lines, line);)
         run.journal.push_back(JournalFields(line));
     return run;
+}
+
+void KillTheRunsProgramsByName()
+{
+    const std::string root = "MACSIM_ROOT=" + wyntest::Root() + '\0';
+    for (const wyntest::HostProcess& process : wyntest::LiveProcesses()) {
+        const std::string proc = "/proc/" + std::to_string(process.pid);
+        if (wyntest::ReadHostFile(proc + "/comm") == "Setup\n" &&
+            wyntest::ReadHostFile(proc + "/environ").find(root) != std::string::npos)
+            kill(process.pid, SIGKILL);
+    }
 }
 
 std::map<std::string, std::string> FilesBelow(const std::string& macFolder)

@@ -101,9 +101,16 @@ enum class RootNamed { Absolute, Relative };
 // given seconds. A relative root that would not
 // resolve to the test's root is not run over (status 126, said in errors). The settings
 // are set for the run last; an empty value unsets one (MACSIM_SCRIPT: a run with no script).
+// The run's script, standard error and journal are the files "<files>-script.txt",
+// "-errors.txt" and "-journal.txt" of the root: a run started while another runs names
+// its own.
 ProgramRun RunInstaller(const std::string& script, const std::string& shots, int seconds,
                         const std::string& program = Places::kProgram, RootNamed root = RootNamed::Absolute,
-                        const std::map<std::string, std::string>& settings = {}, const SignalWhen& signal = {});
+                        const std::map<std::string, std::string>& settings = {}, const SignalWhen& signal = {},
+                        const std::string& files = "/run");
+
+// Kills each process of this test's runs named as the program, as killall -9 does.
+void KillTheRunsProgramsByName();
 
 // The host files below a simulated folder, relative path -> bytes (the hidden companions of
 // forks and Finder information left out); empty for a missing folder.

@@ -6,6 +6,7 @@
 #include "PageTestSupport.h"
 
 #include "MountTable.h"
+#include "WYNDialogInstalling.h"
 #include "WYNMessageBox.h"
 #include "WYNMessageBoxDlg.h"
 #include "WYNMessageBoxHook.h"
@@ -26,8 +27,9 @@ struct ShownBox {
     UINT flags = 0;
 };
 
-// Every framework message box is shown for real and answered with the next queued answer
-// (1 OK, 6 Yes, 7 No): the pointer goes to that button and clicks it.
+// Every framework message box, and the installer's own, is shown for real and answered
+// with the next queued answer (1 OK, 6 Yes, 7 No): the pointer goes to that button and
+// clicks it.
 class AnsweredBoxes {
 public:
     // After the control factory, which installs the framework's own boxes.
@@ -37,9 +39,11 @@ public:
         WYNMessageBoxFunctions functions;
         functions.box = &Show;
         WYNSetMessageBoxFunctions(functions);
+        SetInstallMessageBox(&Show);
     }
     ~AnsweredBoxes()
     {
+        SetInstallMessageBox(nullptr);
         InstallMessageBoxes();
         Self() = nullptr;
     }

@@ -3,6 +3,8 @@
 // plug-in.
 #include "DestinationPageSupport.h"
 
+#include "DestinationCheck.h"
+#include "DestinationLock.h"
 #include "InstallerGlobals.h"
 #include "WYNDialogSetupType.h"
 #include "WYNTextClipboard.h"
@@ -95,6 +97,8 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
     // Cut to a folder buffer, it would name the folder "/Applications/aaa...a" instead.
     const std::string kLongPath = "/Applications/" + std::string(250, 'a') + "/Sub";
     const char* unknown = "The free space of the destination volume cannot be found. Install anyway?";
+    const char* busy = "Another installation into the folder \"/Applications/Held\" is under way. Please try again "
+                       "when it has finished.";
     struct Case {
         const char* name;
         const char* destination;
@@ -105,7 +109,10 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
         const char* box;       // the one message shown; null for none
         UINT flags;
         const char* created;   // a folder Next made; null for none
+        const char* held = nullptr;  // the destination, as another run that locked it spelled it
     } cases[] = {
+        {"another run installs there", "/Applications/Held", kSetupTypical, 1 << 30, {1}, kPageFailed, busy, 0x10001,
+         nullptr, "/applications/held/"},
         {"room enough", "/Applications/Wyn Sample", kSetupTypical, 1 << 30, {}, 15, nullptr, 0,
          "/Applications/Wyn Sample"},
         {"too small, Yes", "/Applications/Wyn Sample", kSetupTypical, 2048, {6}, 15, tooSmall, 0x4000C, nullptr},
@@ -132,9 +139,15 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
         install.nInstallSize = -1;
         boxes.shown.clear();
         boxes.answers.assign(c.answers.begin(), c.answers.end());
+        DestinationLock otherRun;
+        ASSERT_TRUE(!c.held || otherRun.Take(c.held)) << c.name;
         SetupType& page = NewPage<SetupType>();
         page.script = {ClickOn<SetupType>(1101), ClickOn<SetupType>(1100)};
         EXPECT_EQ(page.DoModal(0, 0), c.result) << c.name;
+        // The run that goes on holds its destination; one that stays lets it go.
+        const bool goesOn = c.result == kPageNext && c.setupType != kSetupCustom;
+        DestinationLock probe;
+        EXPECT_EQ(probe.Take(SlashFolder(c.destination).ToString()), !goesOn && !c.held) << c.name;
         ASSERT_EQ(boxes.shown.size(), c.box ? 1u : 0u) << c.name;
         if (c.box) {
             EXPECT_EQ(boxes.shown[0].text, c.box) << c.name;
@@ -147,6 +160,7 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
         const bool prepared = c.setupType != kSetupCustom && (!c.box || c.box == tooSmall || c.box == unknown);
         EXPECT_EQ(install.nInstallSize, prepared ? 4024 : -1) << c.name;
     }
+    EXPECT_FALSE(Exists("/Applications/Held")) << "a run refused made its destination";
     EXPECT_FALSE(Exists("/Installer/Wyn Sample")) << "a relative path was made beside the installer";
     EXPECT_FALSE(Exists("/Out"));
     EXPECT_FALSE(Exists("/Applications/" + std::string(245, 'a')));
