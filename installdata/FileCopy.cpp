@@ -238,8 +238,15 @@ CopyOutcome CopyHostFile(const std::string& sourceHost, const struct stat& srcSt
         if (::futimens(temp.fd, times) != 0)
             return Outcome::kFailed;
     }
-    if ((!temp.modeSet && ::fchmod(temp.fd, mode) != 0) ||
-        (dest.exists && dest.keep && dest.keep->Keep(dest.host) != 0) || !temp.PutInPlace(dest.host))
+    if (!temp.modeSet && ::fchmod(temp.fd, mode) != 0)
+        return Outcome::kFailed;
+    // What stands at the name goes aside first when it is from before the run; a new name is
+    // the run's from now on.
+    if (dest.keep && !dest.exists)
+        dest.keep->Claim(dest.host);
+    if (dest.keep && dest.exists && (errno = dest.keep->Keep(dest.host)) != 0)
+        return Outcome::kFailed;
+    if (!temp.PutInPlace(dest.host))
         return Outcome::kFailed;
     return Outcome::kDone;
 }

@@ -206,18 +206,21 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
     return true;
 }
 
-bool PendingFile::KeepReplaced(KeptFiles& kept, const std::string& hostDestination)
+bool PendingFile::KeepReplaced(KeptFiles& kept, const std::string& hostDestination, bool newName)
 {
     std::string host = hostDestination;
     if (host.empty()) {
         macsim::ResolvedPath resolved;
-        if (macsim::ResolveMacPath(m_destination, macsim::LeafLink::Keep, resolved) != 0) {
+        if (const int err = macsim::ResolveMacPath(m_destination, macsim::LeafLink::Keep, resolved)) {
             Discard();
+            errno = err;
             return false;
         }
-        if (!resolved.exists)
-            return true;
         host = resolved.host;
+    }
+    if (newName) {
+        kept.Claim(host);
+        return true;
     }
     if (const int err = kept.Keep(host)) {
         Discard();

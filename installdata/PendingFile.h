@@ -39,9 +39,10 @@ public:
     // name is known to be new or to match exactly), sparing a search of the folder.
     bool CommitToHost(const std::string& hostDestination);
     // Moves what stands at the destination (at hostDestination when given, see
-    // CommitToHost) aside into kept, before the commit takes its name; false, the file
-    // discarded, when it could not be moved.
-    bool KeepReplaced(KeptFiles& kept, const std::string& hostDestination);
+    // CommitToHost) aside into kept, before the commit takes its name, when it is from
+    // before the run (newName: nothing stands there, and the name becomes the run's); false,
+    // the file discarded and errno saying why, when it could not be moved.
+    bool KeepReplaced(KeptFiles& kept, const std::string& hostDestination, bool newName = false);
     // Closes and removes the temporary file.
     void Discard();
 
