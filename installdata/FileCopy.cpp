@@ -84,6 +84,13 @@ Outcome CopyBytes(int from, int to, off_t offset, SInt64* copied, CopyProgressPr
 // A copy that takes a new name and has no companion is made without any name where the
 // host allows (named through its descriptor's entry under /proc), so its folder changes
 // once instead of three times.
+// Keeps errno as it was for the life of the object.
+struct ErrnoKept {
+    ErrnoKept() : saved(errno) {}
+    ~ErrnoKept() { errno = saved; }
+    const int saved;
+};
+
 class TempCopy {
 public:
     ~TempCopy() { Remove(); }
@@ -136,6 +143,7 @@ public:
     }
     void Remove()
     {
+        const ErrnoKept kept;  // the failure that brought it here is told, not its cleaning
         // A copy without a name gives its room back as it closes.
         if (Unnamed())
             macsim::MountTable::GiveBackOpenFile(fd);

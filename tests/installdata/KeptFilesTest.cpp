@@ -101,7 +101,20 @@ int ReplaceOnAnotherFileSystem()
     WriteFile("/Dest/Other/o.txt", "new o");
     if (!kept.PutBack())
         return 4;
-    return wyntest::FilesBelow("/Dest") == before && KeptLeft().empty() ? 0 : 5;
+    if (wyntest::FilesBelow("/Dest") != before || !KeptLeft().empty())
+        return 5;
+    // The same through a folder copy of the install's.
+    InstallAppServices services;
+    app = &services;
+    WriteFile("/Src/Other/o.txt", "copied o");
+    services.aInstalledFiles.Kept().Begin("/Dest");
+    Dossier everything;
+    if (CopyFolder(&everything, u"/Src", u"/Dest", nullptr, nullptr, nullptr, nullptr, true) != 1)
+        return 6;
+    if (ReadFile("/Dest/Other/o.txt") != "copied o" || !services.aInstalledFiles.Kept().PutBack())
+        return 7;
+    app = nullptr;
+    return wyntest::FilesBelow("/Dest") == before && KeptLeft().empty() ? 0 : 8;
 }
 
 enum class Copy { kArchive, kFolder };
