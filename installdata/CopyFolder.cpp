@@ -113,6 +113,9 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
     macsim::ResolvedPath toFolder;
     if (macsim::ResolveMacPath(FullUtf8(to), macsim::LeafLink::Follow, toFolder) != 0 || !toFolder.exists)
         toFolder.host.clear();
+    // A kill leaves the files being copied there under scratch names, for the next install.
+    if (Keeping() && !toFolder.host.empty())
+        Keeping()->NoteScratchFolder(toFolder.host);
 
     // The listing gives names as on disk, so an item is looked at in the source's host
     // folder, found once, rather than through a lookup of its whole path.

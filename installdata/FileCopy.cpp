@@ -106,7 +106,7 @@ public:
                 return true;
             }
         }
-        host = folderHost + "/.wyncopy-XXXXXX";
+        host = folderHost + "/" + kept::kScratchCopy + "XXXXXX";
         fd = ::mkostemp(&host[0], O_CLOEXEC);
         if (fd < 0)
             host.clear();

@@ -13,8 +13,10 @@ namespace kept {
 // The folders of the files an install replaces, and of the uninstall log it replaces.
 inline constexpr char kReplacedFiles[] = ".wynkept-";
 inline constexpr char kReplacedLog[] = ".uninstallinfos.log.kept-";
-// A scratch file a file is written under before it takes its name (PendingFile).
+// The scratch files a file is written under before it takes its name: an archive's entry
+// (PendingFile), a file a folder copy copies (FileCopy).
 inline constexpr char kScratchFile[] = ".wynpart-";
+inline constexpr char kScratchCopy[] = ".wyncopy-";
 // The mark in each of a run's folders: a link named the prefix and this, holding a fixed
 // text. The run's folder in the destination holds its notes beside it, links named the
 // prefix, "note" and a number, each holding a kind of note and a simulated path: where the

@@ -194,7 +194,8 @@ void KeptSweep::CollectScratch(const std::string& folder)
     for (const std::string& name : Names(folder)) {
         struct stat st;
         const std::string path = folder + "/" + name;
-        if (kept::IsRunName(name, kept::kScratchFile) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if ((kept::IsRunName(name, kept::kScratchFile) || kept::IsRunName(name, kept::kScratchCopy)) &&
+            ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             m_jobs.push_back({path, std::string()});
     }
 }

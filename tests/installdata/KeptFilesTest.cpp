@@ -434,6 +434,7 @@ TEST(KeptFiles, ASweepClearsWhatAKilledRunNotedElsewhere)
         killed.NoteScratchFolder(HostPath("/Dest"));
     }
     WriteFile("/Docs/.wynpart-Ab12Cd", "half written");
+    WriteFile("/Docs/.wyncopy-Qw12Er", "half copied");
     WriteFile("/Dest/.wynpart-x9Y8z7", "half written");
     WriteFile("/Dest/.wynpart-short", "the user's");
     WriteFile("/Other/.wynpart-Ab12Cd", "a folder the run did not stage in");
