@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -262,10 +263,24 @@ bool KeptFiles::Drop()
     return ForEachItem([](const Item& item) { return macsim::MountTable::RemoveItem(item.kept) == 0; });
 }
 
+bool KeptFiles::HoldsItems(const std::string& store) const
+{
+    bool holds = false;
+    if (DIR* dir = ::opendir(store.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            holds = holds || (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
+                              std::strncmp(entry->d_name, m_storeName.c_str(), m_storeName.size()) != 0);
+        ::closedir(dir);
+    }
+    return holds;
+}
+
 void KeptFiles::CloseStores()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    // The home last: until it goes, it notes the others for the next install.
+    // A folder still holding an item that could not go keeps its mark, and the home its
+    // notes, so that the next install clears what is left as a killed run's. The home last.
+    bool left = false;
     for (auto store = m_stores.rbegin(); store != m_stores.rend(); ++store) {
         std::vector<std::string> folders(store->folders.begin(), store->folders.end());
         // The deepest first: a folder's path is longer than its parent's.
@@ -273,7 +288,12 @@ void KeptFiles::CloseStores()
                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
         for (const std::string& folder : folders)
             ::rmdir((store->host + "/" + folder).c_str());
-        if (store + 1 == m_stores.rend())
+        const bool home = store + 1 == m_stores.rend();
+        if (HoldsItems(store->host) || (home && left)) {
+            left = true;
+            continue;
+        }
+        if (home)
             for (unsigned note = 0; note < m_notes; ++note)
                 ::unlink((store->host + "/" + m_storeName + kept::kNoteSuffix + std::to_string(note)).c_str());
         ::unlink((store->host + "/" + m_storeName + kept::kMarkSuffix).c_str());

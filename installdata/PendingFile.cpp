@@ -206,7 +206,7 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
     return true;
 }
 
-bool PendingFile::KeepReplaced(KeptFiles& kept, const std::string& hostDestination, bool newName)
+bool PendingFile::KeepReplaced(KeptFiles& kept, const std::string& hostDestination)
 {
     std::string host = hostDestination;
     if (host.empty()) {
@@ -217,10 +217,6 @@ bool PendingFile::KeepReplaced(KeptFiles& kept, const std::string& hostDestinati
             return false;
         }
         host = resolved.host;
-    }
-    if (newName) {
-        kept.Claim(host);
-        return true;
     }
     if (const int err = kept.Keep(host)) {
         Discard();

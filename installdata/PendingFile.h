@@ -40,9 +40,9 @@ public:
     bool CommitToHost(const std::string& hostDestination);
     // Moves what stands at the destination (at hostDestination when given, see
     // CommitToHost) aside into kept, before the commit takes its name, when it is from
-    // before the run (newName: nothing stands there, and the name becomes the run's); false,
-    // the file discarded and errno saying why, when it could not be moved.
-    bool KeepReplaced(KeptFiles& kept, const std::string& hostDestination, bool newName = false);
+    // before the run; false, the file discarded and errno saying why, when it could not be
+    // moved.
+    bool KeepReplaced(KeptFiles& kept, const std::string& hostDestination);
     // Closes and removes the temporary file.
     void Discard();
 

@@ -520,8 +520,11 @@ int Zipage::QueueEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t e
         if (queued.fileList) {
             std::string utf8;
             const bool named = MacUtf8(job.path, utf8);
-            // What stands at the name is kept aside when it is from before the run.
+            // What stands at the name is kept aside when it is from before the run; a new
+            // name is the run's from now on.
             job.keep = &queued.fileList->Kept();
+            if (job.newName)
+                job.keep->Claim(job.hostTarget);
             queued.listed.push_back(named ? utf8 : std::string());
         }
         if (!pool.Add(std::move(job)))

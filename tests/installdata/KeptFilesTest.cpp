@@ -360,6 +360,25 @@ TEST(KeptFiles, AKilledRunsItemsGoBackWhereTheirNamesAreFree)
     EXPECT_EQ(KeptLeft(), "");
 }
 
+// An item the undo cannot put back (its folder went) stays a run's leftover, which the
+// next install clears.
+TEST(KeptFiles, WhatTheUndoCouldNotPutBackIsLeftToTheNextInstall)
+{
+    WriteFile("/Dest/top.txt", "old top");
+    WriteFile("/Dest/Sub/a.txt", "old a");
+    KeptFiles kept;
+    kept.Begin("/Dest");
+    for (const char* item : {"/Dest/top.txt", "/Dest/Sub/a.txt"})
+        ASSERT_EQ(kept.Keep(HostPath(item)), 0) << item;
+    fs::remove_all(HostPath("/Dest/Sub"));
+    EXPECT_FALSE(kept.PutBack());
+    EXPECT_EQ(ReadFile("/Dest/top.txt"), "old top");
+    EXPECT_NE(KeptLeft(), "");
+    EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+    EXPECT_EQ(KeptLeft(), "");
+    EXPECT_EQ(wyntest::FilesBelow("/Dest"), (std::map<std::string, std::string>{{"top.txt", "old top"}}));
+}
+
 // A folder is a killed run's only when a run made it: named as a run names its folders,
 // and holding the mark a run writes. A user's folder of a like name keeps all it holds.
 TEST(KeptFiles, ASweepLeavesTheFoldersNoRunMade)
