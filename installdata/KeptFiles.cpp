@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -263,18 +262,6 @@ bool KeptFiles::Drop()
     return ForEachItem([](const Item& item) { return macsim::MountTable::RemoveItem(item.kept) == 0; });
 }
 
-bool KeptFiles::HoldsItems(const std::string& store) const
-{
-    bool holds = false;
-    if (DIR* dir = ::opendir(store.c_str())) {
-        while (const dirent* entry = ::readdir(dir))
-            holds = holds || (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
-                              std::strncmp(entry->d_name, m_storeName.c_str(), m_storeName.size()) != 0);
-        ::closedir(dir);
-    }
-    return holds;
-}
-
 void KeptFiles::CloseStores()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -289,7 +276,7 @@ void KeptFiles::CloseStores()
         for (const std::string& folder : folders)
             ::rmdir((store->host + "/" + folder).c_str());
         const bool home = store + 1 == m_stores.rend();
-        if (HoldsItems(store->host) || (home && left)) {
+        if (KeptSweep::HoldsItems(store->host, m_storeName) || (home && left)) {
             left = true;
             continue;
         }

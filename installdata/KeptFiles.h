@@ -87,7 +87,6 @@ private:
     std::string Key(const std::string& hostPath) const;
     template <typename Each>
     bool ForEachItem(Each each);  // then the run's folders go
-    bool HoldsItems(const std::string& store) const;
     void CloseStores();
 
     const std::string m_storeName;

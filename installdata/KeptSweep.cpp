@@ -141,13 +141,27 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
     Collect(home, parent, true, true);
     if (!RunJobs())
         return false;
-    RemoveFolders(stores);
+    for (const std::string& folder : m_folders)
+        ::rmdir(folder.c_str());
+    bool left = false;
+    for (const std::string& store : stores)
+        left = !RemoveStore(store) || left;
     // The last: its notes name the others until they are gone.
+    if (left || HoldsItems(home, m_storeName))
+        return true;
     for (const std::string& name : Names(home))
         if (name.compare(0, m_storeName.size(), m_storeName) == 0 && name != MarkName())
             ::unlink((home + "/" + name).c_str());
-    RemoveFolders({home});
+    RemoveStore(home);
     return true;
+}
+
+bool KeptSweep::HoldsItems(const std::string& folder, const std::string& storeName)
+{
+    for (const std::string& name : Names(folder))
+        if (name.compare(0, storeName.size(), storeName) != 0)
+            return true;
+    return false;
 }
 
 void KeptSweep::Collect(const std::string& folder, const std::string& target, bool safe, bool top)
@@ -215,13 +229,10 @@ bool KeptSweep::RunJobs()
     return !stopped;
 }
 
-void KeptSweep::RemoveFolders(const std::vector<std::string>& stores)
+bool KeptSweep::RemoveStore(const std::string& store)
 {
-    for (const std::string& folder : m_folders)
-        ::rmdir(folder.c_str());
-    m_folders.clear();
-    for (const std::string& store : stores) {
-        ::unlink((store + "/" + MarkName()).c_str());
-        ::rmdir(store.c_str());
-    }
+    if (HoldsItems(store, m_storeName))
+        return false;  // an item that could not go: left, marked, to the next sweep
+    ::unlink((store + "/" + MarkName()).c_str());
+    return ::rmdir(store.c_str()) == 0;
 }

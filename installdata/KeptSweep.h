@@ -18,6 +18,9 @@ public:
 
     // Clears the leftovers in the destination (a simulated path); false when stopped.
     bool Run(const std::string& destination);
+    // Whether a run's folder (a host path) holds anything but its mark and notes: such a
+    // folder keeps them, so that what it holds is cleared by the next sweep.
+    static bool HoldsItems(const std::string& folder, const std::string& storeName);
 
 private:
     struct Job {
@@ -37,7 +40,7 @@ private:
     void Collect(const std::string& folder, const std::string& target, bool safe, bool top);
     void CollectScratch(const std::string& folder);
     bool RunJobs();
-    void RemoveFolders(const std::vector<std::string>& stores);
+    bool RemoveStore(const std::string& store);  // false when it stays
 
     const std::string m_storeName;
     const std::atomic<bool>* m_stop;
