@@ -81,9 +81,6 @@ Outcome CopyBytes(int from, int to, off_t offset, SInt64* copied, CopyProgressPr
 }
 
 // The copy under its temporary name: removed with its companion unless it is put in place.
-// A copy that takes a new name and has no companion is made without any name where the
-// host allows (named through its descriptor's entry under /proc), so its folder changes
-// once instead of three times.
 // Keeps errno as it was for the life of the object.
 struct ErrnoKept {
     ErrnoKept() : saved(errno) {}
@@ -91,6 +88,9 @@ struct ErrnoKept {
     const int saved;
 };
 
+// A copy that takes a new name and has no companion is made without any name where the
+// host allows (named through its descriptor's entry under /proc), so its folder changes
+// once instead of three times.
 class TempCopy {
 public:
     ~TempCopy() { Remove(); }

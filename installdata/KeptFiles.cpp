@@ -201,12 +201,15 @@ int KeptFiles::Keep(const std::string& hostPath)
         if (!m_claimed.emplace(key, false).second)
             return 0;
     }
+    std::string kept;
     auto settle = [&](int err) {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (err)
             m_claimed.erase(key);
         else
             m_claimed[key] = true;
+        if (!err && !kept.empty())
+            m_items.push_back({hostPath, kept});
         m_keptChanged.notify_all();
         return err;
     };
@@ -217,20 +220,13 @@ int KeptFiles::Keep(const std::string& hostPath)
         settle(EISDIR);  // unclaimed: no file of the run's takes a folder's name
         return 0;
     }
-    std::string kept;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         kept = KeptPath(hostPath, st.st_dev);
     }
     if (kept.empty())
         return settle(errno ? errno : EIO);
-    if (const int err = macsim::MountTable::Rename(hostPath, kept, false))
-        return settle(err);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_items.push_back({hostPath, kept});
-    }
-    return settle(0);
+    return settle(macsim::MountTable::Rename(hostPath, kept, false));
 }
 
 template <typename Each>
