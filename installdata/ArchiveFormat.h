@@ -29,13 +29,16 @@
 // Names are plain file names of one folder: empty, ".", "..", and names holding '/', '\'
 // or NUL are refused, so nothing is ever written outside the destination; so is a name
 // starting as the simulated Mac's hidden companions do (FileSidecar.h), which would stand
-// as the resource fork and Finder information of the item it names.
+// as the resource fork and Finder information of the item it names, and a name an install
+// keeps for its own folders (KeptNames.h), which the next install would take for a killed
+// run's leftovers.
 //
 // Part files: part 0 is "<folder>\<base>.zwyn" (or ".zop"); part k, 1..8, is
 // "<folder>\<base><k>.zwyn". A folder's part number in the configuration counts from 1.
 #pragma once
 
 #include "FileSidecar.h"
+#include "KeptNames.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -90,7 +93,7 @@ inline bool IsSafeEntryName(const char* name, size_t length)
     if (length == 0 || length > kMaxNameLength)
         return false;
     if ((length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.') ||
-        macsim::IsSidecarName(std::string_view(name, length)))
+        macsim::IsSidecarName(std::string_view(name, length)) || kept::IsReservedName(std::string_view(name, length)))
         return false;
     for (size_t i = 0; i < length; ++i)
         if (name[i] == '/' || name[i] == '\\' || name[i] == '\0')

@@ -34,25 +34,29 @@ std::string FullUtf8(const std::u16string& path)
 }
 
 // Copies a symbolic link as a link, pointing where the original points; the link is made
-// under a temporary name and renamed into place. Its target is never read or followed.
+// under a temporary name and renamed into place, over an item the volume takes for the same
+// name in any letter case, which is kept aside first. Its target is never read or followed.
 bool CopyLink(const std::string& from, const std::string& to, KeptFiles* keep)
 {
-    std::string fromHost, toHost;
-    if (!macsim::HostPath(from, fromHost) || !macsim::HostPath(to, toHost))
+    std::string fromHost;
+    macsim::ResolvedPath target;
+    if (!macsim::HostPath(from, fromHost) || macsim::ResolveMacPath(to, macsim::LeafLink::Keep, target) != 0)
         return false;
-    if (keep && keep->Keep(toHost) != 0)
+    const std::string& toHost = target.host;
+    if (keep && (errno = keep->Keep(toHost)) != 0)
         return false;
-    char target[4096];
-    ssize_t length = ::readlink(fromHost.c_str(), target, sizeof target - 1);
+    char link[4096];
+    ssize_t length = ::readlink(fromHost.c_str(), link, sizeof link - 1);
     if (length < 0)
         return false;
-    target[length] = 0;
+    link[length] = 0;
     std::string temp = toHost + ".wynlink~";
     ::unlink(temp.c_str());
-    if (::symlink(target, temp.c_str()) != 0)
+    if (::symlink(link, temp.c_str()) != 0)
         return false;
-    if (macsim::RenameWithSidecar(temp, toHost) != 0) {
+    if (const int err = macsim::RenameWithSidecar(temp, toHost)) {
         ::unlink(temp.c_str());
+        errno = err;
         return false;
     }
     return true;
@@ -66,10 +70,7 @@ void Record(const std::string& utf8Path)
 
 // Where an item at a path the copy writes goes first: kept aside when it is from before
 // the install.
-KeptFiles* KeepFor(const std::string& utf8Path)
-{
-    return app && app->aInstalledFiles.Kept().Claim(utf8Path) ? &app->aInstalledFiles.Kept() : nullptr;
-}
+KeptFiles* Keeping() { return app ? &app->aInstalledFiles.Kept() : nullptr; }
 
 // Whether a sub-folder may be copied to path: nothing is there yet, or a real folder is.
 // A link there, in any letter case (a link the disc itself held and that was copied a
@@ -112,6 +113,9 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
     macsim::ResolvedPath toFolder;
     if (macsim::ResolveMacPath(FullUtf8(to), macsim::LeafLink::Follow, toFolder) != 0 || !toFolder.exists)
         toFolder.host.clear();
+    // A kill leaves the files being copied there under scratch names, for the next install.
+    if (Keeping() && !toFolder.host.empty())
+        Keeping()->NoteScratchFolder(toFolder.host);
 
     // The listing gives names as on disk, so an item is looked at in the source's host
     // folder, found once, rather than through a lookup of its whole path.
@@ -150,7 +154,7 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
         if (name)
             name(leafUtf8.c_str());
         std::string toUtf8 = FullUtf8(itemTo);
-        KeptFiles* keep = KeepFor(toUtf8);
+        KeptFiles* keep = Keeping();
         if (isLink) {
             if (!CopyLink(fromUtf8, toUtf8, keep))
                 return 0;
@@ -169,6 +173,7 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
                 target.host = toFolder.host + "/" + (target.exists ? actual : leafUtf8);
                 target.keep = keep;
             }
+            errno = 0;  // a failure's own cause is told
             CopyOutcome outcome =
                 !target.host.empty()
                     ? CopyHostFile(fromFolder.host + "/" + leafUtf8, st, target, nullptr, progress, flags, true)
@@ -178,7 +183,8 @@ int CopyFolder(const Dossier* folder, const WCHAR* source, const WCHAR* destinat
                 return 0;
             }
             if (outcome == CopyOutcome::kFailed) {
-                errno = EIO;
+                if (!errno)
+                    errno = EIO;
                 return 0;
             }
             if (outcome == CopyOutcome::kCancelled)

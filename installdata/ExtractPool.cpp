@@ -334,7 +334,7 @@ int ExtractPool::Inflate(const ExtractJob& job, Block& block, Buffers& buffers, 
     }
     // Bytes left between the stream's end and the entry's header are damage too.
     const bool whole = status == Z_STREAM_END && z.avail_in == 0 && position == job.streamEnd;
-    return whole && (!job.keep || output.KeepReplaced(*job.keep, job.hostTarget)) &&
+    return whole && (!job.keep || job.newName || output.KeepReplaced(*job.keep, job.hostTarget)) &&
                    output.CommitToHost(job.hostTarget)
                ? 1
                : -1;

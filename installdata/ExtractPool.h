@@ -31,6 +31,7 @@ struct ExtractJob {
     std::string hostTarget;  // its host path when known (see PendingFile::CommitToHost)
     bool newName = false;    // hostTarget names nothing yet
     KeptFiles* keep = nullptr;  // where what stands at the name goes first: an item from before
+                                // the run (a new name is the run's as it is queued)
 };
 
 // One folder block's source, destination and the caller's callbacks and flags (the

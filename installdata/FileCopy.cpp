@@ -81,6 +81,13 @@ Outcome CopyBytes(int from, int to, off_t offset, SInt64* copied, CopyProgressPr
 }
 
 // The copy under its temporary name: removed with its companion unless it is put in place.
+// Keeps errno as it was for the life of the object.
+struct ErrnoKept {
+    ErrnoKept() : saved(errno) {}
+    ~ErrnoKept() { errno = saved; }
+    const int saved;
+};
+
 // A copy that takes a new name and has no companion is made without any name where the
 // host allows (named through its descriptor's entry under /proc), so its folder changes
 // once instead of three times.
@@ -99,7 +106,7 @@ public:
                 return true;
             }
         }
-        host = folderHost + "/.wyncopy-XXXXXX";
+        host = folderHost + "/" + kept::kScratchCopy + "XXXXXX";
         fd = ::mkostemp(&host[0], O_CLOEXEC);
         if (fd < 0)
             host.clear();
@@ -136,6 +143,7 @@ public:
     }
     void Remove()
     {
+        const ErrnoKept kept;  // the failure that brought it here is told, not its cleaning
         // A copy without a name gives its room back as it closes.
         if (Unnamed())
             macsim::MountTable::GiveBackOpenFile(fd);
@@ -238,8 +246,15 @@ CopyOutcome CopyHostFile(const std::string& sourceHost, const struct stat& srcSt
         if (::futimens(temp.fd, times) != 0)
             return Outcome::kFailed;
     }
-    if ((!temp.modeSet && ::fchmod(temp.fd, mode) != 0) ||
-        (dest.exists && dest.keep && dest.keep->Keep(dest.host) != 0) || !temp.PutInPlace(dest.host))
+    if (!temp.modeSet && ::fchmod(temp.fd, mode) != 0)
+        return Outcome::kFailed;
+    // What stands at the name goes aside first when it is from before the run; a new name is
+    // the run's from now on.
+    if (dest.keep && !dest.exists)
+        dest.keep->Claim(dest.host);
+    if (dest.keep && dest.exists && (errno = dest.keep->Keep(dest.host)) != 0)
+        return Outcome::kFailed;
+    if (!temp.PutInPlace(dest.host))
         return Outcome::kFailed;
     return Outcome::kDone;
 }

@@ -1,7 +1,8 @@
 #include "KeptFiles.h"
 
-#include "FileSidecar.h"
+#include "KeptSweep.h"
 #include "MacPathResolver.h"
+#include "MacsimRoot.h"
 #include "MountTable.h"
 #include "RunParts.h"
 
@@ -10,69 +11,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-std::string Folded(std::string path)
-{
-    if (!macsim::CaseSensitiveLookup())
-        for (char& c : path)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-    return path;
-}
-
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
-
-// Empties a killed run's folder (or one below it) into the folder it kept items of: an
-// item goes back where nothing of its name (in any letter case) stands, else it goes.
-void Restore(const std::string& kept, const std::string& original)
-{
-    for (const std::string& name : Names(kept)) {
-        if (macsim::IsSidecarName(name))
-            continue;  // it goes with its item
-        const std::string from = kept + "/" + name, to = original + "/" + name;
-        struct stat st;
-        if (::lstat(from.c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            Restore(from, to);
-            ::rmdir(from.c_str());
-            continue;
-        }
-        std::string actual;
-        if (macsim::FindEntry(original, name, actual) != ENOENT ||
-            macsim::MountTable::Rename(from, to, false) != 0)
-            macsim::MountTable::RemoveItem(from);
-    }
-    // A companion whose item was gone.
-    for (const std::string& name : Names(kept))
-        if (macsim::IsSidecarName(name))
-            macsim::MountTable::RemoveItem(kept + "/" + name);
-}
-
-}  // namespace
-
 KeptFiles::~KeptFiles()
 {
-    for (Store& store : m_stores)
-        if (store.fd >= 0)
-            ::close(store.fd);
+    if (m_homeFd >= 0)
+        ::close(m_homeFd);
 }
 
 void KeptFiles::Begin(const std::string& destination)
@@ -80,14 +27,28 @@ void KeptFiles::Begin(const std::string& destination)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_destination = destination;
     m_destinationHost.clear();
+    m_destinationResolved = false;
     m_claimed.clear();
+    m_notedScratch.clear();
     RemoveLeftovers(destination, m_storeName);
 }
 
-bool KeptFiles::Claim(const std::string& macPath)
+// A path as the volume compares it: without letter case unless its lookups keep it.
+std::string KeptFiles::Key(const std::string& hostPath) const
 {
+    std::string key = hostPath;
+    if (!macsim::CaseSensitiveLookup())
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+    return key;
+}
+
+void KeptFiles::Claim(const std::string& hostPath)
+{
+    std::string key = Key(hostPath);
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_claimed.insert(Folded(macPath)).second;
+    m_claimed.emplace(std::move(key), true);
 }
 
 bool KeptFiles::Empty()
@@ -96,69 +57,124 @@ bool KeptFiles::Empty()
     return m_items.empty();
 }
 
-void KeptFiles::RemoveLeftovers(const std::string& destination, const std::string& storeName)
+bool KeptFiles::RemoveLeftovers(const std::string& destination, const std::string& storeName,
+                                const std::atomic<bool>* stop)
 {
+    return KeptSweep(storeName, stop).Run(destination);
+}
+
+void KeptFiles::ResolveDestination()
+{
+    if (m_destinationResolved)
+        return;
+    m_destinationResolved = true;
     macsim::ResolvedPath resolved;
-    if (macsim::ResolveMacPath(destination, macsim::LeafLink::Follow, resolved) == 0 && resolved.exists)
-        RemoveLeftoversIn(resolved.host, storeName);
+    if (!m_destination.empty() && macsim::ResolveMacPath(m_destination, macsim::LeafLink::Follow, resolved) == 0 &&
+        resolved.exists)
+        m_destinationHost = resolved.host;
 }
 
-void KeptFiles::RemoveLeftoversIn(const std::string& hostFolder, const std::string& storeName)
+bool KeptFiles::MakeStore(const std::string& parent, Store& store)
 {
-    for (const std::string& name : Names(hostFolder)) {
-        if (name.compare(0, storeName.size(), storeName) != 0)
-            continue;
-        const std::string store = hostFolder + "/" + name;
-        const int fd = ::open(store.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // A run still going holds its lock.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            Restore(store, hostFolder);
-            ::rmdir(store.c_str());
-        }
-        ::close(fd);
-    }
-}
-
-KeptFiles::Store* KeptFiles::StoreFor(const std::string& parent)
-{
-    for (Store& store : m_stores)
-        if (store.parent == parent)
-            return &store;
-    // The destination's leftovers went as the run began; those of another folder go now.
-    if (parent != m_destinationHost)
-        RemoveLeftoversIn(parent, m_storeName);
     std::string host = parent + "/" + m_storeName + "XXXXXX";
     if (!::mkdtemp(&host[0]))
-        return nullptr;
-    const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return false;
+    struct stat st;
+    int fd = -1;
+    // The first is the home: it holds the lock, and the notes.
+    const bool home = m_stores.empty() && m_homeFd < 0;
+    if (::symlink(kept::kMark, (host + "/" + m_storeName + kept::kMarkSuffix).c_str()) != 0 ||
+        (fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 || ::fstat(fd, &st) != 0 ||
+        (home && ::flock(fd, LOCK_EX | LOCK_NB) != 0)) {
         const int cause = errno;
         if (fd >= 0)
             ::close(fd);
+        ::unlink((host + "/" + m_storeName + kept::kMarkSuffix).c_str());
         ::rmdir(host.c_str());
+        errno = cause;
+        return false;
+    }
+    store.parent = parent;
+    store.host = host;
+    store.device = st.st_dev;
+    if (home)
+        m_homeFd = fd;
+    else
+        ::close(fd);
+    return true;
+}
+
+KeptFiles::Store* KeptFiles::Home()
+{
+    if (m_homeFd >= 0)
+        return &m_stores.front();
+    ResolveDestination();
+    if (m_destinationHost.empty() || !m_stores.empty())
+        return nullptr;  // the run's first folder is its home
+    Store home;
+    if (!MakeStore(m_destinationHost, home))
+        return nullptr;
+    m_stores.push_back(std::move(home));
+    return &m_stores.front();
+}
+
+bool KeptFiles::Note(const char* kind, const std::string& host)
+{
+    std::string mac;
+    if (m_homeFd < 0 || !macsim::MacPathFromHost(host, mac))
+        return false;
+    const std::string name = m_storeName + kept::kNoteSuffix + std::to_string(m_notes);
+    if (::symlinkat((kind + mac).c_str(), m_homeFd, name.c_str()) != 0)
+        return false;
+    ++m_notes;
+    return true;
+}
+
+KeptFiles::Store* KeptFiles::StoreFor(const std::string& parent, dev_t device)
+{
+    Home();
+    for (Store& store : m_stores)
+        if (store.parent == parent && store.device == device)
+            return &store;
+    Store store;
+    if (!MakeStore(parent, store))
+        return nullptr;
+    // Found by the next install through the home only: it holds no lock of its own.
+    if (m_homeFd >= 0 && !m_stores.empty() && !Note(kept::kNoteStore, store.host)) {
+        const int cause = errno ? errno : EIO;
+        ::unlink((store.host + "/" + m_storeName + kept::kMarkSuffix).c_str());
+        ::rmdir(store.host.c_str());
         errno = cause;
         return nullptr;
     }
-    m_stores.push_back({parent, host, fd, {}});
+    m_stores.push_back(std::move(store));
     return &m_stores.back();
 }
 
-std::string KeptFiles::KeptPath(const std::string& hostPath)
+void KeptFiles::NoteScratchFolder(const std::string& hostFolder)
 {
-    if (m_destinationHost.empty() && !m_destination.empty()) {
-        macsim::ResolvedPath resolved;
-        if (macsim::ResolveMacPath(m_destination, macsim::LeafLink::Follow, resolved) == 0 && resolved.exists)
-            m_destinationHost = resolved.host;
-    }
-    // Below the destination an item keeps its place below it; elsewhere its folder's.
-    const bool below = !m_destinationHost.empty() && hostPath.size() > m_destinationHost.size() + 1 &&
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_notedScratch.insert(hostFolder).second)
+        return;
+    // A folder the run cannot note in is one a kill may leave scratch files in for good;
+    // the install goes on all the same.
+    if (Home())
+        Note(kept::kNoteScratch, hostFolder);
+}
+
+std::string KeptFiles::KeptPath(const std::string& hostPath, dev_t device)
+{
+    ResolveDestination();
+    // Below the destination, on its file system, an item keeps its place below the home;
+    // elsewhere (on another file system too) its folder's.
+    const Store* home = Home();
+    const bool below = home && !m_destinationHost.empty() && home->parent == m_destinationHost &&
+                       home->device == device && hostPath.size() > m_destinationHost.size() + 1 &&
                        hostPath.compare(0, m_destinationHost.size() + 1, m_destinationHost + "/") == 0;
     const size_t slash = hostPath.rfind('/');
     const std::string parent = below ? m_destinationHost : hostPath.substr(0, slash);
     const std::string relative = hostPath.substr(parent.size() + 1);
-    Store* store = StoreFor(parent);
+    Store* store = StoreFor(parent, device);
     if (!store)
         return std::string();
     for (size_t at = relative.find('/'); at != std::string::npos; at = relative.find('/', at + 1)) {
@@ -174,23 +190,43 @@ std::string KeptFiles::KeptPath(const std::string& hostPath)
 
 int KeptFiles::Keep(const std::string& hostPath)
 {
+    const std::string key = Key(hostPath);
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // Another spelling of the item may be on its way aside: what it leaves is the run's.
+        m_keptChanged.wait(lock, [&] {
+            const auto claimed = m_claimed.find(key);
+            return claimed == m_claimed.end() || claimed->second;
+        });
+        if (!m_claimed.emplace(key, false).second)
+            return 0;
+    }
+    std::string kept;
+    auto settle = [&](int err) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (err)
+            m_claimed.erase(key);
+        else
+            m_claimed[key] = true;
+        if (!err && !kept.empty())
+            m_items.push_back({hostPath, kept});
+        m_keptChanged.notify_all();
+        return err;
+    };
     struct stat st;
     if (::lstat(hostPath.c_str(), &st) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if (S_ISDIR(st.st_mode))
+        return settle(errno == ENOENT ? 0 : errno);
+    if (S_ISDIR(st.st_mode)) {
+        settle(EISDIR);  // unclaimed: no file of the run's takes a folder's name
         return 0;
-    std::string kept;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        kept = KeptPath(hostPath);
-        if (kept.empty())
-            return errno ? errno : EIO;
+        kept = KeptPath(hostPath, st.st_dev);
     }
-    if (const int err = macsim::MountTable::Rename(hostPath, kept, false))
-        return err;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_items.push_back({hostPath, kept});
-    return 0;
+    if (kept.empty())
+        return settle(errno ? errno : EIO);
+    return settle(macsim::MountTable::Rename(hostPath, kept, false));
 }
 
 template <typename Each>
@@ -201,6 +237,7 @@ bool KeptFiles::ForEachItem(Each each)
         std::lock_guard<std::mutex> lock(m_mutex);
         items.swap(m_items);
         m_claimed.clear();
+        m_notedScratch.clear();
     }
     std::atomic<bool> all{true};
     RunEachOnCores(items.size(), [&](size_t i) {
@@ -224,15 +261,32 @@ bool KeptFiles::Drop()
 void KeptFiles::CloseStores()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (Store& store : m_stores) {
-        std::vector<std::string> folders(store.folders.begin(), store.folders.end());
+    // A folder still holding an item that could not go keeps its mark, and the home its
+    // notes, so that the next install clears what is left as a killed run's. The home last.
+    bool left = false;
+    for (auto store = m_stores.rbegin(); store != m_stores.rend(); ++store) {
+        std::vector<std::string> folders(store->folders.begin(), store->folders.end());
         // The deepest first: a folder's path is longer than its parent's.
         std::sort(folders.begin(), folders.end(),
                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
         for (const std::string& folder : folders)
-            ::rmdir((store.host + "/" + folder).c_str());
-        ::rmdir(store.host.c_str());
-        ::close(store.fd);
+            ::rmdir((store->host + "/" + folder).c_str());
+        const bool home = store + 1 == m_stores.rend();
+        if (KeptSweep::HoldsItems(store->host, m_storeName) || (home && left)) {
+            left = true;
+            continue;
+        }
+        if (home)
+            for (unsigned note = 0; note < m_notes; ++note)
+                ::unlink((store->host + "/" + m_storeName + kept::kNoteSuffix + std::to_string(note)).c_str());
+        ::unlink((store->host + "/" + m_storeName + kept::kMarkSuffix).c_str());
+        ::rmdir(store->host.c_str());
     }
+    if (m_homeFd >= 0)
+        ::close(m_homeFd);
+    m_homeFd = -1;
+    m_notes = 0;
     m_stores.clear();
+    m_destinationResolved = false;
+    m_destinationHost.clear();
 }

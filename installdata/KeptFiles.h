@@ -1,18 +1,28 @@
 // What an install replaced, kept aside until the install ends. An item about to be replaced
-// is renamed, with its companion, into a folder of the run's on the same volume (in the
-// destination for the items below it, else beside the item), at the same place below that
-// folder as it stood below its own: keeping costs neither a copy nor room, and giving it
-// back needs no room. The undo puts every item back; a finished install removes them.
+// is renamed, with its companion, into a folder of the run's on the same file system (in
+// the destination for the items below it, else beside the item), at the same place below
+// that folder as it stood below its own: keeping costs neither a copy nor room, and giving
+// it back needs no room. The undo puts every item back; a finished install removes them.
 //
-// The run holds a lock on each such folder for as long as it lives, so a later install
-// tells the folder of a run that was killed from one in use. A killed run's folders are
-// emptied by the next install over the destination: each item goes back where its name
-// is free, the rest are removed. Each kind of keeping names its folders its own way, so
-// that it clears the leftovers of its kind only, at the moment it chooses.
+// The run's folder in the destination is its home: it holds the run's mark (KeptNames.h),
+// and the run holds a lock on it for as long as it lives, so a later install tells the
+// folder of a run that was killed from one in use. The home notes where the run's other
+// folders are (those beside items outside the destination, or on another file system below
+// it), which hold no descriptor, and the folders the run stages scratch files in. A killed
+// run's folders are emptied by the next install over the destination (KeptSweep): each item
+// goes back where its name is free, the rest are removed, and so are its scratch files.
+// Each kind of keeping names its folders its own way, so that it clears the leftovers of
+// its kind only, at the moment it chooses.
 #pragma once
 
+#include "KeptNames.h"
+
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -20,7 +30,7 @@
 class KeptFiles {
 public:
     // The files an install replaces.
-    static constexpr char kReplacedFiles[] = ".wynkept-";
+    static constexpr const char* kReplacedFiles = kept::kReplacedFiles;
     // storeName: what the run's folders are named, before six random characters.
     explicit KeptFiles(std::string storeName = kReplacedFiles) : m_storeName(std::move(storeName)) {}
     KeptFiles(const KeptFiles&) = delete;
@@ -31,13 +41,17 @@ public:
     // Starts a run into the destination (a simulated path), emptying the folders of killed
     // runs of its kind found there.
     void Begin(const std::string& destination);
-    // True the first time the run writes a path (simulated, UTF-8, compared as the volume
-    // compares names): an item there then is from before the run and is to be kept. The
-    // later writes of a path replace the run's own file.
-    bool Claim(const std::string& macPath);
-    // Moves the item at a host path aside (a folder stays where it is). Any thread; an
-    // errno value, 0 on success or when nothing is there.
+    // Records that the run writes a host path where nothing stood: a later write of it, by
+    // any spelling the volume takes for the same item, replaces the run's own file.
+    void Claim(const std::string& hostPath);
+    // The run is about to write the item at a host path (its folders resolved): the first
+    // time, what stands there is from before the run and is moved aside (a folder stays
+    // where it is); later, it is the run's own and stays. Any thread; an errno value, 0 on
+    // success or when there is nothing to keep. A path is claimed only once its item is kept.
     int Keep(const std::string& hostPath);
+    // The run stages scratch files in this host folder: noted in its home, so that the next
+    // install removes those a kill left. Once a folder.
+    void NoteScratchFolder(const std::string& hostFolder);
     // Puts every kept item back at its name, over what the run left there, then removes
     // the run's folders. False when an item could not go back.
     bool PutBack();
@@ -46,32 +60,47 @@ public:
     // True when nothing is kept.
     bool Empty();
     // Empties and removes the folders of killed runs in a destination (a simulated path),
-    // so that their items neither stay nor hold room the install is asked to find.
-    static void RemoveLeftovers(const std::string& destination, const std::string& storeName = kReplacedFiles);
+    // and those they note elsewhere, so that their items neither stay nor hold room the
+    // install is asked to find. False when a stop (stop, else the run's stop flag) cut it
+    // short: what is left stays for the next install.
+    static bool RemoveLeftovers(const std::string& destination, const std::string& storeName = kReplacedFiles,
+                                const std::atomic<bool>* stop = nullptr);
 
 private:
     struct Store {
         std::string parent;  // host path of the folder whose items it keeps
         std::string host;
-        int fd = -1;  // holds the lock
+        dev_t device = 0;
         std::unordered_set<std::string> folders;  // made below it, relative
     };
     struct Item {
         std::string original;
         std::string kept;
     };
-    std::string KeptPath(const std::string& hostPath);  // m_mutex held; "" with errno
-    Store* StoreFor(const std::string& parent);          // m_mutex held
-    static void RemoveLeftoversIn(const std::string& hostFolder, const std::string& storeName);
+    // Where the item at hostPath goes ("" with errno); m_mutex held.
+    std::string KeptPath(const std::string& hostPath, dev_t device);
+    Store* StoreFor(const std::string& parent, dev_t device);  // m_mutex held
+    Store* Home();                                              // m_mutex held; made once
+    bool MakeStore(const std::string& parent, Store& store);    // with its mark
+    bool Note(const char* kind, const std::string& host);       // in the home; m_mutex held
+    void ResolveDestination();                                  // m_mutex held
+    std::string Key(const std::string& hostPath) const;
     template <typename Each>
     bool ForEachItem(Each each);  // then the run's folders go
     void CloseStores();
 
     const std::string m_storeName;
     std::mutex m_mutex;
+    std::condition_variable m_keptChanged;
     std::string m_destination;      // simulated
-    std::string m_destinationHost;  // found at the first keep
-    std::vector<Store> m_stores;
+    std::string m_destinationHost;  // found at the first keep or note
+    bool m_destinationResolved = false;
+    std::vector<Store> m_stores;  // the home first, once made
+    int m_homeFd = -1;     // holds the lock
+    unsigned m_notes = 0;  // made in the home
     std::vector<Item> m_items;
-    std::unordered_set<std::string> m_claimed;
+    // Paths the run writes, as the volume compares them: true once what stood there is
+    // kept (or nothing did), false while it is being kept.
+    std::unordered_map<std::string, bool> m_claimed;
+    std::unordered_set<std::string> m_notedScratch;
 };

@@ -34,7 +34,7 @@ bool PendingFile::Create(const WCHAR* destination, const char* stagingFolder)
     std::string folder = stagingFolder && *stagingFolder
                              ? std::string(stagingFolder)
                              : m_destination.substr(0, m_destination.rfind('/'));
-    std::string name = folder + "/.wynpart-XXXXXX";
+    std::string name = folder + "/" + kept::kScratchFile + "XXXXXX";
     m_fd = macsim::mkstemp(&name[0]);
     if (m_fd < 0)
         return false;
@@ -85,7 +85,7 @@ bool PendingFile::CreateInHost(const WCHAR* destination, const std::string& stag
 bool PendingFile::NameInStaging(int unnamedFd)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = m_stagingHost + "/.wynpart-XXXXXX";
+        std::string name = m_stagingHost + "/" + kept::kScratchFile + "XXXXXX";
         if (unnamedFd < 0) {
             m_fd = ::mkostemp(&name[0], O_CLOEXEC);
             if (m_fd < 0)
@@ -211,12 +211,11 @@ bool PendingFile::KeepReplaced(KeptFiles& kept, const std::string& hostDestinati
     std::string host = hostDestination;
     if (host.empty()) {
         macsim::ResolvedPath resolved;
-        if (macsim::ResolveMacPath(m_destination, macsim::LeafLink::Keep, resolved) != 0) {
+        if (const int err = macsim::ResolveMacPath(m_destination, macsim::LeafLink::Keep, resolved)) {
             Discard();
+            errno = err;
             return false;
         }
-        if (!resolved.exists)
-            return true;
         host = resolved.host;
     }
     if (const int err = kept.Keep(host)) {

@@ -39,8 +39,9 @@ public:
     // name is known to be new or to match exactly), sparing a search of the folder.
     bool CommitToHost(const std::string& hostDestination);
     // Moves what stands at the destination (at hostDestination when given, see
-    // CommitToHost) aside into kept, before the commit takes its name; false, the file
-    // discarded, when it could not be moved.
+    // CommitToHost) aside into kept, before the commit takes its name, when it is from
+    // before the run; false, the file discarded and errno saying why, when it could not be
+    // moved.
     bool KeepReplaced(KeptFiles& kept, const std::string& hostDestination);
     // Closes and removes the temporary file.
     void Discard();

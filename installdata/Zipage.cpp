@@ -485,6 +485,9 @@ int Zipage::QueueEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t e
     if (staging.empty() ||
         macsim::ResolveMacPath(staging, macsim::LeafLink::Follow, stagingHost) != 0)
         stagingHost.host.clear();
+    // A kill leaves the files being written under scratch names there, for the next install.
+    if (queued.fileList && !stagingHost.host.empty())
+        queued.fileList->Kept().NoteScratchFolder(stagingHost.host);
     if (!m_pool)
         m_pool.reset(new ExtractPool);
     ExtractPool& pool = *m_pool;
@@ -517,10 +520,11 @@ int Zipage::QueueEntries(WYNStream* stream, int partFd, UInt32 offset, int64_t e
         if (queued.fileList) {
             std::string utf8;
             const bool named = MacUtf8(job.path, utf8);
-            // What stands at the name is kept aside when it is from before the run.
-            KeptFiles& kept = queued.fileList->Kept();
-            if (named && kept.Claim(utf8) && !job.newName)
-                job.keep = &kept;
+            // What stands at the name is kept aside when it is from before the run; a new
+            // name is the run's from now on.
+            job.keep = &queued.fileList->Kept();
+            if (job.newName)
+                job.keep->Claim(job.hostTarget);
             queued.listed.push_back(named ? utf8 : std::string());
         }
         if (!pool.Add(std::move(job)))

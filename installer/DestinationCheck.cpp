@@ -87,7 +87,8 @@ int ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
     app.strDestination = SlashFolder(app.strDestination);
     app.PrepareInstall();
     // What a killed install over it kept aside goes first: it holds room this one needs.
-    KeptFiles::RemoveLeftovers(app.strDestination.ToString());
+    if (!KeptFiles::RemoveLeftovers(app.strDestination.ToString()))
+        return false;  // stopped: the page's stop is served as a cancel
     char freeText[kFolderBufferSize] = {};
     double freeBytes = 0;
     int answer = 0;

@@ -55,7 +55,7 @@ const char kLogName[] = ".uninstallinfos.log";
 // read (each of its lines would become an entry) nor cut.
 const size_t kMaxLogBytes = 16 << 20;
 // The folders an earlier log is kept aside in, beside it.
-std::string KeptLogStore() { return std::string(kLogName) + ".kept-"; }
+std::string KeptLogStore() { return kept::kReplacedLog; }
 // A writer holds the lock for one merge and write; a wait far past that is a writer stopped
 // or stuck.
 constexpr int kLockWaitMs = 10000;

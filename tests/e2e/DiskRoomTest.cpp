@@ -5,7 +5,9 @@
 #include "ArchiveWriter.h"
 #include "FileSidecar.h"
 #include "KeptFiles.h"
+#include "MacsimRoot.h"
 #include "MountTable.h"
+#include "Posix.h"
 #include "ProductDisc.h"
 #include "TestRoot.h"
 #include "WizardScript.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -374,27 +377,152 @@ TEST(DiskRoomAfterACancel, TheNextRunStillInstalls)
     EXPECT_TRUE(RoomIsWhatTheFilesLeave(capacity));
 }
 
-// Killed outright part way through a reinstall, the run leaves what it kept aside; the next
-// install over the destination takes it away, and the room is what the files leave.
-TEST(DiskRoomAfterAKill, TheNextInstallLeavesNothingKeptAside)
+// Any item a kill left of the kind named, below the root, outside the destination.
+bool LeftOutsideTheDestination(const std::string& prefix)
 {
+    const std::string destination = HostPath(Places::kDestination) + "/";
+    const std::string left = wyntest::ItemsNamed(prefix);
+    for (size_t at = 0, end; (end = left.find('\n', at)) != std::string::npos; at = end + 1)
+        if (left.compare(at, destination.size(), destination) != 0)
+            return true;
+    return false;
+}
+
+// A file a kill left half written under a scratch name in a folder the run was writing, as
+// macsim counts it.
+void LeaveAHalfWrittenFile(const std::string& macFolder)
+{
+    const std::string path = macFolder + "/.wynpart-Ab12Cd";
+    const int fd = macsim::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0) << path;
+    const std::string half(3000, 'h');
+    EXPECT_EQ(macsim::write(fd, half.data(), half.size()), ssize_t(half.size()));
+    macsim::close(fd);
+}
+
+// The folder of the simulated Mac holding the first file of that name, kept aside or not.
+std::string FolderHolding(const std::string& name)
+{
+    for (auto entry = fs::recursive_directory_iterator(HostPath("/")); entry != fs::recursive_directory_iterator();
+         ++entry)
+        if (entry->path().filename().string().rfind(KeptFiles::kReplacedFiles, 0) == 0)
+            entry.disable_recursion_pending();
+        else if (entry->path().filename() == name) {
+            std::string mac;
+            EXPECT_TRUE(macsim::MacPathFromHost(entry->path().parent_path().string(), mac));
+            return mac;
+        }
+    ADD_FAILURE() << "no " << name;
+    return "/";
+}
+
+struct KillCase {
+    const char* name;
+    ProductShape shape;
+    bool (*killWhen)();
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+
+class DiskRoomAfterAKill : public ::testing::TestWithParam<KillCase> {};
+
+// Killed outright part way through a reinstall, the run leaves what it kept aside, in the
+// destination and beside the files it replaced outside it, and files half written under
+// scratch names; the next install over the destination takes them all away, and the room is
+// what the files leave.
+TEST_P(DiskRoomAfterAKill, TheNextInstallLeavesNothingKeptAside)
+{
+    const KillCase& c = GetParam();
     std::string archive, error;
-    ASSERT_TRUE(LayProductDisc(kSlowCopy, archive, error)) << error;
+    ASSERT_TRUE(LayProductDisc(c.shape, archive, error)) << error;
     InstallEarlier(kRoomForASlowCopy);
     // Room for a large file the killed run may leave half written as well.
     const UInt64 capacity = HeldOnStartup() + kRoomForASlowCopy + (48 << 20);
     GiveStartupCapacity(capacity);
     ProgramRun run = RunInstaller(UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + "wait-dialog 99 600\n",
                                   "", 120, Places::kProgram, RootNamed::Absolute, {},
-                                  {AnEarlierFileReplaced, {SIGKILL}, false, true});
+                                  {c.killWhen, {SIGKILL}, false, true});
     ASSERT_NE(KeptAsideLeft(), "") << "the kill came after the copy\n" << run.errors;
     // The volume is measured again once a run was killed: without the test's records.
     ForgetRunRecords();
     RoomOnStartup();
+    std::vector<std::string> staged{std::string(Places::kDestination) + "/MacOnly"};
+    if (c.shape.documentsFolder)
+        staged.push_back(FolderHolding("Doc notes.txt"));
+    for (const std::string& folder : staged)
+        LeaveAHalfWrittenFile(folder);
     run = RunInstaller(TypicalInstall(), "", 120);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(KeptAsideLeft(), "");
+    EXPECT_EQ(wyntest::ItemsNamed(kept::kScratchFile), "");
     EXPECT_EQ(ReadFile(std::string(Places::kDestination) + "/Read Me.txt"), "Read me first.\n");
+    EXPECT_TRUE(RoomIsWhatTheFilesLeave(capacity));
+}
+
+// A copy that takes a while, and one whose first folder, in the user's Documents, is done
+// before it.
+ProductShape WithADocumentsFolder()
+{
+    ProductShape shape = kSlowCopy;
+    shape.documentsFolder = true;
+    return shape;
+}
+
+const KillCase kKillCases[] = {
+    {"DuringTheCopy", kSlowCopy, AnEarlierFileReplaced},
+    {"OnceAFileOutsideTheDestinationIsKeptAside", WithADocumentsFolder(),
+     [] { return LeftOutsideTheDestination(KeptFiles::kReplacedFiles); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, DiskRoomAfterAKill, ::testing::ValuesIn(kKillCases),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+// The items of a killed run still kept aside in a folder of the destination.
+size_t ItemsKeptIn(const std::string& relative)
+{
+    size_t items = 0;
+    for (const auto& entry : fs::directory_iterator(HostPath(Places::kDestination)))
+        if (entry.path().filename().string().rfind(KeptFiles::kReplacedFiles, 0) == 0 &&
+            fs::exists(entry.path() / relative))
+            items += size_t(std::distance(fs::directory_iterator(entry.path() / relative), fs::directory_iterator()));
+    return items;
+}
+
+// A killed run kept many files aside: a stop while the next install clears them, as the
+// destination page is left, is that page's cancel, served long before the clearing could
+// end, and what is left is still the killed run's, which the install after clears.
+TEST(DiskRoomAfterAKillOfAManyFileReinstall, AStopDuringTheClearingIsACancel)
+{
+    std::string archive, error;
+    ASSERT_TRUE(LayProductDisc({}, archive, error)) << error;
+    constexpr size_t kItems = 20000;
+    const std::string many = std::string(Places::kDestination) + "/Many";
+    for (size_t i = 0; i < kItems; ++i)
+        WriteFile(many + "/f" + std::to_string(i), "old");
+    const UInt64 capacity = HeldOnStartup() + kAmpleRoom;
+    GiveStartupCapacity(capacity);
+    {
+        KeptFiles killed;  // never ended: its items stay aside, as a kill leaves them
+        killed.Begin(Places::kDestination);
+        for (size_t i = 0; i < kItems; ++i)
+            ASSERT_EQ(killed.Keep(HostPath(many + "/f" + std::to_string(i))), 0);
+    }
+    ASSERT_EQ(ItemsKeptIn("Many"), kItems);
+    const std::string holdOnTheLastPage =
+        UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) + "wait-dialog 99 600\n";
+    ProgramRun run = RunInstaller(holdOnTheLastPage, "", 120, Places::kProgram, RootNamed::Absolute, {},
+                                  {[] { return ItemsKeptIn("Many") < kItems; }, {SIGTERM}});
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find("SIGTERM"), std::string::npos) << run.errors;
+    EXPECT_GT(ItemsKeptIn("Many"), 0u) << "the stop was served once the clearing had ended";
+    EXPECT_EQ(ReadFile(Places::kRegistry).find("[E2E Product"), std::string::npos);
+
+    ForgetRunRecords();
+    run = RunInstaller(TypicalInstall(), "", 120);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(KeptAsideLeft(), "");
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(HostPath(many)), fs::directory_iterator())), kItems);
     EXPECT_TRUE(RoomIsWhatTheFilesLeave(capacity));
 }
 

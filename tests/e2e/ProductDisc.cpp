@@ -70,7 +70,10 @@ std::string Description(const ProductShape& shape)
          "folder Billboards payload=payload/Billboards dest=Resources\n";            // 6
     if (shape.secondDisc)
         d += "copyfolder Second source=Second dest=Second disc=2\n";                 // 7
-    d += std::string("group Base folders=0,1,2,3,4") + (shape.secondDisc ? ",7" : "") + "\n" +
+    if (shape.documentsFolder)
+        d += "folder Docs payload=payload/Docs dest=Docs area=documents\n";         // 7 or 8
+    const std::string docs = shape.documentsFolder ? (shape.secondDisc ? "8," : "7,") : "";
+    d += "group Base folders=" + docs + "0,1,2,3,4" + (shape.secondDisc ? ",7" : "") + "\n" +
          "group Extras folders=5 selected=no\n"
          "group BillBoards folders=6\n"
          "setup Typical groups=0\n"
@@ -147,6 +150,8 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
     }
     if (shape.bulkBytes)
         WriteFile(build + "/payload/MacOnly/Bulk.bin", std::string(shape.bulkBytes, 'b'));
+    if (shape.documentsFolder)
+        WriteFile(build + "/payload/Docs/Doc notes.txt", "In the user's Documents.\n");
     wyntest::LayHostFile(std::string(WYN_SAMPLE) + "/sample_app",
                          build + "/payload/Application/E2E App.app/Contents/MacOS/E2E App");
     CopyTree(std::string(WYN_SAMPLE) + "/product/payload/Billboards", build + "/payload/Billboards");

@@ -24,6 +24,7 @@ struct ProductShape {
     std::string shellCommand = "";  // option 35's command; empty: one that logs its places
     std::string typicalSetup = "Typical";  // the name of the setup type holding the base
     size_t bulkBytes = 0;       // a file of so many bytes in MacOnly, so that copying takes a while
+    bool documentsFolder = false;  // a folder of the base group, installed first, in the user's Documents
 };
 
 // Where things are, as simulated paths.

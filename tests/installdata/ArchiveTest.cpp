@@ -313,6 +313,8 @@ TEST(ArchiveTest, HostileArchivesFailCleanly)
         {"nul", names(std::string("a\0b", 3)), nullptr},
         {"absolute", names("/etc"), nullptr},
         {"hidden companion of an entry", names(".~side~.ok"), nullptr},
+        {"a run's kept folder", names(".wynkept-abcdef"), nullptr},
+        {"the uninstall log's kept folder", names(".uninstallinfos.log.kept-run"), nullptr},
         {"raw deflate", raw(rawDeflate), nullptr},
         {"bad adler", raw(badAdler), nullptr},
         {"truncated stream", raw(truncated), nullptr},

@@ -4,6 +4,7 @@
 #include "CopyEngine.h"
 #include "FileSidecar.h"
 #include "InstallAppServices.h"
+#include "KeptNames.h"
 #include "MountTable.h"
 #include "Posix.h"
 #include "TestRoot.h"
@@ -12,10 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,6 +71,52 @@ void WriteDecorated(const std::string& mac, const std::string& bytes, const char
     ::close(fork);
 }
 
+// The names in a folder that start with prefix, a line each, sorted.
+std::string ItemsNamedIn(const std::string& mac, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(HostPath(mac)))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string lines;
+    for (const std::string& name : names)
+        lines += name + "\n";
+    return lines;
+}
+
+// In a child where /Dest/Other is a file system of its own: a reinstall there keeps the
+// earlier file and gives it back. 0, else the number of the step that failed.
+int ReplaceOnAnotherFileSystem()
+{
+    WriteFile("/Dest/top.txt", "old top");
+    WriteFile("/Dest/Other/o.txt", "old o");
+    const auto before = wyntest::FilesBelow("/Dest");
+    KeptFiles kept;
+    kept.Begin("/Dest");
+    if (kept.Keep(HostPath("/Dest/top.txt")) != 0)
+        return 1;
+    if (const int err = kept.Keep(HostPath("/Dest/Other/o.txt")))
+        return err == EXDEV ? 2 : 3;
+    WriteFile("/Dest/Other/o.txt", "new o");
+    if (!kept.PutBack())
+        return 4;
+    if (wyntest::FilesBelow("/Dest") != before || !KeptLeft().empty())
+        return 5;
+    // The same through a folder copy of the install's.
+    InstallAppServices services;
+    app = &services;
+    WriteFile("/Src/Other/o.txt", "copied o");
+    services.aInstalledFiles.Kept().Begin("/Dest");
+    Dossier everything;
+    if (CopyFolder(&everything, u"/Src", u"/Dest", nullptr, nullptr, nullptr, nullptr, true) != 1)
+        return 6;
+    if (ReadFile("/Dest/Other/o.txt") != "copied o" || !services.aInstalledFiles.Kept().PutBack())
+        return 7;
+    app = nullptr;
+    return wyntest::FilesBelow("/Dest") == before && KeptLeft().empty() ? 0 : 8;
+}
+
 enum class Copy { kArchive, kFolder };
 
 constexpr int kMany = 24;  // enough files in a folder for the extraction's workers
@@ -103,6 +156,44 @@ void InstallOverDest(Copy how, InstalledFiles& list)
     Dossier everything;
     ASSERT_EQ(CopyFolder(&everything, u"/Src/One", u"/Dest", nullptr, nullptr, nullptr, nullptr, true), 1);
     ASSERT_EQ(CopyFolder(&everything, u"/Src/Two", u"/Dest", nullptr, nullptr, nullptr, nullptr, true), 1);
+}
+
+// Writes files into a folder as an install does: through an archive's folder block, or a
+// copy of a folder of the disc.
+bool WriteInto(Copy how, const std::u16string& folder, const std::vector<ArchiveEntry>& files, InstalledFiles& list)
+{
+    static int written = 0;
+    const std::string source = "/Src/W" + std::to_string(++written);
+    if (how == Copy::kArchive) {
+        ArchiveWriter w;
+        const uint32_t block = w.AddFolder(files);
+        w.SetInstallerBlock(w.AddFolder({{"config.ini", "ini"}}));
+        WriteFile(source + "/prod.zwyn", w.Finish());
+        Zipage zip;
+        const std::u16string from(source.begin(), source.end());
+        std::u16string dest = folder;
+        return zip.OpenR(from.c_str(), from.c_str(), u"prod", 0) == 0 &&
+               zip.ExtractFolder(dest.data(), block, nullptr, nullptr, nullptr, nullptr, &list, 0) == 0;
+    }
+    for (const ArchiveEntry& file : files)
+        WriteFile(source + "/" + file.name, file.data);
+    const std::u16string from(source.begin(), source.end());
+    Dossier everything;
+    return CopyFolder(&everything, from.c_str(), folder.c_str(), nullptr, nullptr, nullptr, nullptr, true) == 1;
+}
+
+// Ends the install as the case says: undone (its files removed, the kept ones put back) or
+// finished.
+void EndInstall(bool undone, InstalledFiles& list)
+{
+    if (undone) {
+        for (int i = 0; i < list.GetSize(); ++i)
+            macsim::unlink(list[i]);
+        EXPECT_TRUE(list.Kept().PutBack());
+    } else {
+        EXPECT_TRUE(list.Kept().Drop());
+    }
+    EXPECT_EQ(KeptLeft(), "");
 }
 
 struct KeptCase {
@@ -158,6 +249,73 @@ TEST_P(ReplacedItems, AreGivenBackByTheUndoAndRemovedAtTheEnd)
     EXPECT_EQ(Room() + HeldBelow("/Dest"), roomBefore + heldBefore);
 }
 
+// A file written through a folder link and again through the folder itself is one item of
+// the volume: the run's own first copy is never kept as if it had been there before.
+TEST_P(ReplacedItems, AFileReachedByTwoSpellingsIsKeptOnce)
+{
+    const KeptCase& c = GetParam();
+    WriteFile("/Dest/sub/c", "old c");
+    fs::create_directory_symlink("sub", HostPath("/Dest/dirlnk"));
+    InstalledFiles& list = services.aInstalledFiles;
+    list.Kept().Begin("/Dest");
+    ASSERT_TRUE(WriteInto(c.how, u"/Dest/sub", {{"c", "first"}}, list));
+    ASSERT_TRUE(WriteInto(c.how, u"/Dest/DIRLNK", {{"C", "second"}}, list));
+    EXPECT_EQ(ReadFile("/Dest/sub/c"), "second");
+    EndInstall(c.undone, list);
+    EXPECT_EQ(ReadFile("/Dest/sub/c"), c.undone ? "old c" : "second");
+}
+
+// A write that found no room before anything was kept leaves the earlier file where it is,
+// and unclaimed: the next write of the path keeps it, and the undo gives it back.
+TEST_P(ReplacedItems, AWriteThatFailedClaimsNothing)
+{
+    const KeptCase& c = GetParam();
+    WriteDecorated("/Dest/readme.txt", "old readme", "TEXTttxt");
+    const auto before = wyntest::FilesBelow("/Dest");
+    ASSERT_EQ(macsim::MountTable::SetCapacity("/", kCapacity), 0);
+    ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", 1000, 1), 0);
+    InstalledFiles& list = services.aInstalledFiles;
+    list.Kept().Begin("/Dest");
+    const std::string large(5000, 'n');
+    ASSERT_FALSE(WriteInto(c.how, u"/Dest", {{"readme.txt", large}}, list));
+    EXPECT_EQ(ReadFile("/Dest/readme.txt"), "old readme");
+    ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", kCapacity / 2, 1), 0);
+    ASSERT_TRUE(WriteInto(c.how, u"/Dest", {{"readme.txt", large}}, list));
+    EXPECT_EQ(ReadFile("/Dest/readme.txt"), large);
+    EndInstall(c.undone, list);
+    if (c.undone)
+        EXPECT_EQ(wyntest::FilesBelow("/Dest"), before);
+    else
+        EXPECT_EQ(ReadFile("/Dest/readme.txt"), large);
+}
+
+// A link copied over an item whose name differs in letter case only replaces it, kept aside
+// first: the volume never holds two items of one name.
+class CopiedLinks : public ReplacedItems {};
+
+TEST_P(CopiedLinks, ReplaceANameInOtherLetters)
+{
+    const KeptCase& c = GetParam();
+    WriteDecorated("/Dest/Lib", "old lib", "TEXTttxt");
+    const auto before = wyntest::FilesBelow("/Dest");
+    fs::create_directories(HostPath("/Src/Links"));
+    fs::create_symlink("Versions/Current", HostPath("/Src/Links/lib"));
+    InstalledFiles& list = services.aInstalledFiles;
+    list.Kept().Begin("/Dest");
+    Dossier everything;
+    ASSERT_EQ(CopyFolder(&everything, u"/Src/Links", u"/Dest", nullptr, nullptr, nullptr, nullptr, true), 1);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(HostPath("/Dest")))
+        if (entry.path().filename().string().rfind(KeptFiles::kReplacedFiles, 0) != 0 &&
+            !macsim::IsSidecarName(entry.path().filename().string()))
+            names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u) << "two items of one name";
+    EXPECT_TRUE(fs::is_symlink(HostPath("/Dest/" + names[0])));
+    EndInstall(c.undone, list);
+    if (c.undone)
+        EXPECT_EQ(wyntest::FilesBelow("/Dest"), before);
+}
+
 const KeptCase kKeptCases[] = {
     {"ArchiveUndone", Copy::kArchive, true},
     {"ArchiveFinished", Copy::kArchive, false},
@@ -166,6 +324,9 @@ const KeptCase kKeptCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(KeptFiles, ReplacedItems, ::testing::ValuesIn(kKeptCases),
+                         [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+// Archives hold no links.
+INSTANTIATE_TEST_SUITE_P(KeptFiles, CopiedLinks, ::testing::Values(kKeptCases[2], kKeptCases[3]),
                          [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
 // A run that ended without giving back or removing its items (killed) leaves its folder
@@ -196,6 +357,187 @@ TEST(KeptFiles, AKilledRunsItemsGoBackWhereTheirNamesAreFree)
     EXPECT_FALSE(fs::exists(HostPath("/Dest/live.txt")));
     EXPECT_TRUE(live.PutBack());
     EXPECT_EQ(ReadFile("/Dest/live.txt"), "live");
+    EXPECT_EQ(KeptLeft(), "");
+}
+
+// An item the undo cannot put back (its folder went) stays a run's leftover, which the
+// next install clears.
+TEST(KeptFiles, WhatTheUndoCouldNotPutBackIsLeftToTheNextInstall)
+{
+    WriteFile("/Dest/top.txt", "old top");
+    WriteFile("/Dest/Sub/a.txt", "old a");
+    KeptFiles kept;
+    kept.Begin("/Dest");
+    for (const char* item : {"/Dest/top.txt", "/Dest/Sub/a.txt"})
+        ASSERT_EQ(kept.Keep(HostPath(item)), 0) << item;
+    fs::remove_all(HostPath("/Dest/Sub"));
+    EXPECT_FALSE(kept.PutBack());
+    EXPECT_EQ(ReadFile("/Dest/top.txt"), "old top");
+    EXPECT_NE(KeptLeft(), "");
+    EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+    EXPECT_EQ(KeptLeft(), "");
+    EXPECT_EQ(wyntest::FilesBelow("/Dest"), (std::map<std::string, std::string>{{"top.txt", "old top"}}));
+}
+
+// A folder is a killed run's only when a run made it: named as a run names its folders,
+// and holding the mark a run writes. A user's folder of a like name keeps all it holds.
+TEST(KeptFiles, ASweepLeavesTheFoldersNoRunMade)
+{
+    const std::string mark = std::string(kept::kReplacedFiles) + kept::kMarkSuffix;
+    enum class Mark { kNone, kLink, kOtherText, kFile };
+    const struct {
+        const char* name;
+        Mark mark;
+    } cases[] = {
+        {".wynkept-abcdef", Mark::kNone},
+        {".wynkept-abcdef", Mark::kOtherText},
+        {".wynkept-abcdef", Mark::kFile},
+        {".wynkept-abcdefg", Mark::kLink},
+        {".wynkept-abc.ef", Mark::kLink},
+        {".wynkept-", Mark::kLink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " mark " + std::to_string(int(c.mark)));
+        fs::remove_all(HostPath("/Dest"));
+        const std::string folder = std::string("/Dest/") + c.name;
+        WriteFile(folder + "/Settings/prefs.plist", "prefs");
+        WriteFile(folder + "/readme.txt", "the user's");
+        const std::string markPath = HostPath(folder + "/" + mark);
+        if (c.mark == Mark::kLink || c.mark == Mark::kOtherText)
+            fs::create_symlink(c.mark == Mark::kLink ? kept::kMark : "wyn installer", markPath);
+        if (c.mark == Mark::kFile)
+            WriteFile(folder + "/" + mark, kept::kMark);
+        const auto before = wyntest::FilesBelow("/Dest");
+        KeptFiles next;
+        next.Begin("/Dest");
+        EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+        EXPECT_EQ(wyntest::FilesBelow("/Dest"), before);
+    }
+}
+
+// A folder of the destination that became a link to elsewhere after the kill is never gone
+// through: the items that stood in it go, and nothing is written where the link points.
+TEST(KeptFiles, ASweepPutsNothingBackThroughALink)
+{
+    WriteFile("/Dest/Sub/free.txt", "old free");
+    WriteFile("/Dest/Sub/Deeper/deep.txt", "old deep");
+    {
+        KeptFiles killed;
+        killed.Begin("/Dest");
+        ASSERT_EQ(killed.Keep(HostPath("/Dest/Sub/free.txt")), 0);
+        ASSERT_EQ(killed.Keep(HostPath("/Dest/Sub/Deeper/deep.txt")), 0);
+    }
+    fs::remove_all(HostPath("/Dest/Sub"));
+    fs::create_directories(HostPath("/Elsewhere/Deeper"));
+    // A host path, as the volume never reads one: its lookups would not leave the root.
+    fs::create_directory_symlink(HostPath("/Elsewhere"), HostPath("/Dest/Sub"));
+    EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+    EXPECT_EQ(wyntest::ListTree(HostPath("/Elsewhere")), "Deeper/\n");
+    EXPECT_EQ(KeptLeft(), "");
+}
+
+// A killed run's folders beside items outside the destination, and its scratch files, are
+// found through its folder in the destination: its items go back, the scratch files of the
+// folders it staged in go, and nothing else of a like name.
+TEST(KeptFiles, ASweepClearsWhatAKilledRunNotedElsewhere)
+{
+    WriteFile("/Dest/a.txt", "old a");
+    WriteDecorated("/Docs/notes.txt", "old notes", "TEXTttxt");
+    const auto docs = wyntest::FilesBelow("/Docs");
+    {
+        KeptFiles killed;
+        killed.Begin("/Dest");
+        ASSERT_EQ(killed.Keep(HostPath("/Dest/a.txt")), 0);
+        ASSERT_EQ(killed.Keep(HostPath("/Docs/notes.txt")), 0);
+        killed.NoteScratchFolder(HostPath("/Docs"));
+        killed.NoteScratchFolder(HostPath("/Dest"));
+    }
+    WriteFile("/Docs/.wynpart-Ab12Cd", "half written");
+    WriteFile("/Docs/.wyncopy-Qw12Er", "half copied");
+    WriteFile("/Dest/.wynpart-x9Y8z7", "half written");
+    WriteFile("/Dest/.wynpart-short", "the user's");
+    WriteFile("/Other/.wynpart-Ab12Cd", "a folder the run did not stage in");
+    // A run still going (its folder in the destination locked) keeps all it noted.
+    KeptFiles live;
+    live.Begin("/Dest");
+    ASSERT_EQ(live.Keep(HostPath("/Other/.wynpart-Ab12Cd")), 0);
+    live.NoteScratchFolder(HostPath("/Other"));
+    EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+    EXPECT_EQ(wyntest::FilesBelow("/Docs"), docs);
+    EXPECT_EQ(ReadFile("/Dest/a.txt"), "old a");
+    EXPECT_EQ(ItemsNamedIn("/Dest", kept::kScratchFile), ".wynpart-short\n");
+    EXPECT_TRUE(live.PutBack());
+    EXPECT_EQ(ReadFile("/Other/.wynpart-Ab12Cd"), "a folder the run did not stage in");
+    EXPECT_EQ(KeptLeft(), "");
+}
+
+// A stop cuts the clearing short: what is left is still a killed run's, which the next
+// sweep clears.
+TEST(KeptFiles, AStoppedSweepLeavesTheRestToTheNext)
+{
+    for (int i = 0; i < kMany; ++i)
+        WriteFile("/Dest/Many/" + ManyName(i), "old " + ManyName(i));
+    WriteFile("/Docs/notes.txt", "old notes");
+    const auto before = wyntest::FilesBelow("/");
+    {
+        KeptFiles killed;
+        killed.Begin("/Dest");
+        for (int i = 0; i < kMany; ++i)
+            ASSERT_EQ(killed.Keep(HostPath("/Dest/Many/" + ManyName(i))), 0);
+        ASSERT_EQ(killed.Keep(HostPath("/Docs/notes.txt")), 0);
+    }
+    std::atomic<bool> stop{true};
+    EXPECT_FALSE(KeptFiles::RemoveLeftovers("/Dest", KeptFiles::kReplacedFiles, &stop));
+    EXPECT_NE(KeptLeft(), "");
+    EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+    EXPECT_EQ(wyntest::FilesBelow("/"), before);
+    EXPECT_EQ(KeptLeft(), "");
+}
+
+// Files below the destination on another file system are kept on theirs, beside them, and
+// given back: the renames never cross file systems. Made in a mount namespace of a child's
+// own, where the host allows one.
+TEST(KeptFiles, ItemsOnAnotherFileSystemAreKeptOnTheirs)
+{
+    fs::create_directories(HostPath("/Dest/Other"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("wyntest", HostPath("/Dest/Other").c_str(), "tmpfs", 0, "size=1m") != 0)
+            ::_exit(77);
+        ::_exit(ReplaceOnAnotherFileSystem());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "step " << WEXITSTATUS(status) << " failed";
+}
+
+// Items replaced in many folders outside the destination are kept with no descriptor held
+// for each of their folders.
+TEST(KeptFiles, ItemsInManyFoldersHoldNoDescriptorEach)
+{
+    constexpr int kFolders = 300;
+    for (int i = 0; i < kFolders; ++i)
+        WriteFile("/Docs/F" + std::to_string(i) + "/doc.txt", "old " + std::to_string(i));
+    const auto before = wyntest::FilesBelow("/Docs");
+    struct rlimit limit;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const struct rlimit lowered = {std::min<rlim_t>(limit.rlim_cur, 200), limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    KeptFiles kept;
+    kept.Begin("/Dest");
+    int failed = 0;
+    for (int i = 0; i < kFolders; ++i)
+        if (const int err = kept.Keep(HostPath("/Docs/F" + std::to_string(i) + "/doc.txt")))
+            ADD_FAILURE() << i << ": " << std::strerror(err) << (++failed > 3 ? (i = kFolders, "") : "");
+    EXPECT_TRUE(kept.PutBack());
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(wyntest::FilesBelow("/Docs"), before);
     EXPECT_EQ(KeptLeft(), "");
 }
 

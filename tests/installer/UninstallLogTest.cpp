@@ -3,6 +3,7 @@
 #include "InstallTestSupport.h"
 
 #include "InstallerGlobals.h"
+#include "KeptNames.h"
 #include "MountTable.h"
 #include "Posix.h"
 #include "WYNFolderOps.h"
@@ -339,6 +340,8 @@ TEST_F(UninstallLog, TheNextLogClearsWhatAKilledRunKeptAside)
         std::filesystem::remove_all(HostPath("/Applications/Demo"));
         WriteFile("/Applications/Demo/App/a.txt", "a");
         WriteFile(kept + "/.uninstallinfos.log", "files 1\n/Applications/Demo/Earlier.txt\nfolders 0\n");
+        const std::string mark = kept + "/" + kept::kReplacedLog + kept::kMarkSuffix;
+        std::filesystem::create_symlink(kept::kMark, HostPath(mark));
         if (c.logInPlace)
             WriteFile(kLog, "files 1\n/Applications/Demo/Killed.txt\nfolders 0\n");
         const int owner = c.running ? open(HostPath(kept).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
@@ -350,7 +353,8 @@ TEST_F(UninstallLog, TheNextLogClearsWhatAKilledRunKeptAside)
         EXPECT_EQ(ReadFile(kLog).find("Earlier.txt") != std::string::npos, !c.logInPlace);
         EXPECT_EQ(Tree(HostPath("/Applications/Demo")),
                   c.running ? ".uninstallinfos.log\n.uninstallinfos.log.kept-Ab3xYz/\n"
-                              ".uninstallinfos.log.kept-Ab3xYz/.uninstallinfos.log\nApp/\nApp/a.txt\n"
+                              ".uninstallinfos.log.kept-Ab3xYz/.uninstallinfos.log\n"
+                              ".uninstallinfos.log.kept-Ab3xYz/.uninstallinfos.log.kept-run\nApp/\nApp/a.txt\n"
                             : ".uninstallinfos.log\nApp/\nApp/a.txt\n");
         if (owner >= 0)
             close(owner);

@@ -106,6 +106,8 @@ TEST(ToolPrograms, WynpackErrorsNameTheLineAndWriteNothing)
     WriteFile("/src/Docs/Guide.txt", "guide");
     WriteFile("/src/Docs/.~side~.Guide.txt", "would stand as Guide.txt's fork");
     WriteFile("/src/Kit/.~side~.Sub/k.txt", "k");
+    WriteFile("/src/Prefs/.wynkept-abcdef/Settings/prefs.plist", "prefs");
+    WriteFile("/src/Logs/.uninstallinfos.log.kept-Ab3xYz", "log");
     const std::string head = "product base=Demo name=D exe=D version=1 folder=D\n";
     const struct {
         std::string description;
@@ -122,6 +124,10 @@ TEST(ToolPrograms, WynpackErrorsNameTheLineAndWriteNothing)
          {HostPath("/src/Docs/.~side~.Guide.txt") + ": a name starting \".~side~.\" is kept for"}},
         {head + "folder Kit payload=Kit dest=Kit\nsetup Typical groups=\n",
          {HostPath("/src/Kit/.~side~.Sub") + ": a name starting"}},
+        {head + "folder Prefs payload=Prefs dest=Prefs\nsetup Typical groups=\n",
+         {HostPath("/src/Prefs/.wynkept-abcdef") + ": a name starting \".wynkept-\" is kept for the installer's"}},
+        {head + "folder Logs payload=Logs dest=Logs\nsetup Typical groups=\n",
+         {HostPath("/src/Logs/.uninstallinfos.log.kept-Ab3xYz") + ": a name starting \".uninstallinfos.log.kept-\""}},
         {head + "folder App payload=App dest=App\nsetup Standard groups=\n",
          {"line 3: setup Standard", "Typical, Compact, Custom and Full"}},
         {head + "folder App payload=App dest=App\nsetup typical groups=\n", {"line 3: setup typical"}},

@@ -36,11 +36,17 @@ std::string ReadHostFile(const fs::path& path)
 }
 
 // A payload item named as the simulated Mac's hidden companions are would stand, once
-// installed, as the resource fork and Finder information of the item it names.
-void RefuseCompanionName(const fs::path& item)
+// installed, as the resource fork and Finder information of the item it names; one named
+// as an install's own folders would be taken by the next install for a killed run's.
+void RefuseReservedName(const fs::path& item)
 {
-    if (macsim::IsSidecarName(item.filename().string()))
+    const std::string name = item.filename().string();
+    if (macsim::IsSidecarName(name))
         throw Failure(item.string() + ": a name starting \".~side~.\" is kept for the hidden companion of an item");
+    if (kept::IsReservedName(name))
+        throw Failure(item.string() + ": a name starting \"" +
+                      (name.rfind(kept::kReplacedFiles, 0) == 0 ? kept::kReplacedFiles : kept::kReplacedLog) +
+                      "\" is kept for the installer's own folders");
 }
 
 // The files of one folder (no sub-folders), in name order.
@@ -58,7 +64,7 @@ std::vector<ArchiveEntry> FolderEntries(const fs::path& folder)
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        RefuseCompanionName(file);
+        RefuseReservedName(file);
         std::string name = file.filename().string();
         if (!archive::IsSafeEntryName(name.data(), name.size()))
             throw Failure(file.string() + ": the name cannot be stored (1 to 259 bytes, no '\\')");
@@ -73,7 +79,7 @@ std::vector<fs::path> FolderTree(const fs::path& folder)
     std::vector<fs::path> tree{fs::path()};
     for (const fs::directory_entry& item : fs::recursive_directory_iterator(folder))
         if (item.is_directory() && !item.is_symlink()) {
-            RefuseCompanionName(item.path());
+            RefuseReservedName(item.path());
             tree.push_back(fs::relative(item.path(), folder));
         }
     std::sort(tree.begin() + 1, tree.end());

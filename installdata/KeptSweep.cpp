@@ -1,0 +1,238 @@
+#include "KeptSweep.h"
+
+#include "FileSidecar.h"
+#include "KeptNames.h"
+#include "MacPathResolver.h"
+#include "MountTable.h"
+#include "RunParts.h"
+#include "RunWatch.h"
+
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace {
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// A name as the volume compares it.
+std::string Folded(std::string name)
+{
+    if (!macsim::CaseSensitiveLookup())
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+    return name;
+}
+
+std::string CompanionName(const std::string& name) { return macsim::SidecarPath("/" + name).substr(1); }
+
+bool IsRealFolder(const std::string& host)
+{
+    struct stat st;
+    return ::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+}  // namespace
+
+KeptSweep::KeptSweep(std::string storeName, const std::atomic<bool>* stop)
+    : m_storeName(std::move(storeName)), m_stop(stop ? stop : macsim::RunWatch::StopFlag())
+{
+}
+
+bool KeptSweep::Stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
+
+std::string KeptSweep::MarkName() const { return m_storeName + kept::kMarkSuffix; }
+
+// The text of a link, read without following it; "" for anything else.
+static std::string LinkText(const std::string& path)
+{
+    char text[4096];
+    const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+    return n > 0 && size_t(n) < sizeof text ? std::string(text, size_t(n)) : std::string();
+}
+
+bool KeptSweep::HasMark(const std::string& folder, std::vector<std::string>* notes) const
+{
+    if (LinkText(folder + "/" + MarkName()) != kept::kMark)
+        return false;
+    if (notes) {
+        const std::string note = m_storeName + kept::kNoteSuffix;
+        for (const std::string& name : Names(folder))
+            if (name.compare(0, note.size(), note) == 0)
+                notes->push_back(LinkText(folder + "/" + name));
+    }
+    return true;
+}
+
+bool KeptSweep::Run(const std::string& destination)
+{
+    macsim::ResolvedPath resolved;
+    if (macsim::ResolveMacPath(destination, macsim::LeafLink::Follow, resolved) != 0 || !resolved.exists)
+        return !Stopped();
+    for (const std::string& name : Names(resolved.host)) {
+        if (Stopped())
+            return false;
+        if (!kept::IsRunName(name, m_storeName))
+            continue;
+        const std::string home = resolved.host + "/" + name;
+        const int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A run still going holds its lock; a folder without the mark is not a run's.
+        std::vector<std::string> notes;
+        const bool cleared = ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !HasMark(home, &notes) ||
+                             ClearRun(home, resolved.host, notes);
+        ::close(fd);
+        if (!cleared)
+            return false;
+    }
+    return !Stopped();
+}
+
+std::string KeptSweep::NotedFolder(const std::string& mac)
+{
+    macsim::ResolvedPath resolved;
+    // A folder on the way that became a link since would lead elsewhere.
+    if (macsim::ResolveMacPath(mac, macsim::LeafLink::Keep, resolved) != 0 || !resolved.exists ||
+        resolved.mac != mac || !IsRealFolder(resolved.host))
+        return std::string();
+    return resolved.host;
+}
+
+bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, const std::vector<std::string>& notes)
+{
+    m_jobs.clear();
+    m_folders.clear();
+    std::vector<std::string> stores;
+    for (const std::string& line : notes) {
+        if (StartsWith(line, kept::kNoteStore)) {
+            const std::string store = NotedFolder(line.substr(std::strlen(kept::kNoteStore)));
+            const size_t slash = store.rfind('/');
+            if (store.empty() || !kept::IsRunName(store.substr(slash + 1), m_storeName) || !HasMark(store, nullptr))
+                continue;
+            Collect(store, store.substr(0, slash), true, true);
+            stores.push_back(store);
+        } else if (StartsWith(line, kept::kNoteScratch)) {
+            const std::string folder = NotedFolder(line.substr(std::strlen(kept::kNoteScratch)));
+            if (!folder.empty())
+                CollectScratch(folder);
+        }
+    }
+    Collect(home, parent, true, true);
+    if (!RunJobs())
+        return false;
+    for (const std::string& folder : m_folders)
+        ::rmdir(folder.c_str());
+    bool left = false;
+    for (const std::string& store : stores)
+        left = !RemoveStore(store) || left;
+    // The last: its notes name the others until they are gone.
+    if (left || HoldsItems(home, m_storeName))
+        return true;
+    for (const std::string& name : Names(home))
+        if (name.compare(0, m_storeName.size(), m_storeName) == 0 && name != MarkName())
+            ::unlink((home + "/" + name).c_str());
+    RemoveStore(home);
+    return true;
+}
+
+bool KeptSweep::HoldsItems(const std::string& folder, const std::string& storeName)
+{
+    for (const std::string& name : Names(folder))
+        if (name.compare(0, storeName.size(), storeName) != 0)
+            return true;
+    return false;
+}
+
+void KeptSweep::Collect(const std::string& folder, const std::string& target, bool safe, bool top)
+{
+    const std::vector<std::string> names = Names(folder);
+    std::unordered_set<std::string> companions;  // of the items here
+    for (const std::string& name : names)
+        if (!macsim::IsSidecarName(name))
+            companions.insert(CompanionName(name));
+    std::unordered_set<std::string> taken;
+    bool listed = false;
+    for (const std::string& name : names) {
+        const std::string from = folder + "/" + name;
+        if (top && name.compare(0, m_storeName.size(), m_storeName) == 0)
+            continue;  // the mark, the notes
+        if (macsim::IsSidecarName(name)) {
+            if (!companions.count(name))
+                m_jobs.push_back({from, std::string()});  // its item was gone
+            continue;  // else it goes with its item
+        }
+        struct stat st;
+        if (::lstat(from.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            std::string actual;
+            const bool below = safe && macsim::FindEntry(target, name, actual) == 0 && IsRealFolder(target + "/" + actual);
+            Collect(from, below ? target + "/" + actual : std::string(), below, false);
+            m_folders.push_back(from);
+            continue;
+        }
+        if (safe && !listed) {
+            for (const std::string& there : Names(target))
+                taken.insert(Folded(there));
+            listed = true;
+        }
+        // Where nothing of its name stands (in any letter case), it goes back.
+        const bool back = safe && taken.insert(Folded(name)).second;
+        m_jobs.push_back({from, back ? target + "/" + name : std::string()});
+    }
+}
+
+void KeptSweep::CollectScratch(const std::string& folder)
+{
+    for (const std::string& name : Names(folder)) {
+        struct stat st;
+        const std::string path = folder + "/" + name;
+        if ((kept::IsRunName(name, kept::kScratchFile) || kept::IsRunName(name, kept::kScratchCopy)) &&
+            ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            m_jobs.push_back({path, std::string()});
+    }
+}
+
+bool KeptSweep::RunJobs()
+{
+    std::atomic<bool> stopped{false};
+    RunEachOnCores(m_jobs.size(), [&](size_t i) {
+        if (stopped.load(std::memory_order_relaxed) || Stopped()) {
+            stopped = true;
+            return;
+        }
+        const Job& job = m_jobs[i];
+        if (job.to.empty() || macsim::MountTable::Rename(job.from, job.to, false) != 0)
+            macsim::MountTable::RemoveItem(job.from);
+    });
+    return !stopped;
+}
+
+bool KeptSweep::RemoveStore(const std::string& store)
+{
+    if (HoldsItems(store, m_storeName))
+        return false;  // an item that could not go: left, marked, to the next sweep
+    ::unlink((store + "/" + MarkName()).c_str());
+    return ::rmdir(store.c_str()) == 0;
+}

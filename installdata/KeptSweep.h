@@ -1,0 +1,49 @@
+// The clearing of what killed runs of one kind of keeping left in a destination (see
+// KeptFiles.h): each folder of the run's exact name form, holding its mark and no longer
+// locked, is emptied into the folder whose items it kept (an item goes back where nothing
+// of its name stands, through real folders only, else it goes), and so is each folder its
+// mark notes elsewhere; the scratch files of the folders it notes go. The items are cleared
+// over the cores, and a stop is served between any two: what is left is still a run's
+// folder with its mark and notes, which the next sweep clears.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class KeptSweep {
+public:
+    // stop: the flag that cuts the sweep short (null: the run's stop flag).
+    KeptSweep(std::string storeName, const std::atomic<bool>* stop);
+
+    // Clears the leftovers in the destination (a simulated path); false when stopped.
+    bool Run(const std::string& destination);
+    // Whether a run's folder (a host path) holds anything but its mark and notes: such a
+    // folder keeps them, so that what it holds is cleared by the next sweep.
+    static bool HoldsItems(const std::string& folder, const std::string& storeName);
+
+private:
+    struct Job {
+        std::string from;
+        std::string to;  // where it goes back; empty: it is removed
+    };
+    bool Stopped() const;
+    std::string MarkName() const;
+    // Whether a host folder holds a run's mark; its notes into notes when given.
+    bool HasMark(const std::string& folder, std::vector<std::string>* notes) const;
+    // Clears a killed run's home in parent, and what its notes name; false when stopped.
+    bool ClearRun(const std::string& home, const std::string& parent, const std::vector<std::string>& notes);
+    // A noted folder of the run's, as a host path: "" when it is no longer that folder.
+    static std::string NotedFolder(const std::string& mac);
+    // The items below a run's folder (or a folder of it), bound for target; safe: target is
+    // a real folder, reached through no link from the run's folder's parent.
+    void Collect(const std::string& folder, const std::string& target, bool safe, bool top);
+    void CollectScratch(const std::string& folder);
+    bool RunJobs();
+    bool RemoveStore(const std::string& store);  // false when it stays
+
+    const std::string m_storeName;
+    const std::atomic<bool>* m_stop;
+    std::vector<Job> m_jobs;
+    std::vector<std::string> m_folders;  // below the run's folders, the deepest first
+};
