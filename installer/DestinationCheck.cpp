@@ -88,7 +88,7 @@ int ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
     app.PrepareInstall();
     // What a killed install over it kept aside goes first: it holds room this one needs.
     if (!KeptFiles::RemoveLeftovers(app.strDestination.ToString()))
-        return false;  // stopped: the page's stop is served as a cancel
+        return 0;  // stopped: the stop is served as the page's cancel
     char freeText[kFolderBufferSize] = {};
     double freeBytes = 0;
     int answer = 0;
