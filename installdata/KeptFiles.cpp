@@ -33,20 +33,9 @@ void KeptFiles::Begin(const std::string& destination)
     RemoveLeftovers(destination, m_storeName);
 }
 
-// A path as the volume compares it: without letter case unless its lookups keep it.
-std::string KeptFiles::Key(const std::string& hostPath) const
-{
-    std::string key = hostPath;
-    if (!macsim::CaseSensitiveLookup())
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-    return key;
-}
-
 void KeptFiles::Claim(const std::string& hostPath)
 {
-    std::string key = Key(hostPath);
+    std::string key = macsim::FoldedAsTheVolumeCompares(hostPath);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_claimed.emplace(std::move(key), true);
 }
@@ -190,7 +179,7 @@ std::string KeptFiles::KeptPath(const std::string& hostPath, dev_t device)
 
 int KeptFiles::Keep(const std::string& hostPath)
 {
-    const std::string key = Key(hostPath);
+    const std::string key = macsim::FoldedAsTheVolumeCompares(hostPath);
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         // Another spelling of the item may be on its way aside: what it leaves is the run's.

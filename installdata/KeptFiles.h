@@ -84,7 +84,6 @@ private:
     bool MakeStore(const std::string& parent, Store& store);    // with its mark
     bool Note(const char* kind, const std::string& host);       // in the home; m_mutex held
     void ResolveDestination();                                  // m_mutex held
-    std::string Key(const std::string& hostPath) const;
     template <typename Each>
     bool ForEachItem(Each each);  // then the run's folders go
     void CloseStores();

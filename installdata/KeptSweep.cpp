@@ -29,16 +29,6 @@ std::vector<std::string> Names(const std::string& folder)
     return names;
 }
 
-// A name as the volume compares it.
-std::string Folded(std::string name)
-{
-    if (!macsim::CaseSensitiveLookup())
-        for (char& c : name)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-    return name;
-}
-
 std::string CompanionName(const std::string& name) { return macsim::SidecarPath("/" + name).substr(1); }
 
 bool IsRealFolder(const std::string& host)
@@ -194,11 +184,11 @@ void KeptSweep::Collect(const std::string& folder, const std::string& target, bo
         }
         if (safe && !listed) {
             for (const std::string& there : Names(target))
-                taken.insert(Folded(there));
+                taken.insert(macsim::FoldedAsTheVolumeCompares(there));
             listed = true;
         }
         // Where nothing of its name stands (in any letter case), it goes back.
-        const bool back = safe && taken.insert(Folded(name)).second;
+        const bool back = safe && taken.insert(macsim::FoldedAsTheVolumeCompares(name)).second;
         m_jobs.push_back({from, back ? target + "/" + name : std::string()});
     }
 }

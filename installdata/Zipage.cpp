@@ -119,15 +119,7 @@ public:
         return m_claimed.insert(std::move(folded)).second;
     }
 
-    // A name as the volume compares it: without letter case unless lookups keep it.
-    static std::string Fold(std::string name)
-    {
-        if (!macsim::CaseSensitiveLookup())
-            for (char& c : name)
-                if (c >= 'A' && c <= 'Z')
-                    c = char(c - 'A' + 'a');
-        return name;
-    }
+    static std::string Fold(std::string name) { return macsim::FoldedAsTheVolumeCompares(std::move(name)); }
 
 private:
     std::string m_host;

@@ -41,17 +41,6 @@ std::string FolderAsFound(std::string path)
     }
 }
 
-// Names equal but for ASCII letter case are one name where the volume ignores case (a name
-// made later takes whichever spelling its maker gave it).
-std::string FoldedAsTheVolumeCompares(std::string path)
-{
-    if (!macsim::CaseSensitiveLookup())
-        for (char& c : path)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-    return path;
-}
-
 // FNV-1a: the same name in every build, and short enough for a file name.
 uint64_t NameHash(const std::string& text)
 {
@@ -78,7 +67,7 @@ std::string DestinationLock::LockFileOf(const std::string& destination)
     }
     char name[sizeof kLockPrefix + 16];
     std::snprintf(name, sizeof name, "%s%016llx", kLockPrefix,
-                  static_cast<unsigned long long>(NameHash(FoldedAsTheVolumeCompares(folder))));
+                  static_cast<unsigned long long>(NameHash(macsim::FoldedAsTheVolumeCompares(folder))));
     return std::string(temp) + "/" + name;
 }
 

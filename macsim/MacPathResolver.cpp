@@ -63,6 +63,15 @@ void SetCaseSensitiveLookup(bool caseSensitive) { gCaseSensitive = caseSensitive
 
 bool CaseSensitiveLookup() { return gCaseSensitive; }
 
+std::string FoldedAsTheVolumeCompares(std::string name)
+{
+    if (!gCaseSensitive)
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+    return name;
+}
+
 std::string HostOfResolved(const std::string& mac)
 {
     std::string root = Root();

@@ -42,4 +42,7 @@ int FindEntry(const std::string& hostDir, std::string_view name, std::string& ac
 
 bool CaseSensitiveLookup();
 
+// A name or path as the volume compares it: without ASCII letter case unless lookups keep it.
+std::string FoldedAsTheVolumeCompares(std::string name);
+
 }  // namespace macsim

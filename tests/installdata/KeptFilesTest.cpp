@@ -312,8 +312,9 @@ TEST_P(CopiedLinks, ReplaceANameInOtherLetters)
     ASSERT_EQ(names.size(), 1u) << "two items of one name";
     EXPECT_TRUE(fs::is_symlink(HostPath("/Dest/" + names[0])));
     EndInstall(c.undone, list);
-    if (c.undone)
+    if (c.undone) {
         EXPECT_EQ(wyntest::FilesBelow("/Dest"), before);
+    }
 }
 
 const KeptCase kKeptCases[] = {
