@@ -1093,7 +1093,7 @@ const EndCase kEndCases[] = {
      {StoppedAfterAFailure("SIGHUP")}, 2, [](const Outcome&) { ExpectNothingInstalled(); }, false,
      {BoxSays("Can't open an archive file."), {SIGHUP}}, [] { WriteFile(Archive(), Damaged(ReadFile(Archive()))); }},
     // The relaunch stops, and its partial copy goes.
-    {"TermWhileATwoDiscProgramCopiesItself", {true, true, true, "", false, "", "Typical", 48 << 20},
+    {"TermWhileATwoDiscProgramCopiesItself", {true, true, true, "", false, "", "Typical", 48 << 20, false, 128 << 20},
      [] { return InstallAndHold(); }, {"macsim: stopped by SIGTERM"}, 1,
      [](const Outcome& o) {
          ExpectNothingInstalled();

@@ -148,8 +148,10 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
                           (f.folder == "Application" ? f.path : f.path.substr(f.path.find('/') + 1)),
                       f.bytes);
     }
+    // Named to come last in its folder: the folder's small files are in place, an earlier
+    // install's replaced, while it is still being written.
     if (shape.bulkBytes)
-        WriteFile(build + "/payload/MacOnly/Bulk.bin", std::string(shape.bulkBytes, 'b'));
+        WriteFile(build + "/payload/MacOnly/Zz bulk.bin", std::string(shape.bulkBytes, 'b'));
     if (shape.documentsFolder)
         WriteFile(build + "/payload/Docs/Doc notes.txt", "In the user's Documents.\n");
     wyntest::LayHostFile(std::string(WYN_SAMPLE) + "/sample_app",
@@ -181,6 +183,8 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
         WriteFile(data + "/archiveurl.ini", shape.archiveUrl + "\n");
     if (shape.tarvik)
         wyntest::LayHostFile(WYN_TARVIK, data + "/Tarvik.wyn/Contents/MacOS/Tarvik");
+    if (shape.bundleBytes)
+        WriteFile(std::string(Places::kBundle) + "/Contents/Resources/Filler.bin", std::string(shape.bundleBytes, 'f'));
     WriteFile("/.macsim-mounts", std::string("/dev/disk0\t/\tfixed\n/dev/disk1\t") + Places::kDisc + "\tremovable\n");
     return true;
 }

@@ -25,6 +25,7 @@ struct ProductShape {
     std::string typicalSetup = "Typical";  // the name of the setup type holding the base
     size_t bulkBytes = 0;       // a file of so many bytes in MacOnly, so that copying takes a while
     bool documentsFolder = false;  // a folder of the base group, installed first, in the user's Documents
+    size_t bundleBytes = 0;  // a file of so many bytes in the installer bundle, so that its copy of itself takes a while
 };
 
 // Where things are, as simulated paths.
