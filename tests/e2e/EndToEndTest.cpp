@@ -743,20 +743,30 @@ bool WaitsInTheRegistryStep()
 // written (which a large registry file makes take a while): the undo of a failure after them
 // then waits for it.
 int gKeysStep = 0;
+ino_t gRegistryBeforeTheKeys = 0;
+
+ino_t RegistryFile()
+{
+    struct stat st;
+    return ::stat(HostPath(Places::kRegistry).c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 bool TheUndoWaitsForTheRegistry()
 {
     if (gKeysStep == 0) {
         if (!WaitsInTheRegistryStep())
             return false;
+        gRegistryBeforeTheKeys = RegistryFile();
         LetTheRegistryGo();
         gKeysStep = 1;
         return false;
     }
     if (gKeysStep == 1) {
         const int folder = open(HostPath("/Library/Preferences").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (flock(folder, LOCK_EX | LOCK_NB) == 0) {
-            close(folder);  // the install has not taken it yet
+        // Taken at once: the keys were written meanwhile (the file replaced), however short
+        // the install held it, or the install has not taken it yet.
+        if (flock(folder, LOCK_EX | LOCK_NB) == 0 && RegistryFile() == gRegistryBeforeTheKeys) {
+            close(folder);
             return false;
         }
         flock(folder, LOCK_EX);  // next in turn, after the keys
@@ -774,7 +784,7 @@ void TheLogFailsAfterTheKeys()
 {
     fs::create_directories(HostPath(Dest("/.uninstallinfos.log")));
     std::string other = "$ROOT$\r\n$MACHINE$\r\n[Other product] #1\r\n";
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < 200000; ++i)
         other += "Value" + std::to_string(i) + ":some data of another product\r\n";
     WriteFile(Places::kRegistry, other);
 }
