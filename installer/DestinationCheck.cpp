@@ -87,8 +87,11 @@ int ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
     app.strDestination = SlashFolder(app.strDestination);
     app.PrepareInstall();
     // What a killed install over it kept aside goes first: it holds room this one needs.
-    if (!KeptFiles::RemoveLeftovers(app.strDestination.ToString()))
-        return 0;  // stopped: the stop is served as the page's cancel
+    if (!KeptFiles::RemoveLeftovers(app.strDestination.ToString())) {
+        // Stopped: the stop is served as the page's cancel, and the rest is the next run's.
+        app.UnlockDestination();
+        return 0;
+    }
     char freeText[kFolderBufferSize] = {};
     double freeBytes = 0;
     int answer = 0;

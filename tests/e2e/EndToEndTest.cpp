@@ -60,52 +60,6 @@ constexpr int kStallMs = 3000;
 
 std::string Dest(const std::string& below = "") { return std::string(Places::kDestination) + below; }
 
-// The product's files an install of these folders has, below the destination, byte for
-// byte, with the application bundle's program.
-std::map<std::string, std::string> Expected(std::initializer_list<const char*> folders)
-{
-    std::map<std::string, std::string> files;
-    for (const PayloadFile& f : Payload())
-        for (const char* folder : folders)
-            if (f.folder == folder)
-                files[f.path] = f.bytes;
-    std::ifstream program(std::string(WYN_SAMPLE) + "/sample_app", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << program.rdbuf();
-    files["E2E App.app/Contents/MacOS/E2E App"] = bytes.str();
-    return files;
-}
-
-// What the installed destination holds, without the billboards' pictures and the log.
-std::map<std::string, std::string> Installed(const std::string& destination)
-{
-    auto files = FilesBelow(destination);
-    for (auto it = files.begin(); it != files.end();)
-        it = it->first.rfind("Resources/", 0) == 0 || it->first == ".uninstallinfos.log" ? files.erase(it) : ++it;
-    return files;
-}
-
-std::string Names(const std::map<std::string, std::string>& files)
-{
-    std::string out;
-    for (const auto& entry : files)
-        out += entry.first + "\n";
-    return out;
-}
-
-void ExpectInstalled(const std::string& destination, std::initializer_list<const char*> folders)
-{
-    const auto want = Expected(folders);
-    const auto got = Installed(destination);
-    EXPECT_EQ(Names(got), Names(want));
-    for (const auto& [path, bytes] : want) {
-        auto found = got.find(path);
-        if (found != got.end()) {
-            EXPECT_TRUE(found->second == bytes) << path << " differs";
-        }
-    }
-}
-
 // Every ".ini" left on the startup volume (the discs, mounted or ejected, are not looked at).
 std::string IniFilesLeft()
 {

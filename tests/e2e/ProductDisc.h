@@ -7,6 +7,7 @@
 #include "MacTypes.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -113,6 +114,10 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
 
 // Kills each process of this test's runs named as the program, as killall -9 does.
 void KillTheRunsProgramsByName();
+
+// The destination holds exactly the product's files of these folders (the billboards'
+// pictures and the log aside), byte for byte, with the application bundle's program.
+void ExpectInstalled(const std::string& destination, std::initializer_list<const char*> folders);
 
 // The host files below a simulated folder, relative path -> bytes (the hidden companions of
 // forks and Finder information left out); empty for a missing folder.

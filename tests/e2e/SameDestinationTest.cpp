@@ -49,14 +49,7 @@ bool BusyBoxUp() { return ReadFile("/second-journal.txt").find(kBusy) != std::st
 
 void ExpectInstalledWhole()
 {
-    for (const PayloadFile& f : Payload()) {
-        const bool installed = f.folder == "MacOnly" || f.folder == "Shared" || f.folder == "FromDisc" ||
-                               f.folder == "Application";
-        EXPECT_EQ(fs::exists(HostPath(kDestination + "/" + f.path)), installed) << f.path;
-        if (installed) {
-            EXPECT_TRUE(ReadFile(kDestination + "/" + f.path) == f.bytes) << f.path << " differs";
-        }
-    }
+    ExpectInstalled(kDestination, {"MacOnly", "Shared", "FromDisc", "Application"});
     EXPECT_TRUE(ReadUninstallLog(kDestination).present);
 }
 

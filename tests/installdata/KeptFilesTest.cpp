@@ -532,9 +532,11 @@ TEST(KeptFiles, ItemsInManyFoldersHoldNoDescriptorEach)
     KeptFiles kept;
     kept.Begin("/Dest");
     int failed = 0;
-    for (int i = 0; i < kFolders; ++i)
-        if (const int err = kept.Keep(HostPath("/Docs/F" + std::to_string(i) + "/doc.txt")))
-            ADD_FAILURE() << i << ": " << std::strerror(err) << (++failed > 3 ? (i = kFolders, "") : "");
+    for (int i = 0; i < kFolders && failed < 3; ++i)
+        if (const int err = kept.Keep(HostPath("/Docs/F" + std::to_string(i) + "/doc.txt"))) {
+            ADD_FAILURE() << i << ": " << std::strerror(err);
+            ++failed;
+        }
     EXPECT_TRUE(kept.PutBack());
     ::setrlimit(RLIMIT_NOFILE, &limit);
     EXPECT_EQ(failed, 0);
