@@ -73,12 +73,12 @@ int ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
     // Taken before anything is made or cleared in the destination, and held until the run
     // has ended: a run refused here has touched nothing.
     WYNString busy;
-    if (!app.LockDestination(&busy)) {
+    if (!app.LockInstall(&busy)) {
         app.ShowMessage(busy, kErrorStyle, &page);
         return kPageFailed;
     }
     if (!app.TestDestination(app.strDestination)) {
-        app.UnlockDestination();
+        app.UnlockInstall();
         page.Message(UINT(kNotWritable), kErrorStyle);
         return 0;
     }
@@ -89,7 +89,7 @@ int ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
     // What a killed install over it kept aside goes first: it holds room this one needs.
     if (!KeptFiles::RemoveLeftovers(app.strDestination.ToString())) {
         // Stopped: the stop is served as the page's cancel, and the rest is the next run's.
-        app.UnlockDestination();
+        app.UnlockInstall();
         return 0;
     }
     char freeText[kFolderBufferSize] = {};
@@ -106,6 +106,6 @@ int ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
     if (answer != kAnswerNo)
         return kPageNext;
     // The user stays to choose again: another run may have the folder meanwhile.
-    app.UnlockDestination();
+    app.UnlockInstall();
     return 0;
 }

@@ -20,8 +20,9 @@ WYNString SlashFolder(const WYNString& folder);
 // singular when the language has one).
 WYNString FormatSizeText(const WYNInstallApp& app, double bytes);
 
-// Next on a destination page, once the page has stored its choices: the destination is
-// locked for this run (else the run ends: another install into it is under way), must be
+// Next on a destination page, once the page has stored its choices: the machine's install
+// lock is taken for this run (else the run ends: another install is under way), then the
+// destination must be
 // writable (else message 125) and is then kept in its SlashFolder form, then the chosen
 // setup type is prepared and, when its volume is short of room or its room cannot be
 // found, the user is asked. The page's result: kPageNext to go on, kPageFailed to end the

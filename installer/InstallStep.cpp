@@ -147,7 +147,7 @@ int WYNInstallApp::CopyProduct()
         return failed(u"The setup type chosen is not part of this product, so nothing was installed.");
     // Held since the destination page, unless the product has none.
     WYNString error;
-    if (!LockDestination(&error))
+    if (!LockInstall(&error))
         return failed(error);
     const bool commandRan = ExecuteCommand(&error);
     // A stop taken by the time the command ended, a run that can no longer go on (its
@@ -202,20 +202,17 @@ bool WYNInstallApp::TestDestination(const WYNString& folder)
     return writable;
 }
 
-bool WYNInstallApp::LockDestination(WYNString* error)
+bool WYNInstallApp::LockInstall(WYNString* error)
 {
-    const WYNString folder = SlashFolder(strDestination);
-    if (m_destinationLock.Take(folder.ToString()))
+    if (m_installLock.Take())
         return true;
-    if (errno == EWOULDBLOCK) {
-        error->Format(u"Another installation into the folder \"%s\" is under way. Please try again when it has "
-                      u"finished.",
-                      static_cast<const WCHAR*>(folder));
+    if (m_installLock.Busy()) {
+        error->Format(u"Another installation is under way. Please try again when it has finished.");
     } else {
-        const WYNString cause(std::strerror(errno));
-        error->Format(u"The installer cannot lock the folder \"%s\" against other installations (%s), so nothing was "
+        const WYNString file(InstallLock::LockFile().c_str()), cause(m_installLock.Cause().c_str());
+        error->Format(u"The installer cannot lock out other installations with the file \"%s\" (%s), so nothing was "
                       u"installed.",
-                      static_cast<const WCHAR*>(folder), static_cast<const WCHAR*>(cause));
+                      static_cast<const WCHAR*>(file), static_cast<const WCHAR*>(cause));
     }
     return false;
 }

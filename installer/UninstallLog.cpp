@@ -417,7 +417,7 @@ void WYNInstallApp::Quit(int status)
     // For the ways out that end a page at once (the licence refused after going back).
     RemoveMadeFolders(status == kExitSuccess);
     // The run is over in the destination, its undo and its log included.
-    m_destinationLock.Release();
+    m_installLock.Release();
     if (bLoadedFromTemp)
         RemoveTemporaryCopy();
     if (!strRunTempFolder.IsEmpty())

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "CopyEngine.h"
-#include "DestinationLock.h"
+#include "InstallLock.h"
 #include "InstallAppServices.h"
 #include "InstalledFiles.h"
 #include "LoadFileParams.h"
@@ -122,12 +122,12 @@ public:
     // Removes the noted folders that are still empty, but, after an install that went
     // through, not the destination or the folders above it.
     void RemoveMadeFolders(bool installed);
-    // Takes the lock of strDestination (DestinationLock) for the rest of the run, unless
-    // it is held already: two runs never install into one folder at once. False with the
-    // box's text in error when another run holds it or it cannot be had.
-    bool LockDestination(WYNString* error);
+    // Takes the machine's install lock (InstallLock) for the rest of the run, unless it is
+    // held already: one install at a time. False with the box's text in error when another
+    // run holds it or it cannot be had.
+    bool LockInstall(WYNString* error);
     // Lets it go: the destination was not taken after all.
-    void UnlockDestination() { m_destinationLock.Release(); }
+    void UnlockInstall() { m_installLock.Release(); }
     // Before the first download of a run: where from and how much (bytes; 0 unknown).
     void MessageInternet(const std::string& url, int64_t bytes);
     // The whole archive fetched into TemporaryFiles/Archives and opened: kExitSuccess, or
@@ -428,7 +428,7 @@ private:
     // its dialog; kExitSuccess, or the status the run ends with.
     int CopyProduct();
 
-    DestinationLock m_destinationLock;  // held from the destination's confirmation to Quit
+    InstallLock m_installLock;  // held from the destination's confirmation to Quit
 
     // The relaunched copy the run went on in.
     PROCESS_INFORMATION m_copy{};

@@ -305,11 +305,12 @@ bool SignalProgram(pid_t program, int signal)
 }
 
 // Signals the program and every other process of its session (0: none); true while any of
-// them runs.
+// them runs. The program first: a shell whose step ended before its own stop came would run
+// its next step, whereas one signalled first is ended before any process it waits for.
 bool Signal(pid_t program, int signal)
 {
-    const bool members = Sweep(program, signal);
-    return SignalProgram(program, signal) || members;
+    const bool runs = SignalProgram(program, signal);
+    return Sweep(program, signal) || runs;
 }
 
 // Ends the program's session whole: the stop is passed on to each of its processes, what

@@ -20,9 +20,11 @@
 //   failure, a script that gave up), with SIGTERM; when this process ended before the
 //   program did (killed, even with SIGKILL: the guard's socket then reads its end), with
 //   SIGTERM; and when the program is stopped all the same (SIGSTOP), with SIGTERM, as it
-//   would wait for ever. A stopped process is woken (SIGCONT) to take the stop; after a
-//   grace of 3 seconds what still runs of them is killed (SIGKILL). Run returns only once
-//   nothing of them runs, so nothing of it acts after what the run does next.
+//   would wait for ever. The program takes the stop first, before any process it waits for
+//   could end and let it go on to its next step. A stopped process is woken (SIGCONT) to
+//   take the stop; after a grace of 3 seconds what still runs of them is killed (SIGKILL).
+//   Run returns only once nothing of them runs, so nothing of it acts after what the run
+//   does next.
 #pragma once
 
 #include <string>

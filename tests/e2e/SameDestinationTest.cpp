@@ -1,7 +1,7 @@
-// Two runs into one destination at once: the second, whatever spelling of the folder its
-// user gives, is refused with a box and ends as a failure having touched nothing (stopped
-// on that box too), while the first goes on undisturbed; once the first has ended, finished
-// or killed outright, the next run installs, and no lock is left behind.
+// Two runs at once: the second, into any folder (the first's by another spelling, one inside
+// it, another altogether), is refused with a box and ends as a failure having touched
+// nothing (stopped on that box too), while the first goes on undisturbed; once the first has
+// ended, finished or killed outright, the next run installs, and no lock is left behind.
 #include "ProductDisc.h"
 #include "TestRoot.h"
 #include "WizardScript.h"
@@ -33,7 +33,7 @@ bool FirstRunHolds() { return fs::exists(HostPath(kDisc + "/command.started")); 
 
 const char kDestinationEdit[] = "268 287";
 
-const char kBusy[] = "Another installation into the folder \"";
+const char kBusy[] = "Another installation is under way. Please try again when it has finished.";
 
 // Up to the setup type page, the destination typed over as given, Next, and the box that
 // follows read and answered, or, for a run stopped on it, read and left up.
@@ -94,16 +94,15 @@ TEST_P(SameDestination, OneRunAtATime)
 
     // A stop on the box leaves the failure's status, and says what became of the install.
     EXPECT_EQ(second.status, 2) << second.errors;
-    const std::string underWay = "\" is under way. Please try again when it has finished.";
     ASSERT_EQ(TextsRead(second).size(), 1u) << second.errors;
     EXPECT_EQ(TextsRead(second)[0].rfind(kBusy, 0), 0u) << TextsRead(second)[0];
-    EXPECT_NE(TextsRead(second)[0].find(underWay), std::string::npos) << TextsRead(second)[0];
     EXPECT_NE(second.errors.find(std::string("Wyn installer: ") + kBusy), std::string::npos) << second.errors;
     EXPECT_EQ(second.errors.find("stopped by SIGTERM: the install failed, and nothing of it is installed\n") !=
                   std::string::npos,
               c.stopSecond)
         << second.errors;
     EXPECT_EQ(after, before) << "the refused run changed the destination";
+    EXPECT_FALSE(fs::exists(HostPath("/Applications/Elsewhere"))) << "the refused run made its folder";
 
     ASSERT_TRUE(first.finished) << first.errors;
     if (c.killFirst) {
@@ -124,6 +123,8 @@ const TwoRuns kTwoRuns[] = {
     {"TheFirstFinishes", "/applications/E2E PRODUCT/", false, false},
     {"TheFirstIsKilled", "/Shortcut/E2E Product", true, false},
     {"TheSecondIsStoppedOnItsBox", Places::kDestination, false, true},
+    {"TheSecondGoesInsideTheFirst", "/Applications/E2E Product/Sub", false, false},
+    {"TheSecondGoesElsewhere", "/Applications/Elsewhere", false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, SameDestination, ::testing::ValuesIn(kTwoRuns),

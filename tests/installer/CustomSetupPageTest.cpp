@@ -2,7 +2,7 @@
 // list, ticks and sizes, the free-space label, the checks of its Next, the ticks kept
 // apart from the other setup types, and the two destination pages in the wizard.
 #include "DestinationPageSupport.h"
-#include "DestinationLock.h"
+#include "InstallLock.h"
 
 #include "WYNColumnListBoxCtrl.h"
 #include "WYNColumnListBoxLineBis.h"
@@ -190,7 +190,7 @@ TEST_F(DestinationPageTest, CustomSetupNextChecksAccessAndRoom)
         std::vector<int> answers;
         int result;
         std::vector<int> boxes;  // flags of the messages shown
-        const char* held = nullptr;  // the destination, as another run that locked it spelled it
+        bool held = false;  // another run, into another folder, holds the install lock
     } cases[] = {
         {"room enough", "/Applications/Wyn Sample", 1 << 30, {}, 15, {}},
         {"too small, No stays", "/Applications/Wyn Sample", 2048, {7}, 14, {0x4000C}},
@@ -198,8 +198,7 @@ TEST_F(DestinationPageTest, CustomSetupNextChecksAccessAndRoom)
         {"room unknown, No stays", "/Applications/Wyn Sample", kUnknownRoom, {7}, 14, {0x4000C}},
         {"not writable", "/Applications/.keep/In", 1 << 30, {1}, 14, {0x10001}},
         {"not a full path", "Applications", 1 << 30, {1}, 14, {0x10001}},
-        {"another run installs there", "/Applications/Wyn Sample", 1 << 30, {1}, kPageFailed, {0x10001},
-         "/Applications/WYN SAMPLE"},
+        {"another run installs elsewhere", "/Applications/Wyn Sample", 1 << 30, {1}, kPageFailed, {0x10001}, true},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.freeBytes == kUnknownRoom ? macsim::MountTable::SetSpaceUnknown("/")
@@ -209,8 +208,8 @@ TEST_F(DestinationPageTest, CustomSetupNextChecksAccessAndRoom)
         install.nSetupType = kSetupCustom;
         boxes.shown.clear();
         boxes.answers.assign(c.answers.begin(), c.answers.end());
-        DestinationLock otherRun;
-        ASSERT_TRUE(!c.held || otherRun.Take(c.held)) << c.name;
+        InstallLock otherRun;
+        ASSERT_TRUE(!c.held || otherRun.Take()) << c.name;
         Custom& page = NewPage<Custom>();
         std::string freeLabel;
         page.script = {[&](Custom& p) {

@@ -188,7 +188,7 @@ TEST_F(SequenceRun, EndsWithoutInstallingOnACancelOrAFailureBeforeTheCopy)
         int status;
         const char* message;  // part of the one message shown; empty: none
         bool existed = false;  // the destination was there, empty, before the run
-        const char* held = nullptr;  // the destination, as another run installing there spelled it
+        bool held = false;  // another run, into another folder, holds the install lock
     } cases[] = {
         {"Cancel confirmed on a page", "", "Typical", {{kStepLicence, kPageCancel}}, kExitCancelled, ""},
         {"a licence page this build cannot show", "", "Typical", {{kStepLicence, kPageMissing}}, kExitFailed,
@@ -201,10 +201,9 @@ TEST_F(SequenceRun, EndsWithoutInstallingOnACancelOrAFailureBeforeTheCopy)
          "The install command failed (status 3)."},
         {"a page that ended the run for its failure", "", "Typical", {{kStepSetupType, kPageFailed}}, kExitFailed,
          ""},
-        // Without a destination page, the install step itself finds the folder taken.
-        {"another run installing into the folder", std::string(kOnlyWelcome) + "option 35 file=fail.txt\n", "Typical",
-         {}, kExitFailed, "Another installation into the folder \"/Applications/Demo\" is under way.", false,
-         "/applications/DEMO"},
+        // Without a destination page, the install step itself finds the lock taken.
+        {"another run installing elsewhere", std::string(kOnlyWelcome) + "option 35 file=fail.txt\n", "Typical", {},
+         kExitFailed, "Another installation is under way.", false, true},
         {"a failing shell command in the user's own folder", std::string(kOnlyWelcome) + "option 35 file=fail.txt\n",
          "Typical", {}, kExitFailed, "The install command failed (status 3).", true},
     };
@@ -221,8 +220,8 @@ TEST_F(SequenceRun, EndsWithoutInstallingOnACancelOrAFailureBeforeTheCopy)
         install = std::make_unique<AnsweredInstall>(SampleBundle());
         install->nLanguage = kLangEnglish;
         install->answers = c.answers;
-        DestinationLock otherRun;
-        ASSERT_TRUE(!c.held || otherRun.Take(c.held));
+        InstallLock otherRun;
+        ASSERT_TRUE(!c.held || otherRun.Take());
         EXPECT_EQ(install->RunInstallSequence(), c.status);
         const auto messages = Messages();
         ASSERT_EQ(messages.size(), *c.message ? 1u : 0u) << testing::PrintToString(messages);

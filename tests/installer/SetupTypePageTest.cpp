@@ -4,7 +4,7 @@
 #include "DestinationPageSupport.h"
 
 #include "DestinationCheck.h"
-#include "DestinationLock.h"
+#include "InstallLock.h"
 #include "InstallerGlobals.h"
 #include "WYNDialogSetupType.h"
 #include "WYNTextClipboard.h"
@@ -97,8 +97,7 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
     // Cut to a folder buffer, it would name the folder "/Applications/aaa...a" instead.
     const std::string kLongPath = "/Applications/" + std::string(250, 'a') + "/Sub";
     const char* unknown = "The free space of the destination volume cannot be found. Install anyway?";
-    const char* busy = "Another installation into the folder \"/Applications/Held\" is under way. Please try again "
-                       "when it has finished.";
+    const char* busy = "Another installation is under way. Please try again when it has finished.";
     struct Case {
         const char* name;
         const char* destination;
@@ -109,10 +108,10 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
         const char* box;       // the one message shown; null for none
         UINT flags;
         const char* created;   // a folder Next made; null for none
-        const char* held = nullptr;  // the destination, as another run that locked it spelled it
+        bool held = false;     // another run, into another folder, holds the install lock
     } cases[] = {
-        {"another run installs there", "/Applications/Held", kSetupTypical, 1 << 30, {1}, kPageFailed, busy, 0x10001,
-         nullptr, "/applications/held/"},
+        {"another run installs elsewhere", "/Applications/Held", kSetupTypical, 1 << 30, {1}, kPageFailed, busy,
+         0x10001, nullptr, true},
         {"room enough", "/Applications/Wyn Sample", kSetupTypical, 1 << 30, {}, 15, nullptr, 0,
          "/Applications/Wyn Sample"},
         {"too small, Yes", "/Applications/Wyn Sample", kSetupTypical, 2048, {6}, 15, tooSmall, 0x4000C, nullptr},
@@ -139,15 +138,15 @@ TEST_F(DestinationPageTest, SetupTypeNextChecksAccessAndRoom)
         install.nInstallSize = -1;
         boxes.shown.clear();
         boxes.answers.assign(c.answers.begin(), c.answers.end());
-        DestinationLock otherRun;
-        ASSERT_TRUE(!c.held || otherRun.Take(c.held)) << c.name;
+        InstallLock otherRun;
+        ASSERT_TRUE(!c.held || otherRun.Take()) << c.name;
         SetupType& page = NewPage<SetupType>();
         page.script = {ClickOn<SetupType>(1101), ClickOn<SetupType>(1100)};
         EXPECT_EQ(page.DoModal(0, 0), c.result) << c.name;
-        // The run that goes on holds its destination; one that stays lets it go.
+        // The run that goes on holds the lock; one that stays lets it go.
         const bool goesOn = c.result == kPageNext && c.setupType != kSetupCustom;
-        DestinationLock probe;
-        EXPECT_EQ(probe.Take(SlashFolder(c.destination).ToString()), !goesOn && !c.held) << c.name;
+        InstallLock probe;
+        EXPECT_EQ(probe.Take(), !goesOn && !c.held) << c.name;
         ASSERT_EQ(boxes.shown.size(), c.box ? 1u : 0u) << c.name;
         if (c.box) {
             EXPECT_EQ(boxes.shown[0].text, c.box) << c.name;

@@ -180,6 +180,27 @@ TEST(ChildRun, EndsItsWholeSessionWithTheRun)
     }
 }
 
+// The program takes the stop before any other process of its session: a shell whose step
+// ended first would go on to its next step. Many processes in the session make the stop's
+// round through them long, so that a shell signalled after them would have the time.
+TEST(ChildRun, RunsNoNextStepOfTheProgramOnceStopped)
+{
+    fs::remove(HostPath("/ended"));
+    const int status = InAProcessOfItsOwn(std::chrono::seconds(60), [] {
+        FailTheRunOnceThePidIsWritten();
+        int wait = -1;
+        const bool ran = macsim::ChildRun::Run(
+            "/bin/tcsh",
+            {"tcsh", "-c",
+             "mkfifo never; sh -c 'i=0; while [ $i -lt 400 ]; do (read x < never) & i=$((i+1)); done; "
+             "echo $$ > pid; exec sleep 60'; touch ended"},
+            {"PATH=/usr/bin:/bin"}, wyntest::Root(), &wait);
+        return ran && WIFSIGNALED(wait) ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "-1: the program held the run; 1: it was not ended by the stop";
+    EXPECT_FALSE(fs::exists(HostPath("/ended"))) << "the program's next step ran after the stop";
+}
+
 // However the program ends, the run gets its end; a program stopped goes with its whole
 // group, while one that ended by itself leaves what it started in the background alone.
 TEST(ChildRun, EndsAsTheProgramDid)
