@@ -14,8 +14,8 @@
 // next install over the destination (KeptSweep). Until that point what the run kept is the
 // earlier install: each item goes back over whatever the run left at its name. After it,
 // each is removed where an item took its name since, and goes back where none did. An item
-// that cannot go back stays kept, marked, for the install after; so do the run's scratch
-// files go. Each kind of keeping names its folders its own way, so that it clears the
+// that cannot go back stays kept, marked, for the install after. The run's scratch files
+// go. The undo puts back through real folders only, as the sweep does. Each kind of keeping names its folders its own way, so that it clears the
 // leftovers of its kind only, at the moment it chooses.
 #pragma once
 

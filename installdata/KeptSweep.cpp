@@ -7,13 +7,13 @@
 #include "RunParts.h"
 #include "RunWatch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -187,7 +187,8 @@ void KeptSweep::Collect(const std::string& folder, const std::string& target, bo
             continue;
         }
         if (!safe) {
-            // Its folder went, or became a link: the earlier install's item waits for it.
+            // Its folder went, or became a link: the earlier install's item waits for a real
+            // one; a finished install's goes.
             if (m_finished)
                 m_jobs.push_back({from, std::string()});
             continue;
