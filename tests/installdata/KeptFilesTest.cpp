@@ -537,6 +537,7 @@ TEST(KeptFiles, ARunsHomeIsInItsDestinationBeforeItsFirstKeep)
         WriteFile("/Docs/Out.txt", "the killed run's");
         WriteFile("/Docs/.wyncopy-Qw12Er", "half copied");
     }
+    ASSERT_TRUE(fs::is_directory(HostPath("/Dest")));
     EXPECT_NE(ItemsNamedIn("/Dest", KeptFiles::kReplacedFiles), "");
     KeptFiles next;
     next.Begin("/Dest");
