@@ -1,10 +1,13 @@
 #include "KeptFiles.h"
 
+#include "CopyEngine.h"
 #include "KeptSweep.h"
 #include "MacPathResolver.h"
 #include "MacsimRoot.h"
 #include "MountTable.h"
+#include "Posix.h"
 #include "RunParts.h"
+#include "WYNString.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +31,8 @@ void KeptFiles::Begin(const std::string& destination)
     m_destination = destination;
     m_destinationHost.clear();
     m_destinationResolved = false;
+    m_madeFolders.clear();
+    m_committed = false;
     m_claimed.clear();
     m_notedScratch.clear();
     RemoveLeftovers(destination, m_storeName);
@@ -63,6 +68,44 @@ void KeptFiles::ResolveDestination()
         m_destinationHost = resolved.host;
 }
 
+void KeptFiles::MakeDestination()
+{
+    // Made as the install makes its folders, so that the destination is the same whichever
+    // made it. A run that ends with it empty removes it (RemoveMadeDestination); the undo of
+    // a run whose files went into it removes it with them (WYNInstallApp::RunInstallStep
+    // removes a destination that was not there before the run).
+    std::string folder = m_destination;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::vector<std::string> missing;  // the deepest first
+    struct stat st;
+    for (; folder.size() > 1 && macsim::lstat(folder.c_str(), &st) != 0 && errno == ENOENT;
+         folder.resize(std::max<size_t>(folder.rfind('/'), 1)))
+        missing.push_back(folder);
+    if (missing.empty())
+        return;
+    std::u16string wide(static_cast<const WCHAR*>(WYNString(missing.front().c_str())));
+    CreateDirs(wide.data());
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made)
+        if (macsim::lstat(made->c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            m_madeFolders.push_back(*made);
+    m_destinationResolved = false;
+    ResolveDestination();
+}
+
+void KeptFiles::RemoveMadeDestination()
+{
+    for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
+        if (macsim::rmdir(folder->c_str()) != 0)
+            break;  // it holds the install's items, or the user's
+    m_madeFolders.clear();
+}
+
+std::string KeptFiles::NoteName(unsigned note) const
+{
+    return m_storeName + kept::kNoteSuffix + std::to_string(note);
+}
+
 bool KeptFiles::MakeStore(const std::string& parent, Store& store)
 {
     std::string host = parent + "/" + m_storeName + "XXXXXX";
@@ -70,11 +113,14 @@ bool KeptFiles::MakeStore(const std::string& parent, Store& store)
         return false;
     struct stat st;
     int fd = -1;
-    // The first is the home: it holds the lock, and the notes.
+    // The first is the home: it holds the lock, and the notes; a run that passed its point
+    // of no cancel before it kept anything notes it before its first item comes in.
     const bool home = m_stores.empty() && m_homeFd < 0;
+    const bool finished = home && m_committed;
     if (::symlink(kept::kMark, (host + "/" + m_storeName + kept::kMarkSuffix).c_str()) != 0 ||
         (fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 || ::fstat(fd, &st) != 0 ||
-        (home && ::flock(fd, LOCK_EX | LOCK_NB) != 0)) {
+        (home && ::flock(fd, LOCK_EX | LOCK_NB) != 0) ||
+        (finished && ::symlinkat(kept::kNoteFinished, fd, NoteName(m_notes).c_str()) != 0)) {
         const int cause = errno;
         if (fd >= 0)
             ::close(fd);
@@ -86,6 +132,8 @@ bool KeptFiles::MakeStore(const std::string& parent, Store& store)
     store.parent = parent;
     store.host = host;
     store.device = st.st_dev;
+    if (finished)
+        m_finishedNote = int(m_notes++);
     if (home)
         m_homeFd = fd;
     else
@@ -98,6 +146,8 @@ KeptFiles::Store* KeptFiles::Home()
     if (m_homeFd >= 0)
         return &m_stores.front();
     ResolveDestination();
+    if (m_destinationHost.empty() && !m_destination.empty() && m_stores.empty())
+        MakeDestination();
     if (m_destinationHost.empty() || !m_stores.empty())
         return nullptr;  // the run's first folder is its home
     Store home;
@@ -112,8 +162,7 @@ bool KeptFiles::Note(const char* kind, const std::string& host)
     std::string mac;
     if (m_homeFd < 0 || !macsim::MacPathFromHost(host, mac))
         return false;
-    const std::string name = m_storeName + kept::kNoteSuffix + std::to_string(m_notes);
-    if (::symlinkat((kind + mac).c_str(), m_homeFd, name.c_str()) != 0)
+    if (::symlinkat((kind + mac).c_str(), m_homeFd, NoteName(m_notes).c_str()) != 0)
         return false;
     ++m_notes;
     return true;
@@ -151,7 +200,21 @@ void KeptFiles::NoteScratchFolder(const std::string& hostFolder)
         Note(kept::kNoteScratch, hostFolder);
 }
 
-std::string KeptFiles::KeptPath(const std::string& hostPath, dev_t device)
+bool KeptFiles::Commit()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_committed)
+        return true;
+    m_committed = true;
+    if (m_homeFd < 0)
+        return true;  // noted as the home is made
+    if (::symlinkat(kept::kNoteFinished, m_homeFd, NoteName(m_notes).c_str()) != 0)
+        return false;
+    m_finishedNote = int(m_notes++);
+    return true;
+}
+
+std::string KeptFiles::KeptPath(const std::string& hostPath, dev_t device, size_t& parentLength)
 {
     ResolveDestination();
     // Below the destination, on its file system, an item keeps its place below the home;
@@ -163,6 +226,7 @@ std::string KeptFiles::KeptPath(const std::string& hostPath, dev_t device)
     const size_t slash = hostPath.rfind('/');
     const std::string parent = below ? m_destinationHost : hostPath.substr(0, slash);
     const std::string relative = hostPath.substr(parent.size() + 1);
+    parentLength = parent.size();
     Store* store = StoreFor(parent, device);
     if (!store)
         return std::string();
@@ -191,6 +255,7 @@ int KeptFiles::Keep(const std::string& hostPath)
             return 0;
     }
     std::string kept;
+    size_t parentLength = 0;
     auto settle = [&](int err) {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (err)
@@ -198,7 +263,7 @@ int KeptFiles::Keep(const std::string& hostPath)
         else
             m_claimed[key] = true;
         if (!err && !kept.empty())
-            m_items.push_back({hostPath, kept});
+            m_items.push_back({hostPath, kept, parentLength});
         m_keptChanged.notify_all();
         return err;
     };
@@ -211,7 +276,7 @@ int KeptFiles::Keep(const std::string& hostPath)
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        kept = KeptPath(hostPath, st.st_dev);
+        kept = KeptPath(hostPath, st.st_dev, parentLength);
     }
     if (kept.empty())
         return settle(errno ? errno : EIO);
@@ -237,9 +302,39 @@ bool KeptFiles::ForEachItem(Each each)
     return all;
 }
 
+namespace {
+
+// Whether each folder from the item's folder's parent down to the item's own is a real
+// folder of the volume: one that became a link, or went, since the item was kept would take
+// it elsewhere, out of the volume for a link to a host path.
+bool ThroughRealFolders(const std::string& original, size_t parentLength)
+{
+    struct stat st;
+    for (size_t end = parentLength; end != std::string::npos; end = original.find('/', end + 1))
+        if (::lstat(original.substr(0, end).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 bool KeptFiles::PutBack()
 {
-    return ForEachItem([](const Item& item) { return macsim::MountTable::Rename(item.kept, item.original, true) == 0; });
+    // Undone, the run's items are the earlier install's again: a kill during the put-back,
+    // or an item that cannot go back, leaves them to be put back by the next install.
+    bool unnoted = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_finishedNote >= 0 && m_homeFd >= 0)
+            unnoted = ::unlinkat(m_homeFd, NoteName(unsigned(m_finishedNote)).c_str(), 0) == 0 || errno == ENOENT;
+        m_finishedNote = -1;
+        m_committed = false;
+    }
+    const bool all = ForEachItem([](const Item& item) {
+        return ThroughRealFolders(item.original, item.parentLength) &&
+               macsim::MountTable::Rename(item.kept, item.original, true) == 0;
+    });
+    return all && unnoted;
 }
 
 bool KeptFiles::Drop()
@@ -267,7 +362,7 @@ void KeptFiles::CloseStores()
         }
         if (home)
             for (unsigned note = 0; note < m_notes; ++note)
-                ::unlink((store->host + "/" + m_storeName + kept::kNoteSuffix + std::to_string(note)).c_str());
+                ::unlink((store->host + "/" + NoteName(note)).c_str());
         ::unlink((store->host + "/" + m_storeName + kept::kMarkSuffix).c_str());
         ::rmdir(store->host.c_str());
     }
@@ -275,6 +370,11 @@ void KeptFiles::CloseStores()
         ::close(m_homeFd);
     m_homeFd = -1;
     m_notes = 0;
+    m_finishedNote = -1;
+    m_committed = false;
+    if (!left)
+        RemoveMadeDestination();
+    m_madeFolders.clear();
     m_stores.clear();
     m_destinationResolved = false;
     m_destinationHost.clear();

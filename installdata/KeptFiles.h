@@ -4,15 +4,19 @@
 // that folder as it stood below its own: keeping costs neither a copy nor room, and giving
 // it back needs no room. The undo puts every item back; a finished install removes them.
 //
-// The run's folder in the destination is its home: it holds the run's mark (KeptNames.h),
-// and the run holds a lock on it for as long as it lives, so a later install tells the
-// folder of a run that was killed from one in use. The home notes where the run's other
-// folders are (those beside items outside the destination, or on another file system below
-// it), which hold no descriptor, and the folders the run stages scratch files in. A killed
-// run's folders are emptied by the next install over the destination (KeptSweep): each item
-// goes back where its name is free, the rest are removed, and so are its scratch files.
-// Each kind of keeping names its folders its own way, so that it clears the leftovers of
-// its kind only, at the moment it chooses.
+// The run's folder in the destination is its home, made before anything is kept (with the
+// destination, when the run's first items are elsewhere): it holds the run's mark
+// (KeptNames.h), and the run holds a lock on it for as long as it lives, so a later install
+// tells the folder of a run that was killed from one in use. The home notes where the run's
+// other folders are (those beside items outside the destination, or on another file system
+// below it), which hold no descriptor, the folders the run stages scratch files in, and
+// whether the run passed its point of no cancel. A killed run's folders are emptied by the
+// next install over the destination (KeptSweep). Until that point what the run kept is the
+// earlier install: each item goes back over whatever the run left at its name. After it,
+// each is removed where an item took its name since, and goes back where none did. An item
+// that cannot go back stays kept, marked, for the install after. The run's scratch files
+// go. The undo puts back through real folders only, as the sweep does. Each kind of keeping names its folders its own way, so that it clears the
+// leftovers of its kind only, at the moment it chooses.
 #pragma once
 
 #include "KeptNames.h"
@@ -52,8 +56,13 @@ public:
     // The run stages scratch files in this host folder: noted in its home, so that the next
     // install removes those a kill left. Once a folder.
     void NoteScratchFolder(const std::string& hostFolder);
-    // Puts every kept item back at its name, over what the run left there, then removes
-    // the run's folders. False when an item could not go back.
+    // The run can no longer be cancelled: noted in its home (as it is made, when nothing is
+    // kept yet), so that a kill leaves what it kept to be removed, no longer put back. False
+    // when the note could not be made.
+    bool Commit();
+    // Puts every kept item back at its name, over what the run left there, through real
+    // folders only, then removes the run's folders. False when an item could not go back: it
+    // stays kept, marked, and the next install puts it back.
     bool PutBack();
     // Removes the kept items and the run's folders. False when some could not be removed.
     bool Drop();
@@ -76,14 +85,19 @@ private:
     struct Item {
         std::string original;
         std::string kept;
+        size_t parentLength;  // of its folder's parent, the start of original
     };
-    // Where the item at hostPath goes ("" with errno); m_mutex held.
-    std::string KeptPath(const std::string& hostPath, dev_t device);
+    // Where the item at hostPath goes ("" with errno), and the length of its folder's
+    // parent in hostPath; m_mutex held.
+    std::string KeptPath(const std::string& hostPath, dev_t device, size_t& parentLength);
     Store* StoreFor(const std::string& parent, dev_t device);  // m_mutex held
     Store* Home();                                              // m_mutex held; made once
     bool MakeStore(const std::string& parent, Store& store);    // with its mark
     bool Note(const char* kind, const std::string& host);       // in the home; m_mutex held
+    std::string NoteName(unsigned note) const;
     void ResolveDestination();                                  // m_mutex held
+    void MakeDestination();                                     // m_mutex held
+    void RemoveMadeDestination();                               // m_mutex held
     template <typename Each>
     bool ForEachItem(Each each);  // then the run's folders go
     void CloseStores();
@@ -95,8 +109,12 @@ private:
     std::string m_destinationHost;  // found at the first keep or note
     bool m_destinationResolved = false;
     std::vector<Store> m_stores;  // the home first, once made
+    // The destination's folders the run made (simulated), the deepest last.
+    std::vector<std::string> m_madeFolders;
     int m_homeFd = -1;     // holds the lock
     unsigned m_notes = 0;  // made in the home
+    bool m_committed = false;
+    int m_finishedNote = -1;  // its number once made
     std::vector<Item> m_items;
     // Paths the run writes, as the volume compares them: true once what stood there is
     // kept (or nothing did), false while it is being kept.

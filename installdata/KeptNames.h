@@ -2,7 +2,8 @@
 // killed run's leftovers from a user's items. A run's folder is its kind's prefix and the
 // six characters mkdtemp puts, and holds a mark of a fixed text: a user's folder of a like
 // name lacks one or the other and is never touched. Payload items and archive
-// entries named with these prefixes are refused, so that no install makes one.
+// entries named with any of these prefixes are refused, so that no install makes one: a
+// killed run's scratch files, too, are told by their name alone.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,9 @@ inline constexpr char kMark[] = "wyn installer: kept aside by a run";
 inline constexpr char kNoteSuffix[] = "note";
 inline constexpr char kNoteStore[] = "store ";      // a folder of the run's elsewhere
 inline constexpr char kNoteScratch[] = "scratch ";  // a folder it stages scratch files in
+// The run passed its point of no cancel: what it kept is no longer the earlier install's,
+// but what the finished install replaced. A note of this kind alone, without a path.
+inline constexpr char kNoteFinished[] = "finished";
 
 // prefix followed by exactly six of mkdtemp's characters.
 inline bool IsRunName(std::string_view name, std::string_view prefix)
@@ -42,13 +46,17 @@ inline bool IsRunName(std::string_view name, std::string_view prefix)
     return true;
 }
 
-// A name an installed item may not have: it would stand as a run's folder or its mark.
-inline bool IsReservedName(std::string_view name)
+// The prefix of one of the install's own names that name starts with; null for none. Such
+// a name may not be an installed item's: it would stand as a run's folder or its mark, or
+// be taken by the next install for a killed run's scratch file.
+inline const char* ReservedPrefix(std::string_view name)
 {
-    for (std::string_view prefix : {std::string_view(kReplacedFiles), std::string_view(kReplacedLog)})
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            return true;
-    return false;
+    for (const char* prefix : {kReplacedFiles, kReplacedLog, kScratchFile, kScratchCopy})
+        if (name.compare(0, std::string_view(prefix).size(), prefix) == 0)
+            return prefix;
+    return nullptr;
 }
+
+inline bool IsReservedName(std::string_view name) { return ReservedPrefix(name) != nullptr; }
 
 }  // namespace kept

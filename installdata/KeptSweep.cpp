@@ -7,12 +7,14 @@
 #include "RunParts.h"
 #include "RunWatch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -113,6 +115,7 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
 {
     m_jobs.clear();
     m_folders.clear();
+    m_finished = std::find(notes.begin(), notes.end(), kept::kNoteFinished) != notes.end();
     std::vector<std::string> stores;
     for (const std::string& line : notes) {
         if (StartsWith(line, kept::kNoteStore)) {
@@ -161,7 +164,8 @@ void KeptSweep::Collect(const std::string& folder, const std::string& target, bo
     for (const std::string& name : names)
         if (!macsim::IsSidecarName(name))
             companions.insert(CompanionName(name));
-    std::unordered_set<std::string> taken;
+    std::unordered_map<std::string, std::string> standing;  // at target, by folded name
+    std::unordered_set<std::string> placed;                 // by this folder's items
     bool listed = false;
     for (const std::string& name : names) {
         const std::string from = folder + "/" + name;
@@ -182,14 +186,29 @@ void KeptSweep::Collect(const std::string& folder, const std::string& target, bo
             m_folders.push_back(from);
             continue;
         }
-        if (safe && !listed) {
+        if (!safe) {
+            // Its folder went, or became a link: the earlier install's item waits for a real
+            // one; a finished install's goes.
+            if (m_finished)
+                m_jobs.push_back({from, std::string()});
+            continue;
+        }
+        if (!listed) {
             for (const std::string& there : Names(target))
-                taken.insert(macsim::FoldedAsTheVolumeCompares(there));
+                standing.emplace(macsim::FoldedAsTheVolumeCompares(there), there);
             listed = true;
         }
-        // Where nothing of its name stands (in any letter case), it goes back.
-        const bool back = safe && taken.insert(macsim::FoldedAsTheVolumeCompares(name)).second;
-        m_jobs.push_back({from, back ? target + "/" + name : std::string()});
+        const std::string folded = macsim::FoldedAsTheVolumeCompares(name);
+        if (!placed.insert(folded).second)
+            continue;  // no run keeps two items of one name in a folder
+        const auto there = standing.find(folded);
+        if (m_finished)  // the finished install's item at its name (in any letter case) stays
+            m_jobs.push_back({from, there == standing.end() ? target + "/" + name : std::string()});
+        else
+            m_jobs.push_back({from, target + "/" + name,
+                              there != standing.end() && there->second != name ? target + "/" + there->second
+                                                                               : std::string(),
+                              true});
     }
 }
 
@@ -212,9 +231,22 @@ bool KeptSweep::RunJobs()
             stopped = true;
             return;
         }
+        // An item whose rename fails stays, marked (another file system at its folder, a
+        // folder at its name): it is never removed for that.
         const Job& job = m_jobs[i];
-        if (job.to.empty() || macsim::MountTable::Rename(job.from, job.to, false) != 0)
+        if (job.to.empty())
             macsim::MountTable::RemoveItem(job.from);
+        else if (!job.over) {
+            if (macsim::MountTable::Rename(job.from, job.to, false) == EEXIST)
+                macsim::MountTable::RemoveItem(job.from);  // an item took its name since
+        } else if (job.other.empty()) {
+            macsim::MountTable::Rename(job.from, job.to, true);
+        } else if (macsim::MountTable::Rename(job.from, job.other, true) == 0) {
+            // Over the item of its name in other letters, then under its own spelling: the
+            // volume never holds two items of one name, and a kill between leaves the earlier
+            // bytes in place.
+            macsim::MountTable::Rename(job.other, job.to, false);
+        }
     });
     return !stopped;
 }

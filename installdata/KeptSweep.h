@@ -1,10 +1,14 @@
 // The clearing of what killed runs of one kind of keeping left in a destination (see
 // KeptFiles.h): each folder of the run's exact name form, holding its mark and no longer
-// locked, is emptied into the folder whose items it kept (an item goes back where nothing
-// of its name stands, through real folders only, else it goes), and so is each folder its
-// mark notes elsewhere; the scratch files of the folders it notes go. The items are cleared
-// over the cores, and a stop is served between any two: what is left is still a run's
-// folder with its mark and notes, which the next sweep clears.
+// locked, is emptied into the folder whose items it kept, and so is each folder its mark
+// notes elsewhere; the scratch files of the folders it notes go. An item goes back through
+// real folders only. Until the run noted its point of no cancel, each item is the earlier
+// install's and goes back over whatever stands at its name; after it, an item goes back
+// only where nothing of its name stands, and is removed where something does or where its
+// folder is no longer a real one. An item that cannot go back for any other cause stays,
+// marked, for the next sweep. The items are cleared over the cores, and a stop is served
+// between any two: what is left is still a run's folder with its mark and notes, which the
+// next sweep clears.
 #pragma once
 
 #include <atomic>
@@ -25,7 +29,9 @@ public:
 private:
     struct Job {
         std::string from;
-        std::string to;  // where it goes back; empty: it is removed
+        std::string to;     // where it goes back; empty: it is removed
+        std::string other;  // the item at its name in other letters, which it replaces
+        bool over = false;  // it replaces what stands at its name, else it goes back where nothing does
     };
     bool Stopped() const;
     std::string MarkName() const;
@@ -44,6 +50,7 @@ private:
 
     const std::string m_storeName;
     const std::atomic<bool>* m_stop;
+    bool m_finished = false;  // the run being cleared passed its point of no cancel
     std::vector<Job> m_jobs;
     std::vector<std::string> m_folders;  // below the run's folders, the deepest first
 };

@@ -304,6 +304,8 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
         return errno == ENOSPC ? FailForRoom(kInstallRegistryFailed, RegistryFolder(), textBytes)
                                : Fail(kInstallRegistryFailed, RegistryFailureText(errno));
     }
+    // From here a kill leaves the files it replaced to be removed, no longer put back.
+    aInstalledFiles.Kept().Commit();
     if (!WriteUninstallLog(&textBytes))
         return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, strDestination, textBytes)
                                : Fail(kInstallCopyFailed, u"The uninstall log could not be written, so nothing was installed.");

@@ -214,7 +214,9 @@ bool ReplaceFile(const std::string& path, const std::string& text, UninstallLogU
     int cause = errno;
     ok = macsim::close(fd) == 0 && ok;
     const bool keeping = ok && undo && undo->path.empty();
-    if (keeping && !KeepAside(path, undo->kept))
+    // The install's keys are written by now: a kill leaves the earlier log to go back only
+    // where no log took its name, as one there is this writer's, which merges it.
+    if (keeping && (!undo->kept.Commit() || !KeepAside(path, undo->kept)))
         ok = false;
     struct stat st;
     if (ok && macsim::rename(temporary.c_str(), path.c_str()) == 0) {

@@ -315,6 +315,8 @@ TEST(ArchiveTest, HostileArchivesFailCleanly)
         {"hidden companion of an entry", names(".~side~.ok"), nullptr},
         {"a run's kept folder", names(".wynkept-abcdef"), nullptr},
         {"the uninstall log's kept folder", names(".uninstallinfos.log.kept-run"), nullptr},
+        {"an entry's scratch file", names(".wynpart-Ab12Cd"), nullptr},
+        {"a copied file's scratch file", names(".wyncopy-Qw12Er"), nullptr},
         {"raw deflate", raw(rawDeflate), nullptr},
         {"bad adler", raw(badAdler), nullptr},
         {"truncated stream", raw(truncated), nullptr},

@@ -11,8 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -336,6 +339,43 @@ TEST_F(CopyEngine, FailedCopyLeavesNothingUnderTheFinalName)
     Dossier folder;
     EXPECT_EQ(CopyFolder(&folder, u"/Src", u"/Dest", nullptr, nullptr, &gCancel, &gPause, false), 0);
     EXPECT_EQ(services.aInstalledFiles.GetSize(), 0);
+}
+
+// A folder copy that fails tells its own cause (a full disk told from the rest by it), not
+// a general input/output error.
+TEST_F(CopyEngine, AFailedFolderCopyTellsItsOwnCause)
+{
+    const struct {
+        const char* name;
+        int cause;
+        void (*lay)();
+    } cases[] = {
+        {"a folder where a file goes", EISDIR, [] { wyntest::WriteFile("/Dest/File/Inside", "a folder's"); }},
+        {"a file larger than the process may write", EFBIG,
+         [] {
+             const struct rlimit limit = {4096, 4096};
+             ::signal(SIGXFSZ, SIG_IGN);
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(wyntest::HostPath("/Dest"));
+        wyntest::WriteFile("/Src/File", std::string(100000, 'n'));
+        // In a child: a limit on the size of files is the whole process's.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            c.lay();
+            errno = 0;
+            const int copied = CopyFolder(nullptr, u"/Src", u"/Dest", nullptr, nullptr, &gCancel, &gPause, true);
+            ::_exit(copied == 0 ? errno : 255);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.cause) << std::strerror(WEXITSTATUS(status));
+    }
 }
 
 TEST_F(CopyEngine, CopyOntoItselfKeepsTheFile)

@@ -331,38 +331,59 @@ INSTANTIATE_TEST_SUITE_P(KeptFiles, CopiedLinks, ::testing::Values(kKeptCases[2]
                          [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
 // A run that ended without giving back or removing its items (killed) leaves its folder
-// unlocked: the next run puts each item back where its name is free and removes the others;
-// a run still going keeps its own.
-TEST(KeptFiles, AKilledRunsItemsGoBackWhereTheirNamesAreFree)
+// unlocked; a run still going keeps its own. Until the killed run's point of no cancel, what
+// it kept is the earlier install, which the next run gives back whole, over what the killed
+// run wrote at its names in any letter case; after it, the next run removes each item where
+// something took its name, and puts it back where its name is free. What the killed run
+// added at names that were free stays.
+TEST(KeptFiles, AKilledRunsItemsGoBackAsItsPointOfNoCancelSays)
 {
-    WriteFile("/Dest/live.txt", "live");
-    WriteFile("/Dest/taken.txt", "old taken");
-    WriteDecorated("/Dest/Sub/free.txt", "old free", "TEXTttxt");
-    const std::string freeCompanion = ReadFile("/Dest/Sub/.~side~.free.txt");
-    KeptFiles live;
-    live.Begin("/Dest");
-    ASSERT_EQ(live.Keep(HostPath("/Dest/live.txt")), 0);
-    {
-        KeptFiles killed;
-        killed.Begin("/Dest");
-        ASSERT_EQ(killed.Keep(HostPath("/Dest/taken.txt")), 0);
-        ASSERT_EQ(killed.Keep(HostPath("/Dest/Sub/free.txt")), 0);
-        WriteFile("/Dest/TAKEN.TXT", "the killed run's");
+    const struct {
+        const char* name;
+        bool finished;  // the killed run passed its point of no cancel
+    } cases[] = {{"killed before its point of no cancel", false}, {"killed after it", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(HostPath("/Dest"));
+        WriteFile("/Dest/live.txt", "live");
+        WriteDecorated("/Dest/taken.txt", "old taken", "TEXTttxt");
+        WriteDecorated("/Dest/Sub/free.txt", "old free", "TEXTttxt");
+        auto earlier = wyntest::FilesBelow("/Dest");
+        KeptFiles live;
+        live.Begin("/Dest");
+        ASSERT_EQ(live.Keep(HostPath("/Dest/live.txt")), 0);
+        {
+            KeptFiles killed;
+            killed.Begin("/Dest");
+            ASSERT_EQ(killed.Keep(HostPath("/Dest/taken.txt")), 0);
+            ASSERT_EQ(killed.Keep(HostPath("/Dest/Sub/free.txt")), 0);
+            WriteDecorated("/Dest/TAKEN.TXT", "the killed run's", "TEXTkill");
+            WriteFile("/Dest/added.txt", "the killed run's own");
+            if (c.finished)
+                ASSERT_TRUE(killed.Commit());
+        }
+        KeptFiles next;
+        next.Begin("/Dest");
+        EXPECT_FALSE(fs::exists(HostPath("/Dest/live.txt")));
+        EXPECT_TRUE(live.PutBack());
+        EXPECT_EQ(ReadFile("/Dest/live.txt"), "live");
+        EXPECT_EQ(KeptLeft(), "");
+        const auto now = wyntest::FilesBelow("/Dest");
+        if (c.finished) {
+            EXPECT_EQ(ReadFile("/Dest/TAKEN.TXT"), "the killed run's");
+            EXPECT_FALSE(fs::exists(HostPath("/Dest/taken.txt")));
+            EXPECT_EQ(ReadFile("/Dest/Sub/free.txt"), "old free");
+            EXPECT_EQ(now.at("Sub/.~side~.free.txt"), earlier.at("Sub/.~side~.free.txt"));
+            EXPECT_EQ(ReadFile("/Dest/added.txt"), "the killed run's own");
+        } else {
+            earlier["added.txt"] = "the killed run's own";
+            EXPECT_EQ(now, earlier);
+        }
     }
-    KeptFiles next;
-    next.Begin("/Dest");
-    EXPECT_EQ(ReadFile("/Dest/TAKEN.TXT"), "the killed run's");
-    EXPECT_FALSE(fs::exists(HostPath("/Dest/taken.txt")));
-    EXPECT_EQ(ReadFile("/Dest/Sub/free.txt"), "old free");
-    EXPECT_EQ(ReadFile("/Dest/Sub/.~side~.free.txt"), freeCompanion);
-    EXPECT_FALSE(fs::exists(HostPath("/Dest/live.txt")));
-    EXPECT_TRUE(live.PutBack());
-    EXPECT_EQ(ReadFile("/Dest/live.txt"), "live");
-    EXPECT_EQ(KeptLeft(), "");
 }
 
-// An item the undo cannot put back (its folder went) stays a run's leftover, which the
-// next install clears.
+// An item the undo cannot put back (its folder went) stays a run's leftover: the next
+// install puts it back once its folder is there again.
 TEST(KeptFiles, WhatTheUndoCouldNotPutBackIsLeftToTheNextInstall)
 {
     WriteFile("/Dest/top.txt", "old top");
@@ -376,8 +397,12 @@ TEST(KeptFiles, WhatTheUndoCouldNotPutBackIsLeftToTheNextInstall)
     EXPECT_EQ(ReadFile("/Dest/top.txt"), "old top");
     EXPECT_NE(KeptLeft(), "");
     EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+    EXPECT_NE(KeptLeft(), "") << "an item whose folder went is kept for it";
+    fs::create_directory(HostPath("/Dest/Sub"));
+    EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
     EXPECT_EQ(KeptLeft(), "");
-    EXPECT_EQ(wyntest::FilesBelow("/Dest"), (std::map<std::string, std::string>{{"top.txt", "old top"}}));
+    EXPECT_EQ(wyntest::FilesBelow("/Dest"),
+              (std::map<std::string, std::string>{{"top.txt", "old top"}, {"Sub/a.txt", "old a"}}));
 }
 
 // A folder is a killed run's only when a run made it: named as a run names its folders,
@@ -417,7 +442,8 @@ TEST(KeptFiles, ASweepLeavesTheFoldersNoRunMade)
 }
 
 // A folder of the destination that became a link to elsewhere after the kill is never gone
-// through: the items that stood in it go, and nothing is written where the link points.
+// through: nothing is written where the link points, and the items that stood in it stay
+// kept until a real folder stands there again.
 TEST(KeptFiles, ASweepPutsNothingBackThroughALink)
 {
     WriteFile("/Dest/Sub/free.txt", "old free");
@@ -434,7 +460,149 @@ TEST(KeptFiles, ASweepPutsNothingBackThroughALink)
     fs::create_directory_symlink(HostPath("/Elsewhere"), HostPath("/Dest/Sub"));
     EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
     EXPECT_EQ(wyntest::ListTree(HostPath("/Elsewhere")), "Deeper/\n");
+    EXPECT_NE(KeptLeft(), "");
+    fs::remove(HostPath("/Dest/Sub"));
+    fs::create_directories(HostPath("/Dest/Sub/Deeper"));
+    EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
     EXPECT_EQ(KeptLeft(), "");
+    EXPECT_EQ(wyntest::FilesBelow("/Dest"),
+              (std::map<std::string, std::string>{{"Sub/free.txt", "old free"}, {"Sub/Deeper/deep.txt", "old deep"}}));
+}
+
+// An item of a killed run that cannot go back is never removed for it: it stays kept,
+// marked, and the next install after the obstacle went puts it back.
+TEST(KeptFiles, AnItemThatCannotGoBackStaysForTheNextInstall)
+{
+    const struct {
+        const char* name;
+        void (*block)();
+        void (*clear)();
+    } cases[] = {
+        {"a folder at its name",
+         [] {
+             fs::remove(HostPath("/Dest/Sub/a.txt"));
+             WriteFile("/Dest/Sub/a.txt/inside", "a folder's");
+         },
+         [] { fs::remove_all(HostPath("/Dest/Sub/a.txt")); }},
+        {"its folder became a link within the volume",
+         [] {
+             fs::rename(HostPath("/Dest/Sub"), HostPath("/Moved"));
+             fs::create_directory_symlink("../Elsewhere", HostPath("/Dest/Sub"));
+         },
+         [] {
+             fs::remove(HostPath("/Dest/Sub"));
+             fs::rename(HostPath("/Moved"), HostPath("/Dest/Sub"));
+         }},
+        {"its folder went", [] { fs::rename(HostPath("/Dest/Sub"), HostPath("/Moved")); },
+         [] { fs::rename(HostPath("/Moved"), HostPath("/Dest/Sub")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* folder : {"/Dest", "/Elsewhere", "/Moved"})
+            fs::remove_all(HostPath(folder));
+        WriteDecorated("/Dest/Sub/a.txt", "old a", "TEXTttxt");
+        const auto earlier = wyntest::FilesBelow("/Dest");
+        WriteFile("/Elsewhere/a.txt", "another's");
+        {
+            KeptFiles killed;
+            killed.Begin("/Dest");
+            ASSERT_EQ(killed.Keep(HostPath("/Dest/Sub/a.txt")), 0);
+            WriteFile("/Dest/Sub/a.txt", "the killed run's");
+        }
+        c.block();
+        EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+        EXPECT_EQ(ReadFile("/Elsewhere/a.txt"), "another's");
+        const auto kept = wyntest::FilesBelow("/Dest");
+        EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](const auto& file) { return file.second == "old a"; }), 1);
+        EXPECT_NE(KeptLeft(), "");
+        c.clear();
+        EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+        EXPECT_EQ(wyntest::FilesBelow("/Dest"), earlier);
+        EXPECT_EQ(KeptLeft(), "");
+    }
+}
+
+// A run's home is in its destination however its items lie: a run killed while it had kept
+// only items elsewhere, its destination not made yet, is found by the next install over
+// that destination. A run that ends with the destination it made empty removes it.
+TEST(KeptFiles, ARunsHomeIsInItsDestinationBeforeItsFirstKeep)
+{
+    WriteDecorated("/Docs/Out.txt", "the user's", "TEXTttxt");
+    const auto docs = wyntest::FilesBelow("/Docs");
+    {
+        KeptFiles killed;
+        killed.Begin("/Dest");
+        ASSERT_EQ(killed.Keep(HostPath("/Docs/Out.txt")), 0);
+        killed.NoteScratchFolder(HostPath("/Docs"));
+        WriteFile("/Docs/Out.txt", "the killed run's");
+        WriteFile("/Docs/.wyncopy-Qw12Er", "half copied");
+    }
+    ASSERT_TRUE(fs::is_directory(HostPath("/Dest")));
+    EXPECT_NE(ItemsNamedIn("/Dest", KeptFiles::kReplacedFiles), "");
+    KeptFiles next;
+    next.Begin("/Dest");
+    EXPECT_EQ(wyntest::FilesBelow("/Docs"), docs);
+    EXPECT_EQ(KeptLeft(), "");
+
+    for (bool undone : {true, false}) {
+        for (bool wroteThere : {false, true}) {
+            SCOPED_TRACE(std::string(undone ? "undone" : "finished") + (wroteThere ? ", wrote there" : ""));
+            fs::remove_all(HostPath("/Apps"));
+            KeptFiles run;
+            run.Begin("/Apps/Product");
+            ASSERT_EQ(run.Keep(HostPath("/Docs/Out.txt")), 0);
+            WriteFile("/Docs/Out.txt", "the run's");
+            if (wroteThere)
+                WriteFile("/Apps/Product/new.txt", "new");
+            EXPECT_TRUE(undone ? run.PutBack() : run.Drop());
+            EXPECT_EQ(ReadFile("/Docs/Out.txt"), undone ? "the user's" : "the run's");
+            EXPECT_EQ(fs::exists(HostPath("/Apps")), wroteThere);
+            if (wroteThere)
+                EXPECT_EQ(wyntest::ListTree(HostPath("/Apps/Product")), "new.txt\n");
+        }
+    }
+    EXPECT_EQ(KeptLeft(), "");
+}
+
+// The undo puts nothing back through a folder that became a link while the run went on, to
+// a host path or within the volume: the item stays kept, marked, the undo says it could not
+// give everything back, and the next install puts it back over what stands at its name
+// once a real folder is there again, an undo after the point of no cancel included.
+TEST(KeptFiles, TheUndoPutsNothingBackThroughALink)
+{
+    const struct {
+        const char* name;
+        bool hostLink;
+        bool finished;  // undone after its point of no cancel (its log could not be written)
+    } cases[] = {{"a link to a host path", true, false}, {"a link within the volume, after the point", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* folder : {"/Dest", "/Elsewhere", "/Moved"})
+            fs::remove_all(HostPath(folder));
+        WriteDecorated("/Dest/Sub/a.txt", "old a", "TEXTttxt");
+        WriteFile("/Dest/top.txt", "old top");
+        const auto earlier = wyntest::FilesBelow("/Dest");
+        fs::create_directories(HostPath("/Elsewhere"));
+        KeptFiles run;
+        run.Begin("/Dest");
+        for (const char* item : {"/Dest/Sub/a.txt", "/Dest/top.txt"})
+            ASSERT_EQ(run.Keep(HostPath(item)), 0) << item;
+        WriteFile("/Dest/Sub/a.txt", "the run's");
+        WriteFile("/Dest/top.txt", "the run's");
+        if (c.finished)
+            ASSERT_TRUE(run.Commit());
+        fs::rename(HostPath("/Dest/Sub"), HostPath("/Moved"));
+        fs::create_directory_symlink(c.hostLink ? HostPath("/Elsewhere") : "../Elsewhere", HostPath("/Dest/Sub"));
+        EXPECT_FALSE(run.PutBack());
+        EXPECT_EQ(wyntest::ListTree(HostPath("/Elsewhere")), "");
+        EXPECT_EQ(ReadFile("/Dest/top.txt"), "old top");
+        EXPECT_NE(KeptLeft(), "");
+        fs::remove(HostPath("/Dest/Sub"));
+        fs::rename(HostPath("/Moved"), HostPath("/Dest/Sub"));
+        EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+        EXPECT_EQ(wyntest::FilesBelow("/Dest"), earlier);
+        EXPECT_EQ(KeptLeft(), "");
+    }
 }
 
 // A killed run's folders beside items outside the destination, and its scratch files, are
@@ -495,19 +663,46 @@ TEST(KeptFiles, AStoppedSweepLeavesTheRestToTheNext)
     EXPECT_EQ(KeptLeft(), "");
 }
 
-// Files below the destination on another file system are kept on theirs, beside them, and
-// given back: the renames never cross file systems. Made in a mount namespace of a child's
-// own, where the host allows one.
-TEST(KeptFiles, ItemsOnAnotherFileSystemAreKeptOnTheirs)
+// A file system of its own at a simulated folder, in the child's mount namespace.
+bool MountAt(const std::string& mac)
 {
-    fs::create_directories(HostPath("/Dest/Other"));
+    return ::mount("wyntest", HostPath(mac).c_str(), "tmpfs", 0, "size=1m") == 0;
+}
+
+// In a child whose mounts are its own: a killed run's item kept on the root's file system,
+// where another file system now stands at its folder, cannot go back (EXDEV) and stays kept;
+// once that file system went, it goes back. 0, else the number of the step that failed.
+int PutBackPastAnotherFileSystem()
+{
+    WriteDecorated("/Dest/Other/o.txt", "old o", "TEXTttxt");
+    const auto earlier = wyntest::FilesBelow("/Dest");
+    {
+        KeptFiles killed;
+        killed.Begin("/Dest");
+        if (killed.Keep(HostPath("/Dest/Other/o.txt")) != 0)
+            return 1;
+        WriteFile("/Dest/Other/o.txt", "the killed run's");
+    }
+    if (!MountAt("/Dest/Other"))
+        return 77;
+    if (!KeptFiles::RemoveLeftovers("/Dest"))
+        return 2;
+    if (KeptLeft().empty() || !fs::is_empty(HostPath("/Dest/Other")))
+        return 3;
+    if (::umount(HostPath("/Dest/Other").c_str()) != 0 || !KeptFiles::RemoveLeftovers("/Dest"))
+        return 4;
+    return wyntest::FilesBelow("/Dest") == earlier && KeptLeft().empty() ? 0 : 5;
+}
+
+// Runs body in a child with a mount namespace of its own, where the host allows one.
+void InMountNamespace(int (*body)())
+{
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("wyntest", HostPath("/Dest/Other").c_str(), "tmpfs", 0, "size=1m") != 0)
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             ::_exit(77);
-        ::_exit(ReplaceOnAnotherFileSystem());
+        ::_exit(body());
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -515,6 +710,19 @@ TEST(KeptFiles, ItemsOnAnotherFileSystemAreKeptOnTheirs)
     if (WEXITSTATUS(status) == 77)
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "step " << WEXITSTATUS(status) << " failed";
+}
+
+// Files below the destination on another file system are kept on theirs, beside them, and
+// given back: the renames never cross file systems.
+TEST(KeptFiles, ItemsOnAnotherFileSystemAreKeptOnTheirs)
+{
+    fs::create_directories(HostPath("/Dest/Other"));
+    InMountNamespace([] { return MountAt("/Dest/Other") ? ReplaceOnAnotherFileSystem() : 77; });
+}
+
+TEST(KeptFiles, AKilledRunsItemStaysKeptWhileAnotherFileSystemStandsAtItsFolder)
+{
+    InMountNamespace(PutBackPastAnotherFileSystem);
 }
 
 // Items replaced in many folders outside the destination are kept with no descriptor held

@@ -342,6 +342,9 @@ TEST_F(UninstallLog, TheNextLogClearsWhatAKilledRunKeptAside)
         WriteFile(kept + "/.uninstallinfos.log", "files 1\n/Applications/Demo/Earlier.txt\nfolders 0\n");
         const std::string mark = kept + "/" + kept::kReplacedLog + kept::kMarkSuffix;
         std::filesystem::create_symlink(kept::kMark, HostPath(mark));
+        // A writer keeps the earlier log aside once the install's keys are written.
+        std::filesystem::create_symlink(kept::kNoteFinished,
+                                        HostPath(kept + "/" + kept::kReplacedLog + kept::kNoteSuffix + "0"));
         if (c.logInPlace)
             WriteFile(kLog, "files 1\n/Applications/Demo/Killed.txt\nfolders 0\n");
         const int owner = c.running ? open(HostPath(kept).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
@@ -354,11 +357,35 @@ TEST_F(UninstallLog, TheNextLogClearsWhatAKilledRunKeptAside)
         EXPECT_EQ(Tree(HostPath("/Applications/Demo")),
                   c.running ? ".uninstallinfos.log\n.uninstallinfos.log.kept-Ab3xYz/\n"
                               ".uninstallinfos.log.kept-Ab3xYz/.uninstallinfos.log\n"
+                              ".uninstallinfos.log.kept-Ab3xYz/.uninstallinfos.log.kept-note0\n"
                               ".uninstallinfos.log.kept-Ab3xYz/.uninstallinfos.log.kept-run\nApp/\nApp/a.txt\n"
                             : ".uninstallinfos.log\nApp/\nApp/a.txt\n");
         if (owner >= 0)
             close(owner);
     }
+}
+
+// A writer killed once its log is in place, the earlier one still kept aside for an undo:
+// the install's keys were written before it kept anything, so the next writer keeps the
+// killed one's log, which lists the earlier entries and its own, and removes the earlier.
+TEST_F(UninstallLog, AWriterKilledOnceItsLogIsInPlaceLeavesItToTheNext)
+{
+    WriteFile(kLog, "files 1\n/Applications/Demo/Earlier.txt\nfolders 0\nregkeys 0\nlongappname\nDemo\n");
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        install.aInstalledFiles.Add("/Applications/Demo/Killed.txt");
+        _exit(install.WriteUninstallLog() ? 0 : 1);  // ended as a kill would: nothing cleared
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(install.WriteUninstallLog());
+    install.FinishUninstallLog();
+    const std::string log = ReadFile(kLog);
+    for (const char* entry : {"Earlier.txt", "Killed.txt", "App/a.txt"})
+        EXPECT_NE(log.find(entry), std::string::npos) << entry << " in\n" << log;
+    EXPECT_EQ(Tree(HostPath("/Applications/Demo")), ".uninstallinfos.log\nApp/\nApp/a.txt\n");
 }
 
 // A log that cannot be written when the run quits is said, and the run does not end 0.

@@ -108,6 +108,8 @@ TEST(ToolPrograms, WynpackErrorsNameTheLineAndWriteNothing)
     WriteFile("/src/Kit/.~side~.Sub/k.txt", "k");
     WriteFile("/src/Prefs/.wynkept-abcdef/Settings/prefs.plist", "prefs");
     WriteFile("/src/Logs/.uninstallinfos.log.kept-Ab3xYz", "log");
+    WriteFile("/src/Part/.wynpart-Ab12Cd", "would be taken for a killed run's scratch file");
+    WriteFile("/src/Copy/Sub/.wyncopy-Qw12Er", "so would this");
     const std::string head = "product base=Demo name=D exe=D version=1 folder=D\n";
     const struct {
         std::string description;
@@ -128,6 +130,10 @@ TEST(ToolPrograms, WynpackErrorsNameTheLineAndWriteNothing)
          {HostPath("/src/Prefs/.wynkept-abcdef") + ": a name starting \".wynkept-\" is kept for the installer's"}},
         {head + "folder Logs payload=Logs dest=Logs\nsetup Typical groups=\n",
          {HostPath("/src/Logs/.uninstallinfos.log.kept-Ab3xYz") + ": a name starting \".uninstallinfos.log.kept-\""}},
+        {head + "folder Part payload=Part dest=Part\nsetup Typical groups=\n",
+         {HostPath("/src/Part/.wynpart-Ab12Cd") + ": a name starting \".wynpart-\" is kept for the installer's"}},
+        {head + "folder Copy payload=Copy dest=Copy\nsetup Typical groups=\n",
+         {HostPath("/src/Copy/Sub/.wyncopy-Qw12Er") + ": a name starting \".wyncopy-\""}},
         {head + "folder App payload=App dest=App\nsetup Standard groups=\n",
          {"line 3: setup Standard", "Typical, Compact, Custom and Full"}},
         {head + "folder App payload=App dest=App\nsetup typical groups=\n", {"line 3: setup typical"}},

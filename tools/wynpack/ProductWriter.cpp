@@ -37,16 +37,15 @@ std::string ReadHostFile(const fs::path& path)
 
 // A payload item named as the simulated Mac's hidden companions are would stand, once
 // installed, as the resource fork and Finder information of the item it names; one named
-// as an install's own folders would be taken by the next install for a killed run's.
+// as an install's own folders or scratch files would be taken by the next install for a
+// killed run's.
 void RefuseReservedName(const fs::path& item)
 {
     const std::string name = item.filename().string();
     if (macsim::IsSidecarName(name))
         throw Failure(item.string() + ": a name starting \".~side~.\" is kept for the hidden companion of an item");
-    if (kept::IsReservedName(name))
-        throw Failure(item.string() + ": a name starting \"" +
-                      (name.rfind(kept::kReplacedFiles, 0) == 0 ? kept::kReplacedFiles : kept::kReplacedLog) +
-                      "\" is kept for the installer's own folders");
+    if (const char* prefix = kept::ReservedPrefix(name))
+        throw Failure(item.string() + ": a name starting \"" + prefix + "\" is kept for the installer's own files");
 }
 
 // The files of one folder (no sub-folders), in name order.
