@@ -791,7 +791,6 @@ TEST(Room, AProcessKilledInABatchLeavesTheNextReaderToMeasureAgain)
         for (const std::string& volume : kSequenceVolumes)
             for (int i = 0; i < 10; ++i)
                 macsim::unlink((volume + "/F/r" + std::to_string(i)).c_str());
-        WriteWhole("/Volumes/Small/w", 700, 'w');
         ::write(ends[1], "x", 1);
         ::pause();
         ::_exit(0);
