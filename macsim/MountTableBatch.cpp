@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <unistd.h>
 
 namespace macsim {
@@ -120,6 +121,37 @@ Batch& ThisBatch()
 }
 
 }  // namespace
+
+namespace {
+
+std::mutex gFileLocks[64];
+
+// A name's lock: a companion's is its item's.
+size_t LockOf(std::string_view name)
+{
+    constexpr std::string_view kCompanion = ".~side~.";
+    if (name.substr(0, kCompanion.size()) == kCompanion)
+        name.remove_prefix(kCompanion.size());
+    return std::hash<std::string_view>()(name) % (sizeof gFileLocks / sizeof gFileLocks[0]);
+}
+
+}  // namespace
+
+Guard::Guard(std::initializer_list<std::string_view> names)
+{
+    for (std::string_view name : names)
+        held_.push_back(LockOf(name));
+    std::sort(held_.begin(), held_.end());
+    held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
+    for (size_t lock : held_)
+        gFileLocks[lock].lock();
+}
+
+Guard::~Guard()
+{
+    for (auto lock = held_.rbegin(); lock != held_.rend(); ++lock)
+        gFileLocks[*lock].unlock();
+}
 
 BatchHold::BatchHold() : lock_(ThisBatch().mutex) {}
 

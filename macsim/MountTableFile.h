@@ -5,6 +5,7 @@
 
 #include "MountTable.h"
 
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -73,6 +74,20 @@ private:
     bool stale_ = false;     // some, and none of them lives: the figures were measured again
 };
 
+// Holds the files of a change, by their names, against the other changes of this process
+// made in a batch at the same time: each file is measured and changed by one at a time.
+// Taken before the batch.
+class Guard {
+public:
+    explicit Guard(std::initializer_list<std::string_view> names);
+    ~Guard();
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+private:
+    std::vector<size_t> held_;
+};
+
 // Whether this process counts changes in the current root already (LockedTable::Counting).
 bool CountingHere();
 // The host path of the table's file.
@@ -90,6 +105,10 @@ public:
 
     // Whether a batch is open: changes are then counted by it.
     bool Open() const;
+    // Lets the batch go while a change counted in it is made (its files held by a Guard),
+    // so that the process's threads make their changes at once; held again after.
+    void Release() { lock_.unlock(); }
+    void Retake() { lock_.lock(); }
     // The mounted volumes as the batch last read them (read again when the table or the
     // volumes' folder changed since); the freeBytes of a volume with a capacity is the room
     // the batch took ahead and may use without the table.

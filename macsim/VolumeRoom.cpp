@@ -208,8 +208,9 @@ private:
 };
 
 // A change counted by the open batch of this process (held): as Counted below, with the
-// batch's figures for the table's. The change is made under the batch's hold, so each
-// change of the process is measured and made as one, as under the table's lock.
+// batch's figures for the table's. The change is made with the batch let go, its files
+// held by the caller's Guard, so each file is measured and changed as one, as under the
+// table's lock, while other files change at once.
 int CountedInBatch(BatchHold& batch, const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make)
 {
     Tally tally(batch);
@@ -223,7 +224,9 @@ int CountedInBatch(BatchHold& batch, const std::function<int(Tally&)>& measure, 
             return err;
         plan.ApplyToBatch(false);
     }
+    batch.Release();
     const int err = make(tally);
+    batch.Retake();
     if (tally.recounted() || err) {
         // The plan is undone; what was made instead, less than it, is counted.
         plan.ApplyToBatch(true);
@@ -242,8 +245,10 @@ int CountedInBatch(BatchHold& batch, const std::function<int(Tally&)>& measure, 
 // errno value) puts the old figures back, and one that made less than planned recounts
 // what it made. A process killed in between leaves the mark that has the next reader
 // measure the volumes again. In a batch, the batch counts it.
-int Counted(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make)
+int Counted(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make,
+            std::initializer_list<std::string_view> names = {})
 {
+    const Guard files(names);
     BatchHold batch;
     if (batch.Open())
         return CountedInBatch(batch, measure, make);
@@ -277,10 +282,11 @@ int Counted(const std::function<int(Tally&)>& measure, const std::function<int(T
 }
 
 // Counted where some volume has a capacity; elsewhere only made.
-int CountedIfAny(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make)
+int CountedIfAny(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make,
+                 std::initializer_list<std::string_view> names)
 {
     if (MountTable::AnyCapacity())
-        return Counted(measure, make);
+        return Counted(measure, make, names);
     Tally none(nullptr);
     return make(none);
 }
@@ -383,7 +389,8 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
                 tally.Take(folder, taken);
             }
             return 0;
-        });
+        },
+        {leaf});
     if (err) {
         errno = err;
         return -1;
@@ -410,7 +417,7 @@ int MountTable::ResizeWithinRoom(int fd, off_t size)
             tally.Take(folder, taken);
             return 0;
         },
-        [&](Tally&) { return ::ftruncate(fd, size) == 0 ? 0 : errno; });
+        [&](Tally&) { return ::ftruncate(fd, size) == 0 ? 0 : errno; }, {leaf});
     if (err) {
         errno = err;
         return -1;
@@ -430,7 +437,8 @@ int MountTable::Open(const std::string& host, int flags, mode_t mode)
     Tally none(nullptr);
     // A file opened to be emptied gives its bytes back (a new or empty one has none).
     const int err = (flags & O_TRUNC) && AnyCapacity() && HeldAt(host) > 0
-                        ? Counted([&](Tally& tally) { tally.TakeAt(host, -HeldAt(host)); return 0; }, open)
+                        ? Counted([&](Tally& tally) { tally.TakeAt(host, -HeldAt(host)); return 0; }, open,
+                                  {LeafOfHost(host)})
                         : open(none);
     if (err)
         errno = err;
@@ -462,7 +470,8 @@ int Remove(const std::string& host, bool item)
             tally.Recount();
             tally.TakeAt(host, -itemHeld);
             return err;
-        });
+        },
+        {LeafOfHost(host)});
 }
 
 }  // namespace
@@ -532,7 +541,8 @@ int MountTable::Rename(const std::string& fromHost, const std::string& toHost, b
                 countItem(tally);
             }
             return err;
-        });
+        },
+        {LeafOfHost(fromHost), LeafOfHost(toHost)});
 }
 
 void MountTable::GiveBackOpenFile(int fd)
