@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -158,15 +159,68 @@ struct StopAtEnd {
     }
 };
 
-// The product stands installed at destination (by an earlier run of the installer), payload
-// bytes in expectedFiles files. Each round installs it again with the worker, cancelled
+// One round over the product installed at host: the worker installs it again, cancelled
 // once every byte is written, so each earlier file it replaced is kept aside, then undoes
 // it: the run's files go and the kept ones come back, which the round checks item by item
-// (each path, each inode). what: the volume's kind, for the heading. False with a message on
-// standard error when a round went wrong.
+// (each path, each inode) against earlier. Times in ms; false with a message on standard
+// error when the round went wrong.
+inline bool StoppedReinstallRound(WYNInstallApp& app, const std::string& host,
+                                  const std::map<std::string, ino_t>& earlier, uint64_t payloadBytes,
+                                  double& reinstall, double& undo, size_t& replaced)
+{
+    app.bInstallDone = 0;
+    app.bCancel = false;
+    StopAtEnd::app = &app;
+    StopAtEnd::left = int64_t(payloadBytes);
+    // Each side starts with nothing of the other's left to write, as the rounds do: the
+    // undo then frees blocks written out, which a disk mounted with discard waits on.
+    ::sync();
+    Clock::time_point start = Clock::now();
+    app.install(StopAtEnd::Progress, nullptr);
+    reinstall = MsSince(start);
+    replaced = 0;
+    for (const auto& [path, inode] : ItemsBelow(host)) {
+        const auto before = earlier.find(path);
+        replaced += before != earlier.end() && before->second != inode;
+    }
+    if (app.nInstallError != kInstallCancelled || replaced == 0) {
+        std::fprintf(stderr, "undo: the reinstall was not stopped with its files in place (error %d, %zu replaced)\n",
+                     app.nInstallError.load(), replaced);
+        return false;
+    }
+    ::sync();
+    start = Clock::now();
+    app.UndoInstall();
+    undo = MsSince(start);
+    const std::map<std::string, ino_t> after = ItemsBelow(host);
+    if (after != earlier) {
+        auto [was, is] = std::mismatch(earlier.begin(), earlier.end(), after.begin(), after.end());
+        const std::string where = was != earlier.end() ? was->first : is->first;
+        std::fprintf(stderr, "undo: the earlier install was not given back whole, first at %s (%zu items of %zu)\n",
+                     where.c_str(), after.size(), earlier.size());
+        return false;
+    }
+    return true;
+}
+
+inline void PrintRatios(const char* what, const std::vector<double>& a, const std::vector<double>& b, double target)
+{
+    std::vector<double> ratios;
+    for (size_t r = 0; r < a.size() && r < b.size(); ++r)
+        ratios.push_back(a[r] / b[r]);
+    const Spread q = SpreadOf(ratios);
+    std::printf("%s %.2f / %.2f / %.2fx within each round (target %gx or less) %s\n", what, q.min, q.median, q.max,
+                target, q.median <= target ? "met" : "MISSED");
+}
+
+// The product stands installed at destination (by an earlier run of the installer), payload
+// bytes in expectedFiles files. Each round runs StoppedReinstallRound on the startup volume
+// as the host measures it and with the volume given a capacity (setCapacity switches it),
+// the order turning from round to round. False with a message on standard error when a
+// round went wrong.
 inline bool PrintUndoOfStoppedReinstall(const std::string& root, const std::string& disc,
                                         const std::string& destination, size_t expectedFiles, uint64_t payloadBytes,
-                                        int rounds, const char* what)
+                                        int rounds, const std::function<void(bool)>& setCapacity)
 {
     UseRoot(root, disc);
     WYNInstallApp app(kResources);
@@ -174,47 +228,32 @@ inline bool PrintUndoOfStoppedReinstall(const std::string& root, const std::stri
         return false;
     const std::string host = root + destination;
     const std::map<std::string, ino_t> earlier = ItemsBelow(host);
-    StopAtEnd::app = &app;
-    std::vector<double> reinstalls, undos;
+    std::vector<double> reinstalls[2], undos[2];  // without, with a capacity
     size_t fewest = expectedFiles;  // replaced files, the fewest of a round
-    for (int round = 0; round < rounds; ++round) {
-        app.bInstallDone = 0;
-        app.bCancel = false;
-        StopAtEnd::left = int64_t(payloadBytes);
-        // Each side starts with nothing of the other's left to write, as the rounds do: the
-        // undo then frees blocks written out, which a disk mounted with discard waits on.
-        ::sync();
-        Clock::time_point start = Clock::now();
-        app.install(StopAtEnd::Progress, nullptr);
-        reinstalls.push_back(MsSince(start));
-        size_t replaced = 0;
-        for (const auto& [path, inode] : ItemsBelow(host)) {
-            const auto before = earlier.find(path);
-            replaced += before != earlier.end() && before->second != inode;
+    for (int round = 0; round < rounds; ++round)
+        for (int side = 0; side < 2; ++side) {
+            const bool capacity = (side + round) % 2 == 1;
+            setCapacity(capacity);
+            double reinstall = 0, undo = 0;
+            size_t replaced = 0;
+            if (!StoppedReinstallRound(app, host, earlier, payloadBytes, reinstall, undo, replaced))
+                return false;
+            reinstalls[capacity].push_back(reinstall);
+            undos[capacity].push_back(undo);
+            fewest = std::min(fewest, replaced);
         }
-        fewest = std::min(fewest, replaced);
-        if (app.nInstallError != kInstallCancelled || replaced == 0) {
-            std::fprintf(stderr, "undo: the reinstall was not stopped with its files in place (error %d, %zu replaced)\n",
-                         app.nInstallError.load(), replaced);
-            return false;
-        }
-        ::sync();
-        start = Clock::now();
-        app.UndoInstall();
-        undos.push_back(MsSince(start));
-        const std::map<std::string, ino_t> after = ItemsBelow(host);
-        if (after != earlier) {
-            auto [was, is] = std::mismatch(earlier.begin(), earlier.end(), after.begin(), after.end());
-            const std::string where = was != earlier.end() ? was->first : is->first;
-            std::fprintf(stderr, "undo: the earlier install was not given back whole, first at %s (%zu items of %zu)\n",
-                         where.c_str(), after.size(), earlier.size());
-            return false;
-        }
-    }
-    std::printf("reinstall stopped as its last byte was written, %s: %zu of its %zu files replaced and kept aside "
+    setCapacity(false);
+    std::printf("reinstall stopped as its last byte was written: %zu of its %zu files replaced and kept aside "
                 "(the fewest of a round)\n",
-                what, fewest, expectedFiles);
-    PrintFigures("worker reinstall:", "its undo:        ", "undo / reinstall:", reinstalls, undos, rounds);
+                fewest, expectedFiles);
+    const char* const what[] = {"the volume's room the host's", "the volume given a capacity"};
+    for (int capacity = 0; capacity < 2; ++capacity) {
+        std::printf("%s:\n", what[capacity]);
+        PrintFigures("worker reinstall:", "its undo:        ", "undo / reinstall:", reinstalls[capacity], undos[capacity],
+                     rounds);
+    }
+    PrintRatios("reinstall, with a capacity / without:", reinstalls[1], reinstalls[0], 2);
+    PrintRatios("its undo, with a capacity / without: ", undos[1], undos[0], 2);
     std::filesystem::remove_all(root + "/private/tmp/UndoBench");
     return true;
 }

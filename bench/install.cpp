@@ -16,6 +16,7 @@
 // one thread. Every installed byte is compared with the payload after each run; a failure
 // stops the program with a message and exit status 1.
 #include "ConfigReader.h"
+#include "KeptFiles.h"
 #include "MountTable.h"
 #include "Payload.h"
 #include "PlainExtractor.h"
@@ -311,27 +312,85 @@ double Unpack(const std::string& command)
     return seconds;
 }
 
+// The startup volume given a capacity, as the tests of room give it (each change of a file
+// then counted in the mount table), or left with the host's figures.
+void SetCapacity(bool capacity)
+{
+    WriteMounts();
+    if (capacity && macsim::MountTable::SetCapacity("/", 1ull << 40) != 0)
+        Fail("the startup volume cannot be given a capacity");
+}
+
 // Over the product as an earlier run of the program installed it: the worker's reinstall,
 // cancelled once every file is in place, against its undo, which gives the earlier files
-// back; they are compared with the payload after the rounds. Then the same with the
-// startup volume given a capacity, as the tests of room give it: each change of a file is
-// then counted in the mount table, under the table's lock.
+// back; they are compared with the payload after the rounds. Each round runs on the startup
+// volume with the host's figures and given a capacity, in turn.
 void UndoOfStoppedReinstall(int rounds)
 {
     if (const int status = Wait(Start(gWork + "/install.txt", "")))
         Fail("the earlier install ended with status " + std::to_string(status) + "\n" + ReadAll(gWork + "/errors.txt"));
-    if (!undobench::PrintUndoOfStoppedReinstall(gRoot, kDisc, kDestination, gFiles, gPayloadBytes, rounds,
-                                                "the volume's room the host's"))
+    if (!undobench::PrintUndoOfStoppedReinstall(gRoot, kDisc, kDestination, gFiles, gPayloadBytes, rounds, SetCapacity))
         Fail("the undo of the stopped reinstall could not be measured");
-    std::printf("\n");
-    if (macsim::MountTable::SetCapacity("/", 1ull << 40) != 0)
-        Fail("the startup volume cannot be given a capacity");
-    if (!undobench::PrintUndoOfStoppedReinstall(gRoot, kDisc, kDestination, gFiles, gPayloadBytes, rounds,
-                                                "the volume given a capacity"))
-        Fail("the undo of the stopped reinstall could not be measured on a volume with a capacity");
-    WriteMounts();
     CheckInstalled(Host(kDestination));
     ForgetInstall();
+}
+
+const char kLeftovers[] = "/Applications/Leftovers";
+constexpr int kLeftoverItems = 20000;
+constexpr size_t kLeftoverBytes = 4096;
+
+std::string LeftoverName(int i) { return "/Folder" + std::to_string(i % 4) + "/item" + std::to_string(i); }
+
+// What a killed reinstall leaves: every item of the destination kept aside in the run's
+// folder, and half of them written anew at their names (their kept files go, the others
+// come back). Then the next install's clearing, timed, on the startup volume with or
+// without a capacity; what it leaves is checked.
+double ClearLeftovers(bool capacity)
+{
+    SetCapacity(false);
+    const std::string host = Host(kLeftovers);
+    const std::string earlier(kLeftoverBytes, 'e'), again(kLeftoverBytes, 'n');
+    for (int i = 0; i < kLeftoverItems; ++i)
+        WriteText(host + LeftoverName(i), earlier);
+    {
+        KeptFiles killed;
+        killed.Begin(kLeftovers);
+        for (int i = 0; i < kLeftoverItems; ++i)
+            if (killed.Keep(host + LeftoverName(i)) != 0)
+                Fail("an item cannot be kept aside");
+        for (int i = 0; i < kLeftoverItems; i += 2)
+            WriteText(host + LeftoverName(i), again);
+    }  // neither put back nor dropped: left as a killed run leaves them
+    SetCapacity(capacity);
+    ::sync();
+    const double seconds = benchrounds::Rounds::Time([] {
+        if (!KeptFiles::RemoveLeftovers(kLeftovers))
+            Fail("the clearing stopped");
+    });
+    size_t items = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(host))
+        items += entry.is_regular_file();
+    if (items != size_t(kLeftoverItems))
+        Fail("the clearing left " + std::to_string(items) + " files of " + std::to_string(kLeftoverItems));
+    for (int i = 0; i < kLeftoverItems; i += 999)
+        if (ReadAll(host + LeftoverName(i)) != (i % 2 ? earlier : again))
+            Fail("the clearing did not give back " + LeftoverName(i));
+    fs::remove_all(host);
+    SetCapacity(false);
+    return seconds;
+}
+
+void ClearingWithAndWithoutCapacity(int rounds)
+{
+    setenv("MACSIM_ROOT", gRoot.c_str(), 1);
+    benchrounds::Rounds clearing;
+    clearing.Add("Clearing/the host's room", [] { return ClearLeftovers(false); });
+    clearing.Add("Clearing/a capacity", [] { return ClearLeftovers(true); });
+    clearing.Run(rounds);
+    std::printf("clearing %d kept items of a killed run, %zu bytes each, min / median / max:\n", kLeftoverItems,
+                kLeftoverBytes);
+    clearing.PrintTimes();
+    clearing.PrintRatio("clearing, with a capacity / without", "Clearing/a capacity", "Clearing/the host's room", 2);
 }
 
 // Pins this process and the programs it starts to the first core.
@@ -348,9 +407,10 @@ void OneCore()
 
 int main(int argc, char** argv)
 {
-    // [one-core] [rounds [megabytes files [one]]]
+    // [one-core | room] [rounds [megabytes files [one]]]
     const bool oneCore = argc > 1 && std::strcmp(argv[1], "one-core") == 0;
-    const int at = oneCore ? 2 : 1;  // the first number
+    const bool roomOnly = argc > 1 && std::strcmp(argv[1], "room") == 0;
+    const int at = oneCore || roomOnly ? 2 : 1;  // the first number
     const int rounds = argc > at ? std::max(1, std::atoi(argv[at])) : 5;
     if (argc > at + 1) {
         const double megabytes = std::max(1.0, std::atof(argv[at + 1]));
@@ -365,6 +425,13 @@ int main(int argc, char** argv)
     MakeProduct();
     std::printf("payload: %.1f MB in %zu files, in %s; %u thread(s)%s; %d alternating rounds\n", gPayloadBytes / 1e6,
                 gFiles, gWork.c_str(), threads, oneCore ? " on one core" : "", rounds);
+    if (roomOnly) {
+        ClearingWithAndWithoutCapacity(rounds);
+        std::printf("\n");
+        UndoOfStoppedReinstall(rounds);
+        fs::remove_all(gWork);
+        return 0;
+    }
     const std::string plain = "PlainExtract/" + std::to_string(threads);
     benchrounds::Rounds install;
     install.Add("Install", Install);
@@ -400,6 +467,8 @@ int main(int argc, char** argv)
     std::printf("\n");
     if (!undobench::PrintUndoAgainstInstall(gRoot, kDisc, kDestination, gFiles, rounds))
         Fail("the undo could not be measured");
+    std::printf("\n");
+    ClearingWithAndWithoutCapacity(rounds);
     std::printf("\n");
     UndoOfStoppedReinstall(rounds);
     std::printf("%s\n", all ? "all targets met" : "some targets missed");

@@ -294,6 +294,7 @@ bool KeptFiles::ForEachItem(Each each)
         m_notedScratch.clear();
     }
     std::atomic<bool> all{true};
+    const macsim::MountTable::Batch batch;  // the room counted once for every item
     RunEachOnCores(items.size(), [&](size_t i) {
         if (!each(items[i]))
             all = false;

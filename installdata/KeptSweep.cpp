@@ -226,6 +226,7 @@ void KeptSweep::CollectScratch(const std::string& folder)
 bool KeptSweep::RunJobs()
 {
     std::atomic<bool> stopped{false};
+    const macsim::MountTable::Batch batch;  // the room counted once for every item
     RunEachOnCores(m_jobs.size(), [&](size_t i) {
         if (stopped.load(std::memory_order_relaxed) || Stopped()) {
             stopped = true;

@@ -6,6 +6,7 @@
 #include "ExtractPool.h"
 #include "Files.h"
 #include "InstallText.h"
+#include "MountTable.h"
 #include "Posix.h"
 #include "RunParts.h"
 #include "RunWatch.h"
@@ -259,6 +260,7 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
 {
     bWorkerRan.store(true, std::memory_order_release);
     nInstallError.store(kInstallOk, std::memory_order_relaxed);
+    const macsim::MountTable::Batch batch;  // the room of every file counted at once
     if (!pInstallType) {
         bInstallDone.store(1, std::memory_order_release);
         return;
@@ -320,6 +322,7 @@ namespace {
 // Removes the files, newest first, spread over the cores as extraction wrote them.
 void RemoveFiles(const InstalledFiles& files)
 {
+    const macsim::MountTable::Batch batch;  // the room counted once for every file
     RunEachOnCores(size_t(files.GetSize()), [&](size_t i) { macsim::unlink(files[int(i)]); });
 }
 

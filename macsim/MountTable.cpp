@@ -185,14 +185,28 @@ MountedVolume* CountedLine(LockedTable& table, const std::string& macFolder)
     return volume.capacity < 0 ? nullptr : &table.lines[LineForVolume(table.lines, volume)];
 }
 
+// Saves a table this process changed with its batch's figures folded in; failing, the
+// batch holds them again.
+int SaveFolded(LockedTable& table, BatchHold& batch)
+{
+    const int err = table.Save();
+    if (!err)
+        batch.Saved();
+    return err;
+}
+
 }  // namespace mounts
 
 using namespace mounts;
 
 std::vector<MountedVolume> MountTable::Volumes()
 {
+    // This process sees the room its batch holds, as if the batch had ended.
+    BatchHold batch;
     LockedTable table(false);
-    return Collect(table.lines);
+    std::vector<MountedVolume> volumes = Collect(table.lines);
+    batch.AddTo(volumes);
+    return volumes;
 }
 
 MountedVolume MountTable::VolumeOfPath(const std::string& mac)
@@ -226,9 +240,11 @@ int MountTable::Mount(const std::string& device, const std::string& mountPoint, 
     std::string normal;
     if (!DeviceForm(device) || !MountPointForm(mountPoint, normal) || normal == "/")
         return EINVAL;
+    BatchHold batch;
     LockedTable table(true);
     if (table.error())
         return table.error();
+    batch.FoldInto(table.lines);
     ResolvedPath volumes, target;
     int err = EnsureTopFolder(kVolumes, volumes);
     if (!err)
@@ -274,7 +290,7 @@ int MountTable::Mount(const std::string& device, const std::string& mountPoint, 
     };
     table.lines.erase(std::remove_if(table.lines.begin(), table.lines.end(), stale), table.lines.end());
     table.lines.push_back({device, target.mac, removable, -1, 0});
-    return table.Save();
+    return SaveFolded(table, batch);
 }
 
 int MountTable::Unmount(const std::string& mountPoint, std::string* keptAt)
@@ -284,9 +300,11 @@ int MountTable::Unmount(const std::string& mountPoint, std::string* keptAt)
         return ENOENT;
     if (normal == "/")
         return EBUSY;
+    BatchHold batch;
     LockedTable table(true);
     if (table.error())
         return table.error();
+    batch.FoldInto(table.lines);
     ResolvedPath target;
     if (ResolveMacPath(normal, LeafLink::Keep, target) != 0 || !target.exists)
         return ENOENT;
@@ -317,7 +335,7 @@ int MountTable::Unmount(const std::string& mountPoint, std::string* keptAt)
         table.lines.erase(table.lines.begin() + line);
     if (keptAt)
         *keptAt = place.mac;
-    return table.Save();
+    return SaveFolded(table, batch);
 }
 
 int MountTable::SetFreeSpace(const std::string& mountPoint, UInt64 freeBytes, UInt32 blockSize)
@@ -367,9 +385,11 @@ int MountTable::ChangeVolume(const std::string& mountPoint, const std::function<
     std::string normal;
     if (!MountPointForm(mountPoint, normal))
         return ENOENT;
+    BatchHold batch;
     LockedTable table(true);
     if (table.error())
         return table.error();
+    batch.FoldInto(table.lines);
     std::string mac = "/";
     if (normal != "/") {
         ResolvedPath target;
@@ -382,7 +402,7 @@ int MountTable::ChangeVolume(const std::string& mountPoint, const std::function<
     if (!volume)
         return ENOENT;
     change(table.lines[LineForVolume(table.lines, *volume)]);
-    return table.Save();
+    return SaveFolded(table, batch);
 }
 
 int statfs(const char* path, struct statfs* info)

@@ -49,6 +49,25 @@
 // saved. A file that loses its name gives its bytes back at once, even while open; what it
 // is written past them takes room until its last descriptor closes (Close). Writes made
 // with the host's own calls are not counted.
+//
+// Many changes at once (clearing thousands of files, replacing them, putting them back)
+// are counted as a batch (MountTable::Batch): while one is open in a process, that
+// process's changes, on any thread, are counted in it rather than in the table, each
+// measured and made as one as under the table's lock, and the table is written when the
+// last batch ends. The batch keeps the room its changes give back, and takes room ahead
+// from the table for those that take some (what the change needs and, where the volume
+// keeps as much again for others, up to 16 MB more), so a change that does not fit in
+// the room the volume's files leave still fails ENOSPC and changes nothing. Past 16 MB
+// given back, or held ahead, the batch writes the table. So while a batch runs, the table
+// of a volume is never higher than the room its files leave, and lower by what the batch
+// holds: less than 16 MB given back plus at most 16 MB taken ahead (a change that needs
+// more takes what it needs). Another process reads that figure, and is refused a change
+// that fits in the room but not in it. The batch's own process reads the room as if the
+// batch had ended (statfs, getmntinfo), and its own changes to the table (SetCapacity,
+// SetFreeSpace, Mount, Unmount) fold the batch's figures in first. A process killed in a
+// batch is still counting: the next reader measures the volumes again. A capacity set by
+// another process while a batch runs measures the files as they are, and the batch then
+// adds what it holds once more: set capacities between batches.
 #pragma once
 
 #include "Files.h"
@@ -172,6 +191,17 @@ public:
     static void GiveBackOpenFile(int fd);
     // Whether some volume has a capacity (a cheap test, made before every counted call).
     static bool AnyCapacity();
+
+    // While one lives, the counted changes of every thread of this process are counted as
+    // one batch (see above); batches may overlap and nest, and the figures go to the table
+    // when the last ends. Where no volume has a capacity it costs a lock and nothing more.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 
 private:
     // Changes the table's line of a mounted volume (adding one for a volume that has none).

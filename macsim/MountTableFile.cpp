@@ -265,6 +265,10 @@ KnownTable& ThisThreadsTable()
 
 }  // namespace
 
+bool CountingHere() { return CountsIn(Root()); }
+
+std::string TablePath() { return Root() + kTableName; }
+
 bool IsFolder(const std::string& host)
 {
     struct stat st;

@@ -5,8 +5,12 @@
 
 #include "MountTable.h"
 
+#include <initializer_list>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace macsim::mounts {
@@ -68,6 +72,72 @@ private:
     bool measured_ = false;  // Read measured a capacity's room
     long count_ = 0;         // processes counting that have not ended, as the lock file says
     bool stale_ = false;     // some, and none of them lives: the figures were measured again
+};
+
+// Holds the files of a change, by their names, against the other changes of this process
+// made in a batch at the same time: each file is measured and changed by one at a time.
+// Taken before the batch.
+class Guard {
+public:
+    explicit Guard(std::initializer_list<std::string_view> names);
+    ~Guard();
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+private:
+    std::vector<size_t> held_;
+};
+
+// Whether this process counts changes in the current root already (LockedTable::Counting).
+bool CountingHere();
+// The host path of the table's file.
+std::string TablePath();
+
+// The batch of this process (MountTable::Batch, MountTableBatch.cpp), held for as long as
+// the object lives: every counted change, the table's readers and writers of this process
+// hold it before the table's lock, so a change is counted once, by the batch or the table.
+class BatchHold {
+public:
+    BatchHold();
+    ~BatchHold();  // figures folded into a table not saved are the batch's again
+    BatchHold(const BatchHold&) = delete;
+    BatchHold& operator=(const BatchHold&) = delete;
+
+    // Whether a batch is open: changes are then counted by it.
+    bool Open() const;
+    // Lets the batch go while a change counted in it is made (its files held by a Guard),
+    // so that the process's threads make their changes at once; held again after.
+    void Release() { lock_.unlock(); }
+    void Retake() { lock_.lock(); }
+    // The mounted volumes as the batch last read them (read again when the table or the
+    // volumes' folder changed since); the freeBytes of a volume with a capacity is the room
+    // the batch took ahead and may use without the table.
+    std::vector<MountedVolume> Volumes();
+    // Takes room ahead for a volume from the table, so that the batch holds total bytes of
+    // it, or all the volume has when that is less. An errno value (the table's), 0 when read.
+    int Reserve(const std::string& mountPoint, SInt64 total);
+    // A change took bytes from a volume (gave them back when negative), or, undone, did not.
+    void Take(const std::string& mountPoint, SInt64 bytes, bool undo = false);
+    // This process is about to change files counted: it is marked as counting in the root.
+    int Counting();
+    // After a change: what the batch holds past its bounds goes to the table.
+    void Settle();
+    // The figures the batch holds, folded into a table about to be changed by this process
+    // (Saved once it is), or added to what a reader of it sees.
+    void FoldInto(std::vector<MountedVolume>& lines);
+    void Saved() { folding_ = false; }
+    void AddTo(std::vector<MountedVolume>& volumes) const;
+
+    // What the batch holds of a volume's room that the table counts as taken: bytes its
+    // changes gave back, and room it took ahead that no file holds yet.
+    struct Owed {
+        SInt64 given = 0, reserved = 0;
+    };
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    std::map<std::string, Owed> folded_;
+    bool folding_ = false;
 };
 
 // The mounted volumes the lines make, in mount order (MountTable.cpp).

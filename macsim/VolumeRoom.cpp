@@ -86,14 +86,17 @@ mode_t KindAt(const std::string& host)
 }
 
 // What one change takes from each volume of a capacity (negative: gives back), by line of
-// the table. Without a table (no volume has a capacity) it counts nothing.
+// the table, or by volume of a batch. Without either (no volume has a capacity) it counts
+// nothing.
 class Tally {
 public:
-    explicit Tally(LockedTable* table) : table_(table)
+    explicit Tally(LockedTable* table) : lines_(table ? &table->lines : nullptr)
     {
-        if (table_)
-            volumes_ = Collect(table_->lines);
+        if (table)
+            volumes_ = Collect(table->lines);
     }
+    // Counted by the batch: a volume's free figure is the room the batch holds of it.
+    explicit Tally(BatchHold& batch) : batch_(&batch), lines_(&volumes_) { volumes_ = batch.Volumes(); }
 
     // The change takes bytes from the volume holding a simulated folder, or of a host path.
     void Take(const std::string& macFolder, SInt64 bytes)
@@ -108,20 +111,21 @@ public:
         if (bytes && MacFolderOfHost(host, folder))
             Take(folder, bytes);
     }
-    // The room left on the volume of a folder besides what the change takes already; -1
-    // for a volume without a capacity.
-    SInt64 Room(const std::string& macFolder)
+    // The room left on the volume of a folder besides what the change takes already, of
+    // which it would take wanted more; -1 for a volume without a capacity. A batch takes
+    // room ahead for it from the table when it holds too little.
+    SInt64 Room(const std::string& macFolder, SInt64 wanted = 0)
     {
         const long line = Line(macFolder);
         if (line < 0)
             return -1;
-        auto taken = taken_.find(line);
-        return std::max<SInt64>(0, SaturatedSub(table_->lines[size_t(line)].freeBytes,
-                                                taken == taken_.end() ? 0 : taken->second));
+        if (batch_ && wanted > 0 && SaturatedAdd(Taken(line), wanted) > Free(line))
+            Reserve(line, SaturatedAdd(Taken(line), wanted));
+        return std::max<SInt64>(0, SaturatedSub(Free(line), Taken(line)));
     }
     bool SameVolume(const std::string& oneFolder, const std::string& otherFolder) const
     {
-        return !table_ || LongestPrefix(volumes_, oneFolder).mountPoint == LongestPrefix(volumes_, otherFolder).mountPoint;
+        return !lines_ || LongestPrefix(volumes_, oneFolder).mountPoint == LongestPrefix(volumes_, otherFolder).mountPoint;
     }
     // What the change made differs from what it planned: it is counted from nothing again.
     void Recount()
@@ -131,45 +135,107 @@ public:
     }
 
     bool recounted() const { return recounted_; }
+    int error() const { return error_; }
     bool Empty() const
     {
         return std::all_of(taken_.begin(), taken_.end(), [](const auto& t) { return t.second == 0; });
     }
-    // Whether each volume has the room for what the change takes from it, all told.
-    bool Fits() const
+    // Whether each volume has the room for what the change takes from it, all told (a
+    // batch first takes room ahead where it holds too little).
+    bool Fits()
     {
-        return std::all_of(taken_.begin(), taken_.end(), [this](const auto& t) {
-            return t.second <= 0 || t.second <= table_->lines[size_t(t.first)].freeBytes;
-        });
+        for (const auto& t : taken_)
+            if (batch_ && t.second > Free(t.first))
+                Reserve(t.first, t.second);
+        return !error_ && std::all_of(taken_.begin(), taken_.end(),
+                                      [this](const auto& t) { return t.second <= 0 || t.second <= Free(t.first); });
     }
     void ApplyTo(std::vector<MountedVolume>& lines) const
     {
         for (const auto& t : taken_)
             TakeRoom(lines[size_t(t.first)], t.second);
     }
+    // The change is counted by the batch, or, undone, no longer.
+    void ApplyToBatch(bool undo) const
+    {
+        for (const auto& t : taken_)
+            batch_->Take(volumes_[size_t(t.first)].mountPoint, t.second, undo);
+    }
 
 private:
     long Line(const std::string& macFolder)
     {
-        if (!table_)
+        if (!lines_)
             return -1;
         const MountedVolume volume = LongestPrefix(volumes_, macFolder);
         if (volume.capacity < 0)
             return -1;
         // Finding a volume's line resolves every line's mount point, and one change asks
-        // for the same volume several times.
-        auto known = lines_.find(volume.mountPoint);
-        if (known == lines_.end())
-            known = lines_.emplace(volume.mountPoint, long(LineForVolume(table_->lines, volume))).first;
+        // for the same volume several times; a batch's volumes are its lines.
+        auto known = lines_by_.find(volume.mountPoint);
+        if (known == lines_by_.end()) {
+            long line = -1;
+            for (size_t i = 0; batch_ && i < volumes_.size(); ++i)
+                if (volumes_[i].mountPoint == volume.mountPoint)
+                    line = long(i);
+            known = lines_by_.emplace(volume.mountPoint, batch_ ? line : long(LineForVolume(*lines_, volume))).first;
+        }
         return known->second;
     }
+    SInt64 Free(long line) const { return (*lines_)[size_t(line)].freeBytes; }
+    SInt64 Taken(long line) const
+    {
+        const auto taken = taken_.find(line);
+        return taken == taken_.end() ? 0 : taken->second;
+    }
+    void Reserve(long line, SInt64 total)
+    {
+        MountedVolume& volume = volumes_[size_t(line)];
+        if (!error_)
+            error_ = batch_->Reserve(volume.mountPoint, total);
+        for (const MountedVolume& now : batch_->Volumes())
+            if (now.mountPoint == volume.mountPoint)
+                volume.freeBytes = now.freeBytes;
+    }
 
-    LockedTable* table_;
+    BatchHold* batch_ = nullptr;
+    std::vector<MountedVolume>* lines_;
     std::vector<MountedVolume> volumes_;
-    std::map<std::string, long> lines_;  // by mount point
+    std::map<std::string, long> lines_by_;  // by mount point
     std::map<long, SInt64> taken_;
     bool recounted_ = false;
+    int error_ = 0;
 };
+
+// A change counted by the open batch of this process (held): as Counted below, with the
+// batch's figures for the table's. The change is made with the batch let go, its files
+// held by the caller's Guard, so each file is measured and changed as one, as under the
+// table's lock, while other files change at once.
+int CountedInBatch(BatchHold& batch, const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make)
+{
+    Tally tally(batch);
+    if (int err = measure(tally))
+        return err;
+    if (!tally.Fits())
+        return tally.error() ? tally.error() : ENOSPC;
+    const Tally plan = tally;
+    if (!plan.Empty()) {
+        if (int err = batch.Counting())
+            return err;
+        plan.ApplyToBatch(false);
+    }
+    batch.Release();
+    const int err = make(tally);
+    batch.Retake();
+    if (tally.recounted() || err) {
+        // The plan is undone; what was made instead, less than it, is counted.
+        plan.ApplyToBatch(true);
+        if (tally.recounted())
+            tally.ApplyToBatch(false);
+    }
+    batch.Settle();
+    return err;
+}
 
 // The one place a change to files is made and counted, once the caller has seen that some
 // volume has a capacity (AnyCapacity). Under the table's lock, measure says what the
@@ -178,9 +244,14 @@ private:
 // cannot be saved fails the call with nothing changed; a change that fails (make answers an
 // errno value) puts the old figures back, and one that made less than planned recounts
 // what it made. A process killed in between leaves the mark that has the next reader
-// measure the volumes again.
-int Counted(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make)
+// measure the volumes again. In a batch, the batch counts it.
+int Counted(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make,
+            std::initializer_list<std::string_view> names = {})
 {
+    const Guard files(names);
+    BatchHold batch;
+    if (batch.Open())
+        return CountedInBatch(batch, measure, make);
     LockedTable table(true);
     if (table.error())
         return table.error();
@@ -211,10 +282,11 @@ int Counted(const std::function<int(Tally&)>& measure, const std::function<int(T
 }
 
 // Counted where some volume has a capacity; elsewhere only made.
-int CountedIfAny(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make)
+int CountedIfAny(const std::function<int(Tally&)>& measure, const std::function<int(Tally&)>& make,
+                 std::initializer_list<std::string_view> names)
 {
     if (MountTable::AnyCapacity())
-        return Counted(measure, make);
+        return Counted(measure, make, names);
     Tally none(nullptr);
     return make(none);
 }
@@ -281,8 +353,7 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
     bool unnamed = false;
     const int err = Counted(
         [&](Tally& tally) {
-            const SInt64 room = tally.Room(folder);
-            if (room < 0)
+            if (tally.Room(folder) < 0)
                 return 0;
             if (::fstat(fd, &st) != 0)
                 return errno;
@@ -299,6 +370,7 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
             unnamed = st.st_nlink == 0;
             size = std::max(UInt64(st.st_size), UnnamedSince(st));
             at = UInt64(position);
+            const SInt64 room = tally.Room(folder, SInt64(HeldOf(leaf, std::max(size, at + n)) - HeldOf(leaf, size)));
             const UInt64 limit = std::max(size, UncountedBytes(leaf)) + UInt64(room);
             if (at >= limit)
                 return ENOSPC;
@@ -317,7 +389,8 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
                 tally.Take(folder, taken);
             }
             return 0;
-        });
+        },
+        {leaf});
     if (err) {
         errno = err;
         return -1;
@@ -344,7 +417,7 @@ int MountTable::ResizeWithinRoom(int fd, off_t size)
             tally.Take(folder, taken);
             return 0;
         },
-        [&](Tally&) { return ::ftruncate(fd, size) == 0 ? 0 : errno; });
+        [&](Tally&) { return ::ftruncate(fd, size) == 0 ? 0 : errno; }, {leaf});
     if (err) {
         errno = err;
         return -1;
@@ -364,7 +437,8 @@ int MountTable::Open(const std::string& host, int flags, mode_t mode)
     Tally none(nullptr);
     // A file opened to be emptied gives its bytes back (a new or empty one has none).
     const int err = (flags & O_TRUNC) && AnyCapacity() && HeldAt(host) > 0
-                        ? Counted([&](Tally& tally) { tally.TakeAt(host, -HeldAt(host)); return 0; }, open)
+                        ? Counted([&](Tally& tally) { tally.TakeAt(host, -HeldAt(host)); return 0; }, open,
+                                  {LeafOfHost(host)})
                         : open(none);
     if (err)
         errno = err;
@@ -396,7 +470,8 @@ int Remove(const std::string& host, bool item)
             tally.Recount();
             tally.TakeAt(host, -itemHeld);
             return err;
-        });
+        },
+        {LeafOfHost(host)});
 }
 
 }  // namespace
@@ -466,7 +541,8 @@ int MountTable::Rename(const std::string& fromHost, const std::string& toHost, b
                 countItem(tally);
             }
             return err;
-        });
+        },
+        {LeafOfHost(fromHost), LeafOfHost(toHost)});
 }
 
 void MountTable::GiveBackOpenFile(int fd)

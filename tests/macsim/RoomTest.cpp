@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -394,9 +395,13 @@ TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
 {
     const auto& volumes = kSequenceVolumes;
     const char* const names[] = {"a", "b", "A", "F/c", "F/d", "F"};
-    for (unsigned seed = 1; seed <= 4; ++seed) {
+    // Seeds 5 on: the whole sequence is one batch, the room read as its process sees it.
+    for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         LaySequenceVolumes();
+        std::optional<macsim::MountTable::Batch> batch;
+        if (seed > 4)
+            batch.emplace();
         std::srand(seed);
         auto pick = [&] { return volumes[std::rand() % 2] + "/" + names[std::rand() % 6]; };
         bool lowered[2] = {false, false};
@@ -493,6 +498,7 @@ TEST(Room, EverySequenceOfChangesKeepsTheRoomExact)
         }
         for (int fd : kept)
             ASSERT_EQ(0, macsim::close(fd));
+        batch.reset();
         for (const std::string& volume : volumes)
             EXPECT_TRUE(RoomIsExact(volume));
     }
@@ -668,6 +674,136 @@ TEST(Room, TwoProcessesCountingAtOnceNeverRefuseAWriteThatFits)
     }
     EXPECT_TRUE(RoomIsExact("/Volumes/Shared"));
     EXPECT_TRUE(RoomIsExact("/"));
+}
+
+// The room of a volume as another process reads it from the table.
+SInt64 RoomReadElsewhere(const std::string& volume)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return -2;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const SInt64 room = FiguresOf(volume).room;
+        ::_exit(::write(ends[1], &room, sizeof room) == sizeof room ? 0 : 1);
+    }
+    ::close(ends[1]);
+    SInt64 room = -2;
+    if (child < 0 || ::read(ends[0], &room, sizeof room) != sizeof room)
+        room = -2;
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return room;
+}
+
+struct stat TableVersion()
+{
+    struct stat st = {};
+    ::stat(wyntest::HostPath("/.macsim-mounts").c_str(), &st);
+    return st;
+}
+
+bool SameTable(const struct stat& a, const struct stat& b) { return a.st_ino == b.st_ino && a.st_size == b.st_size; }
+
+// Removals and renames over two volumes on two threads, writes that take room, and
+// changes that do not fit, as one batch: the table is written only when the batch needs
+// room or ends, so another process reads the room no higher than it is meanwhile; this
+// process reads it exact all along, a change that does not fit fails and changes nothing,
+// and the room is exact for everyone once the batch ends.
+TEST(Room, ABatchCountsItsChangesOnceAndExactly)
+{
+    LaySequenceVolumes([](const std::string& volume) {
+        for (int i = 0; i < 10; ++i)
+            wyntest::WriteFile(volume + "/F/r" + std::to_string(i), std::string(100, 'r'));
+        if (volume == "/Volumes/Other")
+            wyntest::WriteFile(volume + "/full", std::string(2000, 'f'));
+    });
+    GiveCapacity("/", 1ull << 30);
+    const std::string small = "/Volumes/Small", other = "/Volumes/Other";
+    const SInt64 roomBefore = FiguresOf(small).room;
+    const struct stat before = TableVersion();
+    {
+        const macsim::MountTable::Batch batch;
+        auto clear = [](const std::string& volume, const std::string& elsewhere) {
+            for (int i = 0; i < 10; ++i) {
+                const std::string item = volume + "/F/r" + std::to_string(i);
+                if (i < 5)
+                    EXPECT_EQ(0, macsim::unlink(item.c_str())) << item;
+                else
+                    EXPECT_EQ(0, macsim::rename(item.c_str(), (item + (i == 9 ? elsewhere : "x")).c_str())) << item;
+            }
+        };
+        std::thread one(clear, small, ".moved");
+        clear(other, ".moved");
+        one.join();
+        EXPECT_TRUE(SameTable(before, TableVersion()));
+        EXPECT_EQ(roomBefore, RoomReadElsewhere(small));
+        for (const std::string& volume : {small, other})
+            EXPECT_TRUE(RoomIsExact(volume)) << volume;
+        // r9 of each volume moves to the other: as much comes as goes.
+        ASSERT_EQ(0, macsim::rename((small + "/F/r9.moved").c_str(), (other + "/F/in").c_str()));
+        ASSERT_EQ(0, macsim::rename((other + "/F/r9.moved").c_str(), (small + "/F/in").c_str()));
+
+        // Room taken ahead on the large volume serves the writes after the first.
+        ASSERT_TRUE(WriteWhole("/w0", 300, 'w'));
+        const struct stat ahead = TableVersion();
+        for (int i = 1; i < 5; ++i)
+            ASSERT_TRUE(WriteWhole("/w" + std::to_string(i), 300, 'w'));
+        EXPECT_TRUE(SameTable(ahead, TableVersion()));
+        EXPECT_LE(RoomReadElsewhere("/"), FiguresOf("/").room);
+        EXPECT_TRUE(RoomIsExact("/"));
+
+        // Small has 3300 bytes left, Other 1300.
+        ASSERT_TRUE(WriteWhole(small + "/big", 2500, 'b'));
+        errno = 0;
+        EXPECT_EQ(-1, macsim::rename((small + "/big").c_str(), (other + "/big").c_str()));
+        EXPECT_EQ(ENOSPC, errno);
+        EXPECT_EQ(std::string(2500, 'b'), wyntest::ReadFile(small + "/big"));
+        EXPECT_FALSE(std::filesystem::exists(wyntest::HostPath(other + "/big")));
+        errno = 0;
+        EXPECT_EQ(-1, macsim::truncate((small + "/big").c_str(), 3500));
+        EXPECT_EQ(ENOSPC, errno);
+        EXPECT_EQ(2500u, std::filesystem::file_size(wyntest::HostPath(small + "/big")));
+        for (const std::string& volume : {small, other, std::string("/")})
+            EXPECT_TRUE(RoomIsExact(volume)) << volume;
+    }
+    for (const std::string& volume : {small, other, std::string("/")}) {
+        EXPECT_TRUE(RoomIsExact(volume)) << volume;
+        EXPECT_EQ(FiguresOf(volume).room, RoomReadElsewhere(volume)) << volume;
+    }
+}
+
+// A process killed in the middle of a batch leaves the table as low as the batch held
+// it: the next reader measures the volumes again.
+TEST(Room, AProcessKilledInABatchLeavesTheNextReaderToMeasureAgain)
+{
+    LaySequenceVolumes([](const std::string& volume) {
+        for (int i = 0; i < 10; ++i)
+            wyntest::WriteFile(volume + "/F/r" + std::to_string(i), std::string(100, 'r'));
+    });
+    int ends[2];
+    ASSERT_EQ(0, ::pipe(ends));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const macsim::MountTable::Batch batch;
+        for (const std::string& volume : kSequenceVolumes)
+            for (int i = 0; i < 10; ++i)
+                macsim::unlink((volume + "/F/r" + std::to_string(i)).c_str());
+        ::write(ends[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    char done = 0;
+    ASSERT_EQ(1, ::read(ends[0], &done, 1));
+    ::close(ends[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    for (const std::string& volume : kSequenceVolumes)
+        EXPECT_TRUE(RoomIsExact(volume)) << volume;
 }
 
 }  // namespace
