@@ -740,7 +740,8 @@ void NoteTheUndoWaits() { gUndoWaitSeen = std::chrono::steady_clock::now(); }
 // that the keys stay, as they do.
 void ExpectTheKeysWaitedForOnce(const Outcome& o)
 {
-    EXPECT_LT(std::chrono::steady_clock::now() - gUndoWaitSeen, std::chrono::seconds(17));
+    const auto waited = std::chrono::steady_clock::now() - gUndoWaitSeen;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 17000);
     const std::string line = "the keys this install wrote in /Library/Preferences could not be removed.\n";
     size_t times = 0;
     for (size_t at = o.run.errors.find(line); at != std::string::npos; at = o.run.errors.find(line, at + 1))
