@@ -169,16 +169,31 @@ int WYNInstallApp::CopyProduct()
     const bool destinationExisted = macsim::stat(destination.c_str(), &st) == 0;
     if (RunInstalling() == 1)
         return kExitSuccess;
-    // A failure or the user's cancel: nothing of this install stays. The dialog undid it
-    // already; what it could not is undone here. A destination the copy made goes with it,
-    // and the folders the destination's write test made go when the run finishes.
-    UndoInstall();
+    // A failure or the user's cancel: nothing of this install stays. The dialog undid it,
+    // unless its undo could not start: an undo runs once, so a registry another program
+    // holds is waited for once, and what that undo could not take back stays. A destination
+    // the copy made goes with it, and the folders the destination's write test made go when
+    // the run finishes.
+    if (bWorkerRan.load(std::memory_order_acquire))
+        UndoInstall();
     if (!destinationExisted)
         macsim::rmdir(destination.c_str());
     const int installError = nInstallError.load();
     if (installError >= kInstallCopyFailed && installError <= kInstallRegistryFailed)
-        return failed(FailureText(szErrorText));
+        return failed(UndoneFailureText());
     return kExitCancelled;
+}
+
+WYNString WYNInstallApp::UndoneFailureText() const
+{
+    WYNString text = FailureText(szErrorText);
+    // Only a failure after the keys (the uninstall log's) has keys to take back; the box
+    // says what became of them, as they are now that the undo is over.
+    if (!aRegChanges.empty())
+        text += u" Nothing of it is installed but its registry keys, which could not be removed.";
+    else if (m_keysTakenBack)
+        text += u" Nothing was installed.";
+    return text;
 }
 
 bool WYNInstallApp::TestDestination(const WYNString& folder)

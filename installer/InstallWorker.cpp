@@ -310,7 +310,7 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     aInstalledFiles.Kept().Commit();
     if (!WriteUninstallLog(&textBytes))
         return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, strDestination, textBytes)
-                               : Fail(kInstallCopyFailed, u"The uninstall log could not be written, so nothing was installed.");
+                               : Fail(kInstallCopyFailed, u"The uninstall log could not be written.");
     if (!aInstalledFiles.Kept().Drop())
         std::fprintf(stderr, "%s: some of the files this install replaced in %s could not be removed.\n",
                      m_szAppName, strDestination.ToString().c_str());
@@ -334,9 +334,12 @@ void WYNInstallApp::UndoInstall()
     if (!UndoUninstallLog())
         std::fprintf(stderr, "%s: the uninstall log this install wrote in %s could not be taken back.\n",
                      m_szAppName, strDestination.ToString().c_str());
+    const bool keysWritten = !aRegChanges.empty();
     if (!RemoveRegKeys())
         std::fprintf(stderr, "%s: the keys this install wrote in %s could not be removed.\n", m_szAppName,
                      RegistryFolder().ToString().c_str());
+    else if (keysWritten)
+        m_keysTakenBack = true;
     RemoveFiles(aInstalledFiles);
     if (!aInstalledFiles.Kept().PutBack())
         std::fprintf(stderr, "%s: some of the files this install replaced in %s could not be put back.\n",

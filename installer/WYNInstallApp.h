@@ -236,7 +236,9 @@ public:
     void install(CopyProgressProc progress, CopyNameProc name);
     // After a cancelled install: removes the uninstall log, keys and files this run wrote
     // (an earlier install's log comes back as it was) and the folders left empty by that,
-    // so nothing of it stays (nor enters the uninstall log).
+    // so nothing of it stays (nor enters the uninstall log). Run once per install: keys it
+    // could not take back (another program held the registry past the wait) stay listed in
+    // aRegChanges, and are said to stay.
     void UndoInstall();
     // Main thread: hands a served request's answer back to the worker.
     void AnswerRequest(int answer);
@@ -427,6 +429,9 @@ private:
     // The install step's copy: the shell command, the parts to download and the worker in
     // its dialog; kExitSuccess, or the status the run ends with.
     int CopyProduct();
+    // The box of a failed install, once it is undone: the worker's reason, and what became
+    // of the keys when it had written them.
+    WYNString UndoneFailureText() const;
 
     InstallLock m_installLock;  // held from the destination's confirmation to Quit
 
@@ -438,6 +443,7 @@ private:
     std::atomic<bool> m_beforeQuitDone{false};
     std::atomic<bool> m_uninstallLogWritten{false};  // by the install's last step
     UninstallLogUndo m_uninstallLogUndo;  // what that step wrote
+    std::atomic<bool> m_keysTakenBack{false};  // an undo removed keys the install had written
     std::atomic<bool> m_uninstallLogFailed{false};   // at quit: the run does not end 0
     std::atomic<bool> m_temporaryFilesRemoved{false};
 };

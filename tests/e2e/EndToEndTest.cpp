@@ -731,6 +731,25 @@ bool TheUndoWaitsForTheRegistry()
     return WaitsForTheRegistry();
 }
 
+// When the undo was first seen waiting for the registry.
+std::chrono::steady_clock::time_point gUndoWaitSeen;
+
+void NoteTheUndoWaits() { gUndoWaitSeen = std::chrono::steady_clock::now(); }
+
+// The undo waited for the registry once, not past its 10 seconds and a grace, and said once
+// that the keys stay, as they do.
+void ExpectTheKeysWaitedForOnce(const Outcome& o)
+{
+    const auto waited = std::chrono::steady_clock::now() - gUndoWaitSeen;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 17000);
+    const std::string line = "the keys this install wrote in /Library/Preferences could not be removed.\n";
+    size_t times = 0;
+    for (size_t at = o.run.errors.find(line); at != std::string::npos; at = o.run.errors.find(line, at + 1))
+        ++times;
+    EXPECT_EQ(times, 1u);
+    EXPECT_TRUE(KeysWritten());
+}
+
 // The uninstall log cannot be written (a folder has its name), and a large registry file
 // makes the keys take a while to write, so that the undo of that failure finds the registry
 // taken back (TheUndoWaitsForTheRegistry).
@@ -973,23 +992,28 @@ const EndCase kEndCases[] = {
      },
      false, {}, HoldTheRegistry, 25},
     // The log fails after the keys, and the undo cannot take them back from the registry
-    // another program holds past the wait, stop or no stop: the installer says that they stay.
+    // another program holds past the wait, stop or no stop: the undo waits once, and the
+    // installer says, in its box and its last line, that they stay.
     {"TermWhileTheUndoWaitsForTheRegistry", {true, false, true, "", false, kGatedCommand},
      [] { return InstallAndHold(); },
-     {"Wyn installer: stopped by SIGTERM: the install failed, and nothing of it is installed but its keys, which "
+     {"Wyn installer: The uninstall log could not be written. Nothing of it is installed but its registry keys, "
+      "which could not be removed.\n",
+      "Wyn installer: stopped by SIGTERM: the install failed, and nothing of it is installed but its keys, which "
       "could not be removed\n"},
      2,
-     [](const Outcome&) {
+     [](const Outcome& o) {
          EXPECT_EQ(wyntest::ListTree(HostPath(Dest())), ".uninstallinfos.log/\n");
-         EXPECT_TRUE(KeysWritten());
+         ExpectTheKeysWaitedForOnce(o);
          ExpectCleanedUp();
      },
-     false, {TheUndoWaitsForTheRegistry, {SIGTERM}}, TheLogFailsAfterTheKeys},
+     false, {TheUndoWaitsForTheRegistry, {SIGTERM}, false, false, NoteTheUndoWaits}, TheLogFailsAfterTheKeys},
     // The undo waits for the registry through the stop, as long as it would without it: let
     // go 300 ms later, the keys go too.
     {"TheUndoWaitsForTheRegistryThroughATerm", {true, false, true, "", false, kGatedCommand},
      [] { return InstallAndHold(); },
-     {"Wyn installer: stopped by SIGTERM: the install failed, and nothing of it is installed\n"}, 2,
+     {"Wyn installer: The uninstall log could not be written. Nothing was installed.\n",
+      "Wyn installer: stopped by SIGTERM: the install failed, and nothing of it is installed\n"},
+     2,
      [](const Outcome&) {
          EXPECT_EQ(wyntest::ListTree(HostPath(Dest())), ".uninstallinfos.log/\n");
          EXPECT_FALSE(KeysWritten());

@@ -8,6 +8,7 @@
 #include "InstallerGlobals.h"
 #include "LoginItems.h"
 #include "ProductWriter.h"
+#include "RegBaseFile.h"
 #include "WYNDialogInstall.h"
 #include "WYNDialogInstalling.h"
 #include "WYNDialogSetupComplete.h"
@@ -15,8 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
 
 using wyntest::HostPath;
 using wyntest::ReadFile;
@@ -69,8 +75,23 @@ public:
         }
         bool asked = false;
     };
+    // atWorkerEnd, the moment the worker is done, before the dialog sees it.
+    struct WatchedInstalling : WYNDialogInstalling {
+        explicit WatchedInstalling(AnsweredInstall& app) : WYNDialogInstalling(nullptr), app(app) {}
+        int OnModalDialogIdle() override
+        {
+            if (app.atWorkerEnd && app.bInstallDone.load())
+                std::exchange(app.atWorkerEnd, nullptr)();
+            return WYNDialogInstalling::OnModalDialogIdle();
+        }
+        AnsweredInstall& app;
+    };
     int RunInstalling() override
     {
+        if (atWorkerEnd) {
+            WatchedInstalling dialog(*this);
+            return dialog.DoModal(int(0x80000000), 0);
+        }
         if (!cancelInstall)
             return WYNInstallApp::RunInstalling();
         CancelledInstalling dialog(nullptr);
@@ -80,6 +101,7 @@ public:
     std::map<int, int> answers;
     std::vector<int> pages;
     bool cancelInstall = false;
+    std::function<void()> atWorkerEnd;
 };
 
 struct SequenceRun : ::testing::Test {
@@ -268,6 +290,65 @@ TEST_F(SequenceRun, AFailingWorkerIsShownAndEndsTheRunAsAFailure)
     ASSERT_EQ(messages.size(), 1u) << testing::PrintToString(messages);
     EXPECT_EQ(messages[0], "The folder \"App\" could not be extracted from the archive.");
     EXPECT_EQ(install->pages, std::vector<int>{kStepWelcome});
+}
+
+// The uninstall log fails after the keys were written, and another program may take the
+// registry as the undo begins: the undo runs once, so the registry is waited for once, and
+// the box and the lines say what became of the keys as they are at the end.
+TEST_F(SequenceRun, AFailureAfterTheKeysIsUndoneOnceAndSaysWhatBecameOfThem)
+{
+    WriteFile("/Payload/App/readme.txt", "readme\n");
+    WriteFile("/Payload/registry.txt", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo]\n\"Owner\" 1 \"<USERNAME>\"\n[ENDREGBASE]\n");
+    const struct {
+        const char* what;
+        bool held;
+        const char* box;
+    } cases[] = {
+        {"the registry free", false, "The uninstall log could not be written. Nothing was installed."},
+        {"the registry held past the wait", true,
+         "The uninstall log could not be written. Nothing of it is installed but its registry keys, which could "
+         "not be removed."},
+    };
+    const std::string registry = InstallerTest::RegistryFile();
+    const std::string registryFolder = HostPath(registry.substr(0, registry.rfind('/')));
+    struct ShortWait {
+        ShortWait() { RegBaseFile::SetLockWaitMs(50); }
+        ~ShortWait() { RegBaseFile::SetLockWaitMs(10000); }
+    } shortWait;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wyntest::ShownMessages().clear();
+        std::filesystem::remove_all(HostPath("/Applications"));
+        std::remove(HostPath(registry).c_str());
+        std::filesystem::create_directories(HostPath("/Applications/Demo/.uninstallinfos.log"));
+        LayProduct(std::string(kOnlyWelcome) +
+                   "registry registry.txt\nfolder App payload=App dest=App\ngroup Main folders=0\n"
+                   "setup Typical groups=0\n");
+        install.reset();
+        install = std::make_unique<AnsweredInstall>(SampleBundle());
+        install->nLanguage = kLangEnglish;
+        int hold = -1;
+        if (c.held) {
+            install->atWorkerEnd = [&] {
+                hold = open(registryFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                EXPECT_EQ(flock(hold, LOCK_EX | LOCK_NB), 0);
+            };
+        }
+        testing::internal::CaptureStderr();
+        const int status = install->RunInstallSequence();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (hold >= 0)
+            close(hold);
+        EXPECT_EQ(status, kExitFailed);
+        size_t lines = 0;
+        for (size_t at = said.find("keys this install wrote"); at != std::string::npos;
+             at = said.find("keys this install wrote", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.held ? 1u : 0u) << said;
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.box});
+        EXPECT_EQ(ReadFile(registry).find("Owner:") != std::string::npos, c.held);
+        EXPECT_EQ(Tree(HostPath("/Applications/Demo")), ".uninstallinfos.log/\n");
+    }
 }
 
 TEST_F(SequenceRun, DownloadsTheArchiveAfterSayingFromWhereAndHowMuch)
