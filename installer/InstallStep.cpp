@@ -25,6 +25,10 @@
 
 namespace {
 
+// The failure's box, when the undo left files the install replaced aside.
+const char16_t kFilesLeftAside[] = u" Some of the files it replaced could not be put back, as their folder was "
+                                   u"moved: the next installation puts them back.";
+
 // What the server says a download will bring; 0 when it does not say.
 int64_t RemoteSize(const std::string& url)
 {
@@ -193,6 +197,8 @@ WYNString WYNInstallApp::UndoneFailureText() const
         text += u" Nothing of it is installed but its registry keys, which could not be removed.";
     else if (m_keysTakenBack)
         text += u" Nothing was installed.";
+    if (m_filesLeftAside)
+        text += kFilesLeftAside;
     return text;
 }
 
@@ -271,6 +277,11 @@ void WYNInstallApp::SayWhyStopped(int status) const
     // A failure after the product was installed (the worker went through, or the keys were
     // written and stay) leaves it so.
     const bool installed = (bWorkerRan && bInstallDone && nInstallError == kInstallOk) || !aRegChanges.empty();
+    // An undo that could not put every replaced file back has not undone the install whole.
+    if (m_filesLeftAside && !installed)
+        return SayOutcome(m_szAppName, status == kExitCancelled && macsim::RunWatch::ExitStatus(status) != kExitFailed
+                                           ? "the install was cancelled, but could not be fully undone"
+                                           : "the install failed, and could not be fully undone");
     SayStopped(m_szAppName, status == kExitFailed && installed ? kExitSuccess : status);
 }
 

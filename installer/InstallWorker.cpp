@@ -341,9 +341,11 @@ void WYNInstallApp::UndoInstall()
     else if (keysWritten)
         m_keysTakenBack = true;
     RemoveFiles(aInstalledFiles);
-    if (!aInstalledFiles.Kept().PutBack())
+    if (!aInstalledFiles.Kept().PutBack()) {
+        m_filesLeftAside = true;
         std::fprintf(stderr, "%s: some of the files this install replaced in %s could not be put back.\n",
                      m_szAppName, strDestination.ToString().c_str());
+    }
     const std::string destination = strDestination.ToString();
     for (int i = aInstalledFolders.GetSize() - 1; i >= 0; --i) {
         // Folders only go when empty; those of the destination up to (not) the

@@ -444,6 +444,9 @@ private:
     std::atomic<bool> m_uninstallLogWritten{false};  // by the install's last step
     UninstallLogUndo m_uninstallLogUndo;  // what that step wrote
     std::atomic<bool> m_keysTakenBack{false};  // an undo removed keys the install had written
+    // An undo left files the install replaced aside (their folder became a link or went):
+    // the next install puts them back.
+    std::atomic<bool> m_filesLeftAside{false};
     std::atomic<bool> m_uninstallLogFailed{false};   // at quit: the run does not end 0
     std::atomic<bool> m_temporaryFilesRemoved{false};
 };

@@ -303,11 +303,16 @@ TEST_F(SequenceRun, AFailureAfterTheKeysIsUndoneOnceAndSaysWhatBecameOfThem)
         const char* what;
         bool held;
         const char* box;
+        bool moved = false;  // the folder of a file it replaced is moved and a link put in its place
     } cases[] = {
         {"the registry free", false, "The uninstall log could not be written. Nothing was installed."},
         {"the registry held past the wait", true,
          "The uninstall log could not be written. Nothing of it is installed but its registry keys, which could "
          "not be removed."},
+        {"a replaced file's folder moved", false,
+         "The uninstall log could not be written. Nothing was installed. Some of the files it replaced could not be "
+         "put back, as their folder was moved: the next installation puts them back.",
+         true},
     };
     const std::string registry = InstallerTest::RegistryFile();
     const std::string registryFolder = HostPath(registry.substr(0, registry.rfind('/')));
@@ -328,6 +333,14 @@ TEST_F(SequenceRun, AFailureAfterTheKeysIsUndoneOnceAndSaysWhatBecameOfThem)
         install = std::make_unique<AnsweredInstall>(SampleBundle());
         install->nLanguage = kLangEnglish;
         int hold = -1;
+        if (c.moved) {
+            WriteFile("/Applications/Demo/App/readme.txt", "earlier\n");
+            install->atWorkerEnd = [&] {
+                std::filesystem::rename(HostPath("/Applications/Demo/App"), HostPath("/Applications/Moved"));
+                std::filesystem::create_directory_symlink(HostPath("/Applications/Moved"),
+                                                          HostPath("/Applications/Demo/App"));
+            };
+        }
         if (c.held) {
             install->atWorkerEnd = [&] {
                 hold = open(registryFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -347,7 +360,13 @@ TEST_F(SequenceRun, AFailureAfterTheKeysIsUndoneOnceAndSaysWhatBecameOfThem)
         EXPECT_EQ(lines, c.held ? 1u : 0u) << said;
         EXPECT_EQ(Messages(), std::vector<std::string>{c.box});
         EXPECT_EQ(ReadFile(registry).find("Owner:") != std::string::npos, c.held);
-        EXPECT_EQ(Tree(HostPath("/Applications/Demo")), ".uninstallinfos.log/\n");
+        if (!c.moved) {
+            EXPECT_EQ(Tree(HostPath("/Applications/Demo")), ".uninstallinfos.log/\n");
+        } else {
+            ASSERT_NE(said.find("could not be put back"), std::string::npos) << said;
+            EXPECT_EQ(said.find("could not be put back"), said.rfind("could not be put back")) << said;
+            EXPECT_NE(ReadFile("/Applications/Moved/readme.txt"), "earlier\n") << "put back through the link";
+        }
     }
 }
 
