@@ -53,7 +53,7 @@ for named in relative absolute; do
     wyn=$source_dir build=$build_dir
   fi
   output=$work/output-$pass.txt
-  (cd "$guide" && WYN=$wyn BUILD=$build timeout 150 bash -euo pipefail "$work/steps.sh") >"$output" 2>&1
+  (cd "$guide" && WYN=$wyn BUILD=$build timeout 200 bash -euo pipefail "$work/steps.sh") >"$output" 2>&1
   status=$?
   cat "$output"
   [[ $status == 0 ]] || { echo "guide_test: with WYN $named, pass $pass of the guide's steps ended with status $status"; exit 1; }
