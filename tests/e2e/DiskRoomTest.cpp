@@ -146,10 +146,23 @@ void RemoveEntriesAddedSince(const std::set<fs::path>& before)
         }
 }
 
-// A typical install on ample room, measured once its uninstall log is there (it waits on
-// its completion page, which the stop signal ends as Finish does); the product's keys are
-// the registry file's last section, after the installer's own settings. What the run added
-// goes afterwards, so the volume holds what it held.
+// Anything an install kept aside, left anywhere below the root.
+std::string KeptAsideLeft() { return wyntest::ItemsNamed(KeptFiles::kReplacedFiles); }
+
+// The script reads the completion page into the run's journal once the page is up: the
+// run's last step is done, what it kept aside and its scratch folders are gone, and nothing
+// of it changes the volume until the page ends. (The uninstall log is there earlier, while
+// the run still removes its own folders.)
+const std::string kReadTheCompletionPage = "read-text \"Wyn Sample Setup\"";
+bool CompletionPageRead()
+{
+    return ReadFile("/run-journal.txt").find("window-text\tWyn Sample Setup") != std::string::npos;
+}
+
+// A typical install on ample room, measured on its completion page, which the stop signal
+// ends as Finish does; the product's keys are the registry file's last section, after the
+// installer's own settings. What the run added goes afterwards, so the volume holds what it
+// held.
 InstallHeld MeasureAnInstall()
 {
     const std::set<fs::path> before = EntriesBelowTheRoot();
@@ -160,8 +173,9 @@ InstallHeld MeasureAnInstall()
     InstallHeld held;
     bool measured = false;
     const SignalWhen measure{[&] {
-                                 if (measured || !fs::exists(log))
+                                 if (measured || !CompletionPageRead())
                                      return measured;
+                                 EXPECT_EQ(KeptAsideLeft(), "") << "measured while the run removes its own folders";
                                  const UInt64 all = HeldOnStartup(), installed = HeldOnStartup(Places::kDestination);
                                  held.log = fs::file_size(log);
                                  held.files = installed - held.log;
@@ -173,7 +187,7 @@ InstallHeld MeasureAnInstall()
                              },
                              {SIGTERM}};
     const ProgramRun run = RunInstaller(UpToSetupType() + On(kSetupType, {Click(kSetupType, kNext)}) +
-                                            On(kComplete, {}),
+                                            On(kComplete, {kReadTheCompletionPage}),
                                         "", 120, Places::kProgram, RootNamed::Absolute, {}, measure);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(measured) << run.errors;
@@ -218,9 +232,6 @@ struct EarlierInstall {
     std::string registry;
 };
 EarlierInstall gEarlier;
-
-// Anything an install kept aside, left anywhere below the root.
-std::string KeptAsideLeft() { return wyntest::ItemsNamed(KeptFiles::kReplacedFiles); }
 
 // Installs the product with room to spare, then gives two of its files Finder information
 // (one a resource fork too), as the user's Finder may, and records what the install left.
