@@ -363,8 +363,9 @@ TEST_F(SequenceRun, AFailureAfterTheKeysIsUndoneOnceAndSaysWhatBecameOfThem)
         if (!c.moved) {
             EXPECT_EQ(Tree(HostPath("/Applications/Demo")), ".uninstallinfos.log/\n");
         } else {
-            ASSERT_NE(said.find("could not be put back"), std::string::npos) << said;
-            EXPECT_EQ(said.find("could not be put back"), said.rfind("could not be put back")) << said;
+            const std::string undoLine = "replaced in /Applications/Demo could not be put back.";
+            ASSERT_NE(said.find(undoLine), std::string::npos) << said;
+            EXPECT_EQ(said.find(undoLine), said.rfind(undoLine)) << said;
             EXPECT_NE(ReadFile("/Applications/Moved/readme.txt"), "earlier\n") << "put back through the link";
         }
     }
