@@ -457,11 +457,11 @@ TEST_P(DiskRoomAfterAKill, TheNextInstallLeavesNothingKeptAside)
     // The volume is measured again once a run was killed: without the test's records.
     ForgetRunRecords();
     RoomOnStartup();
-    std::vector<std::string> staged{std::string(Places::kDestination) + "/MacOnly"};
-    if (c.shape.documentsFolder)
-        staged.push_back(FolderHolding("Doc notes.txt"));
-    for (const std::string& folder : staged)
-        LeaveAHalfWrittenFile(folder);
+    // A run notes each folder as it begins to write there, so the file is left in one the
+    // kill found it writing: the Documents folder where it kept a file aside, else the
+    // destination's first. A kill under load may come before the run reached the others.
+    LeaveAHalfWrittenFile(c.shape.documentsFolder ? FolderHolding("Doc notes.txt")
+                                                  : std::string(Places::kDestination) + "/MacOnly");
     run = RunInstaller(TypicalInstall(), "", 120);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(KeptAsideLeft(), "");
