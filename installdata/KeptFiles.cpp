@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,10 +107,40 @@ std::string KeptFiles::NoteName(unsigned note) const
     return m_storeName + kept::kNoteSuffix + std::to_string(note);
 }
 
-bool KeptFiles::MakeStore(const std::string& parent, Store& store)
+bool KeptFiles::NewStoreFolder(const std::string& parent, bool noted, std::string& host)
 {
-    std::string host = parent + "/" + m_storeName + "XXXXXX";
-    if (!::mkdtemp(&host[0]))
+    if (!noted) {
+        host = parent + "/" + m_storeName + "XXXXXX";
+        return ::mkdtemp(&host[0]) != nullptr;
+    }
+    // Named and noted before it is made: a kill at any moment leaves no folder of the run's
+    // that the next install cannot find through the home (one killed before its mark is
+    // empty, and goes with the run).
+    static const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int tries = 0; tries < 100; ++tries) {
+        host = parent + "/" + m_storeName;
+        for (int i = 0; i < 6; ++i)
+            host += kCharacters[random() % (sizeof kCharacters - 1)];
+        if (!Note(kept::kNoteStore, host))
+            return false;
+        if (::mkdir(host.c_str(), 0700) == 0)
+            return true;
+        const int cause = errno;
+        ::unlinkat(m_homeFd, NoteName(--m_notes).c_str(), 0);
+        if (cause != EEXIST) {
+            errno = cause;
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool KeptFiles::MakeStore(const std::string& parent, Store& store, bool noted)
+{
+    std::string host;
+    if (!NewStoreFolder(parent, noted, host))
         return false;
     struct stat st;
     int fd = -1;
@@ -174,17 +205,10 @@ KeptFiles::Store* KeptFiles::StoreFor(const std::string& parent, dev_t device)
     for (Store& store : m_stores)
         if (store.parent == parent && store.device == device)
             return &store;
-    Store store;
-    if (!MakeStore(parent, store))
-        return nullptr;
     // Found by the next install through the home only: it holds no lock of its own.
-    if (m_homeFd >= 0 && !m_stores.empty() && !Note(kept::kNoteStore, store.host)) {
-        const int cause = errno ? errno : EIO;
-        ::unlink((store.host + "/" + m_storeName + kept::kMarkSuffix).c_str());
-        ::rmdir(store.host.c_str());
-        errno = cause;
+    Store store;
+    if (!MakeStore(parent, store, m_homeFd >= 0 && !m_stores.empty()))
         return nullptr;
-    }
     m_stores.push_back(std::move(store));
     return &m_stores.back();
 }

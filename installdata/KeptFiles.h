@@ -92,7 +92,9 @@ private:
     std::string KeptPath(const std::string& hostPath, dev_t device, size_t& parentLength);
     Store* StoreFor(const std::string& parent, dev_t device);  // m_mutex held
     Store* Home();                                              // m_mutex held; made once
-    bool MakeStore(const std::string& parent, Store& store);    // with its mark
+    // A new folder of the run's in parent; noted: in the home, before it is made.
+    bool NewStoreFolder(const std::string& parent, bool noted, std::string& host);
+    bool MakeStore(const std::string& parent, Store& store, bool noted = false);  // with its mark
     bool Note(const char* kind, const std::string& host);       // in the home; m_mutex held
     std::string NoteName(unsigned note) const;
     void ResolveDestination();                                  // m_mutex held

@@ -121,8 +121,14 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
         if (StartsWith(line, kept::kNoteStore)) {
             const std::string store = NotedFolder(line.substr(std::strlen(kept::kNoteStore)));
             const size_t slash = store.rfind('/');
-            if (store.empty() || !kept::IsRunName(store.substr(slash + 1), m_storeName) || !HasMark(store, nullptr))
+            if (store.empty() || !kept::IsRunName(store.substr(slash + 1), m_storeName))
                 continue;
+            if (!HasMark(store, nullptr)) {
+                // Made by the run, which was killed before it marked it: empty. A folder
+                // that holds anything is not the run's, and stays.
+                ::rmdir(store.c_str());
+                continue;
+            }
             Collect(store, store.substr(0, slash), true, true);
             stores.push_back(store);
         } else if (StartsWith(line, kept::kNoteScratch)) {

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sched.h>
 #include <string>
@@ -638,6 +639,35 @@ TEST(KeptFiles, ASweepClearsWhatAKilledRunNotedElsewhere)
     EXPECT_TRUE(live.PutBack());
     EXPECT_EQ(ReadFile("/Other/.wynpart-Ab12Cd"), "a folder the run did not stage in");
     EXPECT_EQ(KeptLeft(), "");
+}
+
+// A run names and notes a folder of its own elsewhere before it makes it: one it was
+// killed in before it could mark it is empty, and goes with the run; a folder at a noted
+// name that holds anything is not the run's, and stays.
+TEST(KeptFiles, AFolderAKillLeftUnmarkedGoesWithTheRun)
+{
+    for (const bool holds : {false, true}) {
+        SCOPED_TRACE(holds ? "holding a file" : "empty");
+        WriteFile("/Docs/notes.txt", "old notes");
+        std::string store;
+        {
+            KeptFiles killed;
+            killed.Begin("/Dest");
+            ASSERT_EQ(killed.Keep(HostPath("/Docs/notes.txt")), 0);
+            for (const auto& entry : std::filesystem::directory_iterator(HostPath("/Docs")))
+                store = entry.path().string();
+        }
+        // As the kill left it before the mark: the item not yet in, no mark.
+        ASSERT_EQ(::rename((store + "/notes.txt").c_str(), HostPath("/Docs/notes.txt").c_str()), 0);
+        ASSERT_EQ(::unlink((store + "/" + KeptFiles::kReplacedFiles + "run").c_str()), 0);
+        if (holds)
+            std::ofstream(store + "/mine.txt") << "the user's";
+        EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+        EXPECT_EQ(ReadFile("/Docs/notes.txt"), "old notes");
+        EXPECT_EQ(std::filesystem::exists(store), holds);
+        std::filesystem::remove_all(HostPath("/Docs"));
+        std::filesystem::remove_all(HostPath("/Dest"));
+    }
 }
 
 // A stop cuts the clearing short: what is left is still a killed run's, which the next
