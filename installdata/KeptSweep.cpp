@@ -90,10 +90,14 @@ bool KeptSweep::Run(const std::string& destination)
         const int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
-        // A run still going holds its lock; a folder without the mark is not a run's.
+        // A run still going holds its lock; a folder without the mark is not a run's, unless
+        // it is empty: a run killed as it made it, before its mark.
         std::vector<std::string> notes;
-        const bool cleared = ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !HasMark(home, &notes) ||
-                             ClearRun(home, resolved.host, notes);
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        const bool marked = !locked && HasMark(home, &notes);
+        if (!locked && !marked)
+            ::rmdir(home.c_str());
+        const bool cleared = !marked || ClearRun(home, resolved.host, notes);
         ::close(fd);
         if (!cleared)
             return false;

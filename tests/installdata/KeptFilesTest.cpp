@@ -642,8 +642,8 @@ TEST(KeptFiles, ASweepClearsWhatAKilledRunNotedElsewhere)
 }
 
 // A run names and notes a folder of its own elsewhere before it makes it: one it was
-// killed in before it could mark it is empty, and goes with the run; a folder at a noted
-// name that holds anything is not the run's, and stays.
+// killed in before it could mark it is empty, and goes with the run, as does its home left
+// so; a folder at a noted name that holds anything is not the run's, and stays.
 TEST(KeptFiles, AFolderAKillLeftUnmarkedGoesWithTheRun)
 {
     for (const bool holds : {false, true}) {
@@ -668,6 +668,11 @@ TEST(KeptFiles, AFolderAKillLeftUnmarkedGoesWithTheRun)
         std::filesystem::remove_all(HostPath("/Docs"));
         std::filesystem::remove_all(HostPath("/Dest"));
     }
+    // The run's home, made in the destination by mkdtemp, killed before its mark.
+    WriteFile("/Dest/.wynkept-Ab12Cd/.keep", "");
+    ASSERT_EQ(::unlink(HostPath("/Dest/.wynkept-Ab12Cd/.keep").c_str()), 0);
+    EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+    EXPECT_EQ(KeptLeft(), "");
 }
 
 // A stop cuts the clearing short: what is left is still a killed run's, which the next
