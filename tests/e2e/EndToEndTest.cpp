@@ -657,15 +657,19 @@ void LetTheRegistryGo()
 }
 
 // A writer waiting for the lock holds the folder open while it tries again and again: a
-// process of the run (not this one) with a descriptor on it.
+// process of the run with a descriptor on it. Not this one, nor a copy of it forked to
+// start the run, which holds this one's descriptor until it runs the installer.
 bool WaitsForTheRegistry()
 {
     const std::string folder = HostPath("/Library/Preferences");
-    // Processes come and go meanwhile: every step takes its error instead of throwing.
     std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    // Processes come and go meanwhile: every step takes its error instead of throwing.
     for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
         const std::string pid = process->path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(getpid()))
+        std::error_code exeError;
+        if (pid.find_first_not_of("0123456789") != std::string::npos ||
+            fs::read_symlink(process->path() / "exe", exeError) == self)
             continue;
         std::error_code fdError;
         for (fs::directory_iterator fd(process->path() / "fd", fdError); !fdError && fd != end; fd.increment(fdError)) {
