@@ -341,9 +341,9 @@ constexpr size_t kLeftoverBytes = 4096;
 
 std::string LeftoverName(int i) { return "/Folder" + std::to_string(i % 4) + "/item" + std::to_string(i); }
 
-// What a killed reinstall leaves: every item of the destination kept aside in the run's
-// folder, and half of them written anew at their names (their kept files go, the others
-// come back). Then the next install's clearing, timed, on the startup volume with or
+// What a reinstall killed before its point of no cancel leaves: every item of the
+// destination kept aside in the run's folder, and half of them written anew at their names.
+// The clearing gives every earlier item back, half of them over the new files. Then the next install's clearing, timed, on the startup volume with or
 // without a capacity; what it leaves is checked.
 double ClearLeftovers(bool capacity)
 {
@@ -373,7 +373,7 @@ double ClearLeftovers(bool capacity)
     if (items != size_t(kLeftoverItems))
         Fail("the clearing left " + std::to_string(items) + " files of " + std::to_string(kLeftoverItems));
     for (int i = 0; i < kLeftoverItems; i += 999)
-        if (ReadAll(host + LeftoverName(i)) != (i % 2 ? earlier : again))
+        if (ReadAll(host + LeftoverName(i)) != earlier)
             Fail("the clearing did not give back " + LeftoverName(i));
     fs::remove_all(host);
     SetCapacity(false);
