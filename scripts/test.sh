@@ -30,7 +30,7 @@ threaded=(
   'ProgressTest\.Worker' 'DialogTest\.WorkerInvalidations' 'IdleLoopTest\.Worker' 'WindowUpdateTest\.A?Workers'
   'StringLookupTest\.Workers' 'StatusBarTest\.StreamsShowTheirProgress'
   'DownloadDialog\.' 'InstallingDialog\.' 'SequenceRun\.' 'Worker\.' '[A-Za-z]+/WorkerErrors\.'
-  'ArchiveTest\.' 'KeptFiles[./]' 'CopyEngine\.PauseHolds' 'WindowlessInstall\.PauseHolds'
+  'ArchiveTest\.' 'KeptFiles[./]' 'InstallLock\.' 'CopyEngine\.PauseHolds' 'WindowlessInstall\.PauseHolds'
   'WYNThread\.' 'CSingleLock\.' 'WYNString\.CopiesLiveAndDieOnManyThreads' 'Registry\.LongFilesAndConcurrentWriters'
   'GdiDrawing\.TwoThreads' 'GdiUser\.DragDetect' 'Device\.BlitsFromTwoThreads' 'PictureResource\.ThreadsShareTheCache'
   'EventsTest\.WorkerPost' 'ScriptTest\.' 'WindowsTest\.WorkerBlits' 'QuickDrawCopyBits\.WorkerBlits' 'Multiprocessing\.'
