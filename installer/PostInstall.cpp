@@ -170,6 +170,9 @@ void WYNInstallApp::LaunchOtherExes()
     // The log is written and the archive closed before other programs start; the
     // temporary files stay until they have ended, since a folder may live there.
     BeforeQuit(false);
+    // The install is over, with nothing left to undo: a program run now may be the
+    // product's next installer, which takes the lock for itself.
+    UnlockInstall();
     std::vector<FSRef> items;
     for (const RunAfterFolder& entry : aRunAfter) {
         WYNString folder = entry.target;

@@ -3,6 +3,7 @@
 
 #include "AppleEvents.h"
 #include "Files.h"
+#include "InstallLock.h"
 #include "InstallerGlobals.h"
 #include "LoginItems.h"
 
@@ -150,8 +151,15 @@ TEST_F(PostInstall, LaunchOtherExes)
     install.strTempFiles = "/Tmp/TemporaryFiles";
     install.strDestination = "/Applications/Demo";
 
+    // The helper is the product's next installer, which must find the machine free.
+    const std::string lock = HostPath(InstallLock::LockFile());
+    WriteFile(tools + "/Helper.app/Contents/MacOS/Helper",
+              "#!/bin/sh\nflock -n \"" + lock + "\" true && echo ran >> \"$(dirname \"$0\")/../../../Helper.app.ran\"\n");
+    WYNString busy;
+    ASSERT_TRUE(install.LockInstall(&busy));
+
     install.LaunchOtherExes();
-    EXPECT_EQ(ReadFile(tools + "/Helper.app.ran"), "ran\n");  // started and waited for
+    EXPECT_EQ(ReadFile(tools + "/Helper.app.ran"), "ran\n");  // started, waited for, and could install
     EXPECT_EQ(ReadFile("/Volumes/My CD/Drivers/Driver.app.ran"), "ran\n");
     EXPECT_FALSE(WYNDirectoryExists(u"/Tmp/TemporaryFiles"));  // removed after its program ran
 
