@@ -266,6 +266,7 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
         return;
     }
     aInstalledFiles.Kept().Begin(strDestination.ToString());
+    ClearUninstallLogLeftovers();
     for (const Dossier* folder : CollectFolders()) {
         if (!WaitWhilePaused()) {
             if (FinishExtraction())

@@ -14,7 +14,8 @@
 // new log is written beside the old one and renamed over it. The install's own writer first
 // keeps the earlier log aside (KeptFiles) until the install ends: an undo renames it back,
 // which needs no room, and a link comes back as the link. Its folders are named after the
-// log, so only the log's writers, under the lock, clear those a killed run left.
+// log, so only the log's writers and the next install as it starts, under the lock, clear
+// those a killed run left: the earlier log stands again even if that install is cancelled.
 #include "WYNInstallApp.h"
 
 #include "AppleEvents.h"
@@ -266,6 +267,16 @@ bool WYNInstallApp::PutUninstallLog(bool keep, int64_t* textBytes)
     if (textBytes)
         *textBytes = int64_t(text.size());
     return ReplaceFile(path, text, keep ? &m_uninstallLogUndo : nullptr);
+}
+
+void WYNInstallApp::ClearUninstallLogLeftovers()
+{
+    std::string path;
+    if (!UninstallLogPath(path) || path.empty())
+        return;
+    FolderLock lock;
+    if (lock.Take(FolderOf(path), kLockWaitMs, FolderLock::kYieldToStop))
+        RemoveLeftovers(path);
 }
 
 bool WYNInstallApp::UndoUninstallLog()

@@ -254,6 +254,9 @@ public:
     bool WriteUninstallLog(int64_t* textBytes = nullptr);
     // The install is over and no undo follows: the earlier log kept aside goes.
     void FinishUninstallLog();
+    // At the install's start: what a log writer killed before it was done left in the
+    // destination, so the earlier log stands as it should even when this run is cancelled.
+    void ClearUninstallLogLeftovers();
     // Once per process: the uninstall log (outside update mode), closing the archive, and,
     // unless deferred, removing the temporary files.
     void BeforeQuit(bool removeTemporaryFiles = true);

@@ -3,6 +3,7 @@
 #include "InstallTestSupport.h"
 
 #include "ConfigReader.h"
+#include "KeptNames.h"
 #include "MountTable.h"
 #include "MyWYNThread.h"
 #include "Posix.h"
@@ -249,6 +250,37 @@ TEST_F(Worker, UndoAfterACancelLeavesNothingOfTheRun)
     install.BeforeQuit();
     EXPECT_EQ(ReadFile("/Applications/Demo/.uninstallinfos.log"), earlierLog);
 }
+
+// A run killed while it kept the earlier uninstall log aside, its keys written: the next
+// install clears that as it starts, so a cancel of it leaves the earlier log where the
+// killed run had put none of its own, and the killed run's where it had.
+struct KilledLogWriter : Worker, ::testing::WithParamInterface<bool> {};
+
+TEST_P(KilledLogWriter, ACancelledRunLeavesNoLogItKeptAside)
+{
+    const bool logInPlace = GetParam();
+    const std::string log = "/Applications/Demo/.uninstallinfos.log";
+    const std::string kept = log + ".kept-Ab3xYz";
+    const std::string earlier = "files 1\n/Applications/Demo/Earlier.txt\nfolders 0\nregkeys 0\nlongappname\nDemo\n";
+    const std::string killed = "files 1\n/Applications/Demo/Killed.txt\nfolders 0\nregkeys 0\nlongappname\nDemo\n";
+    WriteFile(kept + "/.uninstallinfos.log", earlier);
+    std::filesystem::create_symlink(kept::kMark, HostPath(kept + "/" + kept::kReplacedLog + kept::kMarkSuffix));
+    std::filesystem::create_symlink(kept::kNoteFinished,
+                                    HostPath(kept + "/" + kept::kReplacedLog + kept::kNoteSuffix + "0"));
+    if (logInPlace)
+        WriteFile(log, killed);
+    folder[2]->disc = 2;
+    serve = [this] { install.AnswerRequest(kRequestRefused); };
+    RunWorker();
+    ASSERT_EQ(install.nInstallError, kInstallCancelled);
+    install.UndoInstall();
+    EXPECT_EQ(wyntest::ListTree(HostPath("/Applications/Demo")), ".uninstallinfos.log\n");
+    EXPECT_EQ(ReadFile(log), logInPlace ? killed : earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, KilledLogWriter, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "OnceItsLogWasInPlace" : "BeforeItsLogWasInPlace");
+});
 
 // An install undone after its last step takes its uninstall log with it: none stays, or
 // the one an earlier install left there comes back as it was, byte for byte, and a link as
