@@ -411,10 +411,10 @@ void LeaveAHalfWrittenFile(const std::string& macFolder)
     macsim::close(fd);
 }
 
-// The folder of the simulated Mac holding the first file of that name, kept aside or not.
-std::string FolderHolding(const std::string& name)
+// The folder below top holding the first file of that name, kept aside or not.
+std::string FolderHolding(const std::string& top, const std::string& name)
 {
-    for (auto entry = fs::recursive_directory_iterator(HostPath("/")); entry != fs::recursive_directory_iterator();
+    for (auto entry = fs::recursive_directory_iterator(HostPath(top)); entry != fs::recursive_directory_iterator();
          ++entry)
         if (entry->path().filename().string().rfind(KeptFiles::kReplacedFiles, 0) == 0)
             entry.disable_recursion_pending();
@@ -458,9 +458,10 @@ TEST_P(DiskRoomAfterAKill, TheNextInstallLeavesNothingKeptAside)
     ForgetRunRecords();
     RoomOnStartup();
     // A run notes each folder as it begins to write there, so the file is left in one the
-    // kill found it writing: the Documents folder where it kept a file aside, else the
+    // kill found it writing: the user's Documents folder where it kept a file aside (not the
+    // product's payload, which the test builds in the same root), else the
     // destination's first. A kill under load may come before the run reached the others.
-    LeaveAHalfWrittenFile(c.shape.documentsFolder ? FolderHolding("Doc notes.txt")
+    LeaveAHalfWrittenFile(c.shape.documentsFolder ? FolderHolding("/Users", "Doc notes.txt")
                                                   : std::string(Places::kDestination) + "/MacOnly");
     run = RunInstaller(TypicalInstall(), "", 120);
     EXPECT_EQ(run.status, 0) << run.errors;
