@@ -364,18 +364,31 @@ int MountTable::SetSpaceUnknown(const std::string& mountPoint)
 
 int MountTable::SetCapacity(const std::string& mountPoint, UInt64 capacity)
 {
+    // Measured with no file of this process half changed. The files it has open without a
+    // name hold their bytes too, as they may be named yet.
+    const NoChangeUnderWay measuring;
+    const std::vector<MountedVolume> volumes = Volumes();
+    std::vector<OpenUnnamedFile> unnamed = OpenUnnamedFiles();
     std::string measured;
     const int err = ChangeVolume(mountPoint, [&](MountedVolume& volume) {
-        volume.capacity = SInt64(std::min<UInt64>(capacity, INT64_MAX));
-        volume.freeBytes = RoomLeft(volume);
-        volume.spaceUnknown = false;
         measured = volume.mountPoint;
+        unnamed.erase(std::remove_if(unnamed.begin(), unnamed.end(),
+                                     [&](const OpenUnnamedFile& f) {
+                                         return LongestPrefix(volumes, f.folder).mountPoint != measured;
+                                     }),
+                      unnamed.end());
+        SInt64 held = 0;
+        for (const OpenUnnamedFile& f : unnamed)
+            held = SaturatedAdd(held, f.held);
+        volume.capacity = SInt64(std::min<UInt64>(capacity, INT64_MAX));
+        volume.freeBytes = SaturatedSub(RoomLeft(volume), held);
+        volume.spaceUnknown = false;
     });
-    // The files open here without a name hold none of the room just measured.
     if (!err) {
-        const std::vector<MountedVolume> volumes = Volumes();
         UnnamedFiles::ForgetWhere(
             [&](const std::string& folder) { return LongestPrefix(volumes, folder).mountPoint == measured; });
+        for (const OpenUnnamedFile& f : unnamed)
+            UnnamedFiles::Measured(f.st, f.folder, f.held);
     }
     return err;
 }

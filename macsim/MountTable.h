@@ -157,7 +157,8 @@ public:
     // (until SetFreeSpace gives it some again).
     static int SetSpaceUnknown(const std::string& mountPoint);
     // From now on the volume holds capacity bytes: its room is what the files on it leave
-    // of that (measured now), and changes through macsim honour it. SetFreeSpace then sets
+    // of that (measured now, once no change of this process is under way, with the files
+    // it has open without a name), and changes through macsim honour it. SetFreeSpace then sets
     // the room left directly, the capacity becoming what the files hold plus that room (at
     // most the 64-bit limit, the room then what the files leave of it).
     static int SetCapacity(const std::string& mountPoint, UInt64 capacity);

@@ -6,8 +6,11 @@
 #include "MacsimRoot.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <functional>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace macsim {
@@ -151,6 +154,80 @@ Guard::~Guard()
 {
     for (auto lock = held_.rbegin(); lock != held_.rend(); ++lock)
         gFileLocks[*lock].unlock();
+}
+
+namespace {
+
+// The changes under way in this process, and the measures waiting for them to end.
+struct Changes {
+    std::atomic<int> making{0}, measuring{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+};
+
+Changes* gChanges = nullptr;
+
+Changes& ThisProcessChanges()
+{
+    // Kept for the process's life, as the batch; a child made by fork starts with none
+    // under way, whatever the parent's other threads were doing.
+    static const bool made = [] {
+        gChanges = new Changes;
+        ::pthread_atfork(nullptr, nullptr, [] { gChanges = new Changes; });
+        return true;
+    }();
+    (void)made;
+    return *gChanges;
+}
+
+thread_local int tNestedChanges = 0;
+
+}  // namespace
+
+ChangeUnderWay::ChangeUnderWay()
+{
+    if (tNestedChanges++ > 0)
+        return;
+    Changes& c = ThisProcessChanges();
+    for (;;) {
+        c.making.fetch_add(1);
+        if (c.measuring.load() == 0)
+            return;
+        // A measure waits: it goes first.
+        if (c.making.fetch_sub(1) == 1) {
+            std::lock_guard<std::mutex> hold(c.mutex);
+            c.changed.notify_all();
+        }
+        std::unique_lock<std::mutex> hold(c.mutex);
+        c.changed.wait(hold, [&c] { return c.measuring.load() == 0; });
+    }
+}
+
+ChangeUnderWay::~ChangeUnderWay()
+{
+    if (--tNestedChanges > 0)
+        return;
+    Changes& c = ThisProcessChanges();
+    if (c.making.fetch_sub(1) == 1 && c.measuring.load() > 0) {
+        std::lock_guard<std::mutex> hold(c.mutex);
+        c.changed.notify_all();
+    }
+}
+
+NoChangeUnderWay::NoChangeUnderWay()
+{
+    Changes& c = ThisProcessChanges();
+    c.measuring.fetch_add(1);
+    std::unique_lock<std::mutex> hold(c.mutex);
+    c.changed.wait(hold, [&c] { return c.making.load() == 0; });
+}
+
+NoChangeUnderWay::~NoChangeUnderWay()
+{
+    Changes& c = ThisProcessChanges();
+    c.measuring.fetch_sub(1);
+    std::lock_guard<std::mutex> hold(c.mutex);
+    c.changed.notify_all();
 }
 
 BatchHold::BatchHold() : lock_(ThisBatch().mutex) {}

@@ -140,6 +140,35 @@ private:
     bool folding_ = false;
 };
 
+// A file this process has open without a name (VolumeRoom.cpp), and what it holds.
+struct OpenUnnamedFile {
+    struct stat st = {};
+    std::string folder;  // the simulated folder it was made or last named in
+    SInt64 held = 0;
+};
+std::vector<OpenUnnamedFile> OpenUnnamedFiles();
+
+// A change to files this process is making, counted or not, for as long as the object
+// lives (MountTableBatch.cpp). A measure of the volumes' files (MountTable::SetCapacity)
+// waits until no change of this process is under way and holds new ones back meanwhile:
+// a file half written as it is measured would otherwise hold bytes no figure counts. A
+// change nested in another on the same thread is part of it.
+class ChangeUnderWay {
+public:
+    ChangeUnderWay();
+    ~ChangeUnderWay();
+    ChangeUnderWay(const ChangeUnderWay&) = delete;
+    ChangeUnderWay& operator=(const ChangeUnderWay&) = delete;
+};
+// For as long as the object lives, no change of this process is under way.
+class NoChangeUnderWay {
+public:
+    NoChangeUnderWay();
+    ~NoChangeUnderWay();
+    NoChangeUnderWay(const NoChangeUnderWay&) = delete;
+    NoChangeUnderWay& operator=(const NoChangeUnderWay&) = delete;
+};
+
 // The mounted volumes the lines make, in mount order (MountTable.cpp).
 std::vector<MountedVolume> Collect(const std::vector<MountedVolume>& lines);
 // The volume holding a simulated path: the longest mount point prefix.

@@ -74,6 +74,18 @@ void UnnamedFiles::Forget(const struct stat& st)
     Take(st, unused);
 }
 
+void UnnamedFiles::Measured(const struct stat& st, const std::string& folder, SInt64 held)
+{
+    Known& known = TheKnown();
+    std::lock_guard<std::mutex> hold(known.mutex);
+    UnnamedFile& file = known.files[{st.st_dev, st.st_ino}];
+    file.sizeThen = UInt64(st.st_size);
+    file.taken.clear();
+    if (held)
+        file.taken[folder] = held;
+    known.count = known.files.size();
+}
+
 void UnnamedFiles::ForgetWhere(const std::function<bool(const std::string& folder)>& named)
 {
     Known& known = TheKnown();

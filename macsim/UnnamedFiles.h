@@ -34,8 +34,12 @@ public:
     static bool Take(const struct stat& st, UnnamedFile& file);
     static void Forget(const struct stat& st);
     // Forgets what the files took in the simulated folders named: the room there was
-    // measured anew, without it.
+    // measured anew.
     static void ForgetWhere(const std::function<bool(const std::string& folder)>& named);
+    // The room of a file's folder's volume was measured anew with the file holding what it
+    // holds now: that much goes back when it closes without a name, and only what it grows
+    // by past its size now is taken.
+    static void Measured(const struct stat& st, const std::string& folder, SInt64 held);
 };
 
 }  // namespace macsim::mounts

@@ -340,8 +340,35 @@ bool OpenInThisProcess(const struct stat& file)
 
 }  // namespace
 
+std::vector<OpenUnnamedFile> mounts::OpenUnnamedFiles()
+{
+    std::vector<OpenUnnamedFile> files;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return files;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        OpenUnnamedFile file;
+        std::string leaf;
+        if (end == entry->d_name || *end || fd == ::dirfd(dir) || ::fstat(int(fd), &file.st) != 0 ||
+            !S_ISREG(file.st.st_mode) || file.st.st_nlink != 0 || !FileOfDescriptor(int(fd), file.folder, leaf))
+            continue;
+        const bool seen = std::any_of(files.begin(), files.end(), [&](const OpenUnnamedFile& f) {
+            return f.st.st_ino == file.st.st_ino && f.st.st_dev == file.st.st_dev;
+        });
+        if (!seen) {
+            file.held = SInt64(HeldOf(leaf, UInt64(file.st.st_size)));
+            files.push_back(std::move(file));
+        }
+    }
+    ::closedir(dir);
+    return files;
+}
+
 ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t offset)
 {
+    const ChangeUnderWay change;
     auto plain = [&] { return offset < 0 ? ::write(fd, data, n) : ::pwrite(fd, data, n, offset); };
     std::string folder, leaf;
     if (n == 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
@@ -402,6 +429,7 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
 
 int MountTable::ResizeWithinRoom(int fd, off_t size)
 {
+    const ChangeUnderWay change;
     std::string folder, leaf;
     if (size < 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
         return ::ftruncate(fd, size);
@@ -429,6 +457,7 @@ int MountTable::ResizeWithinRoom(int fd, off_t size)
 
 int MountTable::Open(const std::string& host, int flags, mode_t mode)
 {
+    const ChangeUnderWay change;
     int fd = -1;
     auto open = [&](Tally&) {
         fd = ::open(host.c_str(), flags, mode);
@@ -450,6 +479,7 @@ namespace {
 // Removes a host item that is not a folder (when item is set) and its companion.
 int Remove(const std::string& host, bool item)
 {
+    const ChangeUnderWay change;
     const std::string side = SidecarPath(host);
     SInt64 itemHeld = 0;
     return CountedIfAny(
@@ -482,6 +512,7 @@ int MountTable::RemoveCompanion(const std::string& host) { return Remove(host, f
 
 int MountTable::Rename(const std::string& fromHost, const std::string& toHost, bool replace)
 {
+    const ChangeUnderWay change;
     const std::string fromSide = SidecarPath(fromHost), toSide = SidecarPath(toHost);
     bool itself = false;
     std::string fromFolder, toFolder;

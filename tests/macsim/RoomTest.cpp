@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
@@ -807,3 +808,71 @@ TEST(Room, AProcessKilledInABatchLeavesTheNextReaderToMeasureAgain)
 }
 
 }  // namespace
+
+// A file written as the installer writes it: without a name until it is whole, in chunks,
+// then named.
+bool WriteUnnamedThenName(const std::string& path, size_t bytes)
+{
+    const std::string folder = wyntest::HostPath(path.substr(0, path.rfind('/')));
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const std::string chunk(4096, 'u');
+    bool ok = true;
+    for (size_t done = 0; ok && done < bytes; done += chunk.size())
+        ok = macsim::write(fd, chunk.data(), std::min(chunk.size(), bytes - done)) > 0;
+    ok = ok && ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), AT_FDCWD,
+                        wyntest::HostPath(path).c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return macsim::close(fd) == 0 && ok;
+}
+
+// A capacity given while threads of the process write files, as a script gives one in the
+// middle of an install: the files half written as it is measured, named or not yet, are
+// counted once, so the room is exact once they are written, and again once they are gone.
+TEST(Room, ACapacityGivenWhileFilesAreWrittenCountsEveryByte)
+{
+    const char* const none = "/dev/disk0\t/\tfixed\t-\t1\t-\n";
+    const char* const some = "/dev/disk0\t/\tfixed\t-\t1\t1000000000\n";
+    const struct {
+        const char* what;
+        const char* table;
+        bool batch, unnamed;
+    } cases[] = {
+        {"unnamed until whole, no capacity before, in a batch", none, true, true},
+        {"unnamed until whole, a capacity before, in a batch", some, true, true},
+        {"named, no capacity before", none, false, false},
+        {"named, a capacity before, in a batch", some, true, false},
+    };
+    constexpr int kThreads = 4, kFiles = 60;
+    auto name = [](int t, int i) { return "/W/f" + std::to_string(t) + "-" + std::to_string(i); };
+    for (const auto& c : cases) {
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+            std::filesystem::remove_all(wyntest::HostPath("/W"));
+            wyntest::WriteFile("/W/keep", "k");
+            wyntest::WriteFile("/.macsim-mounts", c.table);
+            std::optional<macsim::MountTable::Batch> batch;
+            if (c.batch)
+                batch.emplace();
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t)
+                threads.emplace_back([&, t] {
+                    for (int i = 0; i < kFiles; ++i)
+                        EXPECT_TRUE(c.unnamed ? WriteUnnamedThenName(name(t, i), 32768)
+                                              : WriteWhole(name(t, i), 32768, 'n'));
+                });
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * round + 1));
+            // As the script's room verb gives it.
+            EXPECT_EQ(0, macsim::MountTable::SetCapacity("/", 1ull << 62));
+            EXPECT_EQ(0, macsim::MountTable::SetFreeSpace("/", 100000000));
+            for (auto& t : threads)
+                t.join();
+            EXPECT_TRUE(RoomIsExact("/"));
+            for (int t = 0; t < kThreads; ++t)
+                for (int i = 0; i < kFiles; ++i)
+                    macsim::unlink(name(t, i).c_str());
+            batch.reset();
+            EXPECT_TRUE(RoomIsExact("/"));
+        }
+    }
+}
