@@ -351,7 +351,10 @@ std::vector<OpenUnnamedFile> mounts::OpenUnnamedFiles()
         const long fd = std::strtol(entry->d_name, &end, 10);
         OpenUnnamedFile file;
         std::string leaf;
-        if (end == entry->d_name || *end || fd == ::dirfd(dir) || ::fstat(int(fd), &file.st) != 0 ||
+        // Looked at through its name in /proc: the descriptor is another thread's, which it
+        // may close meanwhile.
+        if (end == entry->d_name || *end || fd == ::dirfd(dir) ||
+            ::stat(("/proc/self/fd/" + std::string(entry->d_name)).c_str(), &file.st) != 0 ||
             !S_ISREG(file.st.st_mode) || file.st.st_nlink != 0 || !FileOfDescriptor(int(fd), file.folder, leaf))
             continue;
         const bool seen = std::any_of(files.begin(), files.end(), [&](const OpenUnnamedFile& f) {
