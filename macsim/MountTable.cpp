@@ -364,31 +364,23 @@ int MountTable::SetSpaceUnknown(const std::string& mountPoint)
 
 int MountTable::SetCapacity(const std::string& mountPoint, UInt64 capacity)
 {
-    // Measured with no file of this process half changed. The files it has open without a
-    // name hold their bytes too, as they may be named yet.
+    // Measured with no file of this process half changed, and with the files it has open
+    // (named by now or not).
     const NoChangeUnderWay measuring;
     const std::vector<MountedVolume> volumes = Volumes();
-    std::vector<OpenUnnamedFile> unnamed = OpenUnnamedFiles();
+    OpenFiles open;
     std::string measured;
     const int err = ChangeVolume(mountPoint, [&](MountedVolume& volume) {
         measured = volume.mountPoint;
-        unnamed.erase(std::remove_if(unnamed.begin(), unnamed.end(),
-                                     [&](const OpenUnnamedFile& f) {
-                                         return LongestPrefix(volumes, f.folder).mountPoint != measured;
-                                     }),
-                      unnamed.end());
-        SInt64 held = 0;
-        for (const OpenUnnamedFile& f : unnamed)
-            held = SaturatedAdd(held, f.held);
         volume.capacity = SInt64(std::min<UInt64>(capacity, INT64_MAX));
-        volume.freeBytes = SaturatedSub(RoomLeft(volume), held);
+        const SInt64 left = RoomLeft(volume, &open);
+        volume.freeBytes = SaturatedSub(left, open.HeldUncounted(volumes, measured));
         volume.spaceUnknown = false;
     });
     if (!err) {
         UnnamedFiles::ForgetWhere(
             [&](const std::string& folder) { return LongestPrefix(volumes, folder).mountPoint == measured; });
-        for (const OpenUnnamedFile& f : unnamed)
-            UnnamedFiles::Measured(f.st, f.folder, f.held);
+        open.Record();
     }
     return err;
 }

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cerrno>
 #include <functional>
+#include <new>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -165,19 +166,22 @@ struct Changes {
     std::condition_variable changed;
 };
 
-Changes* gChanges = nullptr;
-
 Changes& ThisProcessChanges()
 {
     // Kept for the process's life, as the batch; a child made by fork starts with none
-    // under way, whatever the parent's other threads were doing.
-    static const bool made = [] {
-        gChanges = new Changes;
-        ::pthread_atfork(nullptr, nullptr, [] { gChanges = new Changes; });
-        return true;
+    // under way, whatever the parent's other threads were doing (its lock made anew, as
+    // one of them may have held it).
+    static Changes* const changes = [] {
+        ::pthread_atfork(nullptr, nullptr, [] {
+            Changes& c = ThisProcessChanges();
+            c.making = 0;
+            c.measuring = 0;
+            new (&c.mutex) std::mutex;
+            new (&c.changed) std::condition_variable;
+        });
+        return new Changes;
     }();
-    (void)made;
-    return *gChanges;
+    return *changes;
 }
 
 thread_local int tNestedChanges = 0;

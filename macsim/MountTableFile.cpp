@@ -320,7 +320,7 @@ bool MacFolderOfHost(const std::string& host, std::string& mac)
 
 // The bytes the files below a host folder hold; for the startup volume, the other volumes
 // and macsim's own files are not on it.
-UInt64 UsedBytes(const std::string& host, bool startup)
+UInt64 UsedBytes(const std::string& host, bool startup, OpenFiles* open)
 {
     UInt64 used = 0;
     DIR* dir = ::opendir(host.c_str());
@@ -335,7 +335,9 @@ UInt64 UsedBytes(const std::string& host, bool startup)
         const std::string path = host + "/" + name;
         if (::lstat(path.c_str(), &st) != 0)
             continue;
-        const UInt64 held = S_ISDIR(st.st_mode) ? UsedBytes(path, false)
+        if (open && S_ISREG(st.st_mode))
+            open->Counted(st);
+        const UInt64 held = S_ISDIR(st.st_mode) ? UsedBytes(path, false, open)
                             : S_ISREG(st.st_mode) ? HeldOf(name, UInt64(st.st_size))
                                                   : 0;
         if (__builtin_add_overflow(used, held, &used))
@@ -346,9 +348,9 @@ UInt64 UsedBytes(const std::string& host, bool startup)
 }
 
 // The room a volume of a capacity has left: the capacity less what its files hold now.
-SInt64 RoomLeft(const MountedVolume& volume)
+SInt64 RoomLeft(const MountedVolume& volume, OpenFiles* open)
 {
-    const UInt64 used = UsedBytes(HostOfResolved(volume.mountPoint), volume.mountPoint == "/");
+    const UInt64 used = UsedBytes(HostOfResolved(volume.mountPoint), volume.mountPoint == "/", open);
     return SaturatedSub(volume.capacity, Figure(used));
 }
 

@@ -29,11 +29,12 @@ UInt64 HeldOf(std::string_view name, UInt64 size);
 std::string_view LeafOfHost(const std::string& host);
 // The simulated folder of a host path inside the root.
 bool MacFolderOfHost(const std::string& host, std::string& mac);
+class OpenFiles;
 // The bytes the files below a host folder hold; for the startup volume, the other volumes
-// and macsim's own files are not on it.
-UInt64 UsedBytes(const std::string& host, bool startup);
+// and macsim's own files are not on it. Each file counted that is one of open is marked.
+UInt64 UsedBytes(const std::string& host, bool startup, OpenFiles* open = nullptr);
 // The room a volume of a capacity has left: the capacity less what its files hold now.
-SInt64 RoomLeft(const MountedVolume& volume);
+SInt64 RoomLeft(const MountedVolume& volume, OpenFiles* open = nullptr);
 
 // Room figures saturate at the limits of their type rather than wrap: a volume told it has
 // more room than 64 bits hold would otherwise turn full at the first removal.
@@ -140,13 +141,36 @@ private:
     bool folding_ = false;
 };
 
-// A file this process has open without a name (VolumeRoom.cpp), and what it holds.
-struct OpenUnnamedFile {
-    struct stat st = {};
-    std::string folder;  // the simulated folder it was made or last named in
-    SInt64 held = 0;
+// The files this process has open, each held by a descriptor of this object's own, so
+// that it is known whatever the thread that opened it does with it meanwhile (names it,
+// closes it) (VolumeRoom.cpp). A walk of a volume marks those it counted; the others hold
+// their bytes too: a file without a name may be named yet, and one named where the walk
+// had passed is on the volume all the same.
+class OpenFiles {
+public:
+    OpenFiles();
+    ~OpenFiles();
+    OpenFiles(const OpenFiles&) = delete;
+    OpenFiles& operator=(const OpenFiles&) = delete;
+
+    // A file a walk counted, as lstat saw it.
+    void Counted(const struct stat& st);
+    // What the files the walk did not count hold on the volume of a mount point; each
+    // without a name is recorded as holding that (UnnamedFiles::Measured) once Record runs.
+    SInt64 HeldUncounted(const std::vector<MountedVolume>& volumes, const std::string& mountPoint);
+    void Record() const;
+
+private:
+    struct File {
+        int fd = -1;
+        struct stat st = {};
+        bool counted = false;
+        std::string folder;
+        SInt64 held = 0;
+    };
+    std::vector<File> files_;
+    std::vector<const File*> unnamed_;
 };
-std::vector<OpenUnnamedFile> OpenUnnamedFiles();
 
 // A change to files this process is making, counted or not, for as long as the object
 // lives (MountTableBatch.cpp). A measure of the volumes' files (MountTable::SetCapacity)

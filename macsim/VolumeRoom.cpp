@@ -340,33 +340,70 @@ bool OpenInThisProcess(const struct stat& file)
 
 }  // namespace
 
-std::vector<OpenUnnamedFile> mounts::OpenUnnamedFiles()
+OpenFiles::OpenFiles()
 {
-    std::vector<OpenUnnamedFile> files;
     DIR* dir = ::opendir("/proc/self/fd");
     if (!dir)
-        return files;
+        return;
+    std::vector<int> own;
     while (const struct dirent* entry = ::readdir(dir)) {
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
-        OpenUnnamedFile file;
-        std::string leaf;
-        // Looked at through its name in /proc: the descriptor is another thread's, which it
-        // may close meanwhile.
         if (end == entry->d_name || *end || fd == ::dirfd(dir) ||
-            ::stat(("/proc/self/fd/" + std::string(entry->d_name)).c_str(), &file.st) != 0 ||
-            !S_ISREG(file.st.st_mode) || file.st.st_nlink != 0 || !FileOfDescriptor(int(fd), file.folder, leaf))
+            std::find(own.begin(), own.end(), int(fd)) != own.end())
             continue;
-        const bool seen = std::any_of(files.begin(), files.end(), [&](const OpenUnnamedFile& f) {
-            return f.st.st_ino == file.st.st_ino && f.st.st_dev == file.st.st_dev;
-        });
-        if (!seen) {
-            file.held = SInt64(HeldOf(leaf, UInt64(file.st.st_size)));
-            files.push_back(std::move(file));
-        }
+        // Opened anew through its name in /proc: the descriptor is another thread's.
+        File file;
+        file.fd = ::open(("/proc/self/fd/" + std::string(entry->d_name)).c_str(), O_PATH | O_CLOEXEC);
+        if (file.fd < 0)
+            continue;
+        own.push_back(file.fd);
+        const bool seen = ::fstat(file.fd, &file.st) == 0 && S_ISREG(file.st.st_mode) &&
+                          std::none_of(files_.begin(), files_.end(), [&](const File& f) {
+                              return f.st.st_ino == file.st.st_ino && f.st.st_dev == file.st.st_dev;
+                          });
+        if (seen)
+            files_.push_back(file);
+        else
+            ::close(file.fd);
     }
     ::closedir(dir);
-    return files;
+}
+
+OpenFiles::~OpenFiles()
+{
+    for (const File& file : files_)
+        ::close(file.fd);
+}
+
+void OpenFiles::Counted(const struct stat& st)
+{
+    for (File& file : files_)
+        if (file.st.st_ino == st.st_ino && file.st.st_dev == st.st_dev)
+            file.counted = true;
+}
+
+SInt64 OpenFiles::HeldUncounted(const std::vector<MountedVolume>& volumes, const std::string& mountPoint)
+{
+    SInt64 held = 0;
+    unnamed_.clear();
+    for (File& file : files_) {
+        std::string leaf;
+        if (file.counted || ::fstat(file.fd, &file.st) != 0 || !FileOfDescriptor(file.fd, file.folder, leaf) ||
+            LongestPrefix(volumes, file.folder).mountPoint != mountPoint)
+            continue;
+        file.held = SInt64(HeldOf(leaf, UInt64(file.st.st_size)));
+        held = SaturatedAdd(held, file.held);
+        if (file.st.st_nlink == 0)
+            unnamed_.push_back(&file);
+    }
+    return held;
+}
+
+void OpenFiles::Record() const
+{
+    for (const File* file : unnamed_)
+        UnnamedFiles::Measured(file->st, file->folder, file->held);
 }
 
 ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t offset)
