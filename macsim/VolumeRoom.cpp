@@ -320,21 +320,34 @@ void GiveBackUnnamed(const UnnamedFile& file)
         [](Tally&) { return 0; });
 }
 
-// Whether a descriptor of this process is open on the file.
-bool OpenInThisProcess(const struct stat& file)
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_ino == b.st_ino && a.st_dev == b.st_dev; }
+
+// Visits the descriptors this process has open, by number and by name in /proc, until
+// visit answers false. Those opened meanwhile may be visited too.
+void ForEachDescriptor(const std::function<bool(int fd, const std::string& path)>& visit)
 {
     DIR* dir = ::opendir("/proc/self/fd");
     if (!dir)
-        return false;
-    bool open = false;
-    while (struct dirent* entry = open ? nullptr : ::readdir(dir)) {
+        return;
+    while (const struct dirent* entry = ::readdir(dir)) {
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
-        struct stat st;
-        open = end != entry->d_name && !*end && fd != ::dirfd(dir) && ::fstat(int(fd), &st) == 0 &&
-               st.st_ino == file.st_ino && st.st_dev == file.st_dev;
+        if (end != entry->d_name && !*end && fd != ::dirfd(dir) &&
+            !visit(int(fd), "/proc/self/fd/" + std::string(entry->d_name)))
+            break;
     }
     ::closedir(dir);
+}
+
+// Whether a descriptor of this process is open on the file.
+bool OpenInThisProcess(const struct stat& file)
+{
+    bool open = false;
+    ForEachDescriptor([&](int fd, const std::string&) {
+        struct stat st;
+        open = ::fstat(fd, &st) == 0 && SameFile(st, file);
+        return !open;
+    });
     return open;
 }
 
@@ -342,32 +355,25 @@ bool OpenInThisProcess(const struct stat& file)
 
 OpenFiles::OpenFiles()
 {
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir)
-        return;
     std::vector<int> own;
-    while (const struct dirent* entry = ::readdir(dir)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end || fd == ::dirfd(dir) ||
-            std::find(own.begin(), own.end(), int(fd)) != own.end())
-            continue;
+    ForEachDescriptor([&](int fd, const std::string& path) {
+        if (std::find(own.begin(), own.end(), fd) != own.end())
+            return true;
         // Opened anew through its name in /proc: the descriptor is another thread's.
         File file;
-        file.fd = ::open(("/proc/self/fd/" + std::string(entry->d_name)).c_str(), O_PATH | O_CLOEXEC);
+        file.fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
         if (file.fd < 0)
-            continue;
+            return true;
         own.push_back(file.fd);
-        const bool seen = ::fstat(file.fd, &file.st) == 0 && S_ISREG(file.st.st_mode) &&
-                          std::none_of(files_.begin(), files_.end(), [&](const File& f) {
-                              return f.st.st_ino == file.st.st_ino && f.st.st_dev == file.st.st_dev;
-                          });
-        if (seen)
+        const bool added = ::fstat(file.fd, &file.st) == 0 && S_ISREG(file.st.st_mode) &&
+                           std::none_of(files_.begin(), files_.end(),
+                                        [&](const File& f) { return SameFile(f.st, file.st); });
+        if (added)
             files_.push_back(file);
         else
             ::close(file.fd);
-    }
-    ::closedir(dir);
+        return true;
+    });
 }
 
 OpenFiles::~OpenFiles()
@@ -379,7 +385,7 @@ OpenFiles::~OpenFiles()
 void OpenFiles::Counted(const struct stat& st)
 {
     for (File& file : files_)
-        if (file.st.st_ino == st.st_ino && file.st.st_dev == st.st_dev)
+        if (SameFile(file.st, st))
             file.counted = true;
 }
 
