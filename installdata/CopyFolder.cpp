@@ -1,5 +1,6 @@
 #include "FileCopyCore.h"
 
+#include "FileChanges.h"
 #include "FileSidecar.h"
 #include "InstallAppServices.h"
 #include "InstallPaths.h"
@@ -51,11 +52,11 @@ bool CopyLink(const std::string& from, const std::string& to, KeptFiles* keep)
         return false;
     link[length] = 0;
     std::string temp = toHost + ".wynlink~";
-    ::unlink(temp.c_str());
-    if (::symlink(link, temp.c_str()) != 0)
+    macsim::host::unlink(temp.c_str());
+    if (macsim::host::symlink(link, temp.c_str()) != 0)
         return false;
     if (const int err = macsim::RenameWithSidecar(temp, toHost)) {
-        ::unlink(temp.c_str());
+        macsim::host::unlink(temp.c_str());
         errno = err;
         return false;
     }

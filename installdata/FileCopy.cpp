@@ -1,5 +1,6 @@
 #include "FileCopyCore.h"
 
+#include "FileChanges.h"
 #include "FileSidecar.h"
 #include "InstallPaths.h"
 #include "KeptFiles.h"
@@ -100,14 +101,14 @@ public:
         static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
         if (unnamed && canName) {
             const bool exact = (mode & macsim::ProcessUmask()) == 0;
-            fd = ::open(folderHost.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, exact ? mode : 0600);
+            fd = macsim::host::open(folderHost.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, exact ? mode : 0600);
             if (fd >= 0) {
                 modeSet = exact;
                 return true;
             }
         }
-        host = folderHost + "/" + kept::kScratchCopy + "XXXXXX";
-        fd = ::mkostemp(&host[0], O_CLOEXEC);
+        host = folderHost + "/" + kept::kScratchCopy + kept::RunTag() + "XXXXXX";
+        fd = macsim::host::mkostemp(&host[0], O_CLOEXEC);
         if (fd < 0)
             host.clear();
         return fd >= 0;
@@ -126,7 +127,7 @@ public:
     {
         if (Unnamed()) {
             const std::string self = "/proc/self/fd/" + std::to_string(fd);
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (macsim::host::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
                 Remove();
                 return false;
             }
@@ -246,7 +247,7 @@ CopyOutcome CopyHostFile(const std::string& sourceHost, const struct stat& srcSt
         if (::futimens(temp.fd, times) != 0)
             return Outcome::kFailed;
     }
-    if (!temp.modeSet && ::fchmod(temp.fd, mode) != 0)
+    if (!temp.modeSet && macsim::host::fchmod(temp.fd, mode) != 0)
         return Outcome::kFailed;
     // What stands at the name goes aside first when it is from before the run; a new name is
     // the run's from now on.

@@ -1,12 +1,14 @@
 #include "KeptFiles.h"
 
 #include "CopyEngine.h"
+#include "FileChanges.h"
 #include "KeptSweep.h"
 #include "MacPathResolver.h"
 #include "MacsimRoot.h"
 #include "MountTable.h"
 #include "Posix.h"
 #include "RunParts.h"
+#include "RunRecord.h"
 #include "WYNString.h"
 
 #include <algorithm>
@@ -107,27 +109,31 @@ std::string KeptFiles::NoteName(unsigned note) const
     return m_storeName + kept::kNoteSuffix + std::to_string(note);
 }
 
-bool KeptFiles::NewStoreFolder(const std::string& parent, bool noted, std::string& host)
+bool KeptFiles::NewStoreFolder(const std::string& parent, bool home, std::string& host)
 {
-    if (!noted) {
-        host = parent + "/" + m_storeName + "XXXXXX";
-        return ::mkdtemp(&host[0]) != nullptr;
-    }
-    // Named and noted before it is made: a kill at any moment leaves no folder of the run's
-    // that the next install cannot find through the home (one killed before its mark is
-    // empty, and goes with the run).
+    // Named in the run's record, and in the home for a folder elsewhere, before it is made:
+    // a kill at any moment leaves no folder of the run's that the next install cannot find
+    // (one killed before its mark is empty, and goes with the run).
     static const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     for (int tries = 0; tries < 100; ++tries) {
         host = parent + "/" + m_storeName;
         for (int i = 0; i < 6; ++i)
             host += kCharacters[random() % (sizeof kCharacters - 1)];
-        if (!Note(kept::kNoteStore, host))
+        std::string mac;
+        if (!macsim::MacPathFromHost(host, mac)) {
+            errno = ENOENT;
             return false;
-        if (::mkdir(host.c_str(), 0700) == 0)
+        }
+        if (!RunRecord::Current().Add({home ? "home" : "store", m_storeName, mac}))
+            return false;
+        if (!home && !Note(kept::kNoteStore, host))
+            return false;
+        if (macsim::host::mkdir(host.c_str(), 0700) == 0)
             return true;
         const int cause = errno;
-        ::unlinkat(m_homeFd, NoteName(--m_notes).c_str(), 0);
+        if (!home)
+            macsim::host::unlinkat(m_homeFd, NoteName(--m_notes).c_str(), 0);
         if (cause != EEXIST) {
             errno = cause;
             return false;
@@ -137,26 +143,27 @@ bool KeptFiles::NewStoreFolder(const std::string& parent, bool noted, std::strin
     return false;
 }
 
-bool KeptFiles::MakeStore(const std::string& parent, Store& store, bool noted)
+bool KeptFiles::MakeStore(const std::string& parent, Store& store)
 {
-    std::string host;
-    if (!NewStoreFolder(parent, noted, host))
-        return false;
-    struct stat st;
-    int fd = -1;
     // The first is the home: it holds the lock, and the notes; a run that passed its point
     // of no cancel before it kept anything notes it before its first item comes in.
     const bool home = m_stores.empty() && m_homeFd < 0;
+    std::string host;
+    if (!NewStoreFolder(parent, home, host))
+        return false;
+    struct stat st;
+    int fd = -1;
     const bool finished = home && m_committed;
-    if (::symlink(kept::kMark, (host + "/" + m_storeName + kept::kMarkSuffix).c_str()) != 0 ||
+    if (macsim::host::symlink(home ? kept::kMark : kept::kStoreMark,
+                              (host + "/" + m_storeName + kept::kMarkSuffix).c_str()) != 0 ||
         (fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 || ::fstat(fd, &st) != 0 ||
         (home && ::flock(fd, LOCK_EX | LOCK_NB) != 0) ||
-        (finished && ::symlinkat(kept::kNoteFinished, fd, NoteName(m_notes).c_str()) != 0)) {
+        (finished && macsim::host::symlinkat(kept::kNoteFinished, fd, NoteName(m_notes).c_str()) != 0)) {
         const int cause = errno;
         if (fd >= 0)
             ::close(fd);
-        ::unlink((host + "/" + m_storeName + kept::kMarkSuffix).c_str());
-        ::rmdir(host.c_str());
+        macsim::host::unlink((host + "/" + m_storeName + kept::kMarkSuffix).c_str());
+        macsim::host::rmdir(host.c_str());
         errno = cause;
         return false;
     }
@@ -188,12 +195,12 @@ KeptFiles::Store* KeptFiles::Home()
     return &m_stores.front();
 }
 
-bool KeptFiles::Note(const char* kind, const std::string& host)
+bool KeptFiles::Note(const char* kind, const std::string& host, bool path)
 {
-    std::string mac;
-    if (m_homeFd < 0 || !macsim::MacPathFromHost(host, mac))
+    std::string mac = host;
+    if (m_homeFd < 0 || (path && !macsim::MacPathFromHost(host, mac)))
         return false;
-    if (::symlinkat((kind + mac).c_str(), m_homeFd, NoteName(m_notes).c_str()) != 0)
+    if (macsim::host::symlinkat((kind + mac).c_str(), m_homeFd, NoteName(m_notes).c_str()) != 0)
         return false;
     ++m_notes;
     return true;
@@ -205,9 +212,11 @@ KeptFiles::Store* KeptFiles::StoreFor(const std::string& parent, dev_t device)
     for (Store& store : m_stores)
         if (store.parent == parent && store.device == device)
             return &store;
-    // Found by the next install through the home only: it holds no lock of its own.
+    // Found by the next install through the run's record or its home only: it holds no lock
+    // of its own. A run without a folder in a destination (the uninstall log's writer) makes
+    // its home beside its first item.
     Store store;
-    if (!MakeStore(parent, store, m_homeFd >= 0 && !m_stores.empty()))
+    if (!MakeStore(parent, store))
         return nullptr;
     m_stores.push_back(std::move(store));
     return &m_stores.back();
@@ -220,8 +229,14 @@ void KeptFiles::NoteScratchFolder(const std::string& hostFolder)
         return;
     // A folder the run cannot note in is one a kill may leave scratch files in for good;
     // the install goes on all the same.
-    if (Home())
+    std::string mac;
+    if (macsim::MacPathFromHost(hostFolder, mac))
+        RunRecord::Current().Add({"scratch", mac});
+    if (Home()) {
+        if (!m_taggedNote && Note(kept::kNoteTag, kept::RunTag(), false))
+            m_taggedNote = true;
         Note(kept::kNoteScratch, hostFolder);
+    }
 }
 
 bool KeptFiles::Commit()
@@ -232,7 +247,7 @@ bool KeptFiles::Commit()
     m_committed = true;
     if (m_homeFd < 0)
         return true;  // noted as the home is made
-    if (::symlinkat(kept::kNoteFinished, m_homeFd, NoteName(m_notes).c_str()) != 0)
+    if (macsim::host::symlinkat(kept::kNoteFinished, m_homeFd, NoteName(m_notes).c_str()) != 0)
         return false;
     m_finishedNote = int(m_notes++);
     return true;
@@ -258,7 +273,7 @@ std::string KeptFiles::KeptPath(const std::string& hostPath, dev_t device, size_
         const std::string folder = relative.substr(0, at);
         if (store->folders.count(folder))
             continue;
-        if (::mkdir((store->host + "/" + folder).c_str(), 0700) != 0 && errno != EEXIST)
+        if (macsim::host::mkdir((store->host + "/" + folder).c_str(), 0700) != 0 && errno != EEXIST)
             return std::string();
         store->folders.insert(folder);
     }
@@ -351,7 +366,7 @@ bool KeptFiles::PutBack()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_finishedNote >= 0 && m_homeFd >= 0)
-            unnoted = ::unlinkat(m_homeFd, NoteName(unsigned(m_finishedNote)).c_str(), 0) == 0 || errno == ENOENT;
+            unnoted = macsim::host::unlinkat(m_homeFd, NoteName(unsigned(m_finishedNote)).c_str(), 0) == 0 || errno == ENOENT;
         m_finishedNote = -1;
         m_committed = false;
     }
@@ -379,7 +394,7 @@ void KeptFiles::CloseStores()
         std::sort(folders.begin(), folders.end(),
                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
         for (const std::string& folder : folders)
-            ::rmdir((store->host + "/" + folder).c_str());
+            macsim::host::rmdir((store->host + "/" + folder).c_str());
         const bool home = store + 1 == m_stores.rend();
         if (KeptSweep::HoldsItems(store->host, m_storeName) || (home && left)) {
             left = true;
@@ -387,14 +402,15 @@ void KeptFiles::CloseStores()
         }
         if (home)
             for (unsigned note = 0; note < m_notes; ++note)
-                ::unlink((store->host + "/" + NoteName(note)).c_str());
-        ::unlink((store->host + "/" + m_storeName + kept::kMarkSuffix).c_str());
-        ::rmdir(store->host.c_str());
+                macsim::host::unlink((store->host + "/" + NoteName(note)).c_str());
+        macsim::host::unlink((store->host + "/" + m_storeName + kept::kMarkSuffix).c_str());
+        macsim::host::rmdir(store->host.c_str());
     }
     if (m_homeFd >= 0)
         ::close(m_homeFd);
     m_homeFd = -1;
     m_notes = 0;
+    m_taggedNote = false;
     m_finishedNote = -1;
     m_committed = false;
     if (!left)

@@ -7,16 +7,21 @@
 // The run's folder in the destination is its home, made before anything is kept (with the
 // destination, when the run's first items are elsewhere): it holds the run's mark
 // (KeptNames.h), and the run holds a lock on it for as long as it lives, so a later install
-// tells the folder of a run that was killed from one in use. The home notes where the run's
-// other folders are (those beside items outside the destination, or on another file system
-// below it), which hold no descriptor, the folders the run stages scratch files in, and
-// whether the run passed its point of no cancel. A killed run's folders are emptied by the
-// next install over the destination (KeptSweep). Until that point what the run kept is the
-// earlier install: each item goes back over whatever the run left at its name. After it,
-// each is removed where an item took its name since, and goes back where none did. An item
-// that cannot go back stays kept, marked, for the install after. The run's scratch files
-// go. The undo puts back through real folders only, as the sweep does. Each kind of keeping names its folders its own way, so that it clears the
-// leftovers of its kind only, at the moment it chooses.
+// tells the folder of a run that was killed from one in use. Each folder of the run's is
+// named in the run's record (RunRecord.h) before it is made, and the home notes the same
+// for an install that finds the record gone: where the run's other folders are (those
+// beside items outside the destination, or on another file system below it), which hold no
+// descriptor and a mark of their own, the folders the run stages scratch files in and the
+// tag of their names, and whether the run passed its point of no cancel. A killed run's
+// folders are emptied by the next install (KeptSweep), from its record, else from its home.
+// Until that point what the run kept is the earlier install: each item goes back over
+// whatever the run left at its name. After it, each is removed where an item took its name
+// since, and goes back where none did. An item that cannot go back stays kept, marked, for
+// the install after. The run's scratch files go. An item goes aside after its companion,
+// and back before it, so a kill between the two leaves the companion alone in the folder it
+// left, and it goes back. The undo puts back through real folders only, as the sweep does.
+// Each kind of keeping names its folders its own way, so that it clears the leftovers of its
+// kind only, at the moment it chooses.
 #pragma once
 
 #include "KeptNames.h"
@@ -92,10 +97,12 @@ private:
     std::string KeptPath(const std::string& hostPath, dev_t device, size_t& parentLength);
     Store* StoreFor(const std::string& parent, dev_t device);  // m_mutex held
     Store* Home();                                              // m_mutex held; made once
-    // A new folder of the run's in parent; noted: in the home, before it is made.
-    bool NewStoreFolder(const std::string& parent, bool noted, std::string& host);
-    bool MakeStore(const std::string& parent, Store& store, bool noted = false);  // with its mark
-    bool Note(const char* kind, const std::string& host);       // in the home; m_mutex held
+    // A new folder of the run's in parent, named in the run's record and (but for the home)
+    // in the home before it is made.
+    bool NewStoreFolder(const std::string& parent, bool home, std::string& host);
+    bool MakeStore(const std::string& parent, Store& store);  // with its mark
+    // In the home, of a host path (its simulated path noted), or of a text; m_mutex held.
+    bool Note(const char* kind, const std::string& host, bool path = true);
     std::string NoteName(unsigned note) const;
     void ResolveDestination();                                  // m_mutex held
     void MakeDestination();                                     // m_mutex held
@@ -122,4 +129,5 @@ private:
     // kept (or nothing did), false while it is being kept.
     std::unordered_map<std::string, bool> m_claimed;
     std::unordered_set<std::string> m_notedScratch;
+    bool m_taggedNote = false;  // the run's scratch tag is noted in its home
 };

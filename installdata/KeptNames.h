@@ -1,12 +1,15 @@
 // The names of what an install keeps aside and stages, by which the next install tells a
-// killed run's leftovers from a user's items. A run's folder is its kind's prefix and the
-// six characters mkdtemp puts, and holds a mark of a fixed text: a user's folder of a like
-// name lacks one or the other and is never touched. Payload items and archive
-// entries named with any of these prefixes are refused, so that no install makes one: a
-// killed run's scratch files, too, are told by their name alone.
+// killed run's leftovers from a user's items. A run's folder is its kind's prefix and six
+// random characters, named in the run's record (RunRecord.h) before it is made, and holds a
+// mark of a fixed text: a user's folder of a like name is never taken for one. A run's
+// scratch files bear its tag, which its record and its home's notes hold, so a file of the
+// user's or of a product's, named like one, is never taken for one. Archive entries named
+// with any of these prefixes are refused (a folder copy installs such items as they are).
 #pragma once
 
 #include <cstddef>
+#include <random>
+#include <string>
 #include <string_view>
 
 namespace kept {
@@ -26,9 +29,13 @@ inline constexpr char kScratchCopy[] = ".wyncopy-";
 // none of the room the volume counts, as a folder's entries hold none.
 inline constexpr char kMarkSuffix[] = "run";
 inline constexpr char kMark[] = "wyn installer: kept aside by a run";
+// The mark of a run's other folders: found through their home's notes or the run's record
+// only, never taken for a home by an install into the folder that holds them.
+inline constexpr char kStoreMark[] = "wyn installer: kept aside by a run, noted in its home";
 inline constexpr char kNoteSuffix[] = "note";
 inline constexpr char kNoteStore[] = "store ";      // a folder of the run's elsewhere
 inline constexpr char kNoteScratch[] = "scratch ";  // a folder it stages scratch files in
+inline constexpr char kNoteTag[] = "tag ";          // the tag of its scratch files' names
 // The run passed its point of no cancel: what it kept is no longer the earlier install's,
 // but what the finished install replaced. A note of this kind alone, without a path.
 inline constexpr char kNoteFinished[] = "finished";
@@ -44,6 +51,33 @@ inline bool IsRunName(std::string_view name, std::string_view prefix)
             return false;
     }
     return true;
+}
+
+// The tag of this process's run, in the names of its scratch files: eight random characters.
+inline const std::string& RunTag()
+{
+    static const std::string tag = [] {
+        static const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        std::random_device random;
+        std::string made;
+        for (int i = 0; i < 8; ++i)
+            made += kCharacters[random() % (sizeof kCharacters - 1)];
+        return made;
+    }();
+    return tag;
+}
+
+// Whether name is one of the scratch files (of either prefix) of the run tagged tag.
+inline bool IsScratchName(std::string_view name, std::string_view tag)
+{
+    if (tag.empty())
+        return false;
+    for (const std::string_view prefix : {std::string_view(kScratchFile), std::string_view(kScratchCopy)})
+        if (name.size() > prefix.size() + tag.size() &&
+            IsRunName(name.substr(prefix.size() + tag.size()), "") &&
+            name.compare(0, prefix.size(), prefix) == 0 && name.compare(prefix.size(), tag.size(), tag) == 0)
+            return true;
+    return false;
 }
 
 // The prefix of one of the install's own names that name starts with; null for none. Such

@@ -1,5 +1,6 @@
 #include "KeptSweep.h"
 
+#include "FileChanges.h"
 #include "FileSidecar.h"
 #include "KeptNames.h"
 #include "MacPathResolver.h"
@@ -39,6 +40,14 @@ bool IsRealFolder(const std::string& host)
     return ::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// An item removed, or one put back over what stands at its name (other: the item of its
+// name in other letters, which it replaces).
+KeptSweep::Job Removal(const std::string& from) { return {from, std::string(), std::string(), false}; }
+KeptSweep::Job Return(const std::string& from, const std::string& to, const std::string& other = std::string())
+{
+    return {from, to, other, true};
+}
+
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
@@ -65,7 +74,9 @@ static std::string LinkText(const std::string& path)
 
 bool KeptSweep::HasMark(const std::string& folder, std::vector<std::string>* notes) const
 {
-    if (LinkText(folder + "/" + MarkName()) != kept::kMark)
+    // A home holds its notes; a folder elsewhere is found through them only.
+    const std::string mark = LinkText(folder + "/" + MarkName());
+    if (mark != kept::kMark && (notes || mark != kept::kStoreMark))
         return false;
     if (notes) {
         const std::string note = m_storeName + kept::kNoteSuffix;
@@ -90,13 +101,12 @@ bool KeptSweep::Run(const std::string& destination)
         const int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
-        // A run still going holds its lock; a folder without the mark is not a run's, unless
-        // it is empty: a run killed as it made it, before its mark.
+        // A run still going holds its lock; a folder without a home's mark is not a run's home
+        // (one a run was killed making, before its mark, is empty, and its record names it).
         std::vector<std::string> notes;
         const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
         const bool marked = !locked && HasMark(home, &notes);
-        if (!locked && !marked)
-            ::rmdir(home.c_str());
+        m_finished = std::find(notes.begin(), notes.end(), kept::kNoteFinished) != notes.end();
         const bool cleared = !marked || ClearRun(home, resolved.host, notes);
         ::close(fd);
         if (!cleared)
@@ -115,11 +125,40 @@ std::string KeptSweep::NotedFolder(const std::string& mac)
     return resolved.host;
 }
 
+bool KeptSweep::ClearRecorded(const std::string& home, const std::vector<std::string>& notes, bool finished,
+                              bool& left)
+{
+    m_finished = finished;
+    std::string host, parent;
+    if (!home.empty()) {
+        host = NotedFolder(home);
+        const size_t slash = host.rfind('/');
+        if (!host.empty() && kept::IsRunName(host.substr(slash + 1), m_storeName)) {
+            parent = host.substr(0, slash);
+            if (!HasMark(host, nullptr)) {
+                // Named by the run, which was killed before it marked it: empty. A folder
+                // that holds anything is not the run's, and stays.
+                macsim::host::rmdir(host.c_str());
+                host.clear();
+            }
+        } else {
+            host.clear();
+        }
+    }
+    const bool cleared = ClearRun(host, parent, notes);
+    left = m_left;
+    return cleared;
+}
+
 bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, const std::vector<std::string>& notes)
 {
     m_jobs.clear();
     m_folders.clear();
-    m_finished = std::find(notes.begin(), notes.end(), kept::kNoteFinished) != notes.end();
+    m_left = false;
+    std::string tag;
+    for (const std::string& line : notes)
+        if (StartsWith(line, kept::kNoteTag))
+            tag = line.substr(std::strlen(kept::kNoteTag));
     std::vector<std::string> stores;
     for (const std::string& line : notes) {
         if (StartsWith(line, kept::kNoteStore)) {
@@ -130,7 +169,7 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
             if (!HasMark(store, nullptr)) {
                 // Made by the run, which was killed before it marked it: empty. A folder
                 // that holds anything is not the run's, and stays.
-                ::rmdir(store.c_str());
+                macsim::host::rmdir(store.c_str());
                 continue;
             }
             Collect(store, store.substr(0, slash), true, true);
@@ -138,23 +177,25 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
         } else if (StartsWith(line, kept::kNoteScratch)) {
             const std::string folder = NotedFolder(line.substr(std::strlen(kept::kNoteScratch)));
             if (!folder.empty())
-                CollectScratch(folder);
+                CollectScratch(folder, tag);
         }
     }
-    Collect(home, parent, true, true);
+    if (!home.empty())
+        Collect(home, parent, true, true);
     if (!RunJobs())
         return false;
     for (const std::string& folder : m_folders)
-        ::rmdir(folder.c_str());
+        macsim::host::rmdir(folder.c_str());
     bool left = false;
     for (const std::string& store : stores)
         left = !RemoveStore(store) || left;
     // The last: its notes name the others until they are gone.
-    if (left || HoldsItems(home, m_storeName))
+    m_left = left || (!home.empty() && HoldsItems(home, m_storeName));
+    if (m_left || home.empty())
         return true;
     for (const std::string& name : Names(home))
         if (name.compare(0, m_storeName.size(), m_storeName) == 0 && name != MarkName())
-            ::unlink((home + "/" + name).c_str());
+            macsim::host::unlink((home + "/" + name).c_str());
     RemoveStore(home);
     return true;
 }
@@ -182,9 +223,15 @@ void KeptSweep::Collect(const std::string& folder, const std::string& target, bo
         if (top && name.compare(0, m_storeName.size(), m_storeName) == 0)
             continue;  // the mark, the notes
         if (macsim::IsSidecarName(name)) {
-            if (!companions.count(name))
-                m_jobs.push_back({from, std::string()});  // its item was gone
-            continue;  // else it goes with its item
+            if (companions.count(name))
+                continue;  // it goes with its item
+            // Alone: its item was not moved aside yet, or back already, when the run was
+            // killed. It is the earlier install's item's, unless the install was finished.
+            if (m_finished)
+                m_jobs.push_back(Removal(from));
+            else if (safe)
+                m_jobs.push_back(Return(from, target + "/" + name));
+            continue;
         }
         struct stat st;
         if (::lstat(from.c_str(), &st) != 0)
@@ -200,7 +247,7 @@ void KeptSweep::Collect(const std::string& folder, const std::string& target, bo
             // Its folder went, or became a link: the earlier install's item waits for a real
             // one; a finished install's goes.
             if (m_finished)
-                m_jobs.push_back({from, std::string()});
+                m_jobs.push_back(Removal(from));
             continue;
         }
         if (!listed) {
@@ -213,23 +260,22 @@ void KeptSweep::Collect(const std::string& folder, const std::string& target, bo
             continue;  // no run keeps two items of one name in a folder
         const auto there = standing.find(folded);
         if (m_finished)  // the finished install's item at its name (in any letter case) stays
-            m_jobs.push_back({from, there == standing.end() ? target + "/" + name : std::string()});
+            m_jobs.push_back(there == standing.end() ? Job{from, target + "/" + name, std::string(), false}
+                                                     : Removal(from));
         else
-            m_jobs.push_back({from, target + "/" + name,
-                              there != standing.end() && there->second != name ? target + "/" + there->second
-                                                                               : std::string(),
-                              true});
+            m_jobs.push_back(Return(from, target + "/" + name,
+                                    there != standing.end() && there->second != name ? target + "/" + there->second
+                                                                                     : std::string()));
     }
 }
 
-void KeptSweep::CollectScratch(const std::string& folder)
+void KeptSweep::CollectScratch(const std::string& folder, const std::string& tag)
 {
     for (const std::string& name : Names(folder)) {
         struct stat st;
         const std::string path = folder + "/" + name;
-        if ((kept::IsRunName(name, kept::kScratchFile) || kept::IsRunName(name, kept::kScratchCopy)) &&
-            ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            m_jobs.push_back({path, std::string()});
+        if (kept::IsScratchName(name, tag) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            m_jobs.push_back(Removal(path));
     }
 }
 
@@ -266,6 +312,6 @@ bool KeptSweep::RemoveStore(const std::string& store)
 {
     if (HoldsItems(store, m_storeName))
         return false;  // an item that could not go: left, marked, to the next sweep
-    ::unlink((store + "/" + MarkName()).c_str());
-    return ::rmdir(store.c_str()) == 0;
+    macsim::host::unlink((store + "/" + MarkName()).c_str());
+    return macsim::host::rmdir(store.c_str()) == 0;
 }

@@ -1,5 +1,6 @@
 #include "PendingFile.h"
 
+#include "FileChanges.h"
 #include "FileSidecar.h"
 #include "KeptFiles.h"
 #include "MacPathResolver.h"
@@ -34,7 +35,7 @@ bool PendingFile::Create(const WCHAR* destination, const char* stagingFolder)
     std::string folder = stagingFolder && *stagingFolder
                              ? std::string(stagingFolder)
                              : m_destination.substr(0, m_destination.rfind('/'));
-    std::string name = folder + "/" + kept::kScratchFile + "XXXXXX";
+    std::string name = folder + "/" + kept::kScratchFile + kept::RunTag() + "XXXXXX";
     m_fd = macsim::mkstemp(&name[0]);
     if (m_fd < 0)
         return false;
@@ -70,8 +71,8 @@ bool PendingFile::CreateInHost(const WCHAR* destination, const std::string& stag
     // Where the host allows, the file has no name at all until it is whole, which spares
     // its folder one change per file; it gets its final mode at once, as no one can open it.
     if (unnamed && CanNameUnnamedFiles()) {
-        m_fd = stagingFd >= 0 ? ::openat(stagingFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644)
-                              : ::open(stagingHost.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        m_fd = stagingFd >= 0 ? macsim::host::openat(stagingFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644)
+                              : macsim::host::open(stagingHost.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
         if (m_fd >= 0) {
             m_unnamed = true;
             return true;
@@ -85,18 +86,18 @@ bool PendingFile::CreateInHost(const WCHAR* destination, const std::string& stag
 bool PendingFile::NameInStaging(int unnamedFd)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = m_stagingHost + "/" + kept::kScratchFile + "XXXXXX";
+        std::string name = m_stagingHost + "/" + kept::kScratchFile + kept::RunTag() + "XXXXXX";
         if (unnamedFd < 0) {
-            m_fd = ::mkostemp(&name[0], O_CLOEXEC);
+            m_fd = macsim::host::mkostemp(&name[0], O_CLOEXEC);
             if (m_fd < 0)
                 return false;
         } else {
-            int probe = ::mkostemp(&name[0], O_CLOEXEC);  // reserves a unique name
+            int probe = macsim::host::mkostemp(&name[0], O_CLOEXEC);  // reserves a unique name
             if (probe < 0)
                 return false;
             ::close(probe);
-            ::unlink(name.c_str());
-            if (::linkat(AT_FDCWD, DescriptorPath(unnamedFd).c_str(), AT_FDCWD, name.c_str(),
+            macsim::host::unlink(name.c_str());
+            if (macsim::host::linkat(AT_FDCWD, DescriptorPath(unnamedFd).c_str(), AT_FDCWD, name.c_str(),
                          AT_SYMLINK_FOLLOW) != 0) {
                 if (errno == EEXIST)
                     continue;
@@ -117,7 +118,7 @@ bool PendingFile::LinkInto(const std::string& hostDestination) const
     const bool inStaging = m_stagingFd >= 0 && hostDestination.size() > leaf &&
                            hostDestination.compare(0, leaf, m_stagingHost + "/") == 0 &&
                            hostDestination.find('/', leaf) == std::string::npos;
-    return ::linkat(AT_FDCWD, DescriptorPath(m_fd).c_str(), inStaging ? m_stagingFd : AT_FDCWD,
+    return macsim::host::linkat(AT_FDCWD, DescriptorPath(m_fd).c_str(), inStaging ? m_stagingFd : AT_FDCWD,
                     inStaging ? hostDestination.c_str() + leaf : hostDestination.c_str(),
                     AT_SYMLINK_FOLLOW) == 0;
 }
@@ -169,7 +170,7 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
     if (m_unnamed) {
         // It was made with the ordinary mode; a program needs its execute bits before it
         // takes a name.
-        if (program && ::fchmod(m_fd, 0755 & ~macsim::ProcessUmask()) != 0) {
+        if (program && macsim::host::fchmod(m_fd, 0755 & ~macsim::ProcessUmask()) != 0) {
             Discard();
             return false;
         }
@@ -191,7 +192,7 @@ bool PendingFile::CommitToHost(const std::string& hostDestination)
             return false;
         }
     }
-    bool ok = ::fchmod(m_fd, (program ? 0755 : 0644) & ~macsim::ProcessUmask()) == 0;
+    bool ok = macsim::host::fchmod(m_fd, (program ? 0755 : 0644) & ~macsim::ProcessUmask()) == 0;
     ok = macsim::close(m_fd) == 0 && ok;
     m_fd = -1;
     if (ok)

@@ -74,6 +74,8 @@ int ConfirmDestination(WYNWnd& page, WYNInstallApp& app)
     // has ended: a run refused here has touched nothing.
     WYNString busy;
     if (!app.LockInstall(&busy)) {
+        if (busy.IsEmpty())
+            return 0;  // stopped as it set a killed run right: the page's cancel
         app.ShowMessage(busy, kErrorStyle, &page);
         return kPageFailed;
     }

@@ -152,7 +152,7 @@ int WYNInstallApp::CopyProduct()
     // Held since the destination page, unless the product has none.
     WYNString error;
     if (!LockInstall(&error))
-        return failed(error);
+        return error.IsEmpty() ? int(kExitCancelled) : failed(error);
     const bool commandRan = ExecuteCommand(&error);
     // A stop taken by the time the command ended, a run that can no longer go on (its
     // display gone) or one its script gave up cancels the install before its first file; a
@@ -225,8 +225,22 @@ bool WYNInstallApp::TestDestination(const WYNString& folder)
 
 bool WYNInstallApp::LockInstall(WYNString* error)
 {
-    if (m_installLock.Take())
-        return true;
+    const bool held = m_installLock.Held();
+    if (m_installLock.Take()) {
+        // A killed run is set right before anything else; a stop during it cancels this run
+        // (an empty error), and the rest is the next install's.
+        const int err = held ? 0 : SetKilledRunsRight();
+        if (err == 0)
+            return true;
+        m_installLock.Release();
+        error->Empty();
+        if (err != ECANCELED)
+            error->Format(u"An earlier installation that was cut short could not be set right, as its registry keys "
+                          u"could not be restored (%s), so nothing was installed. Please try again when the "
+                          u"program that keeps the installer's settings has finished.",
+                          static_cast<const WCHAR*>(WYNString(std::strerror(err))));
+        return false;
+    }
     if (m_installLock.Busy()) {
         error->Format(u"Another installation is under way. Please try again when it has finished.");
     } else {

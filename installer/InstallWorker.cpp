@@ -9,6 +9,7 @@
 #include "MountTable.h"
 #include "Posix.h"
 #include "RunParts.h"
+#include "RunRecord.h"
 #include "RunWatch.h"
 #include "SafePath.h"
 #include "WYNSystemFolders.h"
@@ -267,6 +268,11 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     }
     aInstalledFiles.Kept().Begin(strDestination.ToString());
     ClearUninstallLogLeftovers();
+    // From its first change, the run keeps its record: a kill at any moment leaves the next
+    // install to set it right.
+    if (!RunRecord::Current().Begin(strDestination.ToString()))
+        return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, WYNString(RunRecord::Folder().c_str()), 4096)
+                               : Fail(kInstallCopyFailed, u"The installer could not keep its record of the installation.");
     for (const Dossier* folder : CollectFolders()) {
         if (!WaitWhilePaused()) {
             if (FinishExtraction())
@@ -307,14 +313,23 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
         return errno == ENOSPC ? FailForRoom(kInstallRegistryFailed, RegistryFolder(), textBytes)
                                : Fail(kInstallRegistryFailed, RegistryFailureText(errno));
     }
-    // From here a kill leaves the files it replaced to be removed, no longer put back.
-    aInstalledFiles.Kept().Commit();
     if (!WriteUninstallLog(&textBytes))
         return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, strDestination, textBytes)
                                : Fail(kInstallCopyFailed, u"The uninstall log could not be written.");
-    if (!aInstalledFiles.Kept().Drop())
+    // The point of no cancel, one line of the record: the new install stands whole, files,
+    // keys and log; a kill from here leaves what it replaced to be removed.
+    if (!RunRecord::Current().SetState(RunRecord::State::kFinished))
+        return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, WYNString(RunRecord::Folder().c_str()), 64)
+                               : Fail(kInstallCopyFailed, u"The installer could not record that the installation "
+                                                          u"was complete, so it was undone.");
+    // Noted in the run's home too, for an install that finds the record gone. The record
+    // goes with the earlier log, kept aside until the run ends (FinishUninstallLog).
+    aInstalledFiles.Kept().Commit();
+    if (!aInstalledFiles.Kept().Drop()) {
+        m_replacedLeft = true;
         std::fprintf(stderr, "%s: some of the files this install replaced in %s could not be removed.\n",
                      m_szAppName, strDestination.ToString().c_str());
+    }
     bInstallDone.store(1, std::memory_order_release);
 }
 
@@ -331,12 +346,18 @@ void RemoveFiles(const InstalledFiles& files)
 
 void WYNInstallApp::UndoInstall()
 {
+    // Recorded before its first change: a kill during the undo leaves the next install to
+    // finish it. (Without room for the line, the record says the run was copying, which the
+    // next install sets right the same way.)
+    RunRecord::Current().SetState(RunRecord::State::kUndoing);
     // The log first: it lists the files and keys below, and was the install's last step.
-    if (!UndoUninstallLog())
+    const bool logUndone = UndoUninstallLog();
+    if (!logUndone)
         std::fprintf(stderr, "%s: the uninstall log this install wrote in %s could not be taken back.\n",
                      m_szAppName, strDestination.ToString().c_str());
     const bool keysWritten = !aRegChanges.empty();
-    if (!RemoveRegKeys())
+    const bool keysUndone = RemoveRegKeys();
+    if (!keysUndone)
         std::fprintf(stderr, "%s: the keys this install wrote in %s could not be removed.\n", m_szAppName,
                      RegistryFolder().ToString().c_str());
     else if (keysWritten)
@@ -347,6 +368,8 @@ void WYNInstallApp::UndoInstall()
         std::fprintf(stderr, "%s: some of the files this install replaced in %s could not be put back.\n",
                      m_szAppName, strDestination.ToString().c_str());
     }
+    // What could not be undone stays in the record, for the next install to finish.
+    RunRecord::Current().End(!logUndone || !keysUndone || m_filesLeftAside);
     const std::string destination = strDestination.ToString();
     for (int i = aInstalledFolders.GetSize() - 1; i >= 0; --i) {
         // Folders only go when empty; those of the destination up to (not) the

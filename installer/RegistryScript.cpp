@@ -208,15 +208,39 @@ int WYNInstallApp::InstallRegKeys(int64_t* textBytes)
     std::vector<RegChange> changes;
     std::vector<std::string> uninstallKeys;
     const bool written = WriteRegKeys(changes, uninstallKeys);
-    if (WYNRegEndChanges(written, RegistryBase(), textBytes) != 0 || !written) {
+    // What the keys held before goes into the run's record before they land: a kill from
+    // here on leaves the next install to give them back, until the install is finished.
+    const bool recorded = written && RecordRegChanges(changes);
+    const int cause = errno;
+    if (WYNRegEndChanges(written && recorded, RegistryBase(), textBytes) != 0 || !written || !recorded) {
         if (!written)
             errno = 0;  // refused, not for want of room
+        else if (!recorded)
+            errno = cause;
         return 0;
     }
     aRegChanges.insert(aRegChanges.end(), changes.begin(), changes.end());
     for (const std::string& key : uninstallKeys)
         aUninstallKeys.Add(key.c_str());
     return 1;
+}
+
+bool WYNInstallApp::RecordRegChanges(const std::vector<RegChange>& changes) const
+{
+    RunRecord& record = RunRecord::Current();
+    std::string base = "-";
+    if (RegistryBase() && !WYNString(RegistryBase()).ToString(base))
+        return false;
+    if (!record.Add({"registry", base}))
+        return false;
+    for (const RegChange& change : changes) {
+        const std::string root = std::to_string(change.root);
+        if (!(change.name.empty() ? record.Add({"key", root, change.path})
+                                  : record.Add({"value", root, change.existed ? "1" : "0", change.name, change.before,
+                                                change.after, change.path})))
+            return false;
+    }
+    return true;
 }
 
 bool WYNInstallApp::WriteRegKeys(std::vector<RegChange>& changes, std::vector<std::string>& uninstallKeys)
@@ -265,39 +289,47 @@ bool WYNInstallApp::RemoveRegKeys()
     if (aRegChanges.empty())
         return true;
     // Waits for its turn through a stop: the undo of a stopped install must not leave its
-    // keys behind.
-    if (WYNRegBeginChanges(RegistryBase()) != 0)
+    // keys behind. What was undone is kept even when something was not; the changes stay
+    // listed, so a later undo finds the rest (those already undone no longer match what was
+    // written).
+    if (UndoRegChanges(aRegChanges, RegistryBase(), FolderLock::kWaitThroughStop) != 0)
         return false;
+    aRegChanges.clear();
+    return true;
+}
+
+int WYNInstallApp::UndoRegChanges(const std::vector<RegChange>& changes, const WCHAR* base, FolderLock::Stops stops)
+{
+    if (changes.empty())
+        return 0;
+    if (const LONG result = WYNRegBeginChanges(base, stops))
+        return errno ? errno : int(result);
     bool undone = true;
-    for (auto change = aRegChanges.rbegin(); change != aRegChanges.rend(); ++change) {
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
         // A value set on a root section has no path: the section is its key.
         HKEY key = HKEY(change->root);
-        if (!change->path.empty() &&
-            WYNRegOpenKeyEx(HKEY(change->root), change->path.c_str(), 0, 9, &key, RegistryBase()) != 0)
-            continue;  // the key is gone, and what this install put in it with it
+        if (!change->path.empty() && WYNRegOpenKeyEx(HKEY(change->root), change->path.c_str(), 0, 9, &key, base) != 0)
+            continue;  // the key is gone, and what the install put in it with it
         std::string now;
         if (change->name.empty()) {
             // A key made here goes when nothing is left in it: no value, no key below.
             char name[kRegTextSize];
             const DWORD nameSize = sizeof name;
-            if (WYNRegEnumValue(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr, RegistryBase()) != 0)
-                WYNRegDeleteKey(HKEY(change->root), change->path.c_str(), RegistryBase());
-        } else if (ReadValue(key, change->name.c_str(), RegistryBase(), now) && now == change->after) {
-            const LONG result =
-                change->existed ? WYNRegSetValueEx(key, change->name.c_str(), 0, REG_SZ,
-                                                   reinterpret_cast<const BYTE*>(change->before.c_str()),
-                                                   DWORD(change->before.size() + 1), RegistryBase())
-                                : WYNRegDeleteValue(key, change->name.c_str(), RegistryBase());
+            if (WYNRegEnumValue(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr, base) != 0)
+                WYNRegDeleteKey(HKEY(change->root), change->path.c_str(), base);
+        } else if (ReadValue(key, change->name.c_str(), base, now) && now == change->after) {
+            const LONG result = change->existed
+                                    ? WYNRegSetValueEx(key, change->name.c_str(), 0, REG_SZ,
+                                                       reinterpret_cast<const BYTE*>(change->before.c_str()),
+                                                       DWORD(change->before.size() + 1), base)
+                                    : WYNRegDeleteValue(key, change->name.c_str(), base);
             undone = undone && result == 0;
         }
-        WYNRegCloseKey(key, RegistryBase());
+        WYNRegCloseKey(key, base);
     }
-    // What was undone is kept even when something was not; the changes stay listed, so a
-    // later undo finds the rest (those already undone no longer match what was written).
-    if (WYNRegEndChanges(true, RegistryBase()) != 0 || !undone)
-        return false;
-    aRegChanges.clear();
-    return true;
+    if (WYNRegEndChanges(true, base) != 0)
+        return errno ? errno : EIO;
+    return undone ? 0 : EIO;
 }
 
 void WYNInstallApp::RetrieveCurrentRegKeyValues()

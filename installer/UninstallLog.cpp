@@ -20,6 +20,7 @@
 
 #include "AppleEvents.h"
 #include "EventLoop.h"
+#include "FileChanges.h"
 #include "FilePath.h"
 #include "FolderLock.h"
 #include "InstallPaths.h"
@@ -28,6 +29,7 @@
 #include "Posix.h"
 #include "ProcessInfo.h"
 #include "RunFolders.h"
+#include "RunRecord.h"
 #include "RunWatch.h"
 #include "WYNDialogDownload.h"
 #include "WYNDialogInstalling.h"
@@ -206,7 +208,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, UninstallLogU
     const int fd = macsim::mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    bool ok = fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0;
+    bool ok = macsim::host::fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0;
     for (size_t done = 0; ok && done < text.size();) {
         const ssize_t n = macsim::write(fd, text.data() + done, text.size() - done);
         ok = n > 0;
@@ -215,10 +217,15 @@ bool ReplaceFile(const std::string& path, const std::string& text, UninstallLogU
     int cause = errno;
     ok = macsim::close(fd) == 0 && ok;
     const bool keeping = ok && undo && undo->path.empty();
-    // The install's keys are written by now: a kill leaves the earlier log to go back only
-    // where no log took its name, as one there is this writer's, which merges it.
-    if (keeping && (!undo->kept.Commit() || !KeepAside(path, undo->kept)))
+    // Where no record of the run tells otherwise, a kill leaves the earlier log to go back
+    // only where no log took its name, as one there is this writer's, which merges it. The
+    // run's record tells the next install to put the earlier log back over it, or to remove
+    // the run's own where none stood, until the install is finished.
+    if (keeping && (!undo->kept.Commit() || !KeepAside(path, undo->kept) ||
+                    (undo->kept.Empty() && !RunRecord::Current().Add({"log-new", path})))) {
         ok = false;
+        cause = errno;
+    }
     struct stat st;
     if (ok && macsim::rename(temporary.c_str(), path.c_str()) == 0) {
         if (undo && macsim::lstat(path.c_str(), &st) == 0) {
@@ -306,7 +313,10 @@ bool WYNInstallApp::UndoUninstallLog()
 void WYNInstallApp::FinishUninstallLog()
 {
     m_uninstallLogUndo.path.clear();
-    m_uninstallLogUndo.kept.Drop();
+    const bool dropped = m_uninstallLogUndo.kept.Drop();
+    // A finished run's record goes with the last it kept aside; an undone run's went with
+    // its undo.
+    RunRecord::Current().End(!dropped || m_replacedLeft);
 }
 
 bool WYNInstallApp::UninstallLogPath(std::string& path) const

@@ -9,10 +9,12 @@
 #pragma once
 
 #include "CopyEngine.h"
-#include "InstallLock.h"
+#include "FolderLock.h"
 #include "InstallAppServices.h"
+#include "InstallLock.h"
 #include "InstalledFiles.h"
 #include "LoadFileParams.h"
+#include "RunRecord.h"
 #include "WYNApplication.h"
 #include "WYNProcess.h"
 #include "WYNString.h"
@@ -90,6 +92,9 @@ struct UninstallLogUndo {
 
 class WYNInstallApp : public WYNApplication, public InstallAppServices {
 public:
+    // What the registry script changed, in order: a key it made (no value name), or a value
+    // it set, with what the value held before.
+    using RegChange = RunRecord::KeyChange;
     // resourceBase: the language's resource files, relative to the folder holding the
     // bundle and without extension ("Setup.app/Contents/Resources/Setup files/Languages/
     // English/Setup").
@@ -228,6 +233,14 @@ public:
     // another writer changed since are left), and the keys it made go once empty. False
     // when the registry file could not be changed or a value could not be given back.
     bool RemoveRegKeys();
+    // The same for changes of the registry file base (null: the machine's), newest last; a
+    // stop ends the wait for the file with kYieldToStop. 0, or an errno value.
+    static int UndoRegChanges(const std::vector<RegChange>& changes, const WCHAR* base, FolderLock::Stops stops);
+    // Sets right the runs a kill or a failed undo left unfinished, from their records
+    // (RunRecord.h), oldest first: before PrepareInstall, under the install lock. 0; else
+    // ECANCELED when a stop cut it short, or the errno of the registry that could not be
+    // set right (the record stays for the next install).
+    int SetKilledRunsRight();
     // Pre-fills the company, the user name and the destination from an earlier install.
     void RetrieveCurrentRegKeyValues();
 
@@ -358,15 +371,6 @@ public:
     int nFoundVersion = 0;
     WYNMainFrame* pMainFrame = nullptr;
     InstalledFiles aUninstallKeys;  // formatted key paths written and not kept at uninstall
-    // What the registry script changed, in order: a key it made (no value name), or a value
-    // it set, with what the value held before.
-    struct RegChange {
-        int64_t root = 0;
-        std::string path;  // below the root
-        std::string name;
-        bool existed = false;
-        std::string before, after;
-    };
     std::vector<RegChange> aRegChanges;
     HMODULE hTarvik = nullptr;
     HMODULE hSellun = nullptr;
@@ -406,6 +410,8 @@ private:
     // The registry script's keys and values, each change recorded, and the key paths an
     // uninstaller removes; false at the first that failed.
     bool WriteRegKeys(std::vector<RegChange>& changes, std::vector<std::string>& uninstallKeys);
+    // Adds what the changes undo to the run's record; false, with errno, when it could not.
+    bool RecordRegChanges(const std::vector<RegChange>& changes) const;
 
     // Worker helpers.
     std::vector<Dossier*> CollectFolders() const;
@@ -450,6 +456,9 @@ private:
     // An undo left files the install replaced aside (their folder became a link or went):
     // the next install puts them back.
     std::atomic<bool> m_filesLeftAside{false};
+    // A finished install could not remove some of the files it replaced: its record stays,
+    // and the next install removes them.
+    std::atomic<bool> m_replacedLeft{false};
     std::atomic<bool> m_uninstallLogFailed{false};   // at quit: the run does not end 0
     std::atomic<bool> m_temporaryFilesRemoved{false};
 };

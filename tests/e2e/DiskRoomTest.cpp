@@ -401,9 +401,22 @@ bool LeftOutsideTheDestination(const std::string& prefix)
 
 // A file a kill left half written under a scratch name in a folder the run was writing, as
 // macsim counts it.
+// The tag of the killed run's scratch files, from the name of the record it left.
+std::string KilledRunsTag()
+{
+    for (const auto& entry : fs::directory_iterator(HostPath("/Library/Preferences/Wyn installer"))) {
+        const std::string name = entry.path().filename().string();
+        const size_t dash = name.rfind('-'), dot = name.rfind('.');
+        if (name.rfind("run-", 0) == 0 && dash != std::string::npos && dot > dash)
+            return name.substr(dash + 1, dot - dash - 1);
+    }
+    ADD_FAILURE() << "the killed run left no record";
+    return std::string();
+}
+
 void LeaveAHalfWrittenFile(const std::string& macFolder)
 {
-    const std::string path = macFolder + "/.wynpart-Ab12Cd";
+    const std::string path = macFolder + "/" + kept::kScratchFile + KilledRunsTag() + "Ab12Cd";
     const int fd = macsim::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0) << path;
     const std::string half(3000, 'h');

@@ -5,6 +5,7 @@
 #include "FileSidecar.h"
 #include "InstallAppServices.h"
 #include "KeptNames.h"
+#include "KeptSweep.h"
 #include "MountTable.h"
 #include "Posix.h"
 #include "TestRoot.h"
@@ -55,6 +56,9 @@ UInt64 Room()
     EXPECT_EQ(macsim::statfs("/", &volume), 0);
     return UInt64(volume.f_bavail) * volume.f_bsize;
 }
+
+// A scratch file's name of this process's run.
+std::string RunScratch(const char* prefix, const char* six) { return prefix + kept::RunTag() + six; }
 
 // Anything of a run's keeping left below the root.
 std::string KeptLeft() { return wyntest::ItemsNamed(KeptFiles::kReplacedFiles); }
@@ -360,8 +364,9 @@ TEST(KeptFiles, AKilledRunsItemsGoBackAsItsPointOfNoCancelSays)
             ASSERT_EQ(killed.Keep(HostPath("/Dest/Sub/free.txt")), 0);
             WriteDecorated("/Dest/TAKEN.TXT", "the killed run's", "TEXTkill");
             WriteFile("/Dest/added.txt", "the killed run's own");
-            if (c.finished)
+            if (c.finished) {
                 ASSERT_TRUE(killed.Commit());
+            }
         }
         KeptFiles next;
         next.Begin("/Dest");
@@ -536,7 +541,7 @@ TEST(KeptFiles, ARunsHomeIsInItsDestinationBeforeItsFirstKeep)
         ASSERT_EQ(killed.Keep(HostPath("/Docs/Out.txt")), 0);
         killed.NoteScratchFolder(HostPath("/Docs"));
         WriteFile("/Docs/Out.txt", "the killed run's");
-        WriteFile("/Docs/.wyncopy-Qw12Er", "half copied");
+        WriteFile("/Docs/" + RunScratch(kept::kScratchCopy, "Qw12Er"), "half copied");
     }
     ASSERT_TRUE(fs::is_directory(HostPath("/Dest")));
     EXPECT_NE(ItemsNamedIn("/Dest", KeptFiles::kReplacedFiles), "");
@@ -558,8 +563,9 @@ TEST(KeptFiles, ARunsHomeIsInItsDestinationBeforeItsFirstKeep)
             EXPECT_TRUE(undone ? run.PutBack() : run.Drop());
             EXPECT_EQ(ReadFile("/Docs/Out.txt"), undone ? "the user's" : "the run's");
             EXPECT_EQ(fs::exists(HostPath("/Apps")), wroteThere);
-            if (wroteThere)
+            if (wroteThere) {
                 EXPECT_EQ(wyntest::ListTree(HostPath("/Apps/Product")), "new.txt\n");
+            }
         }
     }
     EXPECT_EQ(KeptLeft(), "");
@@ -590,8 +596,9 @@ TEST(KeptFiles, TheUndoPutsNothingBackThroughALink)
             ASSERT_EQ(run.Keep(HostPath(item)), 0) << item;
         WriteFile("/Dest/Sub/a.txt", "the run's");
         WriteFile("/Dest/top.txt", "the run's");
-        if (c.finished)
+        if (c.finished) {
             ASSERT_TRUE(run.Commit());
+        }
         fs::rename(HostPath("/Dest/Sub"), HostPath("/Moved"));
         fs::create_directory_symlink(c.hostLink ? HostPath("/Elsewhere") : "../Elsewhere", HostPath("/Dest/Sub"));
         EXPECT_FALSE(run.PutBack());
@@ -608,11 +615,15 @@ TEST(KeptFiles, TheUndoPutsNothingBackThroughALink)
 
 // A killed run's folders beside items outside the destination, and its scratch files, are
 // found through its folder in the destination: its items go back, the scratch files of the
-// folders it staged in go, and nothing else of a like name.
+// folders it staged in go, told by the run's tag, and nothing else of a like name: a
+// product's items or the user's named as scratch files are of no run.
 TEST(KeptFiles, ASweepClearsWhatAKilledRunNotedElsewhere)
 {
     WriteFile("/Dest/a.txt", "old a");
     WriteDecorated("/Docs/notes.txt", "old notes", "TEXTttxt");
+    WriteFile("/Docs/.wyncopy-backup", "the user's");
+    WriteFile("/Dest/.wynpart-abcdef", "a product's item");
+    WriteFile("/Dest/.wyncopy-abcdef", "a product's item");
     const auto docs = wyntest::FilesBelow("/Docs");
     {
         KeptFiles killed;
@@ -622,22 +633,23 @@ TEST(KeptFiles, ASweepClearsWhatAKilledRunNotedElsewhere)
         killed.NoteScratchFolder(HostPath("/Docs"));
         killed.NoteScratchFolder(HostPath("/Dest"));
     }
-    WriteFile("/Docs/.wynpart-Ab12Cd", "half written");
-    WriteFile("/Docs/.wyncopy-Qw12Er", "half copied");
-    WriteFile("/Dest/.wynpart-x9Y8z7", "half written");
+    WriteFile("/Docs/" + RunScratch(kept::kScratchFile, "Ab12Cd"), "half written");
+    WriteFile("/Docs/" + RunScratch(kept::kScratchCopy, "Qw12Er"), "half copied");
+    WriteFile("/Dest/" + RunScratch(kept::kScratchFile, "x9Y8z7"), "half written");
     WriteFile("/Dest/.wynpart-short", "the user's");
-    WriteFile("/Other/.wynpart-Ab12Cd", "a folder the run did not stage in");
+    WriteFile("/Other/" + RunScratch(kept::kScratchFile, "Ab12Cd"), "a folder the run did not stage in");
     // A run still going (its folder in the destination locked) keeps all it noted.
     KeptFiles live;
     live.Begin("/Dest");
-    ASSERT_EQ(live.Keep(HostPath("/Other/.wynpart-Ab12Cd")), 0);
+    ASSERT_EQ(live.Keep(HostPath("/Other/" + RunScratch(kept::kScratchFile, "Ab12Cd"))), 0);
     live.NoteScratchFolder(HostPath("/Other"));
     EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
     EXPECT_EQ(wyntest::FilesBelow("/Docs"), docs);
     EXPECT_EQ(ReadFile("/Dest/a.txt"), "old a");
-    EXPECT_EQ(ItemsNamedIn("/Dest", kept::kScratchFile), ".wynpart-short\n");
+    EXPECT_EQ(ItemsNamedIn("/Dest", kept::kScratchFile), ".wynpart-abcdef\n.wynpart-short\n");
+    EXPECT_EQ(ItemsNamedIn("/Dest", kept::kScratchCopy), ".wyncopy-abcdef\n");
     EXPECT_TRUE(live.PutBack());
-    EXPECT_EQ(ReadFile("/Other/.wynpart-Ab12Cd"), "a folder the run did not stage in");
+    EXPECT_EQ(ReadFile("/Other/" + RunScratch(kept::kScratchFile, "Ab12Cd")), "a folder the run did not stage in");
     EXPECT_EQ(KeptLeft(), "");
 }
 
@@ -668,10 +680,16 @@ TEST(KeptFiles, AFolderAKillLeftUnmarkedGoesWithTheRun)
         std::filesystem::remove_all(HostPath("/Docs"));
         std::filesystem::remove_all(HostPath("/Dest"));
     }
-    // The run's home, made in the destination by mkdtemp, killed before its mark.
+    // The run's home, named in its record before it is made, killed before its mark: the
+    // next install removes it as its record says. Where no record names it, an empty folder
+    // of the name may be a product's, and stays.
     WriteFile("/Dest/.wynkept-Ab12Cd/.keep", "");
     ASSERT_EQ(::unlink(HostPath("/Dest/.wynkept-Ab12Cd/.keep").c_str()), 0);
     EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+    EXPECT_TRUE(fs::is_directory(HostPath("/Dest/.wynkept-Ab12Cd")));
+    bool left = true;
+    EXPECT_TRUE(KeptSweep(KeptFiles::kReplacedFiles, nullptr).ClearRecorded("/Dest/.wynkept-Ab12Cd", {}, false, left));
+    EXPECT_FALSE(left);
     EXPECT_EQ(KeptLeft(), "");
 }
 
