@@ -31,6 +31,16 @@ KeptFiles::~KeptFiles()
 void KeptFiles::Begin(const std::string& destination)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // What an earlier run of the process neither put back nor removed is left to this one's
+    // clearing, as a killed run's.
+    if (m_homeFd >= 0)
+        ::close(m_homeFd);
+    m_homeFd = -1;
+    m_stores.clear();
+    m_items.clear();
+    m_notes = 0;
+    m_taggedNote = false;
+    m_finishedNote = -1;
     m_destination = destination;
     m_destinationHost.clear();
     m_destinationResolved = false;

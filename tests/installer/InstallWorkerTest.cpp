@@ -569,3 +569,95 @@ TEST_F(Worker, UnchosenGroupsInstallNothingButTheKeys)
 }
 
 }  // namespace
+
+// A run killed at any moment of a reinstall is set right by the next install from its
+// record, before anything else: until the run was finished, the earlier install comes back
+// whole (its files with the user's Finder information, its uninstall log, its keys), even
+// when the kill cut the undo of a failure in two; once finished, the new install stands,
+// and nothing either run kept aside is left.
+TEST_F(Worker, TheNextInstallSetsAKilledReinstallRightFromItsRecord)
+{
+    const std::string kLog = "/Applications/Demo/.uninstallinfos.log";
+    const std::string kReadme = "/Applications/Demo/App/readme.txt";
+    AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo Payload", {{"Payload", "x"}});
+    RegData* payload = install.config.registryKeys[install.config.registryKeys.GetSize() - 1]->values[0];
+    auto payloadValue = [&] {
+        // The key's section, up to the next one.
+        const std::string text = ReadFile(RegistryFile());
+        const size_t at = text.find("Demo Payload]");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find("\n[", at) - at);
+    };
+    auto withoutKept = [](std::map<std::string, std::string> files) {
+        for (auto file = files.begin(); file != files.end();)
+            file = file->first.find(".wynkept-") != std::string::npos ||
+                           file->first.find(".uninstallinfos.log.kept-") != std::string::npos
+                       ? files.erase(file)
+                       : std::next(file);
+        return files;
+    };
+    enum class Kill { kAfterTheKeys, kInTheUndo, kOnceFinished };
+    const struct {
+        const char* what;
+        Kill kill;
+        bool earlierBack;
+    } cases[] = {
+        {"killed after its keys, before it was finished", Kill::kAfterTheKeys, true},
+        {"killed in the undo of a failure after its keys", Kill::kInTheUndo, true},
+        {"killed once finished", Kill::kOnceFinished, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(HostPath("/Applications/Demo"));
+        std::remove(HostPath(RegistryFile()).c_str());
+        payload->text = "x";
+        install.bInstallDone = 0;
+        RunWorker();
+        ASSERT_EQ(install.nInstallError, kInstallOk);
+        install.FinishUninstallLog();
+        install.aInstalledFiles.RemoveAll();
+        install.aInstalledFolders.RemoveAll();
+        install.aRegChanges.clear();
+        // The earlier install as the user has it: x's bytes, Finder information set, and a
+        // log that fails the reinstall's log step (too large to be read) where asked.
+        WriteFile(kReadme, "x readme");
+        UInt8 info[16] = {'T', 'E', 'X', 'T', 'u', 's', 'e', 'r'};
+        ASSERT_EQ(macsim::WriteSidecarInfo(HostPath(kReadme), info, nullptr), 0);
+        if (c.kill != Kill::kOnceFinished)
+            WriteFile(kLog, "files 0\n" + std::string(17 << 20, '\n'));
+        const auto earlier = wyntest::FilesBelow("/Applications/Demo");
+        const std::string earlierValue = payloadValue();
+
+        payload->text = "y";
+        install.bInstallDone = 0;
+        RunWorker();
+        ASSERT_EQ(install.nInstallError, c.kill == Kill::kOnceFinished ? kInstallOk : kInstallCopyFailed);
+        const auto reinstalled = withoutKept(wyntest::FilesBelow("/Applications/Demo"));
+        ASSERT_NE(payloadValue(), earlierValue);
+        if (c.kill == Kill::kInTheUndo) {
+            // Cut once the keys and some of the new files went (the new readme.txt, over the
+            // earlier one the user decorated, still stands), before the earlier files came
+            // back.
+            ASSERT_TRUE(RunRecord::Current().SetState(RunRecord::State::kUndoing));
+            ASSERT_TRUE(install.RemoveRegKeys());
+            for (int i = 1; i < install.aInstalledFiles.GetSize(); i += 2)
+                macsim::unlink(install.aInstalledFiles[i]);
+        }
+        RunRecord::Current().End(true);  // the process is gone; its record stays
+        install.aInstalledFiles.RemoveAll();
+        install.aInstalledFolders.RemoveAll();
+        install.aRegChanges.clear();
+
+        EXPECT_EQ(install.SetKilledRunsRight(), 0);
+        if (c.earlierBack) {
+            EXPECT_EQ(wyntest::FilesBelow("/Applications/Demo"), earlier);
+            EXPECT_EQ(payloadValue(), earlierValue);
+        } else {
+            EXPECT_EQ(wyntest::FilesBelow("/Applications/Demo"), reinstalled);
+            EXPECT_NE(payloadValue(), earlierValue);
+        }
+        EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
+        EXPECT_EQ(wyntest::ItemsNamed(".uninstallinfos.log.kept-"), "");
+        EXPECT_EQ(RunRecord::Left().size(), 0u);
+        install.FinishUninstallLog();
+    }
+}
