@@ -2,6 +2,7 @@
 
 #include "DisplayX11.h"
 #include "EventQueue.h"
+#include "FileChanges.h"
 #include "InputEvents.h"
 #include "Menus.h"
 #include "PngFile.h"
@@ -349,7 +350,7 @@ void Display::Idle()
     const char* shots = std::getenv("MACSIM_SHOTS");
     if (!shots || !*shots)
         return;
-    if (mkdir(shots, 0755) != 0 && errno != EEXIST) {
+    if (host::mkdir(shots, 0755) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "macsim: cannot create the screenshot folder %s: %s\n", shots, std::strerror(errno));
         return;
     }

@@ -1,4 +1,5 @@
 // Catalogue information of items and the iteration over a folder's entries.
+#include "FileChanges.h"
 #include "FileRefTable.h"
 #include "FileSidecar.h"
 #include "MacPathResolver.h"
@@ -182,7 +183,7 @@ OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FS
     if (err != noErr)
         return err;
     if (whichInfo & kFSCatInfoPermissions &&
-        ::chmod(host.c_str(), mode_t(info->permissions[2] & 07777)) != 0)
+        macsim::host::chmod(host.c_str(), mode_t(info->permissions[2] & 07777)) != 0)
         return macsim::OSErrFromErrno(errno);
     if (whichInfo & (kFSCatInfoContentMod | kFSCatInfoAccessDate)) {
         struct timespec times[2];

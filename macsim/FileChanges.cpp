@@ -21,6 +21,8 @@ std::string g_countFile;
 
 void WriteCount()
 {
+    if (g_countFile.empty())
+        return;
     if (FILE* file = std::fopen(g_countFile.c_str(), "w")) {
         std::fprintf(file, "%lu\n", g_changes.load());
         std::fclose(file);
@@ -39,10 +41,12 @@ void ReadSettings()
     if (const char* file = std::getenv("MACSIM_CHANGE_COUNT")) {
         g_countFile = file;
         ::unsetenv("MACSIM_CHANGE_COUNT");
-        if (!g_countFile.empty())
-            std::atexit(WriteCount);
     }
 }
+
+// Registered before main, so it runs after every exit handler registered since: the changes
+// those make (a process taking itself off a root's count) are in the figure.
+const bool g_writesAtExit = (std::atexit(WriteCount), true);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 // Creating, deleting, moving and renaming items.
+#include "FileChanges.h"
 #include "FileRefTable.h"
 #include "FileSidecar.h"
 #include "MacPathResolver.h"
@@ -65,7 +66,7 @@ OSErr FSCreateFileUnicode(const FSRef* parent, UniCharCount nameLength, const Un
     OSErr err = NewChild(parent, nameLength, name, mac, host);
     if (err != noErr)
         return err;
-    int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = macsim::host::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return macsim::OSErrFromErrno(errno);
     ::close(fd);
@@ -87,7 +88,7 @@ OSErr FSCreateDirectoryUnicode(const FSRef* parent, UniCharCount nameLength,
     OSErr err = NewChild(parent, nameLength, name, mac, host);
     if (err != noErr)
         return err;
-    if (::mkdir(host.c_str(), 0755) != 0)
+    if (macsim::host::mkdir(host.c_str(), 0755) != 0)
         return macsim::OSErrFromErrno(errno);
     Hand(mac, newRef, newSpec);
     if (newDirID)
@@ -111,7 +112,7 @@ OSErr FSDeleteObject(const FSRef* ref)
         return fBsyErr;  // a volume's root is not deleted, it is unmounted
     if (!S_ISDIR(st.st_mode))
         return macsim::OSErrFromErrno(macsim::DeleteWithSidecar(host));
-    if (::rmdir(host.c_str()) != 0)
+    if (macsim::host::rmdir(host.c_str()) != 0)
         return macsim::OSErrFromErrno(errno);
     return macsim::OSErrFromErrno(macsim::DeleteSidecar(host));
 }

@@ -1,5 +1,6 @@
 #include "FileSidecar.h"
 
+#include "FileChanges.h"
 #include "MountTable.h"
 
 #include <cerrno>
@@ -47,7 +48,7 @@ int WriteAll(int fd, const UInt8* buffer, size_t size, off_t at)
 // Opens or creates the companion with a valid header; -1 with errno on failure.
 int OpenOrCreate(const std::string& hostPath)
 {
-    int fd = ::open(SidecarPath(hostPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int fd = host::open(SidecarPath(hostPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return -1;
     struct stat st;

@@ -1,5 +1,6 @@
 #include "FileTree.h"
 
+#include "FileChanges.h"
 #include "FileRefTable.h"
 #include "FileSidecar.h"
 #include "MacPathResolver.h"
@@ -45,7 +46,7 @@ int RemoveTree(const std::string& host)
             err = RemoveTree(host + "/" + names[i]);
         if (err)
             return err;
-        if (::rmdir(host.c_str()) != 0)
+        if (macsim::host::rmdir(host.c_str()) != 0)
             return errno;
         return macsim::DeleteSidecar(host);
     }
@@ -75,7 +76,7 @@ int CopyData(int in, int out)
 // The settable information: mode bits (never world-writable) and dates.
 void CopyAttributes(int fd, const struct stat& st)
 {
-    ::fchmod(fd, st.st_mode & 07755);
+    macsim::host::fchmod(fd, st.st_mode & 07755);
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(fd, times);
 }
@@ -85,7 +86,7 @@ int CopyFile(const std::string& from, const std::string& to, const struct stat& 
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
         return errno;
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int out = macsim::host::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     int err = out < 0 ? errno : CopyData(in, out);
     if (out >= 0) {
         if (!err)
@@ -109,10 +110,10 @@ int CopyTree(const std::string& from, const std::string& to)
         if (n < 0)
             return errno;
         target[size_t(n)] = 0;
-        return ::symlink(target.data(), to.c_str()) == 0 ? 0 : errno;
+        return macsim::host::symlink(target.data(), to.c_str()) == 0 ? 0 : errno;
     }
     if (S_ISDIR(st.st_mode)) {
-        if (::mkdir(to.c_str(), 0755) != 0)
+        if (macsim::host::mkdir(to.c_str(), 0755) != 0)
             return errno;
         std::vector<std::string> names;
         err = Entries(from, names);
@@ -138,9 +139,9 @@ int CopyTree(const std::string& from, const std::string& to)
 bool ScratchName(const std::string& folderHost, std::string& out)
 {
     std::string pattern = macsim::SidecarPath(folderHost + "/copyXXXXXX");
-    if (!::mkdtemp(pattern.data()))
+    if (!macsim::host::mkdtemp(pattern.data()))
         return false;
-    ::rmdir(pattern.c_str());
+    macsim::host::rmdir(pattern.c_str());
     out = pattern;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Folders.h"
 
+#include "FileChanges.h"
 #include "FileRefTable.h"
 #include "MacPathResolver.h"
 
@@ -80,7 +81,7 @@ int MakeFolders(const std::string& mac, mode_t leafMode)
         if (err)
             return err;
         mode_t mode = pos == std::string::npos ? leafMode : 0755;
-        if (!step.exists && ::mkdir(step.host.c_str(), mode) != 0 && errno != EEXIST)
+        if (!step.exists && macsim::host::mkdir(step.host.c_str(), mode) != 0 && errno != EEXIST)
             return errno;
     }
     return 0;

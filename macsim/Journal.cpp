@@ -1,5 +1,7 @@
 #include "Journal.h"
 
+#include "FileChanges.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -28,12 +30,12 @@ void JournalAct(const std::vector<std::string>& fields)
         }
     }
     line += '\n';
-    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int fd = host::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return;
     ssize_t n;
     do
-        n = ::write(fd, line.data(), line.size());
+        n = host::write(fd, line.data(), line.size());
     while (n < 0 && errno == EINTR);
     ::close(fd);
 }

@@ -1,5 +1,6 @@
 #include "MountTableFile.h"
 
+#include "FileChanges.h"
 #include "FileRefTable.h"
 #include "FileSidecar.h"
 #include "MacPathResolver.h"
@@ -119,7 +120,7 @@ int EnsureTopFolder(const char* mac, ResolvedPath& out)
     if (err)
         return err;
     if (!out.exists) {
-        if (::mkdir(out.host.c_str(), 0755) != 0 && errno != EEXIST)
+        if (host::mkdir(out.host.c_str(), 0755) != 0 && errno != EEXIST)
             return errno;
         return ResolveMacPath(mac, LeafLink::Follow, out);
     }
@@ -153,7 +154,7 @@ void Fill(const MountedVolume& v, struct statfs& info)
 // companion holds no fork, and the table's lock is held already.
 void MoveFolderSidecar(const std::string& fromHost, const std::string& toHost)
 {
-    ::rename(SidecarPath(fromHost).c_str(), SidecarPath(toHost).c_str());
+    host::rename(SidecarPath(fromHost).c_str(), SidecarPath(toHost).c_str());
 }
 
 // The line of the table for a mounted volume, added (as the volume reads now) when it has
@@ -274,11 +275,11 @@ int MountTable::Mount(const std::string& device, const std::string& mountPoint, 
             table.Counting();
             TakeRoom(*startup, -SInt64(std::min<UInt64>(UsedBytes(from.host, false), INT64_MAX)));
         }
-        if (::rename(from.host.c_str(), target.host.c_str()) != 0)
+        if (host::rename(from.host.c_str(), target.host.c_str()) != 0)
             return errno;
         MoveFolderSidecar(from.host, target.host);
     } else if (!target.exists) {
-        if (::mkdir(target.host.c_str(), 0755) != 0)
+        if (host::mkdir(target.host.c_str(), 0755) != 0)
             return errno;
     } else if (!IsFolder(target.host)) {
         return ENOTDIR;
@@ -328,7 +329,7 @@ int MountTable::Unmount(const std::string& mountPoint, std::string* keptAt)
             break;
     }
     long line = LineOf(table.lines, target.mac);
-    if (::rename(target.host.c_str(), place.host.c_str()) != 0)
+    if (host::rename(target.host.c_str(), place.host.c_str()) != 0)
         return errno;
     MoveFolderSidecar(target.host, place.host);
     if (line >= 0)
@@ -370,13 +371,16 @@ int MountTable::SetCapacity(const std::string& mountPoint, UInt64 capacity)
     const std::vector<MountedVolume> volumes = Volumes();
     OpenFiles open;
     std::string measured;
-    const int err = ChangeVolume(mountPoint, [&](MountedVolume& volume) {
-        measured = volume.mountPoint;
-        volume.capacity = SInt64(std::min<UInt64>(capacity, INT64_MAX));
-        const SInt64 left = RoomLeft(volume, &open);
-        volume.freeBytes = SaturatedSub(left, open.HeldUncounted(volumes, measured));
-        volume.spaceUnknown = false;
-    });
+    const int err = ChangeVolume(
+        mountPoint,
+        [&](MountedVolume& volume) {
+            measured = volume.mountPoint;
+            volume.capacity = SInt64(std::min<UInt64>(capacity, INT64_MAX));
+            const SInt64 left = RoomLeft(volume, &open);
+            volume.freeBytes = SaturatedSub(left, open.HeldUncounted(volumes, measured));
+            volume.spaceUnknown = false;
+        },
+        [&] { open.Mark(); });
     if (!err) {
         UnnamedFiles::ForgetWhere(
             [&](const std::string& folder) { return LongestPrefix(volumes, folder).mountPoint == measured; });
@@ -385,7 +389,8 @@ int MountTable::SetCapacity(const std::string& mountPoint, UInt64 capacity)
     return err;
 }
 
-int MountTable::ChangeVolume(const std::string& mountPoint, const std::function<void(MountedVolume&)>& change)
+int MountTable::ChangeVolume(const std::string& mountPoint, const std::function<void(MountedVolume&)>& change,
+                             const std::function<void()>& saved)
 {
     std::string normal;
     if (!MountPointForm(mountPoint, normal))
@@ -407,7 +412,10 @@ int MountTable::ChangeVolume(const std::string& mountPoint, const std::function<
     if (!volume)
         return ENOENT;
     change(table.lines[LineForVolume(table.lines, *volume)]);
-    return SaveFolded(table, batch);
+    const int err = SaveFolded(table, batch);
+    if (!err && saved)
+        saved();
+    return err;
 }
 
 int statfs(const char* path, struct statfs* info)

@@ -173,7 +173,9 @@ public:
     // Sets the size of the file a descriptor is open on, as ftruncate(2) does: what it
     // grows by is taken (-1 with ENOSPC when it does not fit), what it loses given back.
     static int ResizeWithinRoom(int fd, off_t size);
-    // open(2) of a host path; with O_TRUNC, what the file held is given back.
+    // open(2) of a host path; with O_TRUNC, what the file held is given back. Only an open
+    // that may make or empty a regular file is a change a measure waits for, and it never
+    // waits itself (a FIFO's open, which waits for its other end, holds no measure back).
     static int Open(const std::string& host, int flags, mode_t mode);
     // Removes the host item (anything but a folder) and its companion, or the companion
     // alone; an errno value, 0 on success (and for a companion that is not there).
@@ -183,6 +185,14 @@ public:
     // its new place), replacing what stood there unless replace is false (EEXIST then). An
     // item renamed onto itself stays as it is. An errno value, 0 on success.
     static int Rename(const std::string& fromHost, const std::string& toHost, bool replace);
+    // Moves a host item aside to a fresh place, never replacing anything there (EEXIST),
+    // with its room counted as Rename counts it. Item and companion move as two changes:
+    //   aside (MoveAside): companion first;
+    //   back (Rename): item first,
+    // so that a kill between leaves the companion alone in the folder it left, and a
+    // recovery puts it back. An item whose move fails stays where it was, its companion
+    // put back beside it, and the failure's errno is answered.
+    static int MoveAside(const std::string& fromHost, const std::string& toHost);
     // close(2) of a descriptor. A file written after it lost its name (removed or replaced
     // while open, or made without one) took room for what it grew by since; its last
     // descriptor in this process gives that back as it closes.
@@ -205,8 +215,10 @@ public:
     };
 
 private:
-    // Changes the table's line of a mounted volume (adding one for a volume that has none).
-    static int ChangeVolume(const std::string& mountPoint, const std::function<void(MountedVolume&)>& change);
+    // Changes the table's line of a mounted volume (adding one for a volume that has none);
+    // saved runs once the table is saved, still under its lock.
+    static int ChangeVolume(const std::string& mountPoint, const std::function<void(MountedVolume&)>& change,
+                            const std::function<void()>& saved = nullptr);
 };
 
 }  // namespace macsim

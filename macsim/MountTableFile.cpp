@@ -1,5 +1,6 @@
 #include "MountTableFile.h"
 
+#include "FileChanges.h"
 #include "FileSidecar.h"
 #include "MacPathResolver.h"
 #include "MacsimRoot.h"
@@ -126,6 +127,16 @@ bool CountsIn(const std::string& root)
     return self.fd >= 0 && self.root == root;
 }
 
+// Opens one of the table's lock files to read and write, making it when missing: only
+// making it changes the file system, and the table's every reader opens one.
+int OpenOrMake(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    return host::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+}
+
 // flock(2) waiting through signals: a lock another process holds may take a while. An
 // errno value, 0 on success.
 int Lock(int fd, int operation)
@@ -148,7 +159,7 @@ void WriteCount(int lockFd, long count)
 {
     char text[24];
     const int n = std::snprintf(text, sizeof text, "%-20ld\n", count);
-    ::pwrite(lockFd, text, size_t(n), 0);
+    host::pwrite(lockFd, text, size_t(n), 0);
 }
 
 // The process ends its counting in a root: it takes itself off the count.
@@ -194,7 +205,7 @@ bool CountIn(const std::string& root)
         std::call_once(atExit, [] { std::atexit(EndCountingAtExit); });
         self.root = root;
         self.pid = ::getpid();
-        self.fd = ::open((root + kUsersName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        self.fd = OpenOrMake(root + kUsersName);
         if (self.fd >= 0)
             Lock(self.fd, LOCK_SH);
     }
@@ -220,7 +231,7 @@ int WriteAll(int fd, const std::string& text)
 {
     size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        const ssize_t n = host::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -394,7 +405,7 @@ int LockedTable::Save()
     for (const MountedVolume& v : lines)
         text += FormatLine(v);
     const std::string scratch = root_ + kNewTableName;
-    const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = host::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return errno;
     struct stat st;
@@ -403,10 +414,10 @@ int LockedTable::Save()
         err = errno;
     if (::close(fd) != 0 && !err)
         err = errno;
-    if (!err && ::rename(scratch.c_str(), (root_ + kTableName).c_str()) != 0)
+    if (!err && host::rename(scratch.c_str(), (root_ + kTableName).c_str()) != 0)
         err = errno;
     if (err) {
-        ::unlink(scratch.c_str());
+        host::unlink(scratch.c_str());
         return err;
     }
     KnownTable& known = ThisThreadsTable();
@@ -440,7 +451,7 @@ bool LockedTable::Open(bool writing)
     count_ = 0;
     error_ = 0;
     root_ = Root();
-    lockFd_ = ::open((root_ + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    lockFd_ = OpenOrMake(root_ + kLockName);
     if (lockFd_ < 0 && writing) {
         error_ = errno;
         return false;

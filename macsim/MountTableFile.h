@@ -156,8 +156,11 @@ public:
     // A file a walk counted, as lstat saw it.
     void Counted(const struct stat& st);
     // What the files the walk did not count hold on the volume of a mount point; each
-    // without a name is recorded as holding that (UnnamedFiles::Measured) once Record runs.
+    // without a name is recorded as holding that (UnnamedFiles::Measured) once Record runs,
+    // and Mark leaves the figures on the file for any other process that has it open
+    // (VolumeRoom.cpp), under the table's lock once the measure is saved.
     SInt64 HeldUncounted(const std::vector<MountedVolume>& volumes, const std::string& mountPoint);
+    void Mark() const;
     void Record() const;
 
 private:

@@ -1,5 +1,7 @@
 #include "PngFile.h"
 
+#include "FileChanges.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -28,25 +30,25 @@ bool Fail(std::string* error, const std::string& why)
 bool WriteWhole(const std::string& path, const void* data, size_t size, std::string* error)
 {
     const std::string temp = path + ".part";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = host::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(error, "cannot create " + temp + ": " + std::strerror(errno));
     const UInt8* p = static_cast<const UInt8*>(data);
     size_t left = size;
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const ssize_t n = host::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const std::string why = std::strerror(errno);
             ::close(fd);
-            ::unlink(temp.c_str());
+            host::unlink(temp.c_str());
             return Fail(error, "cannot write " + temp + ": " + why);
         }
         p += n;
         left -= size_t(n);
     }
-    if (::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::close(fd) != 0 || host::rename(temp.c_str(), path.c_str()) != 0) {
         const std::string why = std::strerror(errno);
-        ::unlink(temp.c_str());
+        host::unlink(temp.c_str());
         return Fail(error, "cannot write " + path + ": " + why);
     }
     return true;

@@ -1,5 +1,6 @@
 #include "Posix.h"
 
+#include "FileChanges.h"
 #include "FileSidecar.h"
 #include "MacPathResolver.h"
 #include "MacsimRoot.h"
@@ -169,13 +170,13 @@ int access(const char* path, int mode)
 int mkdir(const char* path, mode_t mode)
 {
     std::string host;
-    return Host(path, LeafLink::Keep, host) ? ::mkdir(host.c_str(), mode) : -1;
+    return Host(path, LeafLink::Keep, host) ? macsim::host::mkdir(host.c_str(), mode) : -1;
 }
 
 int rmdir(const char* path)
 {
     std::string host;
-    if (!Host(path, LeafLink::Keep, host) || ::rmdir(host.c_str()) != 0)
+    if (!Host(path, LeafLink::Keep, host) || macsim::host::rmdir(host.c_str()) != 0)
         return -1;
     return DeleteSidecar(host) == 0 ? 0 : -1;
 }
@@ -223,7 +224,7 @@ int rename(const char* from, const char* to)
 int chmod(const char* path, mode_t mode)
 {
     std::string host;
-    return Host(path, LeafLink::Follow, host, ENOENT) ? ::chmod(host.c_str(), mode) : -1;
+    return Host(path, LeafLink::Follow, host, ENOENT) ? macsim::host::chmod(host.c_str(), mode) : -1;
 }
 
 int truncate(const char* path, off_t length)
@@ -294,7 +295,7 @@ int mkstemp(char* pathTemplate)
 {
     int fd = -1;
     bool made = CreateUnique(pathTemplate, [&fd](char* host) {
-        fd = ::mkostemp(host, O_CLOEXEC);
+        fd = macsim::host::mkostemp(host, O_CLOEXEC);
         return fd >= 0;
     });
     return made ? fd : -1;
@@ -302,7 +303,7 @@ int mkstemp(char* pathTemplate)
 
 char* mkdtemp(char* pathTemplate)
 {
-    bool made = CreateUnique(pathTemplate, [](char* host) { return ::mkdtemp(host) != nullptr; });
+    bool made = CreateUnique(pathTemplate, [](char* host) { return macsim::host::mkdtemp(host) != nullptr; });
     return made ? pathTemplate : nullptr;
 }
 

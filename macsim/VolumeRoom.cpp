@@ -2,6 +2,7 @@
 // made here, in one place, and counted once by its net effect on each volume's room.
 #include "MountTableFile.h"
 
+#include "FileChanges.h"
 #include "FileSidecar.h"
 #include "MacsimRoot.h"
 #include "UnnamedFiles.h"
@@ -9,12 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <map>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace macsim {
@@ -64,9 +67,43 @@ SInt64 HeldAt(const std::string& host)
     return SInt64(HeldOf(LeafOfHost(host), UInt64(st.st_size)));
 }
 
+// A measure counts each file open without a name whole, as it holds then, and the process
+// that changes the file must count from there on. A measure made by another process that
+// has the file open too (a child made by fork holds its parent's descriptors) cannot reach
+// this one's record of it, so it leaves its figures on the file itself, under the table's
+// lock, and this process takes them up, under the same lock, before it next changes the
+// file or gives its room back. Where a file cannot carry them (a file system without user
+// attributes), only a measure made in this process is known.
+constexpr char kMeasuredMark[] = "user.macsim.measured";
+
+// The figures a measure left on a file without a name become this process's record of it.
+void TakeUpMeasure(int fd, const struct stat& st, const std::string& folder)
+{
+    char text[48];
+    const ssize_t n = ::fgetxattr(fd, kMeasuredMark, text, sizeof text - 1);
+    if (n <= 0)
+        return;
+    ::fremovexattr(fd, kMeasuredMark);
+    text[n] = 0;
+    unsigned long long size = 0;
+    long long held = 0;
+    if (std::sscanf(text, "%llu %lld", &size, &held) != 2)
+        return;
+    struct stat then = st;
+    then.st_size = off_t(size);
+    UnnamedFiles::Measured(then, folder, SInt64(held));
+}
+
 // The size a file open without a name had when this process first changed it so (0 for a
-// file with a name): its room up to there was given back as the name went.
-UInt64 UnnamedSince(const struct stat& st) { return st.st_nlink == 0 ? UnnamedFiles::Note(st) : 0; }
+// file with a name): its room up to there was given back as the name went, or counted by a
+// measure since.
+UInt64 UnnamedSince(int fd, const struct stat& st, const std::string& folder)
+{
+    if (st.st_nlink != 0)
+        return 0;
+    TakeUpMeasure(fd, st, folder);
+    return UnnamedFiles::Note(st);
+}
 
 // The file at a host path is about to lose its name, giving back what it holds: a file
 // this process knew without a name, since closed, had the same inode and is none of it.
@@ -294,30 +331,16 @@ int CountedIfAny(const std::function<int(Tally&)>& measure, const std::function<
 // rename(2) that never replaces: EEXIST when something stands at the new name.
 int RenameNoReplace(const std::string& fromHost, const std::string& toHost)
 {
-    if (::renameat2(AT_FDCWD, fromHost.c_str(), AT_FDCWD, toHost.c_str(), RENAME_NOREPLACE) == 0)
+    if (host::renameat2(AT_FDCWD, fromHost.c_str(), AT_FDCWD, toHost.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    // A host file system without the no-replace rename: look first, then rename.
+    // A host file system without the no-replace rename: look first, then rename, as the
+    // one change counted above.
     struct stat st;
     if (::lstat(toHost.c_str(), &st) == 0)
         return EEXIST;
     return ::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno;
-}
-
-// Gives back what the changes of a file without a name took since it lost its name, now
-// that it goes.
-void GiveBackUnnamed(const UnnamedFile& file)
-{
-    if (file.taken.empty() || !MountTable::AnyCapacity())
-        return;
-    Counted(
-        [&](Tally& tally) {
-            for (const auto& taken : file.taken)
-                tally.Take(taken.first, -taken.second);
-            return 0;
-        },
-        [](Tally&) { return 0; });
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_ino == b.st_ino && a.st_dev == b.st_dev; }
@@ -339,13 +362,13 @@ void ForEachDescriptor(const std::function<bool(int fd, const std::string& path)
     ::closedir(dir);
 }
 
-// Whether a descriptor of this process is open on the file.
-bool OpenInThisProcess(const struct stat& file)
+// Whether a descriptor of this process other than except is open on the file.
+bool OpenInThisProcess(const struct stat& file, int except)
 {
     bool open = false;
     ForEachDescriptor([&](int fd, const std::string&) {
         struct stat st;
-        open = ::fstat(fd, &st) == 0 && SameFile(st, file);
+        open = fd != except && ::fstat(fd, &st) == 0 && SameFile(st, file);
         return !open;
     });
     return open;
@@ -406,6 +429,16 @@ SInt64 OpenFiles::HeldUncounted(const std::vector<MountedVolume>& volumes, const
     return held;
 }
 
+void OpenFiles::Mark() const
+{
+    for (const File* file : unnamed_) {
+        const std::string figures = std::to_string(file->st.st_size) + " " + std::to_string(file->held);
+        // Through the name /proc gives the descriptor: the file has none of its own.
+        ::setxattr(("/proc/self/fd/" + std::to_string(file->fd)).c_str(), kMeasuredMark, figures.data(),
+                   figures.size(), 0);
+    }
+}
+
 void OpenFiles::Record() const
 {
     for (const File* file : unnamed_)
@@ -414,8 +447,13 @@ void OpenFiles::Record() const
 
 ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t offset)
 {
+    // A pipe's or a device's bytes are no file's, and its write may wait on a reader for
+    // as long as it likes: it holds no measure back.
+    struct stat kind;
+    if (::fstat(fd, &kind) == 0 && !S_ISREG(kind.st_mode))
+        return offset < 0 ? ::write(fd, data, n) : ::pwrite(fd, data, n, offset);
     const ChangeUnderWay change;
-    auto plain = [&] { return offset < 0 ? ::write(fd, data, n) : ::pwrite(fd, data, n, offset); };
+    auto plain = [&] { return offset < 0 ? host::write(fd, data, n) : host::pwrite(fd, data, n, offset); };
     std::string folder, leaf;
     if (n == 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
         return plain();
@@ -441,7 +479,7 @@ ssize_t MountTable::WriteWithinRoom(int fd, const void* data, size_t n, off_t of
             // theirs, and a companion's header takes none. A file without a name gave its
             // bytes back as the name went: only what it grows by past them is its own.
             unnamed = st.st_nlink == 0;
-            size = std::max(UInt64(st.st_size), UnnamedSince(st));
+            size = std::max(UInt64(st.st_size), UnnamedSince(fd, st, folder));
             at = UInt64(position);
             const SInt64 room = tally.Room(folder, SInt64(HeldOf(leaf, std::max(size, at + n)) - HeldOf(leaf, size)));
             const UInt64 limit = std::max(size, UncountedBytes(leaf)) + UInt64(room);
@@ -478,20 +516,20 @@ int MountTable::ResizeWithinRoom(int fd, off_t size)
     const ChangeUnderWay change;
     std::string folder, leaf;
     if (size < 0 || !AnyCapacity() || !FileOfDescriptor(fd, folder, leaf))
-        return ::ftruncate(fd, size);
+        return host::ftruncate(fd, size);
     struct stat st = {};
     SInt64 taken = 0;
     const int err = Counted(
         [&](Tally& tally) {
             if (::fstat(fd, &st) != 0)
                 return errno;
-            const UInt64 since = UnnamedSince(st);
+            const UInt64 since = UnnamedSince(fd, st, folder);
             taken = SInt64(HeldOf(leaf, std::max(UInt64(size), since))) -
                     SInt64(HeldOf(leaf, std::max(UInt64(st.st_size), since)));
             tally.Take(folder, taken);
             return 0;
         },
-        [&](Tally&) { return ::ftruncate(fd, size) == 0 ? 0 : errno; }, {leaf});
+        [&](Tally&) { return host::ftruncate(fd, size) == 0 ? 0 : errno; }, {leaf});
     if (err) {
         errno = err;
         return -1;
@@ -501,68 +539,112 @@ int MountTable::ResizeWithinRoom(int fd, off_t size)
     return 0;
 }
 
-int MountTable::Open(const std::string& host, int flags, mode_t mode)
+namespace {
+
+// Whether an open may change the room: it may make or empty a regular file.
+bool MayMakeOrCut(const std::string& hostPath, int flags)
+{
+    if (!(flags & (O_CREAT | O_TRUNC)))
+        return false;
+    struct stat st;
+    const int found = (flags & O_NOFOLLOW) ? ::lstat(hostPath.c_str(), &st) : ::stat(hostPath.c_str(), &st);
+    return found != 0 || S_ISREG(st.st_mode);
+}
+
+// An open that may make or empty a regular file, as one change under way, which never
+// waits: a FIFO or a device put there since it was looked at is left alone (wouldWait), for
+// the caller to open as it asked without holding any measure back.
+int OpenMakingOrCutting(const std::string& hostPath, int flags, mode_t mode, bool& wouldWait)
 {
     const ChangeUnderWay change;
+    const bool blocking = !(flags & O_NONBLOCK);
     int fd = -1;
     auto open = [&](Tally&) {
-        fd = ::open(host.c_str(), flags, mode);
-        return fd < 0 ? errno : 0;
+        fd = host::open(hostPath.c_str(), flags | O_NONBLOCK, mode);
+        // A lease another process holds on the file is broken as a blocking open breaks it.
+        if (fd < 0 && errno == EWOULDBLOCK && blocking)
+            fd = ::open(hostPath.c_str(), flags, mode);
+        wouldWait = blocking && fd < 0 && errno == ENXIO;  // a FIFO without a reader
+        if (fd < 0)
+            return errno;
+        struct stat st;
+        if (blocking && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            fd = -1;
+            wouldWait = true;
+            return EAGAIN;
+        }
+        if (blocking)
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return 0;
     };
     Tally none(nullptr);
     // A file opened to be emptied gives its bytes back (a new or empty one has none).
-    const int err = (flags & O_TRUNC) && AnyCapacity() && HeldAt(host) > 0
-                        ? Counted([&](Tally& tally) { tally.TakeAt(host, -HeldAt(host)); return 0; }, open,
-                                  {LeafOfHost(host)})
+    const int err = (flags & O_TRUNC) && MountTable::AnyCapacity() && HeldAt(hostPath) > 0
+                        ? Counted([&](Tally& tally) { tally.TakeAt(hostPath, -HeldAt(hostPath)); return 0; }, open,
+                                  {LeafOfHost(hostPath)})
                         : open(none);
     if (err)
         errno = err;
     return fd;
 }
 
+}  // namespace
+
+int MountTable::Open(const std::string& hostPath, int flags, mode_t mode)
+{
+    // Only an open that makes or empties a regular file is a change a measure waits for;
+    // any other (a FIFO's waits for its other end) goes on beside measures.
+    bool wouldWait = false;
+    if (MayMakeOrCut(hostPath, flags)) {
+        const int fd = OpenMakingOrCutting(hostPath, flags, mode, wouldWait);
+        if (!wouldWait)
+            return fd;
+    }
+    return host::open(hostPath.c_str(), flags, mode);
+}
+
 namespace {
 
 // Removes a host item that is not a folder (when item is set) and its companion.
-int Remove(const std::string& host, bool item)
+int Remove(const std::string& hostPath, bool item)
 {
     const ChangeUnderWay change;
-    const std::string side = SidecarPath(host);
+    const std::string side = SidecarPath(hostPath);
     SInt64 itemHeld = 0;
     return CountedIfAny(
         [&](Tally& tally) {
             if (item)
-                ForgetUnnamedAt(host);
-            itemHeld = item ? HeldAt(host) : 0;
-            tally.TakeAt(host, -itemHeld);
-            tally.TakeAt(host, -HeldAt(side));
+                ForgetUnnamedAt(hostPath);
+            itemHeld = item ? HeldAt(hostPath) : 0;
+            tally.TakeAt(hostPath, -itemHeld);
+            tally.TakeAt(hostPath, -HeldAt(side));
             return 0;
         },
         [&](Tally& tally) {
-            if (item && ::unlink(host.c_str()) != 0)
+            if (item && host::unlink(hostPath.c_str()) != 0)
                 return errno;
-            if (::unlink(side.c_str()) == 0 || errno == ENOENT || errno == EISDIR)  // a folder there stays
+            if (host::unlink(side.c_str()) == 0 || errno == ENOENT || errno == EISDIR)  // a folder there stays
                 return 0;
             const int err = errno;
             tally.Recount();
-            tally.TakeAt(host, -itemHeld);
+            tally.TakeAt(hostPath, -itemHeld);
             return err;
         },
-        {LeafOfHost(host)});
+        {LeafOfHost(hostPath)});
 }
 
-}  // namespace
+// Which of an item and its companion moves first (MountTable.h).
+enum class Order { ItemFirst, CompanionFirst };
 
-int MountTable::RemoveItem(const std::string& host) { return Remove(host, true); }
-
-int MountTable::RemoveCompanion(const std::string& host) { return Remove(host, false); }
-
-int MountTable::Rename(const std::string& fromHost, const std::string& toHost, bool replace)
+int MoveWithCompanion(const std::string& fromHost, const std::string& toHost, bool replace, Order order)
 {
     const ChangeUnderWay change;
     const std::string fromSide = SidecarPath(fromHost), toSide = SidecarPath(toHost);
     bool itself = false;
     std::string fromFolder, toFolder;
     SInt64 held = 0, heldThere = 0;  // what the item holds where it stands, and at its new name
+    SInt64 sideHeld = 0;             // what its companion holds
     auto countItem = [&](Tally& tally) {
         tally.Take(fromFolder, -held);
         tally.Take(toFolder, heldThere);
@@ -585,34 +667,50 @@ int MountTable::Rename(const std::string& fromHost, const std::string& toHost, b
             }
             countItem(tally);
             // The replaced item goes, its companion with it; the item's own follows it.
-            const SInt64 side = HeldAt(fromSide);
+            sideHeld = HeldAt(fromSide);
             if (replacing) {
                 ForgetUnnamedAt(toHost);
                 tally.Take(toFolder, -HeldAt(toHost));
             }
             tally.Take(toFolder, -HeldAt(toSide));
-            tally.Take(toFolder, side);
-            tally.Take(fromFolder, -side);
+            tally.Take(toFolder, sideHeld);
+            tally.Take(fromFolder, -sideHeld);
             return 0;
         },
         [&](Tally& tally) {
             if (itself)  // two names of one file: the host leaves both as they are
-                return ::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno;
+                return host::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno;
             const mode_t fromKind = KindAt(fromSide), toKind = KindAt(toSide);
             const bool carried = fromKind && !S_ISDIR(fromKind);
             // Found before anything moves: the item's companion cannot go where a folder stands.
             if (carried && S_ISDIR(toKind))
                 return EISDIR;
-            if (int err = replace ? (::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno)
-                                  : RenameNoReplace(fromHost, toHost))
+            auto moveItem = [&] {
+                return replace ? (host::rename(fromHost.c_str(), toHost.c_str()) == 0 ? 0 : errno)
+                               : RenameNoReplace(fromHost, toHost);
+            };
+            if (order == Order::CompanionFirst && carried) {
+                // Never over another companion: the place is fresh.
+                if (int err = RenameNoReplace(fromSide, toSide))
+                    return err;
+                const int err = moveItem();
+                // The item stays where it was: its companion goes back beside it.
+                if (err && RenameNoReplace(toSide, fromSide) != 0) {
+                    tally.Recount();
+                    tally.Take(fromFolder, -sideHeld);
+                    tally.Take(toFolder, sideHeld);
+                }
+                return err;
+            }
+            if (int err = moveItem())
                 return err;
             // The item's companion follows it; one without replaced whatever stood there,
             // and that one's companion goes.
             int err = 0;
             if (carried)
-                err = ::rename(fromSide.c_str(), toSide.c_str()) == 0 ? 0 : errno;
+                err = host::rename(fromSide.c_str(), toSide.c_str()) == 0 ? 0 : errno;
             else if (toKind && !S_ISDIR(toKind))
-                err = ::unlink(toSide.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+                err = host::unlink(toSide.c_str()) == 0 || errno == ENOENT ? 0 : errno;
             if (err) {
                 tally.Recount();
                 countItem(tally);
@@ -622,30 +720,72 @@ int MountTable::Rename(const std::string& fromHost, const std::string& toHost, b
         {LeafOfHost(fromHost), LeafOfHost(toHost)});
 }
 
+// Gives back what a file without a name took since it lost its name, or since a measure
+// counted it whole (its figures taken up first), now that this process lets it go.
+void GiveBackUnnamed(int fd, const struct stat& st)
+{
+    std::string folder, leaf;
+    if (!MountTable::AnyCapacity() || !FileOfDescriptor(fd, folder, leaf)) {
+        UnnamedFiles::Forget(st);
+        return;
+    }
+    Counted(
+        [&](Tally& tally) {
+            TakeUpMeasure(fd, st, folder);
+            UnnamedFile file;
+            if (UnnamedFiles::Take(st, file))
+                for (const auto& taken : file.taken)
+                    tally.Take(taken.first, -taken.second);
+            return 0;
+        },
+        [](Tally&) { return 0; });
+}
+
+}  // namespace
+
+int MountTable::RemoveItem(const std::string& host) { return Remove(host, true); }
+
+int MountTable::RemoveCompanion(const std::string& host) { return Remove(host, false); }
+
+int MountTable::Rename(const std::string& fromHost, const std::string& toHost, bool replace)
+{
+    return MoveWithCompanion(fromHost, toHost, replace, Order::ItemFirst);
+}
+
+int MountTable::MoveAside(const std::string& fromHost, const std::string& toHost)
+{
+    return MoveWithCompanion(fromHost, toHost, false, Order::CompanionFirst);
+}
+
 void MountTable::GiveBackOpenFile(int fd)
 {
+    const ChangeUnderWay change;
     struct stat st;
-    UnnamedFile file;
-    if (::fstat(fd, &st) == 0 && UnnamedFiles::Take(st, file))
-        GiveBackUnnamed(file);
+    if (::fstat(fd, &st) == 0)
+        GiveBackUnnamed(fd, st);
 }
 
 int MountTable::Close(int fd)
 {
     struct stat st;
-    if (!UnnamedFiles::Any() || ::fstat(fd, &st) != 0)
+    if ((!UnnamedFiles::Any() && !AnyCapacity()) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return ::close(fd);
-    const int result = ::close(fd);
-    const int err = errno;
-    // A file given a name again holds its bytes as any other; one without goes with its
-    // last descriptor in this process.
-    UnnamedFile file;
-    if (st.st_nlink > 0)
+    if (st.st_nlink > 0) {
+        // A file given a name again holds its bytes as any other; what a measure left on it
+        // while it had none is no one's now.
+        ::fremovexattr(fd, kMeasuredMark);
+        const int result = ::close(fd);
+        const int err = errno;
         UnnamedFiles::Forget(st);
-    else if (UnnamedFiles::Knows(st) && !OpenInThisProcess(st) && UnnamedFiles::Take(st, file))
-        GiveBackUnnamed(file);
-    errno = err;
-    return result;
+        errno = err;
+        return result;
+    }
+    // One without a name goes with its last descriptor in this process, given back before
+    // it closes so that no measure counts it between the two.
+    const ChangeUnderWay change;
+    if (!OpenInThisProcess(st, fd))
+        GiveBackUnnamed(fd, st);
+    return ::close(fd);
 }
 
 }  // namespace macsim

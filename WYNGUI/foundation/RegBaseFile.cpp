@@ -1,5 +1,6 @@
 #include "RegBaseFile.h"
 
+#include "FileChanges.h"
 #include "Posix.h"
 #include "WYNPath.h"
 #include "WYNSystemFolders.h"
@@ -138,7 +139,7 @@ bool RegBaseFile::WriteInPlace()
     int fd = macsim::mkstemp(scratch.data());
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0 && WriteWhole(fd, text_) && ::fsync(fd) == 0;
+    bool ok = macsim::host::fchmod(fd, 0644 & ~macsim::ProcessUmask()) == 0 && WriteWhole(fd, text_) && ::fsync(fd) == 0;
     int cause = errno;
     ok = macsim::close(fd) == 0 && ok;
     if (ok && macsim::rename(scratch.c_str(), path_.c_str()) == 0)

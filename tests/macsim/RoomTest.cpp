@@ -21,9 +21,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -312,6 +314,103 @@ TEST(Room, EachChangeIsCountedOnceByItsNetEffect)
         EXPECT_EQ(c.smallFiles, wyntest::ListTree(wyntest::HostPath("/Volumes/Small")));
         EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
         EXPECT_TRUE(RoomIsExact("/Volumes/Other"));
+    }
+}
+
+// An item put aside onto another volume, with its resource fork: it and its companion take
+// their room along as a rename would; one whose move fails (its place taken) stays as it
+// was, its companion beside it, and the room with them.
+TEST(Room, AnItemMovedAsideTakesItsCompanionAndItsRoomAlong)
+{
+    wyntest::WriteFile("/Volumes/Small/a", std::string(600, 'a'));
+    wyntest::WriteFile("/Volumes/Other/Aside/taken", "t");
+    GiveCapacity("/Volumes/Small", 1000);
+    GiveCapacity("/Volumes/Other", 1000);
+    ASSERT_EQ(noErr, AppendToFork("/Volumes/Small/a", true, 100));
+    const std::string from = wyntest::HostPath("/Volumes/Small/a");
+
+    EXPECT_EQ(EEXIST, macsim::MountTable::MoveAside(from, wyntest::HostPath("/Volumes/Other/Aside/taken")));
+    EXPECT_EQ(".~side~.a\na\n", wyntest::ListTree(wyntest::HostPath("/Volumes/Small")));
+    EXPECT_EQ("taken\n", wyntest::ListTree(wyntest::HostPath("/Volumes/Other/Aside")));
+    EXPECT_EQ(300, FiguresOf("/Volumes/Small").room);
+    EXPECT_EQ(999, FiguresOf("/Volumes/Other").room);
+
+    EXPECT_EQ(0, macsim::MountTable::MoveAside(from, wyntest::HostPath("/Volumes/Other/Aside/a")));
+    EXPECT_EQ("", wyntest::ListTree(wyntest::HostPath("/Volumes/Small")));
+    EXPECT_EQ(".~side~.a\na\ntaken\n", wyntest::ListTree(wyntest::HostPath("/Volumes/Other/Aside")));
+    EXPECT_EQ(1000, FiguresOf("/Volumes/Small").room);
+    EXPECT_EQ(299, FiguresOf("/Volumes/Other").room);
+    EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
+    EXPECT_TRUE(RoomIsExact("/Volumes/Other"));
+}
+
+// A FIFO's open waits for its other end, and a write to a full FIFO for its reader, as
+// long as they like: neither holds back a measure of the room (as the script's room verb
+// makes), nor the writes of other threads.
+TEST(Room, AWaitOnAFifoHoldsNoMeasureBack)
+{
+    const struct {
+        const char* what;
+        const char* fifo;
+        int flags;
+        bool writes;  // opened with a reader that never reads, and written past the pipe's room
+    } cases[] = {
+        {"an open waiting for a reader", "/Volumes/Small/fifo", O_WRONLY, false},
+        {"an open to make or empty it, waiting for a reader", "/Volumes/Small/fifo", O_WRONLY | O_CREAT | O_TRUNC,
+         false},
+        {"a write waiting for the reader to read", "/Volumes/Small/fifo", O_WRONLY, true},
+        {"a write waiting for the reader to read, on a volume without a capacity", "/fifo", O_WRONLY, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
+        std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
+        wyntest::WriteFile("/Volumes/Small/keep", "k");
+        GiveCapacity("/Volumes/Small", 100000);
+        std::filesystem::remove(wyntest::HostPath("/fifo"));
+        const std::string fifo = wyntest::HostPath(c.fifo);
+        ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0644));
+        const int idleReader = c.writes ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        std::atomic<bool> waited{false};
+        std::thread waiter([&] {
+            const int fd = macsim::open(c.fifo, c.flags);
+            if (fd >= 0 && c.writes) {
+                const std::string bytes(1 << 20, 'f');
+                for (size_t done = 0; done < bytes.size();) {
+                    const ssize_t n = macsim::write(fd, bytes.data() + done, bytes.size() - done);
+                    if (n <= 0)
+                        break;
+                    done += size_t(n);
+                }
+            }
+            waited = true;
+            if (fd >= 0)
+                ::close(fd);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into its wait
+
+        auto measure = std::async(std::launch::async, [] {
+            return macsim::MountTable::SetCapacity("/Volumes/Small", 200000) == 0;
+        });
+        auto write = std::async(std::launch::async, [] { return WriteWhole("/Volumes/Small/w", 100, 'w'); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const bool measured = measure.wait_until(deadline) == std::future_status::ready;
+        const bool written = write.wait_until(deadline) == std::future_status::ready;
+        EXPECT_TRUE(measured);
+        EXPECT_TRUE(written);
+        EXPECT_FALSE(waited);
+
+        // The wait ends: a reader comes, and reads.
+        const int reader = c.writes ? idleReader : ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        char sink[65536];
+        while (!waited)
+            if (::read(reader, sink, sizeof sink) <= 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        waiter.join();
+        ::close(reader);
+        EXPECT_TRUE(measure.get());
+        EXPECT_TRUE(write.get());
+        EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
     }
 }
 
@@ -874,5 +973,61 @@ TEST(Room, ACapacityGivenWhileFilesAreWrittenCountsEveryByte)
             batch.reset();
             EXPECT_TRUE(RoomIsExact("/"));
         }
+    }
+}
+
+// A file open without a name while its volume is measured, as the script's room verb
+// measures it in the middle of a copy, by this process or by a child it forked (which has
+// the file open too): the bytes it held then are counted once, and all come back, with
+// what it grew by since, as it closes.
+TEST(Room, AFileWithoutANameMeasuredWhileOpenGivesEveryByteBack)
+{
+    const struct {
+        const char* what;
+        bool madeUnnamed, measuredByChild;
+    } cases[] = {
+        {"made without a name, measured here", true, false},
+        {"removed while open, measured here", false, false},
+        {"made without a name, measured by a forked child", true, true},
+        {"removed while open, measured by a forked child", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(wyntest::HostPath("/Volumes"));
+        std::filesystem::remove(wyntest::HostPath("/.macsim-mounts"));
+        wyntest::WriteFile("/Volumes/Small/keep", std::string(100, 'k'));
+        int fd = -1;
+        if (c.madeUnnamed) {
+            fd = ::open(wyntest::HostPath("/Volumes/Small").c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(300, macsim::write(fd, std::string(300, 'u').data(), 300));
+        } else {
+            ASSERT_TRUE(WriteWhole("/Volumes/Small/gone", 300, 'g'));
+            fd = macsim::open("/Volumes/Small/gone", O_WRONLY | O_APPEND);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(0, macsim::unlink("/Volumes/Small/gone"));
+        }
+        ASSERT_TRUE(Unnamed(fd));
+        if (c.measuredByChild) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+                ::_exit(macsim::MountTable::SetFreeSpace("/Volumes/Small", 0, 1) == 0 &&
+                                macsim::MountTable::SetCapacity("/Volumes/Small", 1000) == 0
+                            ? 0
+                            : 1);
+            int status = 0;
+            ASSERT_EQ(child, ::waitpid(child, &status, 0));
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        } else {
+            GiveCapacity("/Volumes/Small", 1000);
+        }
+        // The measured truth: the file without a name holds its bytes until it closes.
+        EXPECT_EQ(600, FiguresOf("/Volumes/Small").room);
+        ASSERT_EQ(600, macsim::write(fd, std::string(600, 'w').data(), 600));
+        EXPECT_EQ(0, FiguresOf("/Volumes/Small").room);
+        ASSERT_EQ(0, macsim::close(fd));
+        EXPECT_EQ(900, FiguresOf("/Volumes/Small").room);
+        EXPECT_TRUE(RoomIsExact("/Volumes/Small"));
     }
 }
