@@ -83,8 +83,12 @@ void InstallLock::Release()
     if (m_fd < 0)
         return;
     // Removed while still held, so no other run locks the file after it is let go and
-    // before it is gone.
-    macsim::unlink(m_file.c_str());
+    // before it is gone. Only while the name still names the file held: one removed from
+    // under this run may have been replaced by a user's file or by the lock file of
+    // another run, which must stay, or a third run would take the lock beside that one.
+    struct stat held {}, named {};
+    if (::fstat(m_fd, &held) == 0 && macsim::lstat(m_file.c_str(), &named) == 0 && SameFile(held, named))
+        macsim::unlink(m_file.c_str());
     macsim::close(m_fd);
     m_fd = -1;
     m_file.clear();

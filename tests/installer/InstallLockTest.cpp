@@ -48,6 +48,31 @@ TEST(InstallLock, OneHolderAtATimeAndNoFileLeft)
     EXPECT_FALSE(fs::exists(wyntest::HostPath(left)));
 }
 
+// A holder lets go of the file it holds, never of what took its name since: a user's file,
+// or the lock file of a second run that found the name free.
+TEST(InstallLock, LetsGoOnlyOfItsOwnFile)
+{
+    wyntest::WriteFile(std::string(kTemporaryItems) + "/.keep", "");
+    const std::string file = wyntest::HostPath(InstallLock::LockFile());
+    {
+        InstallLock first;
+        ASSERT_TRUE(first.Take());
+        ASSERT_EQ(::unlink(file.c_str()), 0);
+        wyntest::WriteFile(InstallLock::LockFile(), "the user's");
+        first.Release();
+        EXPECT_EQ(wyntest::ReadFile(InstallLock::LockFile()), "the user's");
+        fs::remove(file);
+    }
+    InstallLock first, second, third;
+    ASSERT_TRUE(first.Take());
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    ASSERT_TRUE(second.Take()) << "the name was free";
+    first.Release();
+    EXPECT_TRUE(fs::exists(file)) << "the second run's file was removed";
+    EXPECT_FALSE(third.Take());
+    EXPECT_TRUE(third.Busy()) << "a third run took the lock beside the second";
+}
+
 // A holder lets go by removing the file while it still holds it: a taker that opened the
 // file before must see that the name no longer names what it locked, or two would hold it.
 TEST(InstallLock, TakersAtOnceNeverHoldItTogether)
