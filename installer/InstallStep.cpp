@@ -230,10 +230,13 @@ bool WYNInstallApp::LockInstall(WYNString* error)
     if (m_installLock.Busy()) {
         error->Format(u"Another installation is under way. Please try again when it has finished.");
     } else {
-        const WYNString file(InstallLock::LockFile().c_str()), cause(m_installLock.Cause().c_str());
-        error->Format(u"The installer cannot lock out other installations with the file \"%s\" (%s), so nothing was "
-                      u"installed.",
-                      static_cast<const WCHAR*>(file), static_cast<const WCHAR*>(cause));
+        const WYNString place(m_installLock.Refused().c_str()), cause(m_installLock.Cause().c_str());
+        error->Format(m_installLock.RefusedFolder()
+                          ? u"The installer cannot lock out other installations in the folder \"%s\" (%s), so "
+                            u"nothing was installed."
+                          : u"The installer cannot lock out other installations with the file \"%s\" (%s), so "
+                            u"nothing was installed.",
+                      static_cast<const WCHAR*>(place), static_cast<const WCHAR*>(cause));
     }
     return false;
 }
