@@ -259,12 +259,14 @@ int WYNInstallApp::FinishRun(int status)
     // The completion page alone sets these, so after a failure or a cancel none runs.
     if (bLoginItem)
         CreateStartupShortCut();
+    RemoveSetupIni(status == kExitSuccess);
+    // Last of the run's changes: the programs it starts let go of the install lock first,
+    // and one of them may be the product's next installer.
     if (bRunOthers)
         LaunchOtherExes();
     WYNString error;
     if (bLaunchApp && !LaunchInstalledApplication(&error))
         ShowMessage(error, 0x10001);
-    RemoveSetupIni(status == kExitSuccess);
     return status;
 }
 
