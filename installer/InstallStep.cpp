@@ -25,9 +25,10 @@
 
 namespace {
 
-// The failure's box, when the undo left files the install replaced aside.
-const char16_t kFilesLeftAside[] = u" Some of the files it replaced could not be put back, as their folder was "
-                                   u"moved: the next installation puts them back.";
+// The failure's box, when the undo left files the install replaced aside. It names no
+// cause: a folder moved, become a link or gone, or a volume mounted over it all leave one.
+const char16_t kFilesLeftAside[] = u" Some of the files it replaced could not be put back: the next installation "
+                                   u"puts them back.";
 
 // What the server says a download will bring; 0 when it does not say.
 int64_t RemoteSize(const std::string& url)
