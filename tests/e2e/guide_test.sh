@@ -81,7 +81,8 @@ for stub in 'echo "Setup: the script could not drive the run" >&2\nexit 3' 'exit
   failed=$(grep -c '^guide_test: block .* (a run) ended with [1-9]' "$work/output-broken.txt")
   [[ $runs -gt 0 && $failed == "$runs" ]] || {
     cat "$work/output-broken.txt"
-    echo "guide_test: with an installer that does '${stub//\\n/; }', $failed of the $runs blocks that run it ended with a failure"
+    echo "guide_test: with an installer that does '${stub//\\n/; }', $failed of the $runs blocks that run it" \
+      "ended with a failure"
     exit 1
   }
 done

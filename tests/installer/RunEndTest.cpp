@@ -36,8 +36,9 @@ TEST_F(RunEnd, TheProgramsToRunAfterFindTheRunFinishedAndTheLockFree)
     auto there = [](const std::string& mac, const char* yes, const char* no) {
         return "if [ -e \"" + HostPath(mac) + "\" ]; then echo '" + yes + "'; else echo '" + no + "'; fi\n";
     };
-    WriteFile(next, "#!/bin/sh\nexec >\"" + HostPath(destination + "/found.txt") + "\"\n" + "flock -n \"" +
-                        HostPath(InstallLock::LockFile()) + "\" true && echo 'the lock free' || echo 'the lock held'\n" +
+    const std::string lock = HostPath(InstallLock::LockFile());
+    WriteFile(next, "#!/bin/sh\nexec >\"" + HostPath(destination + "/found.txt") + "\"\n" + "flock -n \"" + lock +
+                        "\" true && echo 'the lock free' || echo 'the lock held'\n" +
                         there(ini, "the settings file", "no settings file") +
                         there(macsim::LoginItemsPath(kCFPreferencesCurrentUser), "the login item", "no login item") +
                         there(destination + "/.uninstallinfos.log", "the uninstall log", "no uninstall log") +
