@@ -28,18 +28,25 @@ public:
     // (Busy()), or when it cannot be had (Cause() says why). Nothing is held after a false
     // answer.
     bool Take();
-    // Lets the lock go and removes its file (nothing when none is held).
+    // Lets the lock go and removes its file, unless something else took its name since
+    // (nothing when none is held).
     void Release();
     bool Held() const { return m_fd >= 0; }
-    // After a false Take: whether another run holds the lock, else why it could not be had.
+    // After a false Take: whether another run holds the lock, else why it could not be had,
+    // and what could not be used (simulated): the lock file, or the temporary items folder
+    // or the step of its path that stood in the way (RefusedFolder()).
     bool Busy() const { return m_busy; }
     const std::string& Cause() const { return m_cause; }
+    const std::string& Refused() const { return m_refused; }
+    bool RefusedFolder() const { return m_refusedFolder; }
 
 private:
-    bool Refuse(const std::string& cause, bool busy = false);
+    bool Refuse(const std::string& place, bool folder, const std::string& cause, bool busy = false);
 
     int m_fd = -1;
     std::string m_file;  // the lock file held, simulated
     bool m_busy = false;
+    std::string m_refused;
+    bool m_refusedFolder = false;
     std::string m_cause;
 };

@@ -25,9 +25,10 @@
 
 namespace {
 
-// The failure's box, when the undo left files the install replaced aside.
-const char16_t kFilesLeftAside[] = u" Some of the files it replaced could not be put back, as their folder was "
-                                   u"moved: the next installation puts them back.";
+// The failure's box, when the undo left files the install replaced aside. It names no
+// cause: a folder moved, become a link or gone, or a volume mounted over it all leave one.
+const char16_t kFilesLeftAside[] = u" Some of the files it replaced could not be put back: the next installation "
+                                   u"puts them back.";
 
 // What the server says a download will bring; 0 when it does not say.
 int64_t RemoteSize(const std::string& url)
@@ -244,10 +245,13 @@ bool WYNInstallApp::LockInstall(WYNString* error)
     if (m_installLock.Busy()) {
         error->Format(u"Another installation is under way. Please try again when it has finished.");
     } else {
-        const WYNString file(InstallLock::LockFile().c_str()), cause(m_installLock.Cause().c_str());
-        error->Format(u"The installer cannot lock out other installations with the file \"%s\" (%s), so nothing was "
-                      u"installed.",
-                      static_cast<const WCHAR*>(file), static_cast<const WCHAR*>(cause));
+        const WYNString place(m_installLock.Refused().c_str()), cause(m_installLock.Cause().c_str());
+        error->Format(m_installLock.RefusedFolder()
+                          ? u"The installer cannot lock out other installations in the folder \"%s\" (%s), so "
+                            u"nothing was installed."
+                          : u"The installer cannot lock out other installations with the file \"%s\" (%s), so "
+                            u"nothing was installed.",
+                      static_cast<const WCHAR*>(place), static_cast<const WCHAR*>(cause));
     }
     return false;
 }
@@ -270,12 +274,14 @@ int WYNInstallApp::FinishRun(int status)
     // The completion page alone sets these, so after a failure or a cancel none runs.
     if (bLoginItem)
         CreateStartupShortCut();
+    RemoveSetupIni(status == kExitSuccess);
+    // Last of the run's changes: the programs it starts let go of the install lock first,
+    // and one of them may be the product's next installer.
     if (bRunOthers)
         LaunchOtherExes();
     WYNString error;
     if (bLaunchApp && !LaunchInstalledApplication(&error))
         ShowMessage(error, 0x10001);
-    RemoveSetupIni(status == kExitSuccess);
     return status;
 }
 

@@ -168,10 +168,13 @@ int WYNInstallApp::CreateStartupShortCut()
 void WYNInstallApp::LaunchOtherExes()
 {
     // The log is written and the archive closed before other programs start; the
-    // temporary files stay until they have ended, since a folder may live there.
+    // temporary files stay until they have ended, since a folder may live there. The
+    // framework's "Temp" beside the bundle is no folder of this run's alone: it goes now.
     BeforeQuit(false);
-    // The install is over, with nothing left to undo: a program run now may be the
-    // product's next installer, which takes the lock for itself.
+    RemoveTempFolder();
+    // The install is over, with nothing left to undo and nothing more to change outside
+    // this run's own folders: a program run now may be the product's next installer, which
+    // takes the lock for itself.
     UnlockInstall();
     std::vector<FSRef> items;
     for (const RunAfterFolder& entry : aRunAfter) {

@@ -439,16 +439,17 @@ void WYNInstallApp::Quit(int status)
         status = kExitFailed;
     // For the ways out that end a page at once (the licence refused after going back).
     RemoveMadeFolders(status == kExitSuccess);
-    // The run is over in the destination, its undo and its log included.
+    // The process ends without destroying the application object, whose "Temp" folder
+    // beside the bundle would otherwise stay behind. No folder of this run's alone, it goes
+    // while the lock is held.
+    RemoveTempFolder();
+    // The run is over in the destination, its undo and its log included; what follows is
+    // in its own folders.
     m_installLock.Release();
     if (bLoadedFromTemp)
         RemoveTemporaryCopy();
     if (!strRunTempFolder.IsEmpty())
         WYNDestroyDirectory(strRunTempFolder);
-    // The process ends without destroying the application object, whose "Temp" folder
-    // beside the bundle would otherwise stay behind.
-    if (m_bOwnsTempFolder)
-        WYNDestroyDirectory(m_sTempFolder);
     // A multi-disc run goes on in the relaunched copy: this program, which its caller
     // started, ends when the copy has, with the copy's status.
     if (m_copyLaunched) {

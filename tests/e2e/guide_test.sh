@@ -59,26 +59,30 @@ for named in relative absolute; do
   [[ $status == 0 ]] || { echo "guide_test: with WYN $named, pass $pass of the guide's steps ended with status $status"; exit 1; }
   grep -qx "Thank you for installing My Product." "$output" || { echo "guide_test: pass $pass: the product was not installed"; exit 1; }
   grep -qx "Found on the second disc." "$output" || { echo "guide_test: pass $pass: the two-disc product was not installed"; exit 1; }
+  [[ -s "$guide/my-product/fr-root/Applications/My Product/Read Me.txt" ]] ||
+    { echo "guide_test: pass $pass: the French product was not installed"; exit 1; }
   for shot in user-information.png done.png disk-full.png fin.png; do
     [[ -s "$guide/my-product/shots/$shot" ]] || { echo "guide_test: no screenshot $shot"; exit 1; }
   done
   rm -rf "$guide/my-product/shots"
 done
 
-# Once more in that folder, with a build whose installer cannot be driven (status 3) and
-# pasted without -e: every block that runs it ends with a failure, though the roots of the
-# earlier passes hold installed products.
+# Once more in that folder, with a build whose installer cannot be driven (status 3), and
+# with one that ends 0 having installed nothing, pasted without -e: every block that runs
+# it ends with a failure, though the roots of the earlier passes hold installed products.
 broken=$work/broken-build
 mkdir -p "$broken/tools/wynpack" "$broken/tools/wynrc" "$broken/installer/Setup.app/Contents/MacOS"
 ln -s "$build_dir/tools/wynpack/wynpack" "$broken/tools/wynpack/wynpack"
 ln -s "$build_dir/tools/wynrc/wynrc" "$broken/tools/wynrc/wynrc"
-printf '#!/bin/sh\necho "Setup: the script could not drive the run" >&2\nexit 3\n' \
-  >"$broken/installer/Setup.app/Contents/MacOS/Setup"
-chmod +x "$broken/installer/Setup.app/Contents/MacOS/Setup"
-(cd "$guide" && WYN=$source_dir BUILD=$broken timeout 100 bash "$work/steps.sh") >"$work/output-broken.txt" 2>&1
-failed=$(grep -c '^guide_test: block .* (a run) ended with [1-9]' "$work/output-broken.txt")
-[[ $runs -gt 0 && $failed == "$runs" ]] || {
-  cat "$work/output-broken.txt"
-  echo "guide_test: with an installer that fails, $failed of the $runs blocks that run it ended with a failure"
-  exit 1
-}
+for stub in 'echo "Setup: the script could not drive the run" >&2\nexit 3' 'exit 0'; do
+  printf '#!/bin/sh\n%b\n' "$stub" >"$broken/installer/Setup.app/Contents/MacOS/Setup"
+  chmod +x "$broken/installer/Setup.app/Contents/MacOS/Setup"
+  (cd "$guide" && WYN=$source_dir BUILD=$broken timeout 100 bash "$work/steps.sh") >"$work/output-broken.txt" 2>&1
+  failed=$(grep -c '^guide_test: block .* (a run) ended with [1-9]' "$work/output-broken.txt")
+  [[ $runs -gt 0 && $failed == "$runs" ]] || {
+    cat "$work/output-broken.txt"
+    echo "guide_test: with an installer that does '${stub//\\n/; }', $failed of the $runs blocks that run it" \
+      "ended with a failure"
+    exit 1
+  }
+done

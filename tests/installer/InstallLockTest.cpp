@@ -4,12 +4,14 @@
 #include "InstallLock.h"
 
 #include "Files.h"
+#include "InstallTestSupport.h"
 #include "Posix.h"
 #include "TestRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -20,6 +22,16 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The application object, whose LockInstall makes the box.
+struct InstallerApp {
+    WYNInstallApp install{wyntest::InstallerBundle()};
+    ~InstallerApp()
+    {
+        macsim::SetOwnExecutablePath("");
+        macsim::SetExitHandler(nullptr);
+    }
+};
 
 const char kTemporaryItems[] = "/private/tmp/TemporaryItems";
 
@@ -46,6 +58,31 @@ TEST(InstallLock, OneHolderAtATimeAndNoFileLeft)
         EXPECT_TRUE(next.Take());
     }
     EXPECT_FALSE(fs::exists(wyntest::HostPath(left)));
+}
+
+// A holder lets go of the file it holds, never of what took its name since: a user's file,
+// or the lock file of a second run that found the name free.
+TEST(InstallLock, LetsGoOnlyOfItsOwnFile)
+{
+    wyntest::WriteFile(std::string(kTemporaryItems) + "/.keep", "");
+    const std::string file = wyntest::HostPath(InstallLock::LockFile());
+    {
+        InstallLock first;
+        ASSERT_TRUE(first.Take());
+        ASSERT_EQ(::unlink(file.c_str()), 0);
+        wyntest::WriteFile(InstallLock::LockFile(), "the user's");
+        first.Release();
+        EXPECT_EQ(wyntest::ReadFile(InstallLock::LockFile()), "the user's");
+        fs::remove(file);
+    }
+    InstallLock first, second, third;
+    ASSERT_TRUE(first.Take());
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    ASSERT_TRUE(second.Take()) << "the name was free";
+    first.Release();
+    EXPECT_TRUE(fs::exists(file)) << "the second run's file was removed";
+    EXPECT_FALSE(third.Take());
+    EXPECT_TRUE(third.Busy()) << "a third run took the lock beside the second";
 }
 
 // A holder lets go by removing the file while it still holds it: a taker that opened the
@@ -75,33 +112,54 @@ TEST(InstallLock, TakersAtOnceNeverHoldItTogether)
     EXPECT_EQ(overlaps.load(), 0) << "in " << takes.load() << " takes";
 }
 
-// Whatever stands at the lock's name that is not a plain file is refused at once, with its
-// cause, and left as it is.
+// Whatever stands at the lock's name that is not a plain file, or at the temporary items
+// folder's that is not a folder, is refused at once and left as it is; the box names it and
+// says why.
 TEST(InstallLock, RefusesWhatIsNoPlainFileWithoutWaiting)
 {
+    const std::string lockFile = InstallLock::LockFile();
+    const std::string outside = wyntest::Root() + "/Outside";  // a host folder, not on the simulated Mac
     const struct {
         const char* what;
+        bool atFolder;                                 // made at the folder's place, else at the lock's name
         std::function<int(const std::string&)> make;  // at the host path; 0 on success
         const char* cause;
     } cases[] = {
-        {"a pipe", [](const std::string& at) { return mkfifo(at.c_str(), 0644); }, "it is not a plain file"},
-        {"a folder", [](const std::string& at) { return ::mkdir(at.c_str(), 0755); }, "Is a directory"},
-        {"a link", [](const std::string& at) { return symlink("elsewhere", at.c_str()); },
-         "Too many levels of symbolic links"},
+        {"a pipe", false, [](const std::string& at) { return mkfifo(at.c_str(), 0644); }, "it is not a plain file"},
+        {"a folder", false, [](const std::string& at) { return ::mkdir(at.c_str(), 0755); }, "it is not a plain file"},
+        {"a link", false, [](const std::string& at) { return symlink("elsewhere", at.c_str()); },
+         "it is not a plain file"},
+        {"a plain file as the folder", true, [](const std::string& at) { return ::close(::creat(at.c_str(), 0644)); },
+         "it is not a folder"},
+        {"the folder a link out of the root", true,
+         [&](const std::string& at) { return symlink(outside.c_str(), at.c_str()); },
+         "it is a link that leads to no folder"},
     };
-    wyntest::WriteFile(std::string(kTemporaryItems) + "/.keep", "");
-    const std::string file = wyntest::HostPath(InstallLock::LockFile());
+    ASSERT_EQ(lockFile, std::string(kTemporaryItems) + "/WYNInstallation.lock");
+    InstallerApp app;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(c.make(file), 0);
+        const std::string place = c.atFolder ? kTemporaryItems : lockFile;
+        const std::string host = wyntest::HostPath(place);
+        fs::remove_all(wyntest::HostPath(kTemporaryItems));
+        if (!c.atFolder)
+            fs::create_directories(wyntest::HostPath(kTemporaryItems));
+        ASSERT_EQ(c.make(host), 0);
         InstallLock lock;
         EXPECT_FALSE(lock.Take());
         EXPECT_FALSE(lock.Busy());
         EXPECT_EQ(lock.Cause(), c.cause);
+        EXPECT_EQ(lock.Refused(), place);
         EXPECT_FALSE(lock.Held());
         struct stat st;
-        EXPECT_EQ(lstat(file.c_str(), &st), 0) << "removed";
-        fs::remove(file);
+        EXPECT_EQ(lstat(host.c_str(), &st), 0) << "removed";
+        WYNString box;
+        EXPECT_FALSE(app.install.LockInstall(&box));
+        EXPECT_EQ(box.ToString(), std::string("The installer cannot lock out other installations ") +
+                                      (c.atFolder ? "in the folder \"" : "with the file \"") + place + "\" (" +
+                                      c.cause + "), so nothing was installed.");
+        EXPECT_FALSE(fs::exists(outside)) << "made outside the root";
+        fs::remove(host);
     }
 }
 

@@ -311,7 +311,7 @@ TEST_F(SequenceRun, AFailureAfterTheKeysIsUndoneOnceAndSaysWhatBecameOfThem)
          "not be removed."},
         {"a replaced file's folder moved", false,
          "The uninstall log could not be written. Nothing was installed. Some of the files it replaced could not be "
-         "put back, as their folder was moved: the next installation puts them back.",
+         "put back: the next installation puts them back.",
          true},
     };
     const std::string registry = InstallerTest::RegistryFile();
