@@ -329,7 +329,9 @@ int KeptFiles::Keep(const std::string& hostPath)
     }
     if (kept.empty())
         return settle(errno ? errno : EIO);
-    return settle(macsim::MountTable::Rename(hostPath, kept, false));
+    // Its companion first: a kill between the two leaves it alone in the run's folder, where
+    // the next install finds it, never the item without it.
+    return settle(macsim::MountTable::MoveAside(hostPath, kept));
 }
 
 template <typename Each>

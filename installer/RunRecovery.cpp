@@ -7,53 +7,17 @@
 // again: the record stays until all of it is done.
 #include "WYNInstallApp.h"
 
-#include "FolderLock.h"
 #include "KeptNames.h"
 #include "KeptSweep.h"
-#include "MacPathResolver.h"
-#include "MountTable.h"
 #include "RunRecord.h"
 #include "RunWatch.h"
 #include "WYNString.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
-// A writer of a destination's uninstall log holds its folder's lock for one rewrite.
-constexpr int kLogLockWaitMs = 10000;
-
 bool Stopped() { return macsim::RunWatch::StopSignal() || macsim::RunWatch::Ending(); }
-
-// The earlier uninstall log back where the run kept it aside, or the run's own log gone
-// where none stood before it; false when stopped.
-bool SetLogRight(const RunRecord::Read& read, bool finished, bool& left)
-{
-    for (const RunRecord::Read::Folders& folders : read.folders) {
-        if (folders.storeName != kept::kReplacedLog)
-            continue;
-        const std::string folder = folders.home.substr(0, folders.home.rfind('/'));
-        FolderLock lock;
-        lock.Take(folder, kLogLockWaitMs, FolderLock::kYieldToStop);
-        bool logLeft = false;
-        if (!KeptSweep(kept::kReplacedLog, nullptr).ClearRecorded(folders.home, folders.notes, finished, logLeft))
-            return false;
-        left = left || logLeft;
-    }
-    if (finished)
-        return true;
-    for (const std::string& log : read.newLogs) {
-        macsim::ResolvedPath resolved;
-        struct stat st;
-        if (macsim::ResolveMacPath(log, macsim::LeafLink::Keep, resolved) == 0 && resolved.exists &&
-            resolved.mac == log && ::lstat(resolved.host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            const int err = macsim::MountTable::RemoveItem(resolved.host);
-            left = left || (err != 0 && err != ENOENT);
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -74,7 +38,7 @@ int WYNInstallApp::SetKilledRunsRight()
                 return Stopped() ? ECANCELED : err;
         }
         bool left = false;
-        if (!SetLogRight(read, finished, left))
+        if (!SetKilledRunsLogRight(read, finished, left))
             return ECANCELED;
         for (const RunRecord::Read::Folders& folders : read.folders) {
             if (folders.storeName != kept::kReplacedFiles)

@@ -25,6 +25,7 @@
 #include "FolderLock.h"
 #include "InstallPaths.h"
 #include "InstallerGlobals.h"
+#include "KeptSweep.h"
 #include "MacPathResolver.h"
 #include "Posix.h"
 #include "ProcessInfo.h"
@@ -284,6 +285,35 @@ void WYNInstallApp::ClearUninstallLogLeftovers()
     FolderLock lock;
     if (lock.Take(FolderOf(path), kLockWaitMs, FolderLock::kYieldToStop))
         RemoveLeftovers(path);
+}
+
+bool WYNInstallApp::SetKilledRunsLogRight(const RunRecord::Read& read, bool finished, bool& left)
+{
+    if (read.destination.empty())
+        return true;
+    const std::string path = read.destination + "/" + kLogName;
+    FolderLock lock;
+    lock.Take(FolderOf(path), kLockWaitMs, FolderLock::kYieldToStop);
+    for (const std::string& file : ScratchFilesOf(path))
+        macsim::unlink(file.c_str());
+    // The earlier log back where the run kept it aside, over the run's own, or the run's own
+    // gone where none stood before it.
+    for (const RunRecord::Read::Folders& folders : read.folders) {
+        bool logLeft = false;
+        if (folders.storeName == KeptLogStore() &&
+            !KeptSweep(KeptLogStore(), nullptr).ClearRecorded(folders.home, folders.notes, finished, logLeft))
+            return false;
+        left = left || logLeft;
+    }
+    if (finished)
+        return true;
+    for (const std::string& log : read.newLogs) {
+        struct stat st;
+        if (log == path && macsim::lstat(log.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            macsim::unlink(log.c_str()) != 0 && errno != ENOENT)
+            left = true;
+    }
+    return true;
 }
 
 bool WYNInstallApp::UndoUninstallLog()

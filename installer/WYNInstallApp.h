@@ -241,6 +241,10 @@ public:
     // ECANCELED when a stop cut it short, or the errno of the registry that could not be
     // set right (the record stays for the next install).
     int SetKilledRunsRight();
+    // Its uninstall log's part: the scratch files of a writer it cut short, the earlier log
+    // back (or the run's own gone where none stood), unless the run was finished. False
+    // when stopped; left tells that something stays for the next install.
+    bool SetKilledRunsLogRight(const RunRecord::Read& read, bool finished, bool& left);
     // Pre-fills the company, the user name and the destination from an earlier install.
     void RetrieveCurrentRegKeyValues();
 

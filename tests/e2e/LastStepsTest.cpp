@@ -110,8 +110,9 @@ TEST_P(LastStepsRoom, GivingWhatTheBoxAsksForLetsTheStepPass)
     EXPECT_EQ(ReadFile(log).size(), logBytes);
     // Counted in bytes, each box asks for what its step lacks, no more: the rest of the
     // keys, then the log less the old registry file's room given back.
-    if (block == 1)
+    if (block == 1) {
         EXPECT_EQ(asked, (std::vector<UInt64>{keys - keys / 2, logBytes - keysBefore.size()}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, LastStepsRoom, ::testing::Values(1u, 64u),
