@@ -28,7 +28,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -433,53 +432,38 @@ unsigned long FirstKillWhere(unsigned long low, unsigned long high, const std::s
     return low;
 }
 
-ino_t InodeOf(const std::string& mac)
-{
-    struct stat st;
-    return ::stat(HostPath(mac).c_str(), &st) == 0 ? st.st_ino : 0;
-}
 
 // The room at the setup type page for which the reinstall's files and keys fit, and its
-// uninstall log does not: the run then fails having written its keys and taken them back,
-// which replaced the registry file. It is found from below: each failure's box says how
-// much more its step needs, the keys' exactly; a room that lets the run through is halved
-// back towards the last that did not.
+// uninstall log does not. Each failure's box says how much more its step needs, the keys'
+// and the log's exactly: walked up by those figures, the runs fail at the copy, then at the
+// keys, then at the log (whose writing finds the registry file's room given back, so it
+// must be larger than that), and then go through. The last room that failed is the log's.
 UInt64 RoomForTheLogToFail(const Snapshot& y)
 {
     UInt64 room = 0;
     for (const PayloadFile& f : PayloadOf('y'))
         room += f.bytes.size();
-    UInt64 failed = 0, passed = 0;
-    const ino_t registry = InodeOf(kX + Places::kRegistry);
+    UInt64 lastFailed = 0;
+    std::string walked;
     for (int probe = 0; probe < 40; ++probe) {
         CopyRoot(kX, kCase);
         const Outcome run = RunIn(kCase, InstallWithRoom(room, 15));
-        if (run.run.status == 2 && InodeOf(kCase + Places::kRegistry) != registry)
-            return room;
-        if (run.run.status != 0 && run.run.status != 2) {
-            ADD_FAILURE() << "a reinstall given " << room << " bytes of room ended with " << Said(run.run);
-            return 0;
-        }
-        UInt64 next = 0;
-        if (run.run.status == 0) {
-            passed = room;
-        } else {
-            failed = room;
-            const std::vector<std::string> texts = TextsRead(run.run);
-            const size_t needs = texts.empty() ? std::string::npos : texts[0].find("needs ");
-            const double more = needs == std::string::npos ? 0 : std::strtod(texts[0].c_str() + needs + 6, nullptr);
-            const bool inBytes = more >= 1 && texts[0].find(" bytes", needs) != std::string::npos;
-            next = room + (inBytes ? UInt64(more) : std::max<UInt64>(1, room / 2));
-        }
-        if (passed && (next == 0 || next >= passed))
-            next = failed + (passed - failed) / 2;
-        if (next <= failed)
+        walked += " " + std::to_string(room) + ": " + Said(run.run) + ";";
+        if (run.run.status == 0)
             break;
-        room = next;
+        const std::vector<std::string> texts = TextsRead(run.run);
+        const size_t needs = texts.empty() ? std::string::npos : texts[0].find("needs ");
+        const double more = needs == std::string::npos ? 0 : std::strtod(texts[0].c_str() + needs + 6, nullptr);
+        if (run.run.status != 2 || more < 1 || texts[0].find(" bytes", needs) == std::string::npos)
+            break;
+        lastFailed = room;
+        room += UInt64(more);
     }
-    ADD_FAILURE() << "no room lets the reinstall's keys pass and fails its uninstall log: the log ("
-                  << (Find(y, kLog) ? Find(y, kLog)->size() : 0) << " bytes) must be larger than the registry file";
-    return 0;
+    if (lastFailed == 0)
+        ADD_FAILURE() << "no room fails the reinstall's uninstall log alone: the log ("
+                      << (Find(y, kLog) ? Find(y, kLog)->size() : 0)
+                      << " bytes) must be larger than the registry file; the rooms tried:" << walked;
+    return lastFailed;
 }
 
 References Referenced(Row row)
@@ -529,14 +513,21 @@ References Referenced(Row row)
             const auto [same, all] = filesOfY();
             return same == all && LeftOver(HostPath(kCase)).find(kept::kReplacedFiles) == std::string::npos;
         });
-        // The keys taken back: the registry file replaced, and as X had it.
-        const ino_t registry = InodeOf(kX + Places::kRegistry);
-        const unsigned long undo =
-            FirstKillWhere(1, refs.failingChanges + 1, InstallWithRoom(refs.logRoom), [&] {
-                return InodeOf(kCase + Places::kRegistry) != registry &&
-                       ProductKey(wyntest::ReadFile(kCase + Places::kRegistry)) ==
-                           (Find(refs.x, kKey) ? *Find(refs.x, kKey) : "");
-            });
+        // The keys taken back: the registry holds Y's key from the keys step until the undo
+        // takes it back near the run's end, so the search steps back from the end until a
+        // kill finds Y's key, then halves up to the first that no longer does.
+        const std::string failing = InstallWithRoom(refs.logRoom);
+        const auto keyOfY = [&] {
+            return ProductKey(wyntest::ReadFile(kCase + Places::kRegistry)) == (Find(refs.y, kKey) ? *Find(refs.y, kKey) : "");
+        };
+        unsigned long withY = 0, undo = refs.failingChanges + 1;
+        for (unsigned long step = 1; withY == 0 && undo > 1; step *= 2) {
+            const unsigned long n = undo > step ? undo - step : 1;
+            CopyRoot(kX, kCase);
+            RunIn(kCase, failing, n);
+            (keyOfY() ? withY : undo) = n;
+        }
+        undo = withY ? FirstKillWhere(withY + 1, undo, failing, [&] { return !keyOfY(); }) : undo;
         // A change past each state found, where the run has one.
         const auto past = [](unsigned long n, unsigned long changes) { return std::min(n + 1, changes + 1); };
         refs.points = {{"mid-copy", kPlain, midCopy, 0},
