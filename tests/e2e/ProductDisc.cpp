@@ -91,6 +91,48 @@ std::string Description(const ProductShape& shape)
     return d;
 }
 
+// A product of a case's own files alone: a folder each, all in the base group, the one in
+// the user's Documents first, as the usual product has it.
+std::string OnlyFilesDescription(const ProductShape& shape)
+{
+    std::vector<std::string> folders;
+    for (const PayloadFile& f : shape.onlyFiles)
+        if (std::find(folders.begin(), folders.end(), f.folder) == folders.end())
+            folders.insert(f.folder == "Docs" ? folders.begin() : folders.end(), f.folder);
+    std::string d =
+        "product base=archive name=\"E2E Product 1.0\" exe=\"E2E App\" version=1.0 folder=\"E2E Product\"\n"
+        "licence License.txt\n"
+        "languages English,French\n";
+    std::string group = "group Base folders=";
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const std::string& name = folders[i];
+        d += "folder " + name + " payload=payload/" + name +
+             (name == "Docs" ? " dest=Docs area=documents\n" : name == "Application" ? " dest=\"\"\n" : " dest=" + name + "\n");
+        group += (i ? "," : "") + std::to_string(i);
+    }
+    d += group + "\n" +
+         "setup Typical groups=0\n"
+         "setup Custom groups=0\n"
+         "registry registry.txt\n"
+         "option 20 \"E2E Product\"\n"
+         "option 26 no\n"
+         "option 27 no\n"
+         "option 35 file=shell-command.txt\n";
+    if (!shape.userInfoPage)
+        d += "option 9 no\n";
+    return d;
+}
+
+std::string RegistryScript(const ProductShape& shape)
+{
+    std::string script = kRegistryScript;
+    if (!shape.payloadKey.empty()) {
+        const std::string after = "\"Language\" 1 \"<LANGUAGE>\"\n";
+        script.insert(script.find(after) + after.size(), "\"Payload\" 1 \"" + shape.payloadKey + "\"\n");
+    }
+    return script;
+}
+
 void CopyTree(const std::string& hostFrom, const std::string& macTo)
 {
     fs::create_directories(HostPath(macTo));
@@ -138,7 +180,8 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
     // The payload: the files above, the sample's program as the product's application
     // bundle, and the sample's pictures as the billboard folder.
     const std::string build = "/Build";
-    for (const PayloadFile& f : Payload()) {
+    const bool onlyFiles = !shape.onlyFiles.empty();
+    for (const PayloadFile& f : onlyFiles ? shape.onlyFiles : Payload()) {
         if (f.folder == "FromDisc")
             WriteFile(std::string(Places::kDisc) + "/" + f.path, f.bytes);
         else if (f.folder == "Second")
@@ -154,15 +197,18 @@ bool LayProductDisc(const ProductShape& shape, std::string& archiveBytes, std::s
         WriteFile(build + "/payload/MacOnly/Zz bulk.bin", std::string(shape.bulkBytes, 'b'));
     if (shape.documentsFolder)
         WriteFile(build + "/payload/Docs/Doc notes.txt", "In the user's Documents.\n");
-    wyntest::LayHostFile(std::string(WYN_SAMPLE) + "/sample_app",
-                         build + "/payload/Application/E2E App.app/Contents/MacOS/E2E App");
-    CopyTree(std::string(WYN_SAMPLE) + "/product/payload/Billboards", build + "/payload/Billboards");
-    WriteFile(build + "/registry.txt", kRegistryScript);
+    if (!onlyFiles) {
+        wyntest::LayHostFile(std::string(WYN_SAMPLE) + "/sample_app",
+                             build + "/payload/Application/E2E App.app/Contents/MacOS/E2E App");
+        CopyTree(std::string(WYN_SAMPLE) + "/product/payload/Billboards", build + "/payload/Billboards");
+    }
+    WriteFile(build + "/registry.txt", RegistryScript(shape));
     WriteFile(build + "/shell-command.txt", shape.shellCommand.empty() ? kShellCommand : shape.shellCommand);
 
     wynpack::ProductDescription description;
     wynpack::ProductFiles product;
-    if (!wynpack::ParseProductDescription(Description(shape), HostPath(build), description, error))
+    if (!wynpack::ParseProductDescription(onlyFiles ? OnlyFilesDescription(shape) : Description(shape),
+                                          HostPath(build), description, error))
         return false;
     // wynpack writes only the setup types the installer knows; another name is set after
     // parsing, as a product packed by other means could hold it.

@@ -15,6 +15,14 @@
 
 namespace wyne2e {
 
+// The payload's files by their place below the destination, with their bytes; the folder
+// each belongs to decides whether an install has them.
+struct PayloadFile {
+    std::string folder;  // "MacOnly", "Shared", "PcOnly", "FromDisc", "Application", "Extras", "Second"
+    std::string path;    // below the destination
+    std::string bytes;
+};
+
 // What a case changes in the product before it is packed and laid.
 struct ProductShape {
     bool userInfoPage = true;   // option 9
@@ -27,6 +35,12 @@ struct ProductShape {
     size_t bulkBytes = 0;       // a file of so many bytes in MacOnly, so that copying takes a while
     bool documentsFolder = false;  // a folder of the base group, installed first, in the user's Documents
     size_t bundleBytes = 0;  // a file of so many bytes in the installer bundle, so that its copy of itself takes a while
+    // Not empty: the product is these files alone, without the sample's program and
+    // billboards, so that a run makes few changes. Folder "Application" installs at the
+    // destination, "Docs" in the user's Documents (path "Docs/..."), another below the
+    // destination in a folder of its name.
+    std::vector<PayloadFile> onlyFiles = {};
+    std::string payloadKey = "";  // not empty: the product's key has a value "Payload" of this text
 };
 
 // Where things are, as simulated paths.
@@ -48,13 +62,7 @@ constexpr UInt64 kAmpleRoom = 4000000;
 // The bytes the startup volume has free now, as the installer sees them.
 UInt64 RoomOnStartup();
 
-// The payload's files by their place below the destination, with their bytes; the folder
-// each belongs to decides whether an install has them.
-struct PayloadFile {
-    std::string folder;  // "MacOnly", "Shared", "PcOnly", "FromDisc", "Application", "Extras", "Second"
-    std::string path;    // below the destination
-    std::string bytes;
-};
+// The usual product's payload.
 const std::vector<PayloadFile>& Payload();
 
 // Packs the product and lays the disc; the archive's bytes go to archiveBytes (for a case
