@@ -388,6 +388,53 @@ TEST(KeptFiles, AKilledRunsItemsGoBackAsItsPointOfNoCancelSays)
     }
 }
 
+// An item goes aside after its companion and back before it: a run killed between the two
+// leaves the companion alone in its folder, and the next install gives it back to its item,
+// the earlier install's Finder information whole; a finished run's goes.
+TEST(KeptFiles, ACompanionAKillLeftAloneGoesBackToItsItem)
+{
+    enum class Cut { kGoingAside, kComingBack, kRemovedFinished };
+    const struct {
+        const char* name;
+        Cut cut;
+    } cases[] = {{"killed as it went aside", Cut::kGoingAside},
+                 {"killed as the undo put it back", Cut::kComingBack},
+                 {"killed as a finished run removed it", Cut::kRemovedFinished}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(HostPath("/Dest"));
+        WriteDecorated("/Dest/a.txt", "old a", "TEXTuser");
+        const auto earlier = wyntest::FilesBelow("/Dest");
+        std::map<std::string, std::string> finished;
+        {
+            KeptFiles killed;
+            killed.Begin("/Dest");
+            ASSERT_EQ(killed.Keep(HostPath("/Dest/a.txt")), 0);
+            std::string home;
+            for (const auto& entry : fs::directory_iterator(HostPath("/Dest")))
+                home = entry.path().string();
+            ASSERT_TRUE(fs::exists(home + "/.~side~.a.txt"));
+            if (c.cut != Cut::kGoingAside)
+                WriteDecorated("/Dest/a.txt", "new a", "TEXTnew ");
+            if (c.cut == Cut::kRemovedFinished) {
+                ASSERT_TRUE(killed.Commit());
+                finished = wyntest::FilesBelow("/Dest");
+                for (auto file = finished.begin(); file != finished.end();)
+                    file = file->first.rfind(".wynkept-", 0) == 0 ? finished.erase(file) : std::next(file);
+                ASSERT_EQ(::unlink((home + "/a.txt").c_str()), 0);
+            } else {
+                // The item back at its name (over the run's own, coming back), its companion
+                // not yet.
+                ASSERT_EQ(::rename((home + "/a.txt").c_str(), HostPath("/Dest/a.txt").c_str()), 0);
+            }
+        }
+        KeptFiles next;
+        next.Begin("/Dest");
+        EXPECT_EQ(wyntest::FilesBelow("/Dest"), c.cut == Cut::kRemovedFinished ? finished : earlier);
+        EXPECT_EQ(KeptLeft(), "");
+    }
+}
+
 // An item the undo cannot put back (its folder went) stays a run's leftover: the next
 // install puts it back once its folder is there again.
 TEST(KeptFiles, WhatTheUndoCouldNotPutBackIsLeftToTheNextInstall)
@@ -416,7 +463,7 @@ TEST(KeptFiles, WhatTheUndoCouldNotPutBackIsLeftToTheNextInstall)
 TEST(KeptFiles, ASweepLeavesTheFoldersNoRunMade)
 {
     const std::string mark = std::string(kept::kReplacedFiles) + kept::kMarkSuffix;
-    enum class Mark { kNone, kLink, kOtherText, kFile };
+    enum class Mark { kNone, kLink, kOtherText, kFile, kElsewhere };
     const struct {
         const char* name;
         Mark mark;
@@ -424,6 +471,9 @@ TEST(KeptFiles, ASweepLeavesTheFoldersNoRunMade)
         {".wynkept-abcdef", Mark::kNone},
         {".wynkept-abcdef", Mark::kOtherText},
         {".wynkept-abcdef", Mark::kFile},
+        // The mark of a run's folder beside items outside its destination, found through its
+        // home only: never taken for a home by an install into the folder that holds it.
+        {".wynkept-abcdef", Mark::kElsewhere},
         {".wynkept-abcdefg", Mark::kLink},
         {".wynkept-abc.ef", Mark::kLink},
         {".wynkept-", Mark::kLink},
@@ -435,8 +485,11 @@ TEST(KeptFiles, ASweepLeavesTheFoldersNoRunMade)
         WriteFile(folder + "/Settings/prefs.plist", "prefs");
         WriteFile(folder + "/readme.txt", "the user's");
         const std::string markPath = HostPath(folder + "/" + mark);
-        if (c.mark == Mark::kLink || c.mark == Mark::kOtherText)
-            fs::create_symlink(c.mark == Mark::kLink ? kept::kMark : "wyn installer", markPath);
+        if (c.mark == Mark::kLink || c.mark == Mark::kOtherText || c.mark == Mark::kElsewhere)
+            fs::create_symlink(c.mark == Mark::kLink        ? kept::kMark
+                               : c.mark == Mark::kElsewhere ? kept::kStoreMark
+                                                            : "wyn installer",
+                               markPath);
         if (c.mark == Mark::kFile)
             WriteFile(folder + "/" + mark, kept::kMark);
         const auto before = wyntest::FilesBelow("/Dest");
