@@ -83,13 +83,14 @@ std::string RunRecord::Unescaped(const std::string& field)
     return out;
 }
 
-std::string RunRecord::Folder()
+std::string RunRecord::Folder(bool make)
 {
     char preferences[1040] = "";
     if (!GetAPath(kPreferencesFolderType, sizeof preferences, preferences))
         return std::string();
     const std::string mac = std::string(preferences) + "/" + kFolderName;
-    macsim::mkdir(mac.c_str(), 0755);
+    if (make)
+        macsim::mkdir(mac.c_str(), 0755);
     macsim::ResolvedPath resolved;
     struct stat st;
     if (macsim::ResolveMacPath(mac, macsim::LeafLink::Keep, resolved) != 0 || !resolved.exists ||
@@ -140,7 +141,7 @@ std::string LineName(unsigned line)
 std::vector<std::string> RunRecord::Left()
 {
     std::vector<std::string> records;
-    const std::string folder = Folder();
+    const std::string folder = Folder(false);
     if (folder.empty())
         return records;
     for (const std::string& name : Names(folder)) {
@@ -242,7 +243,7 @@ bool RunRecord::Begin(const std::string& destination)
     m_fd = -1;
     m_file.clear();
     m_lines = 0;
-    const std::string folder = Folder();
+    const std::string folder = Folder(true);
     if (folder.empty()) {
         errno = errno ? errno : ENOENT;
         return false;

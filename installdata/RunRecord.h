@@ -72,8 +72,8 @@ public:
     // The record of this process's run: every writer of the run adds to it, from any thread.
     static RunRecord& Current();
 
-    // The folder of the records, a host path; empty when it cannot be found.
-    static std::string Folder();
+    // The folder of the records, a host path (made when asked); empty when there is none.
+    static std::string Folder(bool make = false);
     // The records of runs that did not end, oldest first (host paths). The remains of
     // records a kill left half removed go first.
     static std::vector<std::string> Left();

@@ -76,6 +76,17 @@ WYNString WYNInstallApp::RegistryFailureText(int cause)
                           : text;
 }
 
+// Why the run's record could not be written: what was to be done, and the cause.
+WYNString WYNInstallApp::RecordFailureText(const char16_t* what)
+{
+    const WYNString cause(std::strerror(errno));
+    WYNString text;
+    text.Format(u"The installer could not %s in its folder of the machine's preferences (%s), so nothing was "
+                u"installed.",
+                what, static_cast<const WCHAR*>(cause));
+    return text;
+}
+
 std::vector<Dossier*> WYNInstallApp::CollectFolders() const
 {
     std::vector<Dossier*> folders;
@@ -271,8 +282,7 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     // From its first change, the run keeps its record: a kill at any moment leaves the next
     // install to set it right.
     if (!RunRecord::Current().Begin(strDestination.ToString()))
-        return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, WYNString(RunRecord::Folder().c_str()), 4096)
-                               : Fail(kInstallCopyFailed, u"The installer could not keep its record of the installation.");
+        return Fail(kInstallCopyFailed, RecordFailureText(u"keep its record of the installation"));
     for (const Dossier* folder : CollectFolders()) {
         if (!WaitWhilePaused()) {
             if (FinishExtraction())
@@ -319,11 +329,11 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     // The point of no cancel, one line of the record: the new install stands whole, files,
     // keys and log; a kill from here leaves what it replaced to be removed.
     if (!RunRecord::Current().SetState(RunRecord::State::kFinished))
-        return errno == ENOSPC ? FailForRoom(kInstallCopyFailed, WYNString(RunRecord::Folder().c_str()), 64)
-                               : Fail(kInstallCopyFailed, u"The installer could not record that the installation "
-                                                          u"was complete, so it was undone.");
-    // Noted in the run's home too, for an install that finds the record gone. The record
-    // goes with the earlier log, kept aside until the run ends (FinishUninstallLog).
+        return Fail(kInstallCopyFailed, RecordFailureText(u"record that the installation was complete"));
+    // Noted in the run's home too, for an install that finds the record gone; the record,
+    // which the next install reads first, already says it, so a note that could not be made
+    // fails nothing. The record goes with the earlier log, kept aside until the run ends
+    // (FinishUninstallLog).
     aInstalledFiles.Kept().Commit();
     if (!aInstalledFiles.Kept().Drop()) {
         m_replacedLeft = true;

@@ -227,6 +227,8 @@ public:
     // another program kept the registry file). textBytes, when given, gets the size of the
     // registry file's new text, the room its saving needs.
     int InstallRegKeys(int64_t* textBytes = nullptr);
+    // What a box says when the run's record could not be written (errno the cause).
+    static WYNString RecordFailureText(const char16_t* what);
     // What a box says when InstallRegKeys failed, by the errno it left.
     static WYNString RegistryFailureText(int cause);
     // Undoes what InstallRegKeys wrote: its values get back what they held before (those
