@@ -33,7 +33,7 @@ threaded=(
   'ArchiveTest\.' 'KeptFiles[./]' 'InstallLock\.' 'CopyEngine\.PauseHolds' 'WindowlessInstall\.PauseHolds'
   'WYNThread\.' 'CSingleLock\.' 'WYNString\.CopiesLiveAndDieOnManyThreads' 'Registry\.LongFilesAndConcurrentWriters'
   'GdiDrawing\.TwoThreads' 'GdiUser\.DragDetect' 'Device\.BlitsFromTwoThreads' 'PictureResource\.ThreadsShareTheCache'
-  'Room\.ABatchCountsItsChangesOnceAndExactly' 'Room\.ACapacityGivenWhileFilesAreWritten'
+  'Room\.ABatchCountsItsChangesOnceAndExactly' 'Room\.ACapacityGivenWhileFilesAreWritten' 'Room\.AWaitOnAFifoHoldsNoMeasureBack'
   'EventsTest\.WorkerPost' 'ScriptTest\.' 'WindowsTest\.WorkerBlits' 'QuickDrawCopyBits\.WorkerBlits' 'Multiprocessing\.'
 )
 pattern="^($(IFS='|'; echo "${threaded[*]}"))"
