@@ -456,7 +456,7 @@ void LayX()
 // and the log's exactly: walked up by those figures, the runs fail at the copy, then at the
 // keys, then at the log (whose writing finds the registry file's room given back, so it
 // must be larger than that), and then go through. The last room that failed is the log's;
-// its run's changes are counted, and the run that went through is Y.
+// its run's changes are counted, and the run that went through is Y, the whole reinstall.
 void WalkToTheLogsRoom(References& refs)
 {
     UInt64 room = 0;
@@ -467,7 +467,12 @@ void WalkToTheLogsRoom(References& refs)
         CopyRoot(kX, kCase);
         const Outcome run = RunIn(kCase, InstallWithRoom(room, 15), 0, true);
         walked += " " + std::to_string(room) + ": " + Said(run.run) + ";";
-        if (run.run.status == 0) {
+        // The room that fails nothing brings the run to its last page, where the script,
+        // still waiting for a failure's box, gives up: the install is whole there.
+        const bool whole = run.run.status == 0 ||
+                           (run.run.status == 3 && run.run.errors.find("(dialog " + std::to_string(kComplete) + ")") !=
+                                                       std::string::npos);
+        if (whole) {
             refs.y = SnapshotOf(kCase);
             break;
         }
