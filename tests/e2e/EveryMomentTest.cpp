@@ -401,7 +401,7 @@ int ShardsOf(Row row)
 // The moments of a killed reinstall that the next install is itself killed after, each placed
 // by a share of the unkilled run's changes, so that no run is spent looking for it: a little
 // before halfway through the plain reinstall it is copying; past four fifths, its files are
-// all in place, what it kept aside has gone and its record is being removed; three quarters
+// all in place, what it kept aside has gone and its record is going; three quarters
 // through the one whose log finds no room, its undo has taken the keys back and is putting
 // the files back. Each moment spans a tenth of the run or more, so a run that makes a few
 // changes more or less still falls in it; the killed run's record tells whether it did, so
@@ -409,7 +409,7 @@ int ShardsOf(Row row)
 struct Moment {
     const char* what;
     Row row;       // the reinstall killed: kPlain or kLogFindsNoRoom
-    double share;  // of its changes, before
+    double share;  // of its changes made before the kill
 };
 constexpr Moment kMoments[] = {{"mid-copy", kPlain, 0.45}, {"near the end", kPlain, 0.86},
                                {"in the undo", kLogFindsNoRoom, 0.75}};
@@ -419,8 +419,8 @@ struct References {
     Snapshot x, y, o;
     unsigned long changes = 0;  // of the reinstall the row's cases kill, unkilled
     UInt64 logRoom = 0;         // the room a reinstall is given for its log to find none
-    // The next install's row: the moment its shard kills the next install after, the root
-    // the reinstall was killed in there, and the changes the next install makes over it.
+    // The next install's row: the moment its shard kills the next install after, the change
+    // the reinstall was killed before in kKilled, and the changes the next install makes there.
     const Moment* moment = nullptr;
     unsigned long n = 0, nextChanges = 0;
 };
