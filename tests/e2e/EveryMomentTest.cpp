@@ -37,7 +37,6 @@ using namespace wyne2e;
 
 namespace {
 
-constexpr int kShards = 16;
 constexpr UInt64 kCapacity = 8 << 20;
 const std::string kDestination = Places::kDestination;
 const std::string kOther = "/Applications/Other";
