@@ -378,15 +378,17 @@ const char* RowName(Row row)
 }
 
 // The rows, and the shards each is split in: enough that each shard, two or three runs a
-// case, ends well within CTest's time on a loaded machine.
+// case and a few more for its references, ends well within CTest's time on a loaded
+// machine. The runs whose log finds no room are the longest, and a walk to their room
+// comes before the cases of the shards that need it.
 struct RowPlan {
     Row row;
     const char* title;
     int shards;
 };
 constexpr RowPlan kRows[] = {{kPlain, "PlainReinstall", 28},
-                             {kLogFindsNoRoom, "LogFindsNoRoom", 32},
-                             {kNextKilled, "NextInstallKilled", 48},
+                             {kLogFindsNoRoom, "LogFindsNoRoom", 40},
+                             {kNextKilled, "NextInstallKilled", 60},
                              {kAnotherFolderBetween, "AnotherFolderBetween", 40}};
 
 int ShardsOf(Row row)
