@@ -37,14 +37,15 @@ using namespace wyne2e;
 
 namespace {
 
-constexpr int kShards = 16;
 constexpr UInt64 kCapacity = 8 << 20;
 const std::string kDestination = Places::kDestination;
 const std::string kOther = "/Applications/Other";
-const std::string kRunRecord = "/Library/Application Support/Wyn installer/Installation.record";
+// The folder of the records the installer keeps of its runs.
+const std::string kRecords = "/Library/Preferences/Wyn installer";
 
-// The simulated roots inside the test's own: the reference states, the case's copy.
-const std::string kX = "/X", kY = "/Y", kO = "/O", kCase = "/Case";
+// The simulated roots inside the test's own: the reference states, a reinstall killed at a
+// moment, the case's copy.
+const std::string kX = "/X", kY = "/Y", kO = "/O", kKilled = "/Killed", kCase = "/Case";
 
 // The product's folder in the user's Documents, as the installer names it.
 std::string DocsFolder() { return macsim::HomeFolder() + "/Documents/Wyn software/E2E Product 1.0/Docs"; }
@@ -376,17 +377,53 @@ const char* RowName(Row row)
     }
 }
 
+// The rows, and the shards each is split in: enough that each shard, two or three runs a
+// case and a few more for its references, ends well within CTest's time on a loaded
+// machine. The runs whose log finds no room are the longest, and a walk to their room
+// comes before the cases of the shards that need it.
+struct RowPlan {
+    Row row;
+    const char* title;
+    int shards;
+};
+constexpr RowPlan kRows[] = {{kPlain, "PlainReinstall", 28},
+                             {kLogFindsNoRoom, "LogFindsNoRoom", 40},
+                             {kNextKilled, "NextInstallKilled", 60},
+                             {kAnotherFolderBetween, "AnotherFolderBetween", 40}};
+
+int ShardsOf(Row row)
+{
+    for (const RowPlan& plan : kRows)
+        if (plan.row == row)
+            return plan.shards;
+    return 1;
+}
+
+// The moments of a killed reinstall that the next install is itself killed after, each placed
+// by a share of the unkilled run's changes, so that no run is spent looking for it: a little
+// before halfway through the plain reinstall it is copying; past four fifths, its files are
+// all in place, what it kept aside has gone and its record is going; three quarters
+// through the one whose log finds no room, its undo has taken the keys back and is putting
+// the files back. Each moment spans a tenth of the run or more, so a run that makes a few
+// changes more or less still falls in it; the killed run's record tells whether it did, so
+// that a change in the installer's steps is seen rather than tested past.
+struct Moment {
+    const char* what;
+    Row row;       // the reinstall killed: kPlain or kLogFindsNoRoom
+    double share;  // of its changes made before the kill
+};
+constexpr Moment kMoments[] = {{"mid-copy", kPlain, 0.45}, {"near the end", kPlain, 0.86},
+                               {"in the undo", kLogFindsNoRoom, 0.75}};
+constexpr int kMomentCount = int(sizeof kMoments / sizeof kMoments[0]);
+
 struct References {
     Snapshot x, y, o;
-    unsigned long plainChanges = 0, failingChanges = 0;
-    UInt64 logRoom = 0;  // the room a reinstall is given for its log to find none
-    struct Point {
-        const char* what;
-        Row row;
-        unsigned long n;
-        unsigned long nextChanges;
-    };
-    std::vector<Point> points;
+    unsigned long changes = 0;  // of the reinstall the row's cases kill, unkilled
+    UInt64 logRoom = 0;         // the room a reinstall is given for its log to find none
+    // The next install's row: the moment its shard kills the next install after, the change
+    // the reinstall was killed before in kKilled, and the changes the next install makes there.
+    const Moment* moment = nullptr;
+    unsigned long n = 0, nextChanges = 0;
 };
 
 // X: x installed on a volume of a capacity, then the user's Finder information set on each
@@ -415,76 +452,107 @@ void LayX()
     ASSERT_GE(index, 6);
 }
 
-// The smallest N in [low, high] for which the root killed before its Nth change holds, by
-// halving; high when none below it does.
-unsigned long FirstKillWhere(unsigned long low, unsigned long high, const std::string& script,
-                             const std::function<bool()>& holds)
-{
-    while (low < high) {
-        const unsigned long mid = low + (high - low) / 2;
-        CopyRoot(kX, kCase);
-        RunIn(kCase, script, mid);
-        if (holds())
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return low;
-}
-
-
 // The room at the setup type page for which the reinstall's files and keys fit, and its
 // uninstall log does not. Each failure's box says how much more its step needs, the keys'
 // and the log's exactly: walked up by those figures, the runs fail at the copy, then at the
 // keys, then at the log (whose writing finds the registry file's room given back, so it
-// must be larger than that), and then go through. The last room that failed is the log's.
-UInt64 RoomForTheLogToFail(const Snapshot& y)
+// must be larger than that), and then go through. The last room that failed is the log's;
+// its run's changes are counted, and the run that went through is Y, the whole reinstall.
+void WalkToTheLogsRoom(References& refs)
 {
     UInt64 room = 0;
     for (const PayloadFile& f : PayloadOf('y'))
         room += f.bytes.size();
-    UInt64 lastFailed = 0;
     std::string walked;
     for (int probe = 0; probe < 40; ++probe) {
         CopyRoot(kX, kCase);
-        const Outcome run = RunIn(kCase, InstallWithRoom(room, 15));
+        const Outcome run = RunIn(kCase, InstallWithRoom(room, 15), 0, true);
         walked += " " + std::to_string(room) + ": " + Said(run.run) + ";";
-        if (run.run.status == 0)
+        // The room that fails nothing brings the run to its last page, where the script,
+        // still waiting for a failure's box, gives up: the install is whole there.
+        const bool whole = run.run.status == 0 ||
+                           (run.run.status == 3 && run.run.errors.find("(dialog " + std::to_string(kComplete) + ")") !=
+                                                       std::string::npos);
+        if (whole) {
+            refs.y = SnapshotOf(kCase);
             break;
+        }
         const std::vector<std::string> texts = TextsRead(run.run);
         const size_t needs = texts.empty() ? std::string::npos : texts[0].find("needs ");
         const double more = needs == std::string::npos ? 0 : std::strtod(texts[0].c_str() + needs + 6, nullptr);
         if (run.run.status != 2 || more < 1 || texts[0].find(" bytes", needs) == std::string::npos)
             break;
-        lastFailed = room;
+        refs.logRoom = room;
+        refs.changes = run.changes;
         room += UInt64(more);
     }
-    if (lastFailed == 0)
+    if (refs.logRoom == 0 || refs.y.empty())
         ADD_FAILURE() << "no room fails the reinstall's uninstall log alone: the log ("
-                      << (Find(y, kLog) ? Find(y, kLog)->size() : 0)
+                      << (Find(refs.y, kLog) ? Find(refs.y, kLog)->size() : 0)
                       << " bytes) must be larger than the registry file; the rooms tried:" << walked;
-    return lastFailed;
+    std::printf("[ references ] a reinstall given %llu bytes of room: %lu changes; the rooms tried:%s\n",
+                (unsigned long long)refs.logRoom, refs.changes, walked.c_str());
 }
 
-References Referenced(Row row)
+// The lines of the run records left in a root, each as its kind and fields read.
+std::vector<std::string> RecordLines(const std::string& root)
+{
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (const auto& record : fs::directory_iterator(HostPath(root + kRecords), ec))
+        for (const auto& line : fs::directory_iterator(record.path(), ec))
+            if (line.is_symlink())
+                lines.push_back(fs::read_symlink(line.path(), ec).string());
+    return lines;
+}
+
+// What the root killed at a moment holds that the moment does not; empty when it is in it.
+std::string NotInTheMoment(const Moment& moment, const References& refs, const std::string& root)
+{
+    const std::vector<std::string> lines = RecordLines(root);
+    const auto has = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line) > 0; };
+    const Snapshot now = SnapshotOf(root);
+    size_t same = 0, all = 0;
+    for (const auto& [name, bytes] : refs.y)
+        if (name.rfind("Destination/", 0) == 0 || name.rfind("Documents/", 0) == 0) {
+            ++all;
+            same += Find(now, name) && *Find(now, name) == bytes;
+        }
+    const bool keyOfY = Find(now, kKey) && Find(refs.y, kKey) && *Find(now, kKey) == *Find(refs.y, kKey);
+    const std::string figures = std::to_string(same) + " of Y's " + std::to_string(all) + " files, " +
+                                (keyOfY ? "Y's key" : "not Y's key") + ", " + std::to_string(lines.size()) +
+                                " record lines" + (has("state finished") ? " finished" : "") +
+                                (has("state undoing") ? " undoing" : "");
+    const bool keptAside = LeftOver(HostPath(root)).find(kept::kReplacedFiles) != std::string::npos;
+    bool in = false;
+    if (moment.row == kLogFindsNoRoom)
+        in = has("state undoing") && !keyOfY;
+    else if (moment.share < 0.5)
+        in = !lines.empty() && !has("state finished") && same > 0 && same < all;
+    else
+        in = !lines.empty() && same == all && keyOfY && !keptAside;
+    return in ? "" : figures;
+}
+
+References Referenced(Row row, int shard)
 {
     References refs;
     LayX();
+    if (::testing::Test::HasFatalFailure())
+        return refs;
     refs.x = SnapshotOf(kX);
-    CopyRoot(kX, kY);
-    const Outcome whole = RunIn(kY, InstallInto(kDestination), 0, true);
-    EXPECT_EQ(whole.run.status, 0) << whole.run.errors;
-    refs.plainChanges = whole.changes;
-    refs.y = SnapshotOf(kY);
-    std::printf("[ references ] a whole reinstall: %lu changes\n", whole.changes);
-    if (row == kLogFindsNoRoom || row == kNextKilled) {
-        refs.logRoom = RoomForTheLogToFail(refs.y);
-        CopyRoot(kX, kCase);
-        const Outcome failing = RunIn(kCase, InstallWithRoom(refs.logRoom), 0, true);
-        EXPECT_EQ(failing.run.status, 2) << failing.run.errors;
-        refs.failingChanges = failing.changes;
-        std::printf("[ references ] a reinstall given %llu bytes of room: %lu changes, %s\n",
-                    (unsigned long long)refs.logRoom, failing.changes, Said(failing.run).c_str());
+    if (row == kNextKilled)
+        refs.moment = &kMoments[shard % kMomentCount];
+    const Row killed = refs.moment ? refs.moment->row : row;
+    if (killed == kLogFindsNoRoom) {
+        WalkToTheLogsRoom(refs);
+    } else {
+        CopyRoot(kX, kY);
+        const Outcome whole = RunIn(kY, InstallInto(kDestination), 0, true);
+        EXPECT_EQ(whole.run.status, 0) << whole.run.errors;
+        refs.changes = whole.changes;
+        refs.y = SnapshotOf(kY);
+        std::printf("[ references ] a whole reinstall: %lu changes\n", whole.changes);
     }
     if (row == kAnotherFolderBetween) {
         CopyRoot(kX, kO);
@@ -492,55 +560,22 @@ References Referenced(Row row)
         EXPECT_EQ(other.run.status, 0) << other.run.errors;
         refs.o = SnapshotOf(kO);
     }
-    if (row == kNextKilled) {
-        const std::string plain = InstallInto(kDestination);
-        const auto filesOfY = [&] {
-            const Snapshot now = SnapshotOf(kCase);
-            size_t same = 0, all = 0;
-            for (const auto& [name, bytes] : refs.y)
-                if (name.rfind("Destination/", 0) == 0 || name.rfind("Documents/", 0) == 0) {
-                    ++all;
-                    same += Find(now, name) && *Find(now, name) == bytes;
-                }
-            return std::make_pair(same, all);
-        };
-        // Half the files copied; then every file copied and nothing kept aside any more.
-        const unsigned long midCopy = FirstKillWhere(1, refs.plainChanges + 1, plain, [&] {
-            const auto [same, all] = filesOfY();
-            return same * 2 >= all;
-        });
-        const unsigned long nearEnd = FirstKillWhere(1, refs.plainChanges + 1, plain, [&] {
-            const auto [same, all] = filesOfY();
-            return same == all && LeftOver(HostPath(kCase)).find(kept::kReplacedFiles) == std::string::npos;
-        });
-        // The keys taken back: the registry holds Y's key from the keys step until the undo
-        // takes it back near the run's end, so the search steps back from the end until a
-        // kill finds Y's key, then halves up to the first that no longer does.
-        const std::string failing = InstallWithRoom(refs.logRoom);
-        const auto keyOfY = [&] {
-            return ProductKey(wyntest::ReadFile(kCase + Places::kRegistry)) == (Find(refs.y, kKey) ? *Find(refs.y, kKey) : "");
-        };
-        unsigned long withY = 0, undo = refs.failingChanges + 1;
-        for (unsigned long step = 1; withY == 0 && undo > 1; step *= 2) {
-            const unsigned long n = undo > step ? undo - step : 1;
-            CopyRoot(kX, kCase);
-            RunIn(kCase, failing, n);
-            (keyOfY() ? withY : undo) = n;
-        }
-        undo = withY ? FirstKillWhere(withY + 1, undo, failing, [&] { return !keyOfY(); }) : undo;
-        // A change past each state found, where the run has one.
-        const auto past = [](unsigned long n, unsigned long changes) { return std::min(n + 1, changes + 1); };
-        refs.points = {{"mid-copy", kPlain, midCopy, 0},
-                       {"near the end", kPlain, past(nearEnd, refs.plainChanges), 0},
-                       {"in the undo", kLogFindsNoRoom, past(undo, refs.failingChanges), 0}};
-        for (References::Point& p : refs.points) {
-            CopyRoot(kX, kCase);
-            RunIn(kCase, p.row == kPlain ? plain : InstallWithRoom(refs.logRoom), p.n);
-            p.nextChanges = RunNext(kCase, p.row == kPlain ? 0 : kCapacity / 2, 0, true).changes;
-            std::printf("[ references ] killed %s (%s) at N=%lu: the next install makes %lu changes\n", p.what,
-                        RowName(p.row), p.n, p.nextChanges);
-        }
+    if (refs.moment && refs.changes) {
+        const Moment& m = *refs.moment;
+        refs.n = std::max(1UL, (unsigned long)(refs.changes * m.share));
+        CopyRoot(kX, kKilled);
+        RunIn(kKilled, killed == kPlain ? InstallInto(kDestination) : InstallWithRoom(refs.logRoom), refs.n);
+        const std::string notIn = NotInTheMoment(m, refs, kKilled);
+        if (!notIn.empty())
+            ADD_FAILURE() << RowName(killed) << " killed at N=" << refs.n << " of its " << refs.changes
+                          << " changes is no longer " << m.what << " (it left " << notIn
+                          << "): its place in the count wants moving";
+        CopyRoot(kKilled, kCase);
+        refs.nextChanges = RunNext(kCase, killed == kPlain ? 0 : kCapacity / 2, 0, true).changes;
+        std::printf("[ references ] killed %s (%s) at N=%lu: the next install makes %lu changes\n", m.what,
+                    RowName(killed), refs.n, refs.nextChanges);
     }
+    std::fflush(stdout);
     return refs;
 }
 
@@ -581,8 +616,15 @@ std::vector<std::string> Differences(const References& refs, bool anotherFolder)
     const std::string left = LeftOver(HostPath(kCase));
     if (!left.empty())
         out.push_back("left over: " + left);
-    if (fs::exists(HostPath(kCase + kRunRecord)))
-        out.push_back("the run record is left");
+    std::string records;
+    std::error_code ec;
+    for (const auto& item : fs::directory_iterator(HostPath(kCase + kRecords), ec)) {
+        const std::string name = item.path().filename().string();
+        if (name.rfind("run-", 0) == 0 || name.rfind("gone-", 0) == 0)
+            records += (records.empty() ? "" : ", ") + name;
+    }
+    if (!records.empty())
+        out.push_back("run records left: " + records);
     const std::string room = RoomDiffers(kCase);
     if (!room.empty())
         out.push_back(room);
@@ -601,50 +643,54 @@ TEST_P(EveryMoment, TheEarlierInstallOrTheNewStandsWhole)
 {
     const Shard& s = GetParam();
     const auto started = std::chrono::steady_clock::now();
-    const References refs = Referenced(s.row);
+    const References refs = Referenced(s.row, s.shard);
     if (HasFailure())
         return;
+    const double referenced = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string plain = InstallInto(kDestination);
 
+    // The next install's row gives each moment its share of the shards; the others deal
+    // their kill points round the shards.
     struct Case {
         unsigned long n, m = 0;  // m: the next install killed before its Mth change
-        const References::Point* point = nullptr;
     };
     std::vector<Case> cases;
-    if (s.row == kNextKilled) {
-        size_t index = 0;
-        for (const References::Point& p : refs.points)
-            for (unsigned long m = 1; m <= p.nextChanges + 1; ++m, ++index)
-                if (int(index % kShards) == s.shard)
-                    cases.push_back({p.n, m, &p});
+    if (refs.moment) {
+        const int shards = ShardsOf(s.row) / kMomentCount, shard = s.shard / kMomentCount;
+        for (unsigned long m = 1; m <= refs.nextChanges + 1; ++m)
+            if (int(m % shards) == shard)
+                cases.push_back({refs.n, m});
     } else {
-        const unsigned long changes = s.row == kLogFindsNoRoom ? refs.failingChanges : refs.plainChanges;
-        for (unsigned long n = 1; n <= changes + 1; ++n)
-            if (int(n % kShards) == s.shard)
+        for (unsigned long n = 1; n <= refs.changes + 1; ++n)
+            if (int(n % ShardsOf(s.row)) == s.shard)
                 cases.push_back({n});
     }
 
+    const Row killed = refs.moment ? refs.moment->row : s.row;
+    const bool failing = killed == kLogFindsNoRoom;
+    const UInt64 room = failing ? kCapacity / 2 : 0;
     std::vector<std::pair<std::string, std::string>> failed;  // case, what differed
     for (const Case& c : cases) {
-        const Row killed = c.point ? c.point->row : s.row;
-        const bool failing = killed == kLogFindsNoRoom;
-        const UInt64 room = failing ? kCapacity / 2 : 0;
         std::string name = std::string("row ") + std::to_string(int(s.row)) + " (" + RowName(s.row) + "), N=" +
                            std::to_string(c.n);
-        if (c.point)
-            name += " (" + std::string(c.point->what) + "), M=" + std::to_string(c.m);
+        if (refs.moment)
+            name += " (" + std::string(refs.moment->what) + "), M=" + std::to_string(c.m);
         std::vector<std::string> runs;
-        CopyRoot(kX, kCase);
-        const Outcome first = RunIn(kCase, failing ? InstallWithRoom(refs.logRoom) : plain, c.n);
-        if (!first.run.finished)
-            runs.push_back("the killed run did not end: " + Said(first.run));
+        if (refs.moment) {
+            // The reinstall was killed at its moment once; each case starts from there.
+            CopyRoot(kKilled, kCase);
+            RunNext(kCase, room, c.m);
+        } else {
+            CopyRoot(kX, kCase);
+            const Outcome first = RunIn(kCase, failing ? InstallWithRoom(refs.logRoom) : plain, c.n);
+            if (!first.run.finished)
+                runs.push_back("the killed run did not end: " + Said(first.run));
+        }
         if (s.row == kAnotherFolderBetween) {
             const Outcome other = RunIn(kCase, InstallInto(kOther));
             if (other.run.status != 0)
                 runs.push_back("the install into " + kOther + " ended with " + Said(other.run));
         }
-        if (c.m)
-            RunNext(kCase, room, c.m);
         const Outcome next = RunNext(kCase, room);
         if (next.run.status != 1)
             runs.push_back("the next install, stopped as its copy began, ended with " + Said(next.run));
@@ -657,33 +703,27 @@ TEST_P(EveryMoment, TheEarlierInstallOrTheNewStandsWhole)
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("[ summary ] row %d shard %d: %zu cases, %zu failed, %.0f s\n", int(s.row), s.shard, cases.size(),
-                failed.size(), seconds);
+    std::printf("[ summary ] row %d shard %d: %zu cases, %zu failed, %.0f s (%.0f s of references)\n", int(s.row),
+                s.shard, cases.size(), failed.size(), seconds, referenced);
 }
 
 std::vector<Shard> AllShards()
 {
     std::vector<Shard> shards;
-    for (Row row : {kPlain, kLogFindsNoRoom, kNextKilled, kAnotherFolderBetween})
-        for (int k = 0; k < kShards; ++k)
-            shards.push_back({row, k});
+    for (const RowPlan& plan : kRows)
+        for (int k = 0; k < plan.shards; ++k)
+            shards.push_back({plan.row, k});
     return shards;
-}
-
-const char* RowTitle(Row row)
-{
-    switch (row) {
-    case kPlain: return "PlainReinstall";
-    case kLogFindsNoRoom: return "LogFindsNoRoom";
-    case kNextKilled: return "NextInstallKilled";
-    default: return "AnotherFolderBetween";
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, EveryMoment, ::testing::ValuesIn(AllShards()),
                          [](const ::testing::TestParamInfo<Shard>& info) {
-                             return std::string(RowTitle(info.param.row)) + "_" + std::to_string(info.param.shard) +
-                                    "of" + std::to_string(kShards);
+                             const int shards = ShardsOf(info.param.row);
+                             for (const RowPlan& plan : kRows)
+                                 if (plan.row == info.param.row)
+                                     return std::string(plan.title) + "_" + std::to_string(info.param.shard) + "of" +
+                                            std::to_string(shards);
+                             return std::string();
                          });
 
 }  // namespace
