@@ -443,8 +443,8 @@ void LayX()
             const std::string name = it->path().filename().string();
             if (!it->is_regular_file() || macsim::IsSidecarName(name) || name == ".uninstallinfos.log")
                 continue;
-            char creator[5];
-            std::snprintf(creator, sizeof creator, "U%03d", ++index);
+            char creator[8];  // "U" and three digits: a root holds far fewer files
+            std::snprintf(creator, sizeof creator, "U%03d", ++index % 1000);
             UInt8 info[16] = {'T', 'E', 'X', 'T'};
             std::copy(creator, creator + 4, info + 4);
             ASSERT_EQ(macsim::WriteSidecarInfo(it->path().string(), info, nullptr), 0) << it->path();
