@@ -195,9 +195,9 @@ bool RunRecord::Load(const std::string& file, Read& read)
         else if (kind == "value" && f.size() >= 7)
             read.keys.push_back({std::strtoll(f[1].c_str(), nullptr, 10), f[6], f[3], f[2] == "1", f[4], f[5]});
         else if (kind == "done" && f.size() >= 2 && f[1] == "keys")
-            read.keys.clear(), read.keysDone = true;
+            read.keysDone = true;
         else if (kind == "done" && f.size() >= 2 && f[1] == "logs")
-            read.newLogs.clear(), read.logsDone = true;
+            read.logsDone = true;
         else if (kind == "state" && f.size() >= 2)
             read.state = f[1] == "finished" ? State::kFinished : f[1] == "undoing" ? State::kUndoing : State::kCopying;
     }

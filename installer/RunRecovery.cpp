@@ -9,9 +9,7 @@
 
 #include "KeptNames.h"
 #include "KeptSweep.h"
-#include "RunRecord.h"
 #include "RunWatch.h"
-#include "WYNString.h"
 
 #include <cerrno>
 
