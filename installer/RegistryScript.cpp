@@ -3,6 +3,7 @@
 #include "WYNInstallApp.h"
 
 #include "InstallerGlobals.h"
+#include "RegBaseFile.h"
 #include "WYNRegistry.h"
 #include "WYNSystemFolders.h"
 
@@ -198,8 +199,11 @@ int WYNInstallApp::InstallRegKeys(int64_t* textBytes)
 {
     if (textBytes)
         *textBytes = 0;
-    if (config.useRegistryFile && config.deleteRegistryFile && !strRegFile.IsEmpty())
-        WYNDeleteRegBase(strRegFile);
+    // A product that starts its own file afresh keeps the earlier one for the undo: it is
+    // one of the files the run replaced, and needs no undo of its keys.
+    bool fresh = false;
+    if (config.useRegistryFile && config.deleteRegistryFile && !strRegFile.IsEmpty() && !KeepRegistryFileAside(fresh))
+        return 0;
     // The whole script is one change of the shared file: another installer's keys land
     // before or after it, never in between, and a script that fails leaves nothing. It is
     // the install's last step that a stop cancels, so a stop does not wait for its turn.
@@ -210,7 +214,7 @@ int WYNInstallApp::InstallRegKeys(int64_t* textBytes)
     const bool written = WriteRegKeys(changes, uninstallKeys);
     // What the keys held before goes into the run's record before they land: a kill from
     // here on leaves the next install to give them back, until the install is finished.
-    const bool recorded = written && RecordRegChanges(changes);
+    const bool recorded = written && RecordRegChanges(fresh ? std::vector<RegChange>() : changes);
     const int cause = errno;
     if (WYNRegEndChanges(written && recorded, RegistryBase(), textBytes) != 0 || !written || !recorded) {
         if (!written)
@@ -220,9 +224,25 @@ int WYNInstallApp::InstallRegKeys(int64_t* textBytes)
         return 0;
     }
     aRegChanges.insert(aRegChanges.end(), changes.begin(), changes.end());
+    m_regFileKept = m_regFileKept || fresh;
     for (const std::string& key : uninstallKeys)
         aUninstallKeys.Add(key.c_str());
     return 1;
+}
+
+bool WYNInstallApp::KeepRegistryFileAside(bool& kept)
+{
+    kept = false;
+    RegBaseFile file(strRegFile);
+    // A file that cannot be opened is not kept: the script's own open says why it fails.
+    if (!file.OpenRegBase(true) || file.Missing())
+        return true;
+    const std::string path = file.FullPath();
+    file.CloseRegBase();
+    if (!KeepAside(path, aInstalledFiles.Kept()))
+        return false;
+    kept = true;
+    return true;
 }
 
 bool WYNInstallApp::RecordRegChanges(const std::vector<RegChange>& changes) const
@@ -288,6 +308,10 @@ bool WYNInstallApp::RemoveRegKeys()
 {
     if (aRegChanges.empty())
         return true;
+    if (m_regFileKept) {  // they go as the earlier file comes back over theirs
+        aRegChanges.clear();
+        return true;
+    }
     // Waits for its turn through a stop: the undo of a stopped install must not leave its
     // keys behind. What was undone is kept even when something was not; the changes stay
     // listed, so a later undo finds the rest (those already undone no longer match what was

@@ -177,24 +177,6 @@ void RemoveLeftovers(const std::string& path)
     KeptFiles::RemoveLeftovers(FolderOf(path), KeptLogStore());
 }
 
-// Moves the item at path (an earlier log, a link not followed) aside. Nothing when there is
-// none, or a folder, which the new log cannot replace.
-bool KeepAside(const std::string& path, KeptFiles& kept)
-{
-    macsim::ResolvedPath resolved;
-    if (const int err = macsim::ResolveMacPath(path, macsim::LeafLink::Keep, resolved)) {
-        errno = err;
-        return false;
-    }
-    if (!resolved.exists)
-        return true;
-    if (const int err = kept.Keep(resolved.host)) {
-        errno = err;
-        return false;
-    }
-    return true;
-}
-
 uint64_t ChangedNs(const struct stat& st)
 {
     return uint64_t(st.st_mtim.tv_sec) * 1000000000u + uint64_t(st.st_mtim.tv_nsec);
@@ -222,7 +204,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, UninstallLogU
     // only where no log took its name, as one there is this writer's, which merges it. The
     // run's record tells the next install to put the earlier log back over it, or to remove
     // the run's own where none stood, until the install is finished.
-    if (keeping && (!undo->kept.Commit() || !KeepAside(path, undo->kept) ||
+    if (keeping && (!undo->kept.Commit() || !WYNInstallApp::KeepAside(path, undo->kept) ||
                     (undo->kept.Empty() && !RunRecord::Current().Add({"log-new", path})))) {
         ok = false;
         cause = errno;
@@ -248,6 +230,22 @@ bool ReplaceFile(const std::string& path, const std::string& text, UninstallLogU
 }  // namespace
 
 UninstallLogUndo::UninstallLogUndo() : kept(KeptLogStore()) {}
+
+bool WYNInstallApp::KeepAside(const std::string& path, KeptFiles& kept)
+{
+    macsim::ResolvedPath resolved;
+    if (const int err = macsim::ResolveMacPath(path, macsim::LeafLink::Keep, resolved)) {
+        errno = err;
+        return false;
+    }
+    if (!resolved.exists)
+        return true;
+    if (const int err = kept.Keep(resolved.host)) {
+        errno = err;
+        return false;
+    }
+    return true;
+}
 
 bool WYNInstallApp::CreateUninstallLog() { return PutUninstallLog(false, nullptr); }
 

@@ -238,6 +238,10 @@ public:
     // The same for changes of the registry file base (null: the machine's), newest last; a
     // stop ends the wait for the file with kYieldToStop. 0, or an errno value.
     static int UndoRegChanges(const std::vector<RegChange>& changes, const WCHAR* base, FolderLock::Stops stops);
+    // Moves the item at a simulated path (a link not followed) aside into kept, for the run
+    // to give back or remove. Nothing when there is none, or a folder, which no file of the
+    // run's replaces. False, errno saying why, when it could not be moved.
+    static bool KeepAside(const std::string& path, KeptFiles& kept);
     // Sets right the runs a kill or a failed undo left unfinished, from their records
     // (RunRecord.h), oldest first: before PrepareInstall, under the install lock. 0; else
     // ECANCELED when a stop cut it short, or the errno of the registry that could not be
@@ -396,6 +400,10 @@ private:
     const WCHAR* RegistryBase() const;
     // The folder of the registry file, a simulated path.
     WYNString RegistryFolder() const;
+    // The product's own registry file, when the product starts it afresh, goes aside with
+    // the files the run replaced (kept says whether one stood). False, errno saying why, when
+    // it could not be moved.
+    bool KeepRegistryFileAside(bool& kept);
     // made, when given, gets each key the path made.
     bool OpenKeyPath(const char* keyPath, bool create, int64_t* key, char* formatted,
                      std::vector<RegChange>* made = nullptr) const;
@@ -459,6 +467,9 @@ private:
     std::atomic<bool> m_uninstallLogWritten{false};  // by the install's last step
     UninstallLogUndo m_uninstallLogUndo;  // what that step wrote
     std::atomic<bool> m_keysTakenBack{false};  // an undo removed keys the install had written
+    // The product's registry file the keys started afresh in went aside with the replaced
+    // files: it comes back with them, keys and all, so its keys need no undo of their own.
+    bool m_regFileKept = false;
     // An undo left files the install replaced aside (their folder became a link or went):
     // the next install puts them back.
     std::atomic<bool> m_filesLeftAside{false};

@@ -661,3 +661,59 @@ TEST_F(Worker, TheNextInstallSetsAKilledReinstallRightFromItsRecord)
         install.FinishUninstallLog();
     }
 }
+
+// A product that starts its own registry file afresh: the earlier file, its other keys and
+// all, comes back byte for byte when a reinstall that failed after its keys is undone, or
+// killed and set right by the next install; a finished one leaves the new file alone.
+TEST_F(Worker, AnOwnRegistryFileStartedAfreshComesBackWhole)
+{
+    const std::string kLog = "/Applications/Demo/.uninstallinfos.log";
+    const std::string kEarlier = "$ROOT$\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Demo Product] #2\r\n"
+                                 "Path:/Applications/Demo\r\nOwn:the user's\r\n";
+    install.config.useRegistryFile = 1;
+    install.config.deleteRegistryFile = 1;
+    install.strRegFile = "Demo.reg";
+    enum class End { kUndone, kKilled, kFinished };
+    const struct {
+        const char* what;
+        End end;
+    } cases[] = {
+        {"failed after its keys, undone", End::kUndone},
+        {"failed after its keys, killed", End::kKilled},
+        {"finished", End::kFinished},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(HostPath("/Applications/Demo"));
+        WriteFile(RegistryFile("Demo.reg"), kEarlier);
+        if (c.end != End::kFinished)  // too large to be read: the log step fails
+            WriteFile(kLog, "files 0\n" + std::string(17 << 20, '\n'));
+        install.bInstallDone = 0;
+        RunWorker();
+        ASSERT_EQ(install.nInstallError, c.end == End::kFinished ? kInstallOk : kInstallCopyFailed);
+        const std::string fresh = ReadFile(RegistryFile("Demo.reg"));
+        ASSERT_EQ(fresh.find("Own:"), std::string::npos);
+        ASSERT_NE(fresh.find("Path:/Applications/Demo"), std::string::npos);
+        switch (c.end) {
+        case End::kUndone:
+            install.UndoInstall();
+            break;
+        case End::kKilled:
+            RunRecord::Current().End(true);  // the process is gone; its record stays
+            install.aInstalledFiles.RemoveAll();
+            install.aInstalledFolders.RemoveAll();
+            install.aRegChanges.clear();
+            EXPECT_EQ(install.SetKilledRunsRight(), 0);
+            break;
+        case End::kFinished:
+            install.FinishUninstallLog();
+            break;
+        }
+        EXPECT_EQ(ReadFile(RegistryFile("Demo.reg")), c.end == End::kFinished ? fresh : kEarlier);
+        EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
+        EXPECT_EQ(RunRecord::Left().size(), 0u);
+        install.aInstalledFiles.RemoveAll();
+        install.aInstalledFolders.RemoveAll();
+        install.aRegChanges.clear();
+    }
+}
