@@ -649,11 +649,22 @@ void HoldTheRegistry()
     flock(gRegistryHold, LOCK_EX);
 }
 
+// The destination's lock, which the uninstall log's writer waits for.
+int gDestinationHold = -1;
+
+void LetTheDestinationGo()
+{
+    if (gDestinationHold >= 0)
+        close(gDestinationHold);
+    gDestinationHold = -1;
+}
+
 void LetTheRegistryGo()
 {
     if (gRegistryHold >= 0)
         close(gRegistryHold);
     gRegistryHold = -1;
+    LetTheDestinationGo();
 }
 
 // A writer waiting for the lock holds the folder open while it tries again and again: a
@@ -697,9 +708,10 @@ bool WaitsInTheRegistryStep()
     return WaitsForTheRegistry();
 }
 
-// The registry let go to the install waiting for it, and taken back the moment its keys are
-// written (which a large registry file makes take a while): the undo of a failure after them
-// then waits for it.
+// The registry let go to the install waiting for it, and taken back once its keys are
+// written, while the uninstall log's writer waits for the destination the test holds (the
+// install's next step, which never races the test for the registry): let go then, the log
+// fails, and the undo of that failure waits for the registry.
 int gKeysStep = 0;
 ino_t gRegistryBeforeTheKeys = 0;
 
@@ -715,7 +727,10 @@ bool TheUndoWaitsForTheRegistry()
         if (!WaitsInTheRegistryStep())
             return false;
         gRegistryBeforeTheKeys = RegistryFile();
-        LetTheRegistryGo();
+        gDestinationHold = open(HostPath(Dest()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        flock(gDestinationHold, LOCK_EX);
+        close(gRegistryHold);
+        gRegistryHold = -1;
         gKeysStep = 1;
         return false;
     }
@@ -729,6 +744,7 @@ bool TheUndoWaitsForTheRegistry()
         }
         flock(folder, LOCK_EX);  // next in turn, after the keys
         gRegistryHold = folder;
+        LetTheDestinationGo();
         gKeysStep = 2;
         return false;
     }
