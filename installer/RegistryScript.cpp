@@ -237,9 +237,7 @@ bool WYNInstallApp::KeepRegistryFileAside(bool& kept)
     // A file that cannot be opened is not kept: the script's own open says why it fails.
     if (!file.OpenRegBase(true) || file.Missing())
         return true;
-    const std::string path = file.FullPath();
-    file.CloseRegBase();
-    if (!KeepAside(path, aInstalledFiles.Kept()))
+    if (!KeepAside(file.FullPath(), aInstalledFiles.Kept()))
         return false;
     kept = true;
     return true;

@@ -104,6 +104,14 @@ struct Worker : InstallerTest {
 
     std::string ErrorText() const { return WYNString(install.szErrorText).ToString(); }
 
+    // What this process knew of its run, gone as with the process.
+    void ForgetTheRun()
+    {
+        install.aInstalledFiles.RemoveAll();
+        install.aInstalledFolders.RemoveAll();
+        install.aRegChanges.clear();
+    }
+
     // The registry's folder, locked as another program changing the registry holds it.
     int heldRegistry = -1;
     void HoldTheRegistry()
@@ -614,9 +622,7 @@ TEST_F(Worker, TheNextInstallSetsAKilledReinstallRightFromItsRecord)
         RunWorker();
         ASSERT_EQ(install.nInstallError, kInstallOk);
         install.FinishUninstallLog();
-        install.aInstalledFiles.RemoveAll();
-        install.aInstalledFolders.RemoveAll();
-        install.aRegChanges.clear();
+        ForgetTheRun();
         // The earlier install as the user has it: x's bytes, Finder information set, and a
         // log that fails the reinstall's log step (too large to be read) where asked.
         WriteFile(kReadme, "x readme");
@@ -643,9 +649,7 @@ TEST_F(Worker, TheNextInstallSetsAKilledReinstallRightFromItsRecord)
                 macsim::unlink(install.aInstalledFiles[i]);
         }
         RunRecord::Current().End(true);  // the process is gone; its record stays
-        install.aInstalledFiles.RemoveAll();
-        install.aInstalledFolders.RemoveAll();
-        install.aRegChanges.clear();
+        ForgetTheRun();
 
         EXPECT_EQ(install.SetKilledRunsRight(), 0);
         if (c.earlierBack) {
@@ -673,12 +677,15 @@ TEST_F(Worker, AnOwnRegistryFileStartedAfreshComesBackWhole)
     install.config.useRegistryFile = 1;
     install.config.deleteRegistryFile = 1;
     install.strRegFile = "Demo.reg";
-    enum class End { kUndone, kKilled, kFinished };
+    enum class End { kUndone, kUndoneRegistryHeld, kKilled, kFinished };
     const struct {
         const char* what;
         End end;
     } cases[] = {
         {"failed after its keys, undone", End::kUndone},
+        // The earlier file coming back takes the keys with it: the undo needs no turn at the
+        // registry, and no key is said to stay.
+        {"failed after its keys, undone while another program holds the registry", End::kUndoneRegistryHeld},
         {"failed after its keys, killed", End::kKilled},
         {"finished", End::kFinished},
     };
@@ -698,11 +705,16 @@ TEST_F(Worker, AnOwnRegistryFileStartedAfreshComesBackWhole)
         case End::kUndone:
             install.UndoInstall();
             break;
+        case End::kUndoneRegistryHeld:
+            HoldTheRegistry();
+            install.UndoInstall();
+            EXPECT_TRUE(install.aRegChanges.empty());
+            close(heldRegistry);
+            heldRegistry = -1;
+            break;
         case End::kKilled:
             RunRecord::Current().End(true);  // the process is gone; its record stays
-            install.aInstalledFiles.RemoveAll();
-            install.aInstalledFolders.RemoveAll();
-            install.aRegChanges.clear();
+            ForgetTheRun();
             EXPECT_EQ(install.SetKilledRunsRight(), 0);
             break;
         case End::kFinished:
@@ -712,8 +724,6 @@ TEST_F(Worker, AnOwnRegistryFileStartedAfreshComesBackWhole)
         EXPECT_EQ(ReadFile(RegistryFile("Demo.reg")), c.end == End::kFinished ? fresh : kEarlier);
         EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
         EXPECT_EQ(RunRecord::Left().size(), 0u);
-        install.aInstalledFiles.RemoveAll();
-        install.aInstalledFolders.RemoveAll();
-        install.aRegChanges.clear();
+        ForgetTheRun();
     }
 }
