@@ -24,6 +24,7 @@ struct RegLines {
     std::vector<int64_t> ends;
     bool changed = false;
 
+    RegLines() = default;
     explicit RegLines(const std::string& text)
     {
         size_t start = 0;
@@ -303,12 +304,13 @@ bool OpenOneKey(RegLines& reg, Parent& parent, const std::string& name, bool cre
 }
 
 // The series of changes this process holds, per base name: the writable use of the file,
-// which keeps the writers' lock, and the text as the changes so far make it.
+// which keeps the writers' lock, and its lines as the changes so far make them, read once
+// (a large file is not read again for every change).
 class HeldChanges {
 public:
     struct Held {
         std::unique_ptr<RegBaseFile> file;
-        std::string text;
+        RegLines reg;
     };
     static HeldChanges& Get()
     {
@@ -320,7 +322,7 @@ public:
 };
 
 // Runs an operation on the base file's lines. Within a series of changes it runs on the
-// text held. Otherwise a look-up runs on a read-only use first and goes through the
+// lines held. Otherwise a look-up runs on a read-only use first and goes through the
 // writable (locked) path only when the file must change, where it runs again on the text
 // read under the lock.
 LONG WithRegistry(const WCHAR* baseName, bool readFirst, const std::function<LONG(RegLines&)>& op)
@@ -329,13 +331,8 @@ LONG WithRegistry(const WCHAR* baseName, bool readFirst, const std::function<LON
         HeldChanges& changes = HeldChanges::Get();
         std::lock_guard<std::mutex> lock(changes.mutex);
         auto held = changes.held.find(IssuedHandles::BaseKey(baseName));
-        if (held != changes.held.end()) {
-            RegLines reg(held->second.text);
-            LONG result = op(reg);
-            if (reg.changed)
-                held->second.text = reg.Text();
-            return result;
-        }
+        if (held != changes.held.end())
+            return op(held->second.reg);
     }
     RegBaseFile file(baseName);
     if (readFirst) {
@@ -578,9 +575,9 @@ LONG WYNRegBeginChanges(const WCHAR* baseName, FolderLock::Stops stops)
     auto file = std::make_unique<RegBaseFile>(baseName);
     if (!file->OpenRegBase(false, stops))
         return -1;
+    RegLines reg(file->Text());
     std::lock_guard<std::mutex> lock(changes.mutex);
-    std::string text = file->Text();
-    return changes.held.emplace(base, HeldChanges::Held{std::move(file), std::move(text)}).second ? 0 : -1;
+    return changes.held.emplace(base, HeldChanges::Held{std::move(file), std::move(reg)}).second ? 0 : -1;
 }
 
 LONG WYNRegEndChanges(bool commit, const WCHAR* baseName, int64_t* textBytes)
@@ -597,10 +594,13 @@ LONG WYNRegEndChanges(bool commit, const WCHAR* baseName, int64_t* textBytes)
         held = std::move(it->second);
         changes.held.erase(it);
     }
-    if (commit && held.text != held.file->Text()) {
-        if (textBytes)
-            *textBytes = int64_t(held.text.size());
-        held.file->SetText(std::move(held.text));
+    if (commit && held.reg.changed) {
+        std::string text = held.reg.Text();
+        if (text != held.file->Text()) {
+            if (textBytes)
+                *textBytes = int64_t(text.size());
+            held.file->SetText(std::move(text));
+        }
     }
     return held.file->CloseRegBase() ? 0 : -1;
 }
