@@ -806,8 +806,9 @@ const EndCase kEndCases[] = {
       "(the script ended)",
       "macsim: the window \"Wyn installer\" said: \"The destination volume has 4.00 KB free, but the installation needs "},
      3, [](const Outcome&) { ExpectNothingInstalled(); }},
-    {"AStepFailsOnAPage", {}, [] { return std::string("wait-dialog 17 1\n"); },
-     {"macsim: script line 1: no dialog 17 appeared; on screen is the window \"Wyn Sample Setup\" (dialog 10)\n",
+    // The welcome page waited for first, however long a loaded machine takes to show it.
+    {"AStepFailsOnAPage", {}, [] { return On(kWelcome, {}) + "wait-dialog 17 1\n"; },
+     {"macsim: script line 2: no dialog 17 appeared; on screen is the window \"Wyn Sample Setup\" (dialog 10)\n",
       "macsim: the script could not drive the run; the run ends (status 3)\n"},
      3, [](const Outcome&) { ExpectNothingInstalled(); }},
     {"TheScriptEndsBeforeTheLastPage", {},
