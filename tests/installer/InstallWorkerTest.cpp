@@ -122,10 +122,15 @@ struct Worker : InstallerTest {
         ASSERT_EQ(flock(heldRegistry, LOCK_EX | LOCK_NB), 0);
         RegBaseFile::SetLockWaitMs(50);
     }
-    void TearDown() override
+    void LetTheRegistryGo()
     {
         if (heldRegistry >= 0)
             close(heldRegistry);
+        heldRegistry = -1;
+    }
+    void TearDown() override
+    {
+        LetTheRegistryGo();
         RegBaseFile::SetLockWaitMs(10000);
         InstallerTest::TearDown();
     }
@@ -709,8 +714,7 @@ TEST_F(Worker, AnOwnRegistryFileStartedAfreshComesBackWhole)
             HoldTheRegistry();
             install.UndoInstall();
             EXPECT_TRUE(install.aRegChanges.empty());
-            close(heldRegistry);
-            heldRegistry = -1;
+            LetTheRegistryGo();
             break;
         case End::kKilled:
             RunRecord::Current().End(true);  // the process is gone; its record stays
