@@ -136,6 +136,12 @@ void InputEvents::Modifiers(UInt32 modifiers)
     PostAndRelease(event);
 }
 
+UInt32 InputEvents::InjectedModifiers()
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().modifiers;
+}
+
 void InputEvents::Received(EventRef event)
 {
     EventClass cls = GetEventClass(event);

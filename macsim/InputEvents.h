@@ -36,6 +36,8 @@ public:
     static void Key(EventKind kind, UInt32 keyCode, UInt8 charCode, UInt32 modifiers, char16_t unicode = 0);
     // A change of the modifier keys held, posted as kEventRawKeyModifiersChanged.
     static void Modifiers(UInt32 modifiers);
+    // The modifier keys held as injected so far, which the application may not have read yet.
+    static UInt32 InjectedModifiers();
 
     // The event loop hands an event to the application.
     static void Received(EventRef event);

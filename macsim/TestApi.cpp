@@ -54,9 +54,11 @@ void ChangeModifiers(UInt32 from, UInt32 to)
     }
 }
 
+// The keys held before the stroke are those injected so far: a script may run ahead of
+// the application, which has not yet read the modifiers' last change.
 void KeyStroke(UInt32 keyCode, UInt8 charCode, UInt32 modifiers, char16_t unicode)
 {
-    UInt32 before = GetCurrentKeyModifiers();
+    UInt32 before = InputEvents::InjectedModifiers();
     ChangeModifiers(before, modifiers);
     InputEvents::Key(kEventRawKeyDown, keyCode, charCode, modifiers, unicode);
     InputEvents::Key(kEventRawKeyUp, keyCode, charCode, modifiers, unicode);

@@ -295,6 +295,37 @@ TEST_F(WindowsTest, KeyEventsCarryMacCodesAndModifiersForPolling)
     EXPECT_FALSE(TestApi::PressKey("NoSuchKey"));
 }
 
+// A script runs ahead of the application: a key injected while the application has read the
+// last key's shift press but not yet its release must not press shift again.
+TEST_F(WindowsTest, KeysInjectedAheadOfTheApplicationLeaveNoModifierHeld)
+{
+    std::vector<UInt32> changes;
+    auto record = [](EventHandlerCallRef, EventRef event, void* data) -> OSStatus {
+        UInt32 modifiers = 0;
+        GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, 4, nullptr, &modifiers);
+        static_cast<std::vector<UInt32>*>(data)->push_back(modifiers);
+        return noErr;
+    };
+    const EventTypeSpec changed = {kEventClassKeyboard, kEventRawKeyModifiersChanged};
+    InstallApplicationEventHandler(record, 1, &changed, &changes, nullptr);
+
+    TestApi::Type("U");
+    EventRef event = nullptr;
+    while (ReceiveNextEvent(0, nullptr, kEventDurationNoWait, true, &event) == noErr) {
+        const bool keyDown = GetEventClass(event) == kEventClassKeyboard && GetEventKind(event) == kEventRawKeyDown;
+        SendEventToEventTarget(event, GetEventDispatcherTarget());
+        ReleaseEvent(event);
+        if (keyDown)
+            break;
+    }
+    ASSERT_EQ(GetCurrentKeyModifiers(), UInt32(shiftKey));
+
+    ASSERT_TRUE(TestApi::PressKey("End"));
+    TestApi::DispatchPending();
+    EXPECT_EQ(changes, (std::vector<UInt32>{shiftKey, 0}));
+    EXPECT_EQ(GetCurrentKeyModifiers(), 0u);
+}
+
 TEST_F(WindowsTest, KeyboardMapFollowsKeysDownAndUp)
 {
     auto held = [](UInt32 code) {
