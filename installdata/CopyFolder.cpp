@@ -5,6 +5,7 @@
 #include "InstallAppServices.h"
 #include "InstallPaths.h"
 #include "KeptFiles.h"
+#include "KeptNames.h"
 #include "MacPathResolver.h"
 #include "MacsimRoot.h"
 #include "Posix.h"
@@ -51,9 +52,18 @@ bool CopyLink(const std::string& from, const std::string& to, KeptFiles* keep)
     if (length < 0)
         return false;
     link[length] = 0;
-    std::string temp = toHost + ".wynlink~";
-    macsim::host::unlink(temp.c_str());
-    if (macsim::host::symlink(link, temp.c_str()) != 0)
+    // Made under a scratch name of the run's in the same folder, which a kill leaves for the
+    // next install to clear with the run's other scratch files.
+    const std::string folder = toHost.substr(0, toHost.rfind('/') + 1);
+    std::string temp;
+    int made = -1;
+    for (int tries = 0; made != 0 && tries < 100; ++tries) {
+        temp = folder + kept::kScratchCopy + kept::RunTag() + kept::RandomCharacters(6);
+        made = macsim::host::symlink(link, temp.c_str());
+        if (made != 0 && errno != EEXIST)
+            return false;
+    }
+    if (made != 0)
         return false;
     if (const int err = macsim::RenameWithSidecar(temp, toHost)) {
         macsim::host::unlink(temp.c_str());

@@ -2,6 +2,7 @@
 
 #include "CopyEngine.h"
 #include "FileChanges.h"
+#include "KeptNames.h"
 #include "KeptSweep.h"
 #include "MacPathResolver.h"
 #include "MacsimRoot.h"
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,12 +124,8 @@ bool KeptFiles::NewStoreFolder(const std::string& parent, bool home, std::string
     // Named in the run's record, and in the home for a folder elsewhere, before it is made:
     // a kill at any moment leaves no folder of the run's that the next install cannot find
     // (one killed before its mark is empty, and goes with the run).
-    static const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
     for (int tries = 0; tries < 100; ++tries) {
-        host = parent + "/" + m_storeName;
-        for (int i = 0; i < 6; ++i)
-            host += kCharacters[random() % (sizeof kCharacters - 1)];
+        host = parent + "/" + m_storeName + kept::RandomCharacters(6);
         std::string mac;
         if (!macsim::MacPathFromHost(host, mac)) {
             errno = ENOENT;

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstddef>
+#include <dirent.h>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kept {
 
@@ -41,30 +43,51 @@ inline constexpr char kNoteTag[] = "tag ";          // the tag of its scratch fi
 inline constexpr char kNoteFinished[] = "finished";
 
 // prefix followed by exactly six of mkdtemp's characters.
-inline bool IsRunName(std::string_view name, std::string_view prefix)
+inline bool IsRandomText(std::string_view text)
 {
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (size_t i = prefix.size(); i < name.size(); ++i) {
-        const char c = name[i];
+    for (const char c : text)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
-    }
     return true;
+}
+inline bool IsRunName(std::string_view name, std::string_view prefix)
+{
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+           IsRandomText(name.substr(prefix.size()));
+}
+
+// n random characters of the run names' alphabet (that of mkdtemp's XXXXXX).
+inline std::string RandomCharacters(size_t n)
+{
+    static const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string made;
+    for (size_t i = 0; i < n; ++i)
+        made += kCharacters[random() % (sizeof kCharacters - 1)];
+    return made;
 }
 
 // The tag of this process's run, in the names of its scratch files: eight random characters.
 inline const std::string& RunTag()
 {
-    static const std::string tag = [] {
-        static const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        std::random_device random;
-        std::string made;
-        for (int i = 0; i < 8; ++i)
-            made += kCharacters[random() % (sizeof kCharacters - 1)];
-        return made;
-    }();
+    static const std::string tag = RandomCharacters(8);
     return tag;
+}
+
+// Whether a tag read back is one RunTag makes.
+inline bool IsRunTag(std::string_view tag) { return tag.size() == 8 && IsRandomText(tag); }
+
+// The names in a host folder, "." and ".." left out, in the order the folder lists them.
+inline std::vector<std::string> EntriesOf(const std::string& hostFolder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(hostFolder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
 }
 
 // Whether name is one of the scratch files (of either prefix) of the run tagged tag.

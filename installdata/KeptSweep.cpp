@@ -20,17 +20,7 @@
 
 namespace {
 
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
+using kept::EntriesOf;
 
 std::string CompanionName(const std::string& name) { return macsim::SidecarPath("/" + name).substr(1); }
 
@@ -80,7 +70,7 @@ bool KeptSweep::HasMark(const std::string& folder, std::vector<std::string>* not
         return false;
     if (notes) {
         const std::string note = m_storeName + kept::kNoteSuffix;
-        for (const std::string& name : Names(folder))
+        for (const std::string& name : EntriesOf(folder))
             if (name.compare(0, note.size(), note) == 0)
                 notes->push_back(LinkText(folder + "/" + name));
     }
@@ -92,7 +82,7 @@ bool KeptSweep::Run(const std::string& destination)
     macsim::ResolvedPath resolved;
     if (macsim::ResolveMacPath(destination, macsim::LeafLink::Follow, resolved) != 0 || !resolved.exists)
         return !Stopped();
-    for (const std::string& name : Names(resolved.host)) {
+    for (const std::string& name : EntriesOf(resolved.host)) {
         if (Stopped())
             return false;
         if (!kept::IsRunName(name, m_storeName))
@@ -150,6 +140,22 @@ bool KeptSweep::ClearRecorded(const std::string& home, const std::vector<std::st
     return cleared;
 }
 
+bool KeptSweep::ClearScratch(const std::vector<std::string>& notes)
+{
+    m_jobs.clear();
+    std::string tag;
+    for (const std::string& line : notes)
+        if (StartsWith(line, kept::kNoteTag))
+            tag = line.substr(std::strlen(kept::kNoteTag));
+    for (const std::string& line : notes)
+        if (StartsWith(line, kept::kNoteScratch)) {
+            const std::string folder = NotedFolder(line.substr(std::strlen(kept::kNoteScratch)));
+            if (!folder.empty())
+                CollectScratch(folder, tag);
+        }
+    return RunJobs();
+}
+
 bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, const std::vector<std::string>& notes)
 {
     m_jobs.clear();
@@ -193,7 +199,7 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
     m_left = left || (!home.empty() && HoldsItems(home, m_storeName));
     if (m_left || home.empty())
         return true;
-    for (const std::string& name : Names(home))
+    for (const std::string& name : EntriesOf(home))
         if (name.compare(0, m_storeName.size(), m_storeName) == 0 && name != MarkName())
             macsim::host::unlink((home + "/" + name).c_str());
     RemoveStore(home);
@@ -202,7 +208,7 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
 
 bool KeptSweep::HoldsItems(const std::string& folder, const std::string& storeName)
 {
-    for (const std::string& name : Names(folder))
+    for (const std::string& name : EntriesOf(folder))
         if (name.compare(0, storeName.size(), storeName) != 0)
             return true;
     return false;
@@ -210,7 +216,7 @@ bool KeptSweep::HoldsItems(const std::string& folder, const std::string& storeNa
 
 void KeptSweep::Collect(const std::string& folder, const std::string& target, bool safe, bool top)
 {
-    const std::vector<std::string> names = Names(folder);
+    const std::vector<std::string> names = EntriesOf(folder);
     std::unordered_set<std::string> companions;  // of the items here
     for (const std::string& name : names)
         if (!macsim::IsSidecarName(name))
@@ -251,7 +257,7 @@ void KeptSweep::Collect(const std::string& folder, const std::string& target, bo
             continue;
         }
         if (!listed) {
-            for (const std::string& there : Names(target))
+            for (const std::string& there : EntriesOf(target))
                 standing.emplace(macsim::FoldedAsTheVolumeCompares(there), there);
             listed = true;
         }
@@ -271,10 +277,12 @@ void KeptSweep::Collect(const std::string& folder, const std::string& target, bo
 
 void KeptSweep::CollectScratch(const std::string& folder, const std::string& tag)
 {
-    for (const std::string& name : Names(folder)) {
+    for (const std::string& name : EntriesOf(folder)) {
         struct stat st;
         const std::string path = folder + "/" + name;
-        if (kept::IsScratchName(name, tag) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        // A file, or a link a folder copy was making (never a folder).
+        if (kept::IsScratchName(name, tag) && ::lstat(path.c_str(), &st) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
             m_jobs.push_back(Removal(path));
     }
 }

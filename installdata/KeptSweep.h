@@ -28,6 +28,10 @@ public:
     // it made none) and the notes its home would hold. False when stopped; left says whether
     // something could not go back, and stays for the next sweep.
     bool ClearRecorded(const std::string& home, const std::vector<std::string>& notes, bool finished, bool& left);
+    // Removes the scratch files of the run whose notes are given (its tag and the folders
+    // it staged them in), which hold room the rest of its clearing may need; false when
+    // stopped.
+    bool ClearScratch(const std::vector<std::string>& notes);
     // Whether a run's folder (a host path) holds anything but its mark and notes: such a
     // folder keeps them, so that what it holds is cleared by the next sweep.
     static bool HoldsItems(const std::string& folder, const std::string& storeName);

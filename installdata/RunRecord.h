@@ -10,8 +10,11 @@
 // short; and a link's text holds none of the room a volume counts, so the record never
 // fails an install for room. A record goes by being renamed out of the records' names first,
 // so that no kill leaves part of one. A line is a kind and its fields, separated by spaces;
-// a field's '%', space, tab, CR and LF are written as %XX. Its lines, in the order the run
-// makes them:
+// a field's '%', space, tab, CR and LF are written as %25, %20, %09, %0D and %0A, and an
+// empty field as "%". A line longer than one link holds is written as links of its parts,
+// each "+" and kPartLength bytes of it, then "=" and the rest: a kill between them leaves
+// parts that no line ends, which the reader drops (what the line was to record was not done
+// yet). Its lines, in the order the run makes them:
 //   run <tag>                    the run's scratch tag (KeptNames.h: RunTag)
 //   destination <mac path>
 //   home <store name> <mac path> the run's folder in the destination, named before it is made
@@ -27,7 +30,10 @@
 //   done keys|logs               added by the install that set the keys, or the run's log,
 //                                right while the rest could not be yet
 // Until "state finished", a kill gives the earlier install back whole: files, Finder
-// information, uninstall log and keys. After it, what the run kept aside goes.
+// information, uninstall log and keys. After it, what the run kept aside goes. A record is
+// read only as it is written here: a line of another form, a field that decodes to other
+// text, a path that is not a plain absolute one, a folder of another name form, anything
+// but a real folder at a record's name, makes the whole record one that cannot be used.
 #pragma once
 
 #include <cstdint>
@@ -72,13 +78,25 @@ public:
     // The record of this process's run: every writer of the run adds to it, from any thread.
     static RunRecord& Current();
 
-    // The folder of the records, a host path (made when asked); empty when there is none.
+    // The folder of the records, a host path (made when asked); empty, with errno, when there
+    // is none (ENOTDIR: something else stands at its name).
     static std::string Folder(bool make = false);
-    // The records of runs that did not end, oldest first (host paths). The remains of
-    // records a kill left half removed go first.
-    static std::vector<std::string> Left();
-    // Reads a record; false when it cannot be read.
-    static bool Load(const std::string& file, Read& read);
+    // An item at a record's name that is not one: its host path and why.
+    struct Refused {
+        std::string file, why;
+    };
+    // The records of runs that did not end, oldest first (host paths): real folders at a
+    // record's name, never reached through a link. The remains of records a kill left half
+    // removed go first; anything else at a record's name is refused, untouched.
+    static std::vector<std::string> Left(std::vector<Refused>* refused = nullptr);
+    // Reads a record as it is written; false, with why when given, when it does not read so.
+    static bool Load(const std::string& file, Read& read, std::string* why = nullptr);
+    // Renames an item at a record's name that cannot be used out of the records' names, so
+    // that no install reads it again, and leaves it for the user. Its new host path, or empty
+    // when it could not be renamed.
+    static std::string SetAside(const std::string& file);
+    // Adds a line to a left record.
+    static bool Append(const std::string& file, const std::vector<std::string>& fields);
     // Removes a record once what it says is set right.
     static bool Remove(const std::string& file);
     // Adds "done <what>" to a left record: that part is set right, and is not done again
@@ -90,6 +108,8 @@ public:
     bool Begin(const std::string& destination);
     // Whether a run is being recorded.
     bool Active();
+    // The host path of the record being written; empty when none is.
+    std::string File();
     // Adds a line; true when no run is recorded. False, with errno, when it could not be
     // written: what it was to record must not be done.
     bool Add(const std::vector<std::string>& fields);
@@ -98,11 +118,17 @@ public:
     // for the next install.
     void End(bool keep = false);
 
-    static std::string Escaped(const std::string& field);
-    static std::string Unescaped(const std::string& field);
+    // A record's line of fields, and back: false when text is not a line as Line writes it.
+    static std::string Line(const std::vector<std::string>& fields);
+    static bool FieldsOf(const std::string& text, std::vector<std::string>& fields);
+
+    // The bytes of a line that one link of a long line holds.
+    static constexpr size_t kPartLength = 3072;
 
 private:
     bool AddLocked(const std::vector<std::string>& fields);  // m_mutex held
+    // Adds a line's links to the record open at fd, whose last line is lines.
+    static bool AddTo(int fd, unsigned& lines, const std::string& line);
 
     std::mutex m_mutex;
     int m_fd = -1;  // the record's folder

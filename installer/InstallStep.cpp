@@ -230,16 +230,16 @@ bool WYNInstallApp::LockInstall(WYNString* error)
     if (m_installLock.Take()) {
         // A killed run is set right before anything else; a stop during it cancels this run
         // (an empty error), and the rest is the next install's.
-        const int err = held ? 0 : SetKilledRunsRight();
+        WYNString why;
+        const int err = held ? 0 : SetKilledRunsRight(why);
         if (err == 0)
             return true;
         m_installLock.Release();
         error->Empty();
         if (err != ECANCELED)
-            error->Format(u"An earlier installation that was cut short could not be set right, as its registry keys "
-                          u"could not be restored (%s), so nothing was installed. Please try again when the "
-                          u"program that keeps the installer's settings has finished.",
-                          static_cast<const WCHAR*>(WYNString(std::strerror(err))));
+            error->Format(u"An earlier installation that was cut short could not be set right yet, as its registry "
+                          u"keys could not be restored. %s",
+                          static_cast<const WCHAR*>(why));
         return false;
     }
     if (m_installLock.Busy()) {

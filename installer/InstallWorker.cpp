@@ -141,6 +141,11 @@ void WYNInstallApp::Fail(int error, const WYNString& text)
 
 void WYNInstallApp::FailForRoom(int error, const WYNString& target, int64_t stepBytes)
 {
+    Fail(error, RoomText(target, stepBytes));
+}
+
+WYNString WYNInstallApp::RoomText(const WYNString& target, int64_t stepBytes)
+{
     double room = 0, block = 1;
     if (!GetFreeSpaceFromPath(target, nullptr, 0, &room, &block))
         room = 0;
@@ -169,7 +174,7 @@ void WYNInstallApp::FailForRoom(int error, const WYNString& target, int64_t step
     if (text.IsEmpty())
         text.Format(u"The disk \"%s\" is full. The installation needs %s more.", static_cast<const WCHAR*>(volume),
                     static_cast<const WCHAR*>(size));
-    Fail(error, text);
+    return text;
 }
 
 int WYNInstallApp::PostRequest(int kind, int style, const WYNString& text)
@@ -330,6 +335,7 @@ void WYNInstallApp::install(CopyProgressProc progress, CopyNameProc name)
     // keys and log; a kill from here leaves what it replaced to be removed.
     if (!RunRecord::Current().SetState(RunRecord::State::kFinished))
         return Fail(kInstallCopyFailed, RecordFailureText(u"record that the installation was complete"));
+    EndOlderRecords();
     // Noted in the run's home too, for an install that finds the record gone; the record,
     // which the next install reads first, already says it, so a note that could not be made
     // fails nothing. The record goes with the earlier log, kept aside until the run ends

@@ -320,7 +320,8 @@ bool WYNInstallApp::RemoveRegKeys()
     return true;
 }
 
-int WYNInstallApp::UndoRegChanges(const std::vector<RegChange>& changes, const WCHAR* base, FolderLock::Stops stops)
+int WYNInstallApp::UndoRegChanges(const std::vector<RegChange>& changes, const WCHAR* base, FolderLock::Stops stops,
+                                  int64_t* textBytes)
 {
     if (changes.empty())
         return 0;
@@ -349,7 +350,7 @@ int WYNInstallApp::UndoRegChanges(const std::vector<RegChange>& changes, const W
         }
         WYNRegCloseKey(key, base);
     }
-    if (WYNRegEndChanges(true, base) != 0)
+    if (WYNRegEndChanges(true, base, textBytes) != 0)
         return errno ? errno : EIO;
     return undone ? 0 : EIO;
 }

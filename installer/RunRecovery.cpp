@@ -3,40 +3,91 @@
 // A run killed before its point of no cancel gets the earlier install back whole: its keys'
 // earlier values, the earlier uninstall log (or none), and every file it kept aside, with
 // its Finder information, over whatever the run left at its name. A run that passed it is
-// finished: what it kept aside goes. Each step can be cut short by a kill or a stop and done
-// again: the record stays until all of it is done.
+// finished: what it kept aside goes. The run's scratch files go first, as the room they
+// hold is what the rest may need. Each step can be cut short by a kill or a stop and done
+// again: the record stays until all of it is done. A record that does not read as the
+// installer writes one is never acted on: it is left for the user under another name.
 #include "WYNInstallApp.h"
 
 #include "KeptNames.h"
 #include "KeptSweep.h"
+#include "MacPathResolver.h"
 #include "RunWatch.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
 bool Stopped() { return macsim::RunWatch::StopSignal() || macsim::RunWatch::Ending(); }
 
+// Says on standard error that a record cannot be used, and leaves it for the user.
+void SetRecordAside(const char* program, const std::string& file, const std::string& why)
+{
+    const std::string aside = RunRecord::SetAside(file);
+    if (aside.empty())
+        std::fprintf(stderr,
+                     "%s: the record \"%s\" of an earlier installation cannot be used, as %s; it was left as it "
+                     "is, and the installation goes on.\n",
+                     program, file.c_str(), why.c_str());
+    else
+        std::fprintf(stderr,
+                     "%s: the record \"%s\" of an earlier installation cannot be used, as %s; it was left for you "
+                     "as \"%s\", and the installation goes on.\n",
+                     program, file.c_str(), why.c_str(), aside.c_str());
+}
+
 }  // namespace
 
-int WYNInstallApp::SetKilledRunsRight()
+int WYNInstallApp::SetKilledRunsRight(WYNString& why)
 {
-    for (const std::string& file : RunRecord::Left()) {
+    std::vector<RunRecord::Refused> refused;
+    const std::vector<std::string> records = RunRecord::Left(&refused);
+    for (const RunRecord::Refused& each : refused)
+        SetRecordAside(m_szAppName, each.file, each.why);
+    for (const std::string& file : records) {
         if (Stopped())
             return ECANCELED;
         RunRecord::Read read;
-        if (!RunRecord::Load(file, read))
+        std::string cause;
+        if (!RunRecord::Load(file, read, &cause)) {
+            SetRecordAside(m_szAppName, file, cause);
             continue;
+        }
         const bool finished = read.state == RunRecord::State::kFinished;
+        // What the run's scratch files hold first: the keys and the log may need that room.
+        bool left = !ClearKilledRunsLogScratch(read);
+        for (const RunRecord::Read::Folders& folders : read.folders)
+            if (folders.storeName == kept::kReplacedFiles &&
+                !KeptSweep(kept::kReplacedFiles, nullptr).ClearScratch(folders.notes))
+                return ECANCELED;
         const bool keys = !finished && !read.keys.empty();
+        bool keysLeft = false;
         if (keys) {
             const WYNString base(read.registryBase.c_str());
             const WCHAR* named = read.registryBase.empty() ? nullptr : static_cast<const WCHAR*>(base);
-            if (const int err = UndoRegChanges(read.keys, named, FolderLock::kYieldToStop))
-                return Stopped() ? ECANCELED : err;
+            int64_t textBytes = 0;
+            if (const int err = UndoRegChanges(read.keys, named, FolderLock::kYieldToStop, &textBytes)) {
+                if (Stopped() || err == ECANCELED)
+                    return ECANCELED;
+                // Held by another program, or no room yet: this install waits for them. Any
+                // other cause stays with the record, and stops no install.
+                if (err == EWOULDBLOCK || err == ENOSPC) {
+                    why = err == ENOSPC ? RoomText(RegistryFolder(), textBytes) +
+                                              u" Nothing was installed. Please try again once there is room."
+                                        : RegistryFailureText(err);
+                    return err;
+                }
+                std::fprintf(stderr,
+                             "%s: the registry keys of an earlier installation into %s that was cut short could not "
+                             "be restored (%s); they are tried again by the next installation.\n",
+                             m_szAppName, read.destination.c_str(), std::strerror(err));
+                keysLeft = true;
+            }
         }
-        bool left = false;
-        if (!SetKilledRunsLogRight(read, finished, left))
+        bool logLeft = false;
+        if (!SetKilledRunsLogRight(read, finished, logLeft))
             return ECANCELED;
         for (const RunRecord::Read::Folders& folders : read.folders) {
             if (folders.storeName != kept::kReplacedFiles)
@@ -48,14 +99,30 @@ int WYNInstallApp::SetKilledRunsRight()
         }
         // What could not go back yet (its folder gone, another volume on it) stays in the
         // run's folders, and the record with them, for the next install.
-        if (!left) {
+        if (!left && !keysLeft && !logLeft) {
             RunRecord::Remove(file);
             continue;
         }
-        if (keys)
+        if (keys && !keysLeft)
             RunRecord::MarkDone(file, "keys");
-        if (!finished && !read.newLogs.empty())
+        if (!finished && !read.newLogs.empty() && !logLeft)
             RunRecord::MarkDone(file, "logs");
     }
     return Stopped() ? ECANCELED : 0;
+}
+
+void WYNInstallApp::EndOlderRecords() const
+{
+    const std::string destination = strDestination.ToString();
+    const std::string own = RunRecord::Current().File();
+    for (const std::string& file : RunRecord::Left()) {
+        RunRecord::Read read;
+        if (file == own || !RunRecord::Load(file, read) || read.state == RunRecord::State::kFinished ||
+            macsim::FoldedAsTheVolumeCompares(read.destination) != macsim::FoldedAsTheVolumeCompares(destination))
+            continue;
+        if (!RunRecord::Append(file, {"state", "finished"}))
+            std::fprintf(stderr,
+                         "%s: the record \"%s\" of an earlier installation into %s could not be ended (%s).\n",
+                         m_szAppName, file.c_str(), destination.c_str(), std::strerror(errno));
+    }
 }

@@ -170,11 +170,31 @@ std::vector<std::string> Entries(const InstalledFiles& list)
 // and the folder it kept the earlier log aside in, which no writer's lock holds any more.
 // That earlier log is the log again when the killed writer had not put its own in place;
 // otherwise it goes, the log in place listing its entries.
-void RemoveLeftovers(const std::string& path)
+void RemoveScratch(const std::string& path)
 {
     for (const std::string& file : ScratchFilesOf(path))
         macsim::unlink(file.c_str());
+}
+
+void RemoveLeftovers(const std::string& path)
+{
+    RemoveScratch(path);
     KeptFiles::RemoveLeftovers(FolderOf(path), KeptLogStore());
+}
+
+// The log of a recorded run's destination, where that is still a real folder reached
+// through real folders: a destination since moved or made a link leads elsewhere, and is
+// not the run's to change.
+bool RecordedLogPath(const RunRecord::Read& read, std::string& path)
+{
+    macsim::ResolvedPath resolved;
+    struct stat st;
+    if (macsim::ResolveMacPath(read.destination, macsim::LeafLink::Keep, resolved) != 0 || !resolved.exists ||
+        macsim::FoldedAsTheVolumeCompares(resolved.mac) != macsim::FoldedAsTheVolumeCompares(read.destination) ||
+        ::lstat(resolved.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    path = read.destination + "/" + kLogName;
+    return true;
 }
 
 uint64_t ChangedNs(const struct stat& st)
@@ -285,15 +305,29 @@ void WYNInstallApp::ClearUninstallLogLeftovers()
         RemoveLeftovers(path);
 }
 
+bool WYNInstallApp::ClearKilledRunsLogScratch(const RunRecord::Read& read)
+{
+    std::string path;
+    if (!RecordedLogPath(read, path))
+        return true;
+    FolderLock lock;
+    if (!lock.Take(FolderOf(path), kLockWaitMs, FolderLock::kYieldToStop))
+        return false;  // another writer's: its scratch file is its own
+    RemoveScratch(path);
+    return true;
+}
+
 bool WYNInstallApp::SetKilledRunsLogRight(const RunRecord::Read& read, bool finished, bool& left)
 {
-    if (read.destination.empty())
-        return true;
-    const std::string path = read.destination + "/" + kLogName;
+    std::string path;
+    const bool logHere = RecordedLogPath(read, path);
     FolderLock lock;
-    lock.Take(FolderOf(path), kLockWaitMs, FolderLock::kYieldToStop);
-    for (const std::string& file : ScratchFilesOf(path))
-        macsim::unlink(file.c_str());
+    if (logHere && !lock.Take(FolderOf(path), kLockWaitMs, FolderLock::kYieldToStop)) {
+        left = true;  // the folder is another writer's now: nothing of it changes
+        return !macsim::RunWatch::StopSignal() && !macsim::RunWatch::Ending();
+    }
+    if (logHere)
+        RemoveScratch(path);
     // The earlier log back where the run kept it aside, over the run's own, or the run's own
     // gone where none stood before it.
     for (const RunRecord::Read::Folders& folders : read.folders) {
@@ -303,7 +337,7 @@ bool WYNInstallApp::SetKilledRunsLogRight(const RunRecord::Read& read, bool fini
             return false;
         left = left || logLeft;
     }
-    if (finished)
+    if (finished || !logHere)
         return true;
     for (const std::string& log : read.newLogs) {
         struct stat st;

@@ -236,21 +236,31 @@ public:
     // when the registry file could not be changed or a value could not be given back.
     bool RemoveRegKeys();
     // The same for changes of the registry file base (null: the machine's), newest last; a
-    // stop ends the wait for the file with kYieldToStop. 0, or an errno value.
-    static int UndoRegChanges(const std::vector<RegChange>& changes, const WCHAR* base, FolderLock::Stops stops);
+    // stop ends the wait for the file with kYieldToStop. 0, or an errno value; textBytes,
+    // when given, gets the size of the text that found no room.
+    static int UndoRegChanges(const std::vector<RegChange>& changes, const WCHAR* base, FolderLock::Stops stops,
+                              int64_t* textBytes = nullptr);
     // Moves the item at a simulated path (a link not followed) aside into kept, for the run
     // to give back or remove. Nothing when there is none, or a folder, which no file of the
     // run's replaces. False, errno saying why, when it could not be moved.
     static bool KeepAside(const std::string& path, KeptFiles& kept);
     // Sets right the runs a kill or a failed undo left unfinished, from their records
-    // (RunRecord.h), oldest first: before PrepareInstall, under the install lock. 0; else
-    // ECANCELED when a stop cut it short, or the errno of the registry that could not be
-    // set right (the record stays for the next install).
-    int SetKilledRunsRight();
-    // Its uninstall log's part: the scratch files of a writer it cut short, the earlier log
-    // back (or the run's own gone where none stood), unless the run was finished. False
-    // when stopped; left tells that something stays for the next install.
+    // (RunRecord.h), oldest first: before PrepareInstall, under the install lock. A record
+    // that cannot be used is set aside for the user, and said on standard error. 0; else
+    // ECANCELED when a stop cut it short, or, with why, the errno of the registry that
+    // could not be set right yet (EWOULDBLOCK: another program holds it; ENOSPC: no room):
+    // the record stays for the next install.
+    int SetKilledRunsRight(WYNString& why);
+    // Its uninstall log's scratch files, under the log folder's lock: what they hold is the
+    // first room the rest of the setting right needs. False when the lock was not had.
+    bool ClearKilledRunsLogScratch(const RunRecord::Read& read);
+    // Its uninstall log's part: the earlier log back (or the run's own gone where none
+    // stood), unless the run was finished. False when stopped; left tells that something
+    // stays for the next install (the log folder's lock was not had, or a file stays).
     bool SetKilledRunsLogRight(const RunRecord::Read& read, bool finished, bool& left);
+    // A finished run's last word on its destination: what older records still keep there
+    // is the earlier install's no more, and goes as a finished run's does.
+    void EndOlderRecords() const;
     // Pre-fills the company, the user name and the destination from an earlier install.
     void RetrieveCurrentRegKeyValues();
 
@@ -443,6 +453,8 @@ private:
     // what is missing for the rest of the install, or, given stepBytes, for a file of that
     // size written whole beside the one it replaces.
     void FailForRoom(int error, const WYNString& target, int64_t stepBytes = -1);
+    // The disk-full text FailForRoom shows.
+    WYNString RoomText(const WYNString& target, int64_t stepBytes = -1);
 
     void RemoveTemporaryFiles();
     // In the relaunched copy of a multi-disc install, at quit: starts the product's cleaner

@@ -154,6 +154,9 @@ bool RegBaseFile::CloseRegBase()
 {
     if (!open_)
         return false;
+    // A writer that changes nothing still clears what a killed one left: it holds the lock.
+    if (!readOnly_ && !changed_)
+        RemoveLeftScratch(path_);
     bool ok = readOnly_ || !changed_ || WriteInPlace();
     const int cause = errno;
     Release();

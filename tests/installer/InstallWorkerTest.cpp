@@ -656,7 +656,8 @@ TEST_F(Worker, TheNextInstallSetsAKilledReinstallRightFromItsRecord)
         RunRecord::Current().End(true);  // the process is gone; its record stays
         ForgetTheRun();
 
-        EXPECT_EQ(install.SetKilledRunsRight(), 0);
+        WYNString why;
+        EXPECT_EQ(install.SetKilledRunsRight(why), 0);
         if (c.earlierBack) {
             EXPECT_EQ(wyntest::FilesBelow("/Applications/Demo"), earlier);
             EXPECT_EQ(payloadValue(), earlierValue);
@@ -706,6 +707,7 @@ TEST_F(Worker, AnOwnRegistryFileStartedAfreshComesBackWhole)
         const std::string fresh = ReadFile(RegistryFile("Demo.reg"));
         ASSERT_EQ(fresh.find("Own:"), std::string::npos);
         ASSERT_NE(fresh.find("Path:/Applications/Demo"), std::string::npos);
+        WYNString why;
         switch (c.end) {
         case End::kUndone:
             install.UndoInstall();
@@ -719,7 +721,7 @@ TEST_F(Worker, AnOwnRegistryFileStartedAfreshComesBackWhole)
         case End::kKilled:
             RunRecord::Current().End(true);  // the process is gone; its record stays
             ForgetTheRun();
-            EXPECT_EQ(install.SetKilledRunsRight(), 0);
+            EXPECT_EQ(install.SetKilledRunsRight(why), 0);
             break;
         case End::kFinished:
             install.FinishUninstallLog();
