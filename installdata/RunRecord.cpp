@@ -168,7 +168,7 @@ bool TakeLine(const std::vector<std::string>& f, RunRecord::Read& read, size_t n
         return false;
     if (kind == "run" && n == 2 && kept::IsRunTag(f[1]))
         read.tag = f[1];
-    else if (kind == "destination" && n == 2 && IsPlainPath(f[1], true))
+    else if (kind == "destination" && n == 2 && (f[1].empty() || IsPlainPath(f[1], true)))
         read.destination = f[1];
     else if ((kind == "home" || kind == "store") && n == 3 && IsStoreName(f[1]) && IsPlainPath(f[2], false)) {
         RunRecord::Read::Folders& folders = read.FoldersOf(f[1]);
@@ -378,8 +378,6 @@ bool RunRecord::Load(const std::string& file, Read& read, std::string* why)
             break;
         }
     }
-    if (cause.empty() && (read.tag.empty() || read.destination.empty()))
-        cause = "it does not say which run it is of";
     if (!cause.empty()) {
         if (why)
             *why = cause;

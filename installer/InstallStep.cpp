@@ -124,11 +124,9 @@ int WYNInstallApp::RunInstallStep()
     if (WillCopyFiles()) {
         if (const int status = CopyProduct())
             return status;
-    } else if (config.userInfoPage && !InstallRegKeys()) {
-        if (errno == ECANCELED)
-            return kExitCancelled;  // stopped while another program held the registry
-        ShowMessage(RegistryFailureText(errno), 1);
-        return kExitFailed;
+    } else if (config.userInfoPage) {
+        if (const int status = WriteKeysAlone())
+            return status;
     }
     if (RunPage(kStepComplete) == kPageMissing) {
         ShowMessage(u"This installer cannot show the setup complete page; the product was installed.", 0x10001);
@@ -139,6 +137,40 @@ int WYNInstallApp::RunInstallStep()
     if (FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), &destination, nullptr) == noErr)
         FinderLaunch(1, &destination);
     return kExitSuccess;
+}
+
+int WYNInstallApp::WriteKeysAlone()
+{
+    WYNString error;
+    if (!LockInstall(&error)) {
+        if (error.IsEmpty())
+            return kExitCancelled;
+        ShowMessage(error, 0x10001);
+        return kExitFailed;
+    }
+    const std::string destination = strDestination.ToString();
+    KeptFiles& kept = aInstalledFiles.Kept();
+    kept.Begin(destination);
+    if (!RunRecord::Current().Begin(destination)) {
+        ShowMessage(RecordFailureText(u"keep its record of the installation"), 0x10001);
+        return kExitFailed;
+    }
+    const bool written = InstallRegKeys() != 0;
+    if (!written || !RunRecord::Current().SetState(RunRecord::State::kFinished)) {
+        // Nothing of the run stays: its keys go, or the earlier registry file comes back.
+        const int cause = errno;
+        const bool undone = RemoveRegKeys() && kept.PutBack();
+        RunRecord::Current().End(!undone);
+        if (cause == ECANCELED)
+            return kExitCancelled;  // stopped while another program held the registry
+        ShowMessage(written ? RecordFailureText(u"record that the installation was complete")
+                            : RegistryFailureText(cause),
+                    1);
+        return kExitFailed;
+    }
+    kept.Commit();
+    RunRecord::Current().End(!kept.Drop());
+    return 0;
 }
 
 int WYNInstallApp::CopyProduct()

@@ -464,6 +464,9 @@ private:
     // The install step's copy: the shell command, the parts to download and the worker in
     // its dialog; kExitSuccess, or the status the run ends with.
     int CopyProduct();
+    // A run that copies no files: its keys, under the install lock and with its record, as a
+    // copying run writes them. 0, or the run's status when it ends here.
+    int WriteKeysAlone();
     // The box of a failed install, once it is undone: the worker's reason, and what became
     // of the keys when it had written them.
     WYNString UndoneFailureText() const;
