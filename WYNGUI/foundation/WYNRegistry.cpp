@@ -2,12 +2,16 @@
 
 #include "RegBaseFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,78 +20,11 @@ namespace {
 constexpr const char* kRoot = "$ROOT$";
 constexpr const char* kMachine = "$MACHINE$";
 
-// The base file as lines (each cut at its first CR or LF) with the byte offset just past
-// each line as it stands on disk. Changed text is written back with CR LF after every
-// line, and the offsets then follow that form.
-struct RegLines {
-    std::vector<std::string> lines;
-    std::vector<int64_t> ends;
-    bool changed = false;
-
-    RegLines() = default;
-    explicit RegLines(const std::string& text)
-    {
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t newline = text.find('\n', start);
-            size_t next = newline == std::string::npos ? text.size() : newline + 1;
-            std::string line = text.substr(start, next - start);
-            line.resize(std::min(line.find_first_of("\r\n"), line.size()));
-            lines.push_back(std::move(line));
-            ends.push_back(int64_t(next));
-            start = next;
-        }
-    }
-    std::string Text() const
-    {
-        std::string text;
-        text.reserve(size_t(ends.empty() ? 0 : ends.back()) + 2 * lines.size());
-        for (const std::string& line : lines)
-            text.append(line).append("\r\n");
-        return text;
-    }
-    void Insert(size_t at, std::string line)
-    {
-        lines.insert(lines.begin() + long(at), std::move(line));
-        Changed();
-    }
-    void Erase(size_t at)
-    {
-        lines.erase(lines.begin() + long(at));
-        Changed();
-    }
-    void Replace(size_t at, std::string line)
-    {
-        lines[at] = std::move(line);
-        Changed();
-    }
-    void Changed()
-    {
-        changed = true;
-        ends.resize(lines.size());
-        int64_t offset = 0;
-        for (size_t i = 0; i < lines.size(); ++i)
-            ends[i] = offset += int64_t(lines[i].size() + 2);
-    }
-};
-
-bool IsSectionLine(const std::string& line, const char* section)
-{
-    size_t dollar = line.rfind('$');
-    return dollar != std::string::npos && line.compare(0, dollar + 1, section) == 0;
-}
-
-bool IsKeyLine(const std::string& line, const std::string& name)
-{
-    size_t bracket = line.rfind(']');
-    return bracket != std::string::npos && line.compare(0, bracket + 1, "[" + name + "]") == 0;
-}
-
 bool BeginsKeyOrSection(const std::string& line) { return !line.empty() && (line[0] == '[' || line[0] == '$'); }
 
 // The depth a key line records after its bracket, " #" and the depth in decimal (1 for a
 // key right under a section); 0 for a line that records none.
-int MarkedDepth(const std::string& line)
+int MarkedDepth(std::string_view line)
 {
     size_t bracket = line.rfind(']');
     if (line.empty() || line[0] != '[' || bracket == std::string::npos || line.size() < bracket + 4 ||
@@ -101,6 +38,423 @@ int MarkedDepth(const std::string& line)
     }
     return depth;
 }
+
+// What a line is looked up by: a section line ('$' first) by its text up to its last '$';
+// a key line ('[' first, with a ']') by its name between '[' and its last ']' and its
+// marked depth (0 for none); any other line with a ':' as a value, by the text before its
+// first ':'. Other lines are never looked up by name.
+struct LineName {
+    enum Kind : int { Section, Key, Value, kKinds, None = kKinds } kind = None;
+    int depth = 0;
+    std::string_view name;
+
+    bool operator==(const LineName& other) const
+    {
+        return kind == other.kind && depth == other.depth && name == other.name;
+    }
+    static LineName Of(std::string_view line)
+    {
+        LineName id;
+        if (line.empty())
+            return id;
+        if (line[0] == '$')
+            return {Section, 0, line.substr(0, line.rfind('$') + 1)};
+        if (line[0] == '[') {
+            const size_t bracket = line.rfind(']');
+            if (bracket != std::string::npos)
+                id = {Key, MarkedDepth(line), line.substr(1, bracket - 1)};
+            return id;
+        }
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos)
+            id = {Value, 0, line.substr(0, colon)};
+        return id;
+    }
+    uint64_t Hash() const { return std::hash<std::string_view>()(name) ^ uint64_t(uint32_t(depth)) * 0x9E3779B97F4A7C15ull; }
+};
+
+// How a line ends a run of lines, by what is looked for after a key or section's line; a
+// line ends it when its rank is no more than the depth of that key (0 for a section).
+enum Rank : int {
+    kRunRank,       // a key's own run: section lines 0, key lines their marked depth (0 for none)
+    kOlderRank,     // the search for a key of an older file: section lines 0, marked key lines their depth
+    kBoundaryRank,  // a key's values: every section and key line 0
+    kRanks
+};
+constexpr int kNoRank = std::numeric_limits<int>::max();
+
+// The base file as lines (each cut at its first CR or LF) with the byte offset just past
+// each line as it stands on disk. Changed text is written back with CR LF after every
+// line, and the offsets then follow that form.
+//
+// A key handle is found among 200,000 lines as often as a value is changed, so the lines
+// live in a balanced tree (a treap over their order) whose nodes count their subtree's
+// lines, bytes and least ranks: a line is reached by its index, by the offset it ends at,
+// or as the next after an index that ends a run, in logarithmic time, and an insert or
+// erase moves no other line. Each line is a span of one text: the file as read, with every
+// line written since added at its end. An index by name (LineName), one per kind made the
+// first time a line of that kind is looked for, keeps each name's lines in file order;
+// lines keep their order whatever is inserted or erased around them, so only the line
+// changed is added to it or taken out.
+class RegLines {
+public:
+    RegLines() = default;
+    explicit RegLines(const std::string& text) : text_(text)
+    {
+        nodes_.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 2);
+        std::vector<uint32_t> spine;
+        for (size_t start = 0; start < text.size();) {
+            const char* begin = text.data() + start;
+            const void* newline = std::memchr(begin, '\n', text.size() - start);
+            const size_t next = newline ? size_t(static_cast<const char*>(newline) - text.data()) + 1 : text.size();
+            const void* cr = std::memchr(begin, '\r', next - start);
+            const size_t end = cr ? size_t(static_cast<const char*>(cr) - text.data()) : newline ? next - 1 : next;
+            const uint32_t id = NewNode(start, end - start, int64_t(next - start));
+            // A treap from lines already in order: each line under the nearest one before it
+            // of higher priority, taking as its left subtree the lines it displaces.
+            uint32_t last = 0;
+            while (!spine.empty() && nodes_[spine.back()].priority < nodes_[id].priority) {
+                last = spine.back();
+                spine.pop_back();
+            }
+            nodes_[id].left = last;
+            if (!spine.empty())
+                nodes_[spine.back()].right = id;
+            spine.push_back(id);
+            start = next;
+        }
+        root_ = spine.empty() ? 0 : spine.front();
+        UpdateAll(root_);
+    }
+
+    size_t Size() const { return nodes_[root_].count; }
+    bool IsChanged() const { return changed_; }
+    // Valid until the next change.
+    std::string_view Line(size_t at) const { return Text(NodeAt(at)); }
+
+    // The offset just past a line.
+    int64_t End(size_t at) const
+    {
+        int64_t end = 0;
+        for (uint32_t t = root_; t;) {
+            const Node& node = nodes_[t];
+            const size_t left = nodes_[node.left].count;
+            if (at < left) {
+                t = node.left;
+                continue;
+            }
+            end += nodes_[node.left].bytes + Own(node);
+            if (at == left)
+                break;
+            at -= left + 1;
+            t = node.right;
+        }
+        return end;
+    }
+    // The line that ends at an offset, -1 when none does.
+    long EndingAt(int64_t offset) const
+    {
+        size_t before = 0;
+        for (uint32_t t = root_; t;) {
+            const Node& node = nodes_[t];
+            const int64_t left = nodes_[node.left].bytes;
+            if (offset <= left) {
+                t = node.left;
+                continue;
+            }
+            offset -= left;
+            before += nodes_[node.left].count;
+            if (offset <= Own(node))
+                return offset == Own(node) ? long(before) : -1;
+            offset -= Own(node);
+            ++before;
+            t = node.right;
+        }
+        return -1;
+    }
+    // The first line from an index whose rank is at most most; Size() when there is none.
+    size_t Next(Rank rank, size_t from, int most) const
+    {
+        const size_t found = NextIn(root_, 0, from, rank, most);
+        return found == kNone ? Size() : found;
+    }
+    // The first line of a name in [from, before), -1 when there is none.
+    long Find(const LineName& name, size_t from, size_t before)
+    {
+        const Index& index = IndexOf(name.kind);
+        auto list = index.find(name.Hash());
+        if (list == index.end())
+            return -1;
+        auto it = std::lower_bound(list->second.begin(), list->second.end(), from,
+                                   [this](uint32_t id, size_t at) { return Position(id) < at; });
+        for (; it != list->second.end(); ++it) {
+            const size_t at = Position(*it);
+            if (at >= before)
+                return -1;
+            if (LineName::Of(Text(*it)) == name)  // not one of another name of the same hash
+                return long(at);
+        }
+        return -1;
+    }
+
+    void Insert(size_t at, const std::string& line)
+    {
+        MarkChanged();
+        const uint32_t id = NewNode(text_.size(), line.size(), 0);
+        text_ += line;
+        Update(id);
+        uint32_t before = 0, after = 0;
+        Split(root_, at, before, after);
+        root_ = Merge(Merge(before, id), after);
+        nodes_[root_].parent = 0;
+        Enter(id, at, true);
+    }
+    void Erase(size_t at)
+    {
+        MarkChanged();
+        const uint32_t id = NodeAt(at);
+        Enter(id, at, false);
+        uint32_t before = 0, rest = 0, one = 0, after = 0;
+        Split(root_, at, before, rest);
+        Split(rest, 1, one, after);
+        root_ = Merge(before, after);
+        nodes_[root_].parent = 0;
+        nodes_[id] = Node();
+        free_.push_back(id);
+    }
+    void Replace(size_t at, const std::string& line)
+    {
+        MarkChanged();
+        const uint32_t id = NodeAt(at);
+        Enter(id, at, false);
+        nodes_[id].at = text_.size();
+        nodes_[id].length = line.size();
+        text_ += line;
+        for (uint32_t t = id; t; t = nodes_[t].parent)
+            Update(t);
+        Enter(id, at, true);
+    }
+
+    std::string Text() const
+    {
+        std::string text;
+        text.reserve(size_t(nodes_[root_].bytes));
+        std::vector<uint32_t> path;
+        for (uint32_t t = root_; t || !path.empty();) {
+            if (t) {
+                path.push_back(t);
+                t = nodes_[t].left;
+                continue;
+            }
+            t = path.back();
+            path.pop_back();
+            text.append(Text(t)).append("\r\n");
+            t = nodes_[t].right;
+        }
+        return text;
+    }
+
+private:
+    static constexpr size_t kNone = size_t(-1);
+    using Index = std::unordered_map<uint64_t, std::vector<uint32_t>>;
+
+    // Node 0 stands for no node: it counts nothing and ranks past every depth.
+    struct Node {
+        size_t at = 0, length = 0;  // the line's span of text_
+        int64_t rawLength = 0;      // the line as read, its line end included
+        int64_t bytes = 0;          // the subtree's, as offsets count them now
+        uint32_t left = 0, right = 0, parent = 0;
+        uint32_t priority = 0;
+        uint32_t count = 0;
+        int least[kRanks] = {kNoRank, kNoRank, kNoRank};
+    };
+
+    static void RanksOf(std::string_view line, int rank[kRanks])
+    {
+        const bool key = !line.empty() && line[0] == '[', section = !line.empty() && line[0] == '$';
+        const int depth = key ? MarkedDepth(line) : 0;
+        rank[kRunRank] = section ? 0 : key ? depth : kNoRank;
+        rank[kOlderRank] = section ? 0 : key && depth ? depth : kNoRank;
+        rank[kBoundaryRank] = section || key ? 0 : kNoRank;
+    }
+    std::string_view Text(uint32_t t) const { return std::string_view(text_).substr(nodes_[t].at, nodes_[t].length); }
+
+    uint32_t NewNode(size_t at, size_t length, int64_t rawLength)
+    {
+        uint32_t id;
+        if (!free_.empty()) {
+            id = free_.back();
+            free_.pop_back();
+        } else {
+            id = uint32_t(nodes_.size());
+            nodes_.emplace_back();
+        }
+        Node& node = nodes_[id];
+        node.at = at;
+        node.length = length;
+        node.rawLength = rawLength;
+        random_ = random_ * 6364136223846793005ull + 1442695040888963407ull;
+        node.priority = uint32_t(random_ >> 32);
+        return id;
+    }
+    // Offsets follow the lines as read until the first change, CR LF after every line from then on.
+    int64_t Own(const Node& node) const { return changed_ ? int64_t(node.length + 2) : node.rawLength; }
+    void MarkChanged()
+    {
+        if (!changed_) {
+            changed_ = true;
+            UpdateAll(root_);
+        }
+    }
+
+    void Update(uint32_t t)
+    {
+        Node& node = nodes_[t];
+        const Node& left = nodes_[node.left];
+        const Node& right = nodes_[node.right];
+        node.count = left.count + right.count + 1;
+        node.bytes = left.bytes + right.bytes + Own(node);
+        int rank[kRanks];
+        RanksOf(Text(t), rank);
+        for (int r = 0; r < kRanks; ++r)
+            node.least[r] = std::min({left.least[r], right.least[r], rank[r]});
+        if (node.left)
+            nodes_[node.left].parent = t;
+        if (node.right)
+            nodes_[node.right].parent = t;
+    }
+    void UpdateAll(uint32_t t)
+    {
+        if (!t)
+            return;
+        UpdateAll(nodes_[t].left);
+        UpdateAll(nodes_[t].right);
+        Update(t);
+    }
+    // The first at lines of a subtree into one tree, the rest into another.
+    void Split(uint32_t t, size_t at, uint32_t& before, uint32_t& after)
+    {
+        if (!t) {
+            before = after = 0;
+            return;
+        }
+        Node& node = nodes_[t];
+        const size_t left = nodes_[node.left].count;
+        if (at <= left) {
+            Split(node.left, at, before, node.left);
+            after = t;
+        } else {
+            Split(node.right, at - left - 1, node.right, after);
+            before = t;
+        }
+        Update(t);
+    }
+    uint32_t Merge(uint32_t before, uint32_t after)
+    {
+        if (!before || !after)
+            return before ? before : after;
+        if (nodes_[before].priority > nodes_[after].priority) {
+            const uint32_t right = Merge(nodes_[before].right, after);
+            nodes_[before].right = right;
+            Update(before);
+            return before;
+        }
+        const uint32_t left = Merge(before, nodes_[after].left);
+        nodes_[after].left = left;
+        Update(after);
+        return after;
+    }
+    uint32_t NodeAt(size_t at) const
+    {
+        uint32_t t = root_;
+        while (t) {
+            const size_t left = nodes_[nodes_[t].left].count;
+            if (at == left)
+                break;
+            if (at < left) {
+                t = nodes_[t].left;
+            } else {
+                at -= left + 1;
+                t = nodes_[t].right;
+            }
+        }
+        return t;
+    }
+    size_t Position(uint32_t t) const
+    {
+        size_t at = nodes_[nodes_[t].left].count;
+        for (uint32_t parent = nodes_[t].parent; parent; t = parent, parent = nodes_[t].parent)
+            if (nodes_[parent].right == t)
+                at += nodes_[nodes_[parent].left].count + 1;
+        return at;
+    }
+    size_t NextIn(uint32_t t, size_t first, size_t from, Rank rank, int most) const
+    {
+        if (!t || nodes_[t].least[rank] > most || first + nodes_[t].count <= from)
+            return kNone;
+        const size_t here = first + nodes_[nodes_[t].left].count;
+        if (from < here) {
+            const size_t found = NextIn(nodes_[t].left, first, from, rank, most);
+            if (found != kNone)
+                return found;
+        }
+        if (here >= from) {
+            int ranks[kRanks];
+            RanksOf(Text(t), ranks);
+            if (ranks[rank] <= most)
+                return here;
+        }
+        return NextIn(nodes_[t].right, here + 1, from, rank, most);
+    }
+    // The index of a kind, made from the lines in order the first time it is asked for.
+    const Index& IndexOf(LineName::Kind kind)
+    {
+        if (!indexed_[kind]) {
+            indexed_[kind] = true;
+            std::vector<uint32_t> path;
+            for (uint32_t t = root_; t || !path.empty();) {
+                if (t) {
+                    path.push_back(t);
+                    t = nodes_[t].left;
+                    continue;
+                }
+                t = path.back();
+                path.pop_back();
+                const LineName name = LineName::Of(Text(t));
+                if (name.kind == kind)
+                    index_[kind][name.Hash()].push_back(t);
+                t = nodes_[t].right;
+            }
+        }
+        return index_[kind];
+    }
+    // Adds a line, now at an index, to the index of its name when that is made, or takes it out.
+    void Enter(uint32_t id, size_t at, bool add)
+    {
+        const LineName name = LineName::Of(Text(id));
+        if (name.kind == LineName::None || !indexed_[name.kind])
+            return;
+        Index& index = index_[name.kind];
+        std::vector<uint32_t>& list = index[name.Hash()];
+        auto it = std::lower_bound(list.begin(), list.end(), at,
+                                   [this](uint32_t other, size_t where) { return Position(other) < where; });
+        if (add)
+            list.insert(it, id);
+        else if (it != list.end() && *it == id)
+            list.erase(it);
+        if (list.empty())
+            index.erase(name.Hash());
+    }
+
+    std::string text_;
+    std::vector<Node> nodes_ = std::vector<Node>(1);
+    std::vector<uint32_t> free_;
+    uint32_t root_ = 0;
+    uint64_t random_ = 0x2545F4914F6CDD1Dull;
+    bool changed_ = false;
+    Index index_[LineName::kKinds];
+    bool indexed_[LineName::kKinds] = {};
+};
 
 std::string KeyLine(const std::string& name, int depth) { return "[" + name + "] #" + std::to_string(depth); }
 
@@ -176,15 +530,6 @@ private:
     std::map<std::pair<std::u16string, HKEY>, Entry> open_;
 };
 
-// The line a handle ends, -1 when none does.
-long LineEndingAt(const RegLines& reg, HKEY handle)
-{
-    for (size_t i = 0; i < reg.ends.size(); ++i)
-        if (reg.ends[i] == handle)
-            return long(i);
-    return -1;
-}
-
 // Where a key or section's own lines begin (just past its line), how deep it lies (0 for a
 // section), and whether its line records that depth.
 struct Parent {
@@ -201,24 +546,24 @@ bool Locate(RegLines& reg, HKEY handle, const std::u16string& base, Parent& pare
 {
     if (handle == HKEY_CLASSES_ROOT || handle == HKEY_LOCAL_MACHINE) {
         const char* section = handle == HKEY_CLASSES_ROOT ? kRoot : kMachine;
-        for (size_t i = 0; i < reg.lines.size(); ++i)
-            if (IsSectionLine(reg.lines[i], section)) {
-                parent = Parent{i + 1, 0, false};
-                return true;
-            }
+        const long line = reg.Find({LineName::Section, 0, section}, 0, reg.Size());
+        if (line >= 0) {
+            parent = Parent{size_t(line) + 1, 0, false};
+            return true;
+        }
         if (!make)
             return false;
-        if (reg.lines.empty())
+        if (reg.Size() == 0)
             reg.Insert(0, kRoot), reg.Insert(1, kMachine);
         else
-            reg.Insert(reg.lines.size(), section);
+            reg.Insert(reg.Size(), section);
         return Locate(reg, handle, base, parent, make);
     }
-    long line = LineEndingAt(reg, handle);
+    const long line = reg.EndingAt(handle);
     int depth = 0;
-    if (line < 0 || !IssuedHandles::Get().Holds(base, handle, reg.lines[size_t(line)], depth))
+    if (line < 0 || !IssuedHandles::Get().Holds(base, handle, std::string(reg.Line(size_t(line))), depth))
         return false;
-    const int marked = MarkedDepth(reg.lines[size_t(line)]);
+    const int marked = MarkedDepth(reg.Line(size_t(line)));
     parent = Parent{size_t(line) + 1, marked ? marked : depth, marked != 0};
     return true;
 }
@@ -232,59 +577,27 @@ long StartOf(RegLines& reg, HKEY handle, const std::u16string& base, bool make)
 }
 
 // The end of a key's values: the next key or section line.
-size_t ValuesEnd(const RegLines& reg, size_t start)
-{
-    while (start < reg.lines.size() && !BeginsKeyOrSection(reg.lines[start]))
-        ++start;
-    return start;
-}
+size_t ValuesEnd(const RegLines& reg, size_t start) { return reg.Next(kBoundaryRank, start, 0); }
 
-long FindValue(const RegLines& reg, size_t start, const std::string& name)
+// The line of a key's value of that exact name, -1 when it has none.
+long FindValue(RegLines& reg, size_t start, const std::string& name)
 {
-    size_t end = ValuesEnd(reg, start);
-    for (size_t i = start; i < end; ++i) {
-        size_t colon = reg.lines[i].find(':');
-        if (colon != std::string::npos && reg.lines[i].compare(0, colon, name) == 0 && colon == name.size())
-            return long(i);
-    }
-    return -1;
+    return reg.Find({LineName::Value, 0, name}, start, ValuesEnd(reg, start));
 }
 
 // Where a parent's own run ends: at the next section line, key line without a mark, or
 // key line marked no deeper than the parent. A marked key's subtree is this run whole.
-size_t OwnRunEnd(const RegLines& reg, const Parent& parent)
-{
-    for (size_t i = parent.start; i < reg.lines.size(); ++i) {
-        const std::string& line = reg.lines[i];
-        if (line.empty() || (line[0] != '[' && line[0] != '$'))
-            continue;
-        const int depth = MarkedDepth(line);
-        if (line[0] == '$' || depth == 0 || depth <= parent.depth)
-            return i;
-    }
-    return reg.lines.size();
-}
+size_t OwnRunEnd(const RegLines& reg, const Parent& parent) { return reg.Next(kRunRank, parent.start, parent.depth); }
 
 // The line of a child key: a line marked one deeper in the parent's own run; then, for a
 // section or a key without a mark, the first key line without a mark from there on, up to
 // the next section line or key marked no deeper than the parent. -1 when there is none.
-long FindChild(const RegLines& reg, const Parent& parent, size_t runEnd, const std::string& name)
+long FindChild(RegLines& reg, const Parent& parent, size_t runEnd, const std::string& name)
 {
-    for (size_t i = parent.start; i < runEnd; ++i)
-        if (MarkedDepth(reg.lines[i]) == parent.depth + 1 && IsKeyLine(reg.lines[i], name))
-            return long(i);
-    if (parent.marked)
-        return -1;
-    for (size_t i = runEnd; i < reg.lines.size() && reg.lines[i][0] != '$'; ++i) {
-        if (reg.lines[i][0] != '[')
-            continue;
-        const int depth = MarkedDepth(reg.lines[i]);
-        if (depth != 0 && depth <= parent.depth)
-            break;
-        if (depth == 0 && IsKeyLine(reg.lines[i], name))
-            return long(i);
-    }
-    return -1;
+    const long marked = reg.Find({LineName::Key, parent.depth + 1, name}, parent.start, runEnd);
+    if (marked >= 0 || parent.marked)
+        return marked;
+    return reg.Find({LineName::Key, 0, name}, runEnd, reg.Next(kOlderRank, runEnd, parent.depth));
 }
 
 // Finds or makes the key line of a name under a parent, which then becomes that key. A new
@@ -299,7 +612,7 @@ bool OpenOneKey(RegLines& reg, Parent& parent, const std::string& name, bool cre
         line = long(runEnd);
         reg.Insert(runEnd, KeyLine(name, parent.depth + 1));
     }
-    parent = Parent{size_t(line) + 1, parent.depth + 1, MarkedDepth(reg.lines[size_t(line)]) != 0};
+    parent = Parent{size_t(line) + 1, parent.depth + 1, MarkedDepth(reg.Line(size_t(line))) != 0};
     return true;
 }
 
@@ -341,14 +654,14 @@ LONG WithRegistry(const WCHAR* baseName, bool readFirst, const std::function<LON
         RegLines reg(file.Text());
         LONG result = op(reg);
         file.CloseRegBase();
-        if (!reg.changed)
+        if (!reg.IsChanged())
             return result;
     }
     if (!file.OpenRegBase(false))
         return -1;
     RegLines reg(file.Text());
     LONG result = op(reg);
-    if (reg.changed)
+    if (reg.IsChanged())
         file.SetText(reg.Text());
     return file.CloseRegBase() ? result : -1;
 }
@@ -361,7 +674,7 @@ std::string DataText(const BYTE* data, DWORD length)
     return std::string(text, length > 0 ? strnlen(text, length) : std::strlen(text));
 }
 
-void CopyBounded(const std::string& text, char* out, const DWORD* size)
+void CopyBounded(std::string_view text, char* out, const DWORD* size)
 {
     if (!out || !size || *size == 0)
         return;
@@ -395,7 +708,7 @@ LONG EditValue(HKEY key, const char* name, const std::string& data, ValueEdit ed
             else if (edit == ValueEdit::Set)
                 reg.Replace(size_t(found), valueName + ":" + data);
             else
-                reg.Replace(size_t(found), reg.lines[size_t(found)] + "|" + data);
+                reg.Replace(size_t(found), std::string(reg.Line(size_t(found))) + "|" + data);
             return 0;
         // Deleting what is not there leaves the file as it is and is no failure.
         case ValueEdit::Delete:
@@ -406,7 +719,7 @@ LONG EditValue(HKEY key, const char* name, const std::string& data, ValueEdit ed
             if (found < 0 || index < 0)
                 return 0;
             std::vector<std::string> items;
-            const std::string& line = reg.lines[size_t(found)];
+            const std::string line(reg.Line(size_t(found)));
             for (size_t from = valueName.size() + 1;;) {
                 size_t bar = line.find('|', from);
                 items.push_back(line.substr(from, bar - from));
@@ -471,8 +784,8 @@ LONG WYNRegOpenKeyEx(HKEY parent, const char* subKey, DWORD, DWORD access, HKEY*
         for (const std::string& name : path)
             if (!OpenOneKey(reg, at, name, create))
                 return -1;
-        found = reg.ends[at.start - 1];
-        line = reg.lines[at.start - 1];
+        found = reg.End(at.start - 1);
+        line = reg.Line(at.start - 1);
         depth = at.depth;
         return 0;
     });
@@ -501,7 +814,7 @@ LONG WYNRegEnumValue(HKEY key, DWORD index, char* name, const DWORD* nameSize, D
         size_t line = size_t(start) + index;
         if (line >= ValuesEnd(reg, size_t(start)))
             return -1;
-        const std::string& text = reg.lines[line];
+        const std::string_view text = reg.Line(line);
         size_t colon = text.find(':');
         if (colon == std::string::npos)
             return -1;
@@ -594,7 +907,7 @@ LONG WYNRegEndChanges(bool commit, const WCHAR* baseName, int64_t* textBytes)
         held = std::move(it->second);
         changes.held.erase(it);
     }
-    if (commit && held.reg.changed) {
+    if (commit && held.reg.IsChanged()) {
         std::string text = held.reg.Text();
         if (text != held.file->Text()) {
             if (textBytes)

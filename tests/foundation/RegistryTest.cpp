@@ -418,3 +418,74 @@ TEST(Registry, AWriteTakesAwayTheScratchFileOfAWriterKilled)
     ASSERT_EQ(0, Set(key, "Name", "value"));
     EXPECT_EQ(wyntest::ListTree(wyntest::HostPath("/Library/Preferences")), "WYN.reg\nWYN.reg.backup1\n");
 }
+
+// A long series keeps its look-ups in step with the lines it changes: the same calls made
+// one by one, each on the file read afresh, give the same answers, handles and file. Few
+// names in both letter cases, keys of an older file without depths, keys made, deleted and
+// made again, so that every look-up meets lines it inserted, moved or erased.
+TEST(Registry, ASeriesAnswersAsTheSameCallsMadeOneByOne)
+{
+    const std::string start = "$ROOT$\r\n[A]\r\nv:root\r\n[b]\r\n$MACHINE$\r\n[A] #1\r\nv:1\r\nV:2\r\n[B] #2\r\n"
+                              "w:x|y\r\n[Old]\r\nv:old\r\n[A]\r\n[b] #1\r\n";
+    const char* keys[] = {"A", "a", "B", "b", "Old", "C"};
+    const char* values[] = {"v", "V", "w", ""};
+    auto run = [&](const WCHAR* base, const std::string& file, bool series) {
+        wyntest::WriteFile(file, start);
+        if (series) {
+            EXPECT_EQ(0, WYNRegBeginChanges(base));
+        }
+        std::vector<HKEY> handles = {HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE, 12345};
+        std::string said;
+        uint32_t seed = 7;
+        auto next = [&](size_t n) { return size_t((seed = seed * 1103515245u + 12345u) >> 16) % n; };
+        for (int step = 0; step < 1500; ++step) {
+            std::string path = keys[next(std::size(keys))];
+            for (size_t more = next(3); more--;)
+                path += std::string("\\") + keys[next(std::size(keys))];
+            // Mostly a key opened lately; an older one may no longer name a key.
+            const HKEY key = handles[next(4) ? handles.size() - 1 - next(std::min<size_t>(handles.size(), 3))
+                                             : next(handles.size())];
+            const char* value = values[next(std::size(values))];
+            const std::string data = std::to_string(step);
+            LONG rc = 0;
+            switch (next(8)) {
+            case 0:
+            case 1: {
+                HKEY opened = -1;
+                rc = WYNRegOpenKeyEx(next(4) ? HKEY_LOCAL_MACHINE : HKEY_CLASSES_ROOT, path.c_str(), 0,
+                                     next(2) ? 6 : 9, &opened, base);
+                if (rc == 0)
+                    handles.push_back(opened);
+                said += std::to_string(opened) + " ";
+                break;
+            }
+            case 2:
+                rc = Set(key, value, data.c_str(), base);
+                break;
+            case 3:
+                rc = WYNRegDeleteValue(key, value, base);
+                break;
+            case 4:
+                rc = WYNRegSetPipeValueEx(key, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()), 0, base);
+                break;
+            case 5:
+                rc = WYNRegDeletePipeValue(key, value, base, int(next(3)));
+                break;
+            case 6:
+                rc = WYNRegDeleteKey(next(4) ? HKEY_LOCAL_MACHINE : key, path.c_str(), base);
+                break;
+            default:
+                said += Values(key, base);
+                break;
+            }
+            said += std::to_string(rc) + "\n";
+        }
+        if (series) {
+            EXPECT_EQ(0, WYNRegEndChanges(true, base));
+        }
+        return said + wyntest::ReadFile(file);
+    };
+    const std::string oneByOne = run(u"One.reg", "/Library/Preferences/One.reg", false);
+    EXPECT_EQ(oneByOne, run(u"Series.reg", "/Library/Preferences/Series.reg", true));
+    EXPECT_NE(std::string::npos, oneByOne.find("] #3\r\n"));  // it went three keys deep
+}
