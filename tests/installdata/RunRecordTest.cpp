@@ -6,13 +6,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+const std::string kRecords = "/Library/Preferences/Wyn installer";
+
+// A record laid by hand, a link a line, as a kill or a user leaves one.
+std::string PlantRecord(const std::vector<std::string>& lines, const std::string& name = "run-1-AAAAAAAA.record")
+{
+    const std::string folder = wyntest::HostPath(kRecords + "/" + name);
+    fs::create_directories(folder);
+    char number[32];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::snprintf(number, sizeof number, "%06zu", i + 1);
+        EXPECT_EQ(::symlink(lines[i].c_str(), (folder + "/" + number).c_str()), 0);
+    }
+    return folder;
+}
 
 // Fields holding what separates or escapes them come back as they were.
 TEST(RunRecord, ReadsBackWhatTheRunRecorded)
@@ -70,6 +90,167 @@ TEST(RunRecord, AKillWhileARecordGoesLeavesNoPartOfIt)
     ASSERT_EQ(::unlink((gone + "/000003").c_str()), 0);  // its last line went first
     EXPECT_TRUE(RunRecord::Left().empty());
     EXPECT_FALSE(fs::exists(gone));
+}
+
+// A value of any length is recorded: a line longer than a link holds goes as its parts and
+// its end, and parts that a kill left without their end were never acted on.
+TEST(RunRecord, ALongLineIsReadWholeAndACutOneNotAtAll)
+{
+    const std::string letters(5000, 'a'), spaces(1400, ' ');
+    RunRecord& record = RunRecord::Current();
+    ASSERT_TRUE(record.Begin("/Applications/My Product"));
+    ASSERT_TRUE(record.Add({"registry", "-"}));
+    ASSERT_TRUE(record.Add({"value", "2", "1", "Letters", letters, "new", "SOFTWARE\\P"}));
+    ASSERT_TRUE(record.Add({"value", "2", "1", "Spaces", spaces, spaces + "x", "SOFTWARE\\P"}));
+    record.End(true);
+    const std::string file = RunRecord::Left().at(0);
+    RunRecord::Read read;
+    ASSERT_TRUE(RunRecord::Load(file, read));
+    ASSERT_EQ(read.keys.size(), 2u);
+    EXPECT_EQ(read.keys[0].before, letters);
+    EXPECT_EQ(read.keys[1].before, spaces);
+    EXPECT_EQ(read.keys[1].after, spaces + "x");
+
+    // The last line's end cut off by a kill: its parts are dropped, the rest read.
+    std::vector<std::string> lines;
+    for (const auto& entry : fs::directory_iterator(file))
+        lines.push_back(entry.path().string());
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(::unlink(lines.back().c_str()), 0);
+    ASSERT_TRUE(RunRecord::Load(file, read));
+    ASSERT_EQ(read.keys.size(), 1u);
+    EXPECT_EQ(read.keys[0].before, letters);
+    // A line added after them by the next install is read too.
+    ASSERT_TRUE(RunRecord::MarkDone(file, "keys"));
+    ASSERT_TRUE(RunRecord::Load(file, read));
+    EXPECT_TRUE(read.keysDone);
+    EXPECT_TRUE(RunRecord::Remove(file));
+}
+
+// Only what the installer writes is read: any other text makes the whole record one that
+// is never acted on, with a reason to give the user.
+TEST(RunRecord, ARecordOfTextTheInstallerNeverWritesIsNotRead)
+{
+    const std::vector<std::string> start = {"run AAAAAAAA", "destination /Applications/Demo"};
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a NUL byte", {"run AAAAAAAA", "destination /Applications/Demo/file%00"}},
+        {"an unknown code", {"run AAAAAAAA", "destination /Applications/Demo%zz"}},
+        {"a code cut short", {"run AAAAAAAA", "destination /Applications/Demo%2"}},
+        {"a lower-case code", {"run AAAAAAAA", "destination /Applications/My%20product%0a"}},
+        {"a code for a letter", {"run AAAAAAAA", "destination /Applications/%44emo"}},
+        {"a raw tab", {"run AAAAAAAA", "destination /Applications/De\tmo"}},
+        {"an empty field", {"run AAAAAAAA", "destination  /Applications/Demo"}},
+        {"a relative path", {"run AAAAAAAA", "destination Applications/Demo"}},
+        {"a parent folder", {"run AAAAAAAA", "destination /Applications/Demo/.."}},
+        {"a parent folder in a log", {"run AAAAAAAA", "destination /Applications/Demo",
+                                      "log-new /Applications/Demo/../Other/.uninstallinfos.log"}},
+        {"a control character in a destination", {"run AAAAAAAA", "destination /Applications/De\x01mo"}},
+        {"a base that is not UTF-8", {"run AAAAAAAA", "destination /Applications/Demo", "registry Demo\xff.reg"}},
+        {"a base in another folder", {"run AAAAAAAA", "destination /Applications/Demo", "registry ../../x"}},
+        {"a key before its base", {"run AAAAAAAA", "destination /Applications/Demo", "key 2 SOFTWARE\\Demo"}},
+        {"a root that is no number", {"run AAAAAAAA", "destination /Applications/Demo", "registry -", "key 2x S"}},
+        {"a store of another kind", {"run AAAAAAAA", "destination /Applications/Demo", "home .other- /Applications/x"}},
+        {"an unknown kind", {"run AAAAAAAA", "destination /Applications/Demo", "remove /Applications"}},
+        {"a field too many", {"run AAAAAAAA", "destination /Applications/Demo", "state finished now"}},
+        {"an unknown state", {"run AAAAAAAA", "destination /Applications/Demo", "state copying"}},
+        {"a tag of another form", {"run AAAA/../", "destination /Applications/Demo"}},
+        {"no run line first", {"destination /Applications/Demo", "run AAAAAAAA"}},
+        {"a second run line", {"run AAAAAAAA", "destination /Applications/Demo", "run BBBBBBBB"}},
+        {"an end without its parts", {"run AAAAAAAA", "destination /Applications/Demo", "=state finished"}},
+        {"a part of another length", {"run AAAAAAAA", "destination /Applications/Demo", "+state", "=finished"}},
+    };
+    RunRecord::Read read;
+    ASSERT_TRUE(RunRecord::Load(PlantRecord(start, "run-0-AAAAAAAA.record"), read));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(wyntest::HostPath(kRecords + "/run-1-AAAAAAAA.record"));
+        std::string why;
+        EXPECT_FALSE(RunRecord::Load(PlantRecord(c.lines), read, &why));
+        EXPECT_FALSE(why.empty());
+        EXPECT_TRUE(read.destination.empty() && read.keys.empty() && read.newLogs.empty());
+    }
+
+    // Lines that are not links named as lines, or a gap between them.
+    fs::remove_all(wyntest::HostPath(kRecords + "/run-1-AAAAAAAA.record"));
+    const std::string file = PlantRecord(start);
+    std::string why;
+    ASSERT_EQ(::symlink("state finished", (file + "/000004").c_str()), 0);
+    EXPECT_FALSE(RunRecord::Load(file, read, &why));
+    EXPECT_NE(why.find("line 3 is missing"), std::string::npos) << why;
+    ASSERT_EQ(::unlink((file + "/000004").c_str()), 0);
+    for (const char* name : {"3", "0000003", "000003~"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(::symlink("state finished", (file + "/" + name).c_str()), 0);
+        EXPECT_FALSE(RunRecord::Load(file, read));
+        ASSERT_EQ(::unlink((file + "/" + name).c_str()), 0);
+    }
+    wyntest::WriteFile(kRecords + "/run-1-AAAAAAAA.record/000003", "state finished");
+    EXPECT_FALSE(RunRecord::Load(file, read));
+}
+
+// What stands at a record's name and is no record's folder is never followed nor emptied:
+// it is refused, for the reader to set aside, and a record's remains are cleared only of
+// their lines.
+TEST(RunRecord, NothingButARealFolderIsTakenForARecord)
+{
+    wyntest::WriteFile("/Users/Shared/keep/a.txt", "a");
+    wyntest::WriteFile("/Users/Shared/keep/b.txt", "b");
+    const std::string records = wyntest::HostPath(kRecords);
+    fs::create_directories(records);
+    const std::string keep = wyntest::HostPath("/Users/Shared/keep");
+    ASSERT_EQ(::symlink("a.txt", (keep + "/000001").c_str()), 0);  // named as a record's line
+    ASSERT_EQ(::symlink(keep.c_str(), (records + "/gone-00000000000000000001-AAAAAAAA.record").c_str()), 0);
+    ASSERT_EQ(::symlink(keep.c_str(), (records + "/run-00000000000000000002-AAAAAAAA.record").c_str()), 0);
+    ASSERT_EQ(::mkfifo((records + "/run-00000000000000000003-AAAAAAAA.record").c_str(), 0644), 0);
+    wyntest::WriteFile(kRecords + "/gone-00000000000000000004-AAAAAAAA.record/000001", "run AAAAAAAA");
+    PlantRecord({"run AAAAAAAA"}, "run-00000000000000000005-AAAAAAAA.record");
+
+    std::vector<RunRecord::Refused> refused;
+    const std::vector<std::string> left = RunRecord::Left(&refused);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(left[0].find("-00000000000000000005-"), std::string::npos);
+    ASSERT_EQ(refused.size(), 4u);
+    EXPECT_EQ(wyntest::ReadFile("/Users/Shared/keep/a.txt"), "a");
+    EXPECT_EQ(wyntest::ReadFile("/Users/Shared/keep/b.txt"), "b");
+    EXPECT_TRUE(fs::is_symlink(keep + "/000001"));
+    EXPECT_EQ(wyntest::ReadFile(kRecords + "/gone-00000000000000000004-AAAAAAAA.record/000001"), "run AAAAAAAA");
+
+    // Set aside, none is read again, and nothing is written over the user's.
+    for (const RunRecord::Refused& each : refused) {
+        const std::string aside = RunRecord::SetAside(each.file);
+        EXPECT_NE(aside.find("/unusable-"), std::string::npos) << each.file;
+    }
+    refused.clear();
+    EXPECT_EQ(RunRecord::Left(&refused).size(), 1u);
+    EXPECT_TRUE(refused.empty());
+    EXPECT_TRUE(fs::is_symlink(records + "/unusable-gone-00000000000000000001-AAAAAAAA.record"));
+    EXPECT_EQ(wyntest::ReadFile("/Users/Shared/keep/a.txt"), "a");
+}
+
+// A record that cannot be made says why: the records' folder is something else.
+TEST(RunRecord, ARecordThatCannotBeMadeSaysWhy)
+{
+    const std::string records = wyntest::HostPath(kRecords);
+    fs::create_directories(fs::path(records).parent_path());
+    const std::function<void()> plant[] = {
+        [&] { wyntest::WriteFile(kRecords, "a file"); },
+        [&] { ASSERT_EQ(::mkfifo(records.c_str(), 0644), 0); },
+        [&] {
+            fs::create_directories(records + " elsewhere");
+            ASSERT_EQ(::symlink((records + " elsewhere").c_str(), records.c_str()), 0);
+        },
+    };
+    for (const auto& lay : plant) {
+        fs::remove_all(records);
+        lay();
+        errno = EAGAIN;
+        EXPECT_FALSE(RunRecord::Current().Begin("/Applications/Demo"));
+        EXPECT_EQ(errno, ENOTDIR);
+    }
+    fs::remove_all(records);
 }
 
 }  // namespace
