@@ -3,6 +3,7 @@
 #include "InstallTestSupport.h"
 
 #include "ConfigReader.h"
+#include "FirstDifference.h"
 #include "KeptNames.h"
 #include "MountTable.h"
 #include "MyWYNThread.h"
@@ -658,10 +659,10 @@ TEST_F(Worker, TheNextInstallSetsAKilledReinstallRightFromItsRecord)
 
         EXPECT_EQ(install.SetKilledRunsRight(), 0);
         if (c.earlierBack) {
-            EXPECT_EQ(wyntest::FilesBelow("/Applications/Demo"), earlier);
+            EXPECT_EQ(wyntest::FirstDifference(wyntest::FilesBelow("/Applications/Demo"), earlier), "");
             EXPECT_EQ(payloadValue(), earlierValue);
         } else {
-            EXPECT_EQ(wyntest::FilesBelow("/Applications/Demo"), reinstalled);
+            EXPECT_EQ(wyntest::FirstDifference(wyntest::FilesBelow("/Applications/Demo"), reinstalled), "");
             EXPECT_NE(payloadValue(), earlierValue);
         }
         EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
@@ -731,3 +732,4 @@ TEST_F(Worker, AnOwnRegistryFileStartedAfreshComesBackWhole)
         ForgetTheRun();
     }
 }
+
