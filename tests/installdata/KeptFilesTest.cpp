@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -669,12 +670,16 @@ TEST(KeptFiles, TheUndoPutsNothingBackThroughALink)
 // A killed run's folders beside items outside the destination, and its scratch files, are
 // found through its folder in the destination: its items go back, the scratch files of the
 // folders it staged in go, told by the run's tag, and nothing else of a like name: a
-// product's items or the user's named as scratch files are of no run.
+// product's items, the user's named as scratch files, or another run's, are of no run.
 TEST(KeptFiles, ASweepClearsWhatAKilledRunNotedElsewhere)
 {
+    std::string otherTag = kept::RunTag();
+    otherTag[0] = otherTag[0] == 'a' ? 'b' : 'a';
     WriteFile("/Dest/a.txt", "old a");
     WriteDecorated("/Docs/notes.txt", "old notes", "TEXTttxt");
     WriteFile("/Docs/.wyncopy-backup", "the user's");
+    WriteFile("/Docs/.wynpart-abcdefgh123456", "the user's");
+    WriteFile("/Docs/" + std::string(kept::kScratchFile) + otherTag + "Ab12Cd", "another run's");
     WriteFile("/Dest/.wynpart-abcdef", "a product's item");
     WriteFile("/Dest/.wyncopy-abcdef", "a product's item");
     const auto docs = wyntest::FilesBelow("/Docs");
@@ -704,6 +709,37 @@ TEST(KeptFiles, ASweepClearsWhatAKilledRunNotedElsewhere)
     EXPECT_TRUE(live.PutBack());
     EXPECT_EQ(ReadFile("/Other/" + RunScratch(kept::kScratchFile, "Ab12Cd")), "a folder the run did not stage in");
     EXPECT_EQ(KeptLeft(), "");
+}
+
+// A run's folder beside items outside its destination bears a mark of its own, found through
+// its home only: an install into the folder that holds it never takes it for a killed run's
+// home, which would give its items back as the earlier install's, over a run still going or
+// a finished one.
+TEST(KeptFiles, ARunsFolderElsewhereIsNeverTakenForAHome)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed once finished" : "going on");
+        fs::remove_all(HostPath("/Docs"));
+        fs::remove_all(HostPath("/Dest"));
+        WriteFile("/Docs/notes.txt", "old notes");
+        auto run = std::make_unique<KeptFiles>();
+        run->Begin("/Dest");
+        ASSERT_EQ(run->Keep(HostPath("/Docs/notes.txt")), 0);
+        WriteFile("/Docs/notes.txt", "the run's");
+        if (killed) {
+            ASSERT_TRUE(run->Commit());
+            run.reset();
+        }
+        EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Docs"));
+        EXPECT_EQ(ReadFile("/Docs/notes.txt"), "the run's");
+        EXPECT_NE(ItemsNamedIn("/Docs", KeptFiles::kReplacedFiles), "");
+        if (killed)
+            EXPECT_TRUE(KeptFiles::RemoveLeftovers("/Dest"));
+        else
+            EXPECT_TRUE(run->Drop());
+        EXPECT_EQ(ReadFile("/Docs/notes.txt"), "the run's");
+        EXPECT_EQ(KeptLeft(), "");
+    }
 }
 
 // A run names and notes a folder of its own elsewhere before it makes it: one it was

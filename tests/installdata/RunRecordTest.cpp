@@ -253,4 +253,21 @@ TEST(RunRecord, ARecordThatCannotBeMadeSaysWhy)
     fs::remove_all(records);
 }
 
+// A record leaves the records' names before its lines go: a removal cut short (an item in
+// its folder that will not go) leaves nothing that reads as a record, never the part of one,
+// which would say less than the run did.
+TEST(RunRecord, ARemovalCutShortLeavesNoPartOfARecord)
+{
+    RunRecord& record = RunRecord::Current();
+    ASSERT_TRUE(record.Begin("/Applications/My Product"));
+    ASSERT_TRUE(record.Add({"home", kept::kReplacedFiles, "/Applications/My Product/.wynkept-Ab12Cd"}));
+    ASSERT_TRUE(record.SetState(RunRecord::State::kFinished));
+    record.End(true);
+    const std::string file = RunRecord::Left().at(0);
+    fs::create_directories(file + "/000001-stuck/inside");
+    RunRecord::Remove(file);
+    EXPECT_TRUE(RunRecord::Left().empty());
+    EXPECT_EQ(wyntest::ItemsNamed("run-"), "");
+}
+
 }  // namespace

@@ -133,6 +133,7 @@ struct SequenceRun : ::testing::Test {
     void TearDown() override
     {
         install.reset();
+        wyntest::EndTheProcessRun();
         SetInstallMessageBox(nullptr);
         for (WYNString* global : {&strAppName, &strModuleName, &strInstallerPath, &strInstallerPathSpecial,
                                   &strInstallSrc, &strAppFolderPath})

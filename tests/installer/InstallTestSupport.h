@@ -4,6 +4,7 @@
 
 #include "AppServices.h"
 #include "ProcessInfo.h"
+#include "RunRecord.h"
 #include "TestRoot.h"
 #include "WYNDialogInstalling.h"
 #include "WYNInstallApp.h"
@@ -79,6 +80,11 @@ inline void RecordMessages()
     SetInstallMessageBox(RecordMessage);
 }
 
+// A test's process goes on after the runs it made, as an installer's never does: the record
+// a run left open (a run that was not quit) is closed as the process's end would leave it, in
+// the test's root, so that no later test's run writes into it.
+inline void EndTheProcessRun() { RunRecord::Current().End(true); }
+
 }  // namespace wyntest
 
 struct InstallerTest : ::testing::Test {
@@ -94,6 +100,7 @@ struct InstallerTest : ::testing::Test {
     }
     void TearDown() override
     {
+        wyntest::EndTheProcessRun();
         WYNString::SetResourceLoader(nullptr);
         SetInstallMessageBox(nullptr);
         macsim::SetOwnExecutablePath("");

@@ -3,6 +3,7 @@
 #include "InstallTestSupport.h"
 
 #include "ConfigReader.h"
+#include "FirstDifference.h"
 #include "KeptNames.h"
 #include "MountTable.h"
 #include "MyWYNThread.h"
@@ -659,10 +660,10 @@ TEST_F(Worker, TheNextInstallSetsAKilledReinstallRightFromItsRecord)
         WYNString why;
         EXPECT_EQ(install.SetKilledRunsRight(why), 0);
         if (c.earlierBack) {
-            EXPECT_EQ(wyntest::FilesBelow("/Applications/Demo"), earlier);
+            EXPECT_EQ(wyntest::FirstDifference(wyntest::FilesBelow("/Applications/Demo"), earlier), "");
             EXPECT_EQ(payloadValue(), earlierValue);
         } else {
-            EXPECT_EQ(wyntest::FilesBelow("/Applications/Demo"), reinstalled);
+            EXPECT_EQ(wyntest::FirstDifference(wyntest::FilesBelow("/Applications/Demo"), reinstalled), "");
             EXPECT_NE(payloadValue(), earlierValue);
         }
         EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
@@ -732,4 +733,68 @@ TEST_F(Worker, AnOwnRegistryFileStartedAfreshComesBackWhole)
         EXPECT_EQ(RunRecord::Left().size(), 0u);
         ForgetTheRun();
     }
+}
+
+// The point of no cancel is one line of the run's record, and a run that cannot write it
+// cannot say it passed it: a kill just after would have the next install undo a whole
+// install. So the reinstall fails, and its undo gives the earlier install back whole.
+TEST_F(Worker, AReinstallThatCannotRecordItsPointOfNoCancelIsUndone)
+{
+    AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo Payload", {{"Payload", "x"}});
+    RegData* payload = install.config.registryKeys[install.config.registryKeys.GetSize() - 1]->values[0];
+    auto reinstall = [&](const char* value) {
+        payload->text = value;
+        install.bInstallDone = 0;
+        RunWorker();
+        ASSERT_EQ(install.nInstallError, kInstallOk) << ErrorText();
+    };
+    // The lines of the record left, by number (RunRecord.h).
+    auto lines = [] {
+        std::map<std::string, std::string> read;
+        const std::vector<std::string> left = RunRecord::Left();
+        std::error_code none;
+        for (const auto& line : std::filesystem::directory_iterator(left.empty() ? "" : left[0], none))
+            read[line.path().filename().string()] = std::filesystem::read_symlink(line.path(), none).string();
+        return read;
+    };
+    reinstall("x");
+    install.FinishUninstallLog();
+    ForgetTheRun();
+    // A reinstall like the one below, to learn the number of its line.
+    reinstall("y");
+    std::string finished;
+    for (const auto& [number, line] : lines())
+        if (line == "state finished")
+            finished = number;
+    ASSERT_NE(finished, "");
+    install.FinishUninstallLog();
+    ForgetTheRun();
+    WriteFile("/Applications/Demo/App/readme.txt", "the user's readme");
+    const auto earlier = wyntest::FilesBelow("/Applications/Demo");
+    const std::string earlierKeys = ReadFile(RegistryFile());
+
+    // The worker waits at its first folder, its record begun: something stands at that
+    // line's name before the run comes to it.
+    payload->text = "z";
+    install.bInstallDone = 0;
+    install.bPause = true;
+    MyWYNThread thread(install);
+    ASSERT_TRUE(thread.Start());
+    while (RunRecord::Left().empty() && !install.bInstallDone.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::vector<std::string> records = RunRecord::Left();
+    const bool inTheWay = records.size() == 1 && ::symlink("in the way", (records[0] + "/" + finished).c_str()) == 0;
+    install.bPause = false;
+    thread.WaitForExit();
+    ASSERT_TRUE(inTheWay);
+    EXPECT_EQ(install.nInstallError, kInstallCopyFailed);
+    EXPECT_NE(ErrorText().find("could not record that the installation was complete"), std::string::npos)
+        << ErrorText();
+
+    install.UndoInstall();
+    EXPECT_EQ(wyntest::FirstDifference(wyntest::FilesBelow("/Applications/Demo"), earlier), "");
+    EXPECT_EQ(ReadFile(RegistryFile()), earlierKeys);
+    EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
+    EXPECT_EQ(wyntest::ItemsNamed(".uninstallinfos.log.kept-"), "");
+    EXPECT_TRUE(RunRecord::Left().empty());
 }

@@ -25,6 +25,7 @@ struct ProgressDialogTest : ::testing::Test {
     void TearDown() override
     {
         install.reset();
+        wyntest::EndTheProcessRun();
         WYNString::SetResourceLoader(nullptr);
         macsim::SetOwnExecutablePath("");
         macsim::SetExitHandler(nullptr);
