@@ -4,11 +4,12 @@
 // its uninstall log, its key, all of the same one), nothing kept aside or half written is
 // left anywhere, no run record stays, and the startup volume's room is what its files leave.
 //
-// The rows run the same kills over four stories: a plain reinstall; one whose uninstall log
+// The rows run the same kills over five stories: a plain reinstall; one whose uninstall log
 // finds no room, so that it undoes itself after its keys; the next install itself killed at
-// each of its changes after a few kills of the first two; and an install into another
-// folder, sharing the Documents folder, made between the kill and the next install. Each row
-// is split in shards that CTest runs side by side.
+// each of its changes after a few kills of the first two; an install into another folder,
+// sharing the Documents folder, made between the kill and the next install; and the second
+// again, with the disk still as full as the killed run left it when the next install comes.
+// Each row is split in shards that CTest runs side by side.
 #include "FileSidecar.h"
 #include "Folders.h"
 #include "KeptNames.h"
@@ -365,7 +366,7 @@ std::string RoomDiffers(const std::string& root)
 
 // ---- The references ----------------------------------------------------------------------
 
-enum Row { kPlain = 1, kLogFindsNoRoom, kNextKilled, kAnotherFolderBetween };
+enum Row { kPlain = 1, kLogFindsNoRoom, kNextKilled, kAnotherFolderBetween, kDiskStillFull };
 
 const char* RowName(Row row)
 {
@@ -373,9 +374,14 @@ const char* RowName(Row row)
     case kPlain: return "a plain reinstall";
     case kLogFindsNoRoom: return "a reinstall whose log finds no room";
     case kNextKilled: return "the next install killed";
+    case kDiskStillFull: return "a failed reinstall on a disk still full when the next install comes";
     default: return "an install into another folder between";
     }
 }
+
+// The reinstall a row's cases kill: the disk left still full is the one the reinstall whose
+// log finds no room fills.
+Row KilledIn(Row row) { return row == kDiskStillFull ? kLogFindsNoRoom : row; }
 
 // The rows, and the shards each is split in: enough that each shard, two or three runs a
 // case and a few more for its references, ends well within CTest's time on a loaded
@@ -389,7 +395,8 @@ struct RowPlan {
 constexpr RowPlan kRows[] = {{kPlain, "PlainReinstall", 28},
                              {kLogFindsNoRoom, "LogFindsNoRoom", 40},
                              {kNextKilled, "NextInstallKilled", 60},
-                             {kAnotherFolderBetween, "AnotherFolderBetween", 40}};
+                             {kAnotherFolderBetween, "AnotherFolderBetween", 40},
+                             {kDiskStillFull, "DiskStillFull", 40}};
 
 int ShardsOf(Row row)
 {
@@ -543,7 +550,7 @@ References Referenced(Row row, int shard)
     refs.x = SnapshotOf(kX);
     if (row == kNextKilled)
         refs.moment = &kMoments[shard % kMomentCount];
-    const Row killed = refs.moment ? refs.moment->row : row;
+    const Row killed = refs.moment ? refs.moment->row : KilledIn(row);
     if (killed == kLogFindsNoRoom) {
         WalkToTheLogsRoom(refs);
     } else {
@@ -666,9 +673,12 @@ TEST_P(EveryMoment, TheEarlierInstallOrTheNewStandsWhole)
                 cases.push_back({n});
     }
 
-    const Row killed = refs.moment ? refs.moment->row : s.row;
+    const Row killed = refs.moment ? refs.moment->row : KilledIn(s.row);
     const bool failing = killed == kLogFindsNoRoom;
-    const UInt64 room = failing ? kCapacity / 2 : 0;
+    // After a reinstall that failed for room the user clears the disk, except in the row
+    // where the next install finds it as full as the killed run left it: its recovery must
+    // then make do with the room that what the killed run left holds.
+    const UInt64 room = failing && s.row != kDiskStillFull ? kCapacity / 2 : 0;
     std::vector<std::pair<std::string, std::string>> failed;  // case, what differed
     for (const Case& c : cases) {
         std::string name = std::string("row ") + std::to_string(int(s.row)) + " (" + RowName(s.row) + "), N=" +
