@@ -239,6 +239,13 @@ public:
     {
         std::string text;
         text.reserve(size_t(nodes_[root_].bytes));
+        EachInOrder([&](uint32_t t) { text.append(Text(t)).append("\r\n"); });
+        return text;
+    }
+    // Calls each(line) for every line, first to last, without recursion.
+    template <typename Each>
+    void EachInOrder(Each each) const
+    {
         std::vector<uint32_t> path;
         for (uint32_t t = root_; t || !path.empty();) {
             if (t) {
@@ -248,10 +255,9 @@ public:
             }
             t = path.back();
             path.pop_back();
-            text.append(Text(t)).append("\r\n");
+            each(t);
             t = nodes_[t].right;
         }
-        return text;
     }
 
 private:
@@ -411,20 +417,11 @@ private:
     {
         if (!indexed_[kind]) {
             indexed_[kind] = true;
-            std::vector<uint32_t> path;
-            for (uint32_t t = root_; t || !path.empty();) {
-                if (t) {
-                    path.push_back(t);
-                    t = nodes_[t].left;
-                    continue;
-                }
-                t = path.back();
-                path.pop_back();
+            EachInOrder([&](uint32_t t) {
                 const LineName name = LineName::Of(Text(t));
                 if (name.kind == kind)
                     index_[kind][name.Hash()].push_back(t);
-                t = nodes_[t].right;
-            }
+            });
         }
         return index_[kind];
     }
