@@ -673,6 +673,41 @@ TEST_F(Worker, TheNextInstallSetsAKilledReinstallRightFromItsRecord)
     }
 }
 
+// An earlier value of any length goes into the run's record: a reinstall over it writes its
+// keys, and a kill before its point of no cancel gives the value back whole.
+TEST_F(Worker, AnEarlierValueOfAnyLengthComesBackWhole)
+{
+    AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo Payload", {{"Payload", "x"}});
+    for (const std::string& earlier : {std::string(5000, 'e'), std::string(1400, ' ') + "e"}) {
+        SCOPED_TRACE(earlier.size());
+        std::filesystem::remove_all(HostPath("/Applications/Demo"));
+        std::remove(HostPath(RegistryFile()).c_str());
+        install.bInstallDone = 0;
+        RunWorker();
+        ASSERT_EQ(install.nInstallError, kInstallOk);
+        install.FinishUninstallLog();
+        ForgetTheRun();
+        std::string text = ReadFile(RegistryFile());
+        const size_t at = text.find("Payload:x");
+        ASSERT_NE(at, std::string::npos);
+        WriteFile(RegistryFile(), text.replace(at + 8, 1, earlier));
+        const std::string before = ReadFile(RegistryFile());
+        // Fails at its log, after its keys (too large to be read), and is killed there.
+        WriteFile("/Applications/Demo/.uninstallinfos.log", "files 0\n" + std::string(17 << 20, '\n'));
+
+        install.bInstallDone = 0;
+        RunWorker();
+        ASSERT_EQ(install.nInstallError, kInstallCopyFailed) << WYNString(install.szErrorText).ToString();
+        ASSERT_NE(ReadFile(RegistryFile()), before);
+        RunRecord::Current().End(true);
+        ForgetTheRun();
+        WYNString why;
+        EXPECT_EQ(install.SetKilledRunsRight(why), 0);
+        EXPECT_EQ(wyntest::FirstDifference(ReadFile(RegistryFile()), before), "");
+        EXPECT_TRUE(RunRecord::Left().empty());
+    }
+}
+
 // A product that starts its own registry file afresh: the earlier file, its other keys and
 // all, comes back byte for byte when a reinstall that failed after its keys is undone, or
 // killed and set right by the next install; a finished one leaves the new file alone.
