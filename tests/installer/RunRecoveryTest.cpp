@@ -478,13 +478,16 @@ TEST_F(KeysAlone, ARunThatCopiesNoFilesLeavesNothingAside)
     install.strDestination = "/Applications/Demo";
     install.strLongAppName = "Demo Product";
     AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\<LONGAPPNAME>", {{"Path", "<INSTALLDST>"}});
+    // A key the registry refuses, unless left to the other platform.
+    AddKey(install.config, "HKEY_USERS\\Demo", {{"a", "b"}});
+    Registre* refusedKey = install.config.registryKeys[install.config.registryKeys.GetSize() - 1];
     const struct {
         const char* what;
-        bool refused;  // a key the registry refuses
+        bool refused;
         int status;
     } cases[] = {
-        {"its keys written", false, kExitSuccess},
         {"its keys refused", true, kExitFailed},
+        {"its keys written", false, kExitSuccess},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -492,8 +495,7 @@ TEST_F(KeysAlone, ARunThatCopiesNoFilesLeavesNothingAside)
         WriteFile(kOwn, kEarlier);
         WriteFile(InstallerTest::RegistryFile(), kRegistryAfter);
         WriteLines(RunRecord::Folder(true) + "/" + kRecordName, kKeysRun);
-        if (c.refused)
-            AddKey(install.config, "HKEY_USERS\\Demo", {{"a", "b"}});
+        refusedKey->windowsOnly = !c.refused;
 
         EXPECT_EQ(install.RunInstallStep(), c.status);
         EXPECT_EQ(ReadFile(InstallerTest::RegistryFile()), kRegistryBefore);
