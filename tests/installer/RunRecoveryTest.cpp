@@ -1,0 +1,514 @@
+// Setting killed runs right from their records, as the next install does when it takes the
+// install lock: what it refuses to read, what it clears first, what stops it and says why,
+// and what it leaves to others. Records are planted by hand where a hand-made one shows the
+// fault, and left by real runs of a small product where the fault lies between runs.
+#include "InstallTestSupport.h"
+
+#include "ConfigReader.h"
+#include "MountTable.h"
+#include "MyWYNThread.h"
+#include "ProductWriter.h"
+#include "RegBaseFile.h"
+#include "RunRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using wyntest::HostPath;
+using wyntest::ReadFile;
+using wyntest::WriteFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLog = "/Applications/Demo/.uninstallinfos.log";
+const std::string kTag = "AAAAAAAA";
+const std::string kRecordName = "run-00000000000000000001-" + kTag + ".record";
+// The machine's registry as a killed run left it, one value it set over "before", and as
+// that run's undo gives it back.
+const std::string kRegistryAfter = "$ROOT$\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Demo] #2\r\nName:after\r\n";
+const std::string kRegistryBefore = "$ROOT$\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Demo] #2\r\nName:before\r\n";
+// The record of that run, killed before it was finished.
+const std::vector<std::string> kKeysRun = {"run " + kTag, "destination /Applications/Demo",
+                                           "scratch /Applications/Demo", "registry -",
+                                           "value 1 1 Name before after SOFTWARE\\Demo"};
+
+// Links named by their numbers, holding lines: a record's form.
+void WriteLines(const std::string& hostFolder, const std::vector<std::string>& lines)
+{
+    fs::create_directories(hostFolder);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%06zu", i + 1);
+        EXPECT_EQ(symlink(lines[i].c_str(), (hostFolder + "/" + number).c_str()), 0) << hostFolder;
+    }
+}
+
+bool Exists(const std::string& macPath)
+{
+    struct stat st;
+    return lstat(HostPath(macPath).c_str(), &st) == 0;
+}
+
+struct Recovery : InstallerTest {
+    WYNString why;
+    std::vector<int> held;
+
+    void TearDown() override
+    {
+        LetGo();
+        RegBaseFile::SetLockWaitMs(10000);
+        InstallerTest::TearDown();
+    }
+
+    // A killed run's record in the records' folder; its host path.
+    static std::string PlantRecord(const std::vector<std::string>& lines, const std::string& name = kRecordName)
+    {
+        const std::string file = RunRecord::Folder(true) + "/" + name;
+        WriteLines(file, lines);
+        return file;
+    }
+    // The names in the records' folder, a line each.
+    static std::string RecordNames()
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(RunRecord::Folder(true)))
+            names.insert(entry.path().filename().string());
+        std::string out;
+        for (const std::string& name : names)
+            out += name + "\n";
+        return out;
+    }
+    static void ClearRecords() { fs::remove_all(RunRecord::Folder(true)); }
+
+    int SetRight()
+    {
+        why.Empty();
+        return install.SetKilledRunsRight(why);
+    }
+
+    // A folder locked as another process writing in it holds it.
+    void Hold(const std::string& macFolder)
+    {
+        fs::create_directories(HostPath(macFolder));
+        const int fd = open(HostPath(macFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        held.push_back(fd);
+    }
+    void HoldTheRegistry()
+    {
+        Hold(RegistryFile().substr(0, RegistryFile().rfind('/')));
+        RegBaseFile::SetLockWaitMs(50);
+    }
+    void LetGo()
+    {
+        for (const int fd : held)
+            close(fd);
+        held.clear();
+    }
+};
+
+// Only a real folder at a record's name is read: a link there (to the user's folder, even
+// one holding what reads as a record) or a file is renamed out of the records' names and
+// said on standard error, the install goes on, and nothing a link leads to is touched.
+TEST_F(Recovery, AnythingButARealFolderAtARecordsNameIsSetAsideUntouched)
+{
+    const struct {
+        const char* what;
+        const char* name;
+        bool link;  // else a file
+    } cases[] = {
+        {"a half-removed record's name, a link", "gone-00000000000000000001-AAAAAAAA.record", true},
+        {"a record's name, a link", "run-00000000000000000002-AAAAAAAA.record", true},
+        {"a record's name, a file", "run-00000000000000000003-AAAAAAAA.record", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecords();
+        fs::remove_all(HostPath("/Users"));
+        fs::remove_all(HostPath("/Applications"));
+        WriteFile("/Users/ann/Documents/Letters/letter.txt", "dear");
+        WriteFile(kLog, "the user's log");
+        const std::string letters = HostPath("/Users/ann/Documents/Letters");
+        WriteLines(letters, {"run " + kTag, "destination /Applications/Demo", "log-new " + kLog});
+        const std::string before = wyntest::ListTree(letters);
+        const std::string item = RunRecord::Folder(true) + "/" + c.name;
+        if (c.link) {
+            ASSERT_EQ(symlink(letters.c_str(), item.c_str()), 0);
+        } else {
+            WriteFile("/Library/Preferences/Wyn installer/" + std::string(c.name), "text");
+        }
+        ASSERT_TRUE(fs::exists(fs::symlink_status(item)));
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SetRight(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(wyntest::ListTree(letters), before);
+        EXPECT_EQ(ReadFile("/Users/ann/Documents/Letters/letter.txt"), "dear");
+        EXPECT_EQ(ReadFile(kLog), "the user's log");
+        EXPECT_EQ(RecordNames(), "unusable-" + std::string(c.name) + "\n");
+        EXPECT_NE(said.find("cannot be used"), std::string::npos) << said;
+        EXPECT_NE(said.find("unusable-" + std::string(c.name)), std::string::npos) << said;
+    }
+}
+
+// A record is acted on only as its writer writes one. A field that decodes to a cut path,
+// a registry base that is no name, or a path through ".." makes it one that cannot be used:
+// set aside, said, and nothing it names is touched. A destination that has since become a
+// link, or is reached through one, leads elsewhere: its log is not the run's to remove.
+TEST_F(Recovery, ARecordIsActedOnOnlyAsItsWriterWritesOne)
+{
+    // The other install's folder, its file and log, and the machine's registry.
+    const std::string kFile = "/Applications/Other/Demo/file";
+    const std::string kOtherLog = "/Applications/Other/Demo/.uninstallinfos.log";
+    enum class Link { kNone, kDestination, kAbove };
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        Link link;
+        bool setAside;
+    } cases[] = {
+        {"%00 in the destination",
+         {"run " + kTag, "destination /Applications/Other/Demo/file%00",
+          "log-new /Applications/Other/Demo/file%00/.uninstallinfos.log"},
+         Link::kNone, true},
+        {"%zz in the destination",
+         {"run " + kTag, "destination /Applications/Other/Demo/file%zz",
+          "log-new /Applications/Other/Demo/file%zz/.uninstallinfos.log"},
+         Link::kNone, true},
+        {"a registry base that is not UTF-8",
+         {"run " + kTag, "destination /Applications/Demo", "registry Demo\xff.reg",
+          "value 1 1 Name before after SOFTWARE\\Demo"},
+         Link::kNone, true},
+        {"a log through ..",
+         {"run " + kTag, "destination /Applications/Demo/../Other/Demo",
+          "log-new /Applications/Demo/../Other/Demo/.uninstallinfos.log"},
+         Link::kNone, true},
+        {"a destination now a link",
+         {"run " + kTag, "destination /Applications/Demo", "log-new /Applications/Demo/.uninstallinfos.log"},
+         Link::kDestination, false},
+        {"a destination now reached through a link",
+         {"run " + kTag, "destination /Applications/Via/Demo", "log-new /Applications/Via/Demo/.uninstallinfos.log"},
+         Link::kAbove, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecords();
+        fs::remove_all(HostPath("/Applications"));
+        WriteFile(kFile, "the user's file");
+        WriteFile(kOtherLog, "the other install's log");
+        WriteFile(RegistryFile(), kRegistryAfter);
+        if (c.link == Link::kDestination) {
+            ASSERT_EQ(symlink("Other/Demo", HostPath("/Applications/Demo").c_str()), 0);
+        } else {
+            fs::create_directories(HostPath("/Applications/Demo"));
+        }
+        if (c.link == Link::kAbove) {
+            ASSERT_EQ(symlink("Other", HostPath("/Applications/Via").c_str()), 0);
+        }
+        PlantRecord(c.lines);
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SetRight(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadFile(kFile), "the user's file");
+        EXPECT_EQ(ReadFile(kOtherLog), "the other install's log");
+        EXPECT_EQ(ReadFile(RegistryFile()), kRegistryAfter);
+        if (c.setAside) {
+            EXPECT_EQ(RecordNames(), "unusable-" + kRecordName + "\n");
+            EXPECT_NE(said.find("cannot be used"), std::string::npos) << said;
+        }
+    }
+}
+
+// The killed run's scratch files go before its keys are given back, as the room they hold
+// may be what the keys need. What still stops the install is said as the start-up says it:
+// the room missing on the volume, or the registry another program holds; the record stays
+// for the next install. Any other failure of the registry stops no install: the record
+// stays, and standard error says so.
+TEST_F(Recovery, TheRunsScratchFilesGoFirstAndWhatStillStopsTheInstallIsSaid)
+{
+    const std::string kLogScratch = kLog + ".unsaved-Ab12Cd";
+    const std::string kCopyScratch = "/Applications/Demo/.wynpart-" + kTag + "Xy12Zz";
+    const std::string kNoRoom = " Nothing was installed. Please try again once there is room.";
+    const size_t kSmall = 10;
+    enum class Registry { kFree, kHeld, kFolder };
+    const struct {
+        const char* what;
+        std::string scratch;  // a scratch file of the run's, or none
+        size_t scratchBytes;
+        bool room;
+        Registry registry;
+        int status;
+        std::string why;
+    } cases[] = {
+        {"the log's scratch file holds the room", kLogScratch, 4096, false, Registry::kFree, 0, ""},
+        {"a copy's scratch file holds the room", kCopyScratch, 4096, false, Registry::kFree, 0, ""},
+        {"the scratch files hold too little", kLogScratch, kSmall, false, Registry::kFree, ENOSPC,
+         "Disk Startup Disk is full: " + std::to_string(kRegistryBefore.size() - kSmall) + " bytes more needed." +
+             kNoRoom},
+        {"no room and no scratch file", "", 0, false, Registry::kFree, ENOSPC,
+         "Disk Startup Disk is full: " + std::to_string(kRegistryBefore.size()) + " bytes more needed." + kNoRoom},
+        {"another program holds the registry", kLogScratch, 4096, true, Registry::kHeld, EWOULDBLOCK,
+         "The registry is busy."},
+        {"the registry cannot be read", kLogScratch, 4096, true, Registry::kFolder, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecords();
+        LetGo();
+        fs::remove_all(HostPath("/Applications"));
+        fs::remove_all(HostPath(RegistryFile()));
+        fs::create_directories(HostPath("/Applications/Demo"));
+        if (c.registry == Registry::kFolder)
+            fs::create_directories(HostPath(RegistryFile()));
+        else
+            WriteFile(RegistryFile(), kRegistryAfter);
+        if (!c.scratch.empty())
+            WriteFile(c.scratch, std::string(c.scratchBytes, 's'));
+        PlantRecord(kKeysRun);
+        ASSERT_EQ(macsim::MountTable::SetCapacity("/", 1ull << 40), 0);
+        ASSERT_EQ(macsim::MountTable::SetFreeSpace("/", c.room ? 1ull << 30 : 0, 1), 0);
+        if (c.registry == Registry::kHeld)
+            HoldTheRegistry();
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SetRight(), c.status);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(why.ToString(), c.why);
+        EXPECT_FALSE(!c.scratch.empty() && Exists(c.scratch)) << "the scratch file stays";
+        const bool restored = c.status == 0 && c.registry == Registry::kFree;
+        if (c.registry != Registry::kFolder) {
+            EXPECT_EQ(ReadFile(RegistryFile()), restored ? kRegistryBefore : kRegistryAfter);
+        } else {
+            EXPECT_NE(said.find("could not be restored"), std::string::npos) << said;
+        }
+        EXPECT_EQ(RunRecord::Left().size(), restored ? 0u : 1u);
+    }
+}
+
+// The other writer holding the uninstall log's folder owns what is in it: its scratch file
+// stays, and the killed run's log with it, until an install finds the folder free.
+TEST_F(Recovery, ALogFolderAnotherWriterHoldsIsLeftToIt)
+{
+    const std::string kScratch = kLog + ".unsaved-Ab12Cd";
+    WriteFile(kLog, "the killed run's log");
+    WriteFile(kScratch, "another writer's log, half written");
+    PlantRecord({"run " + kTag, "destination /Applications/Demo", "log-new " + kLog});
+    Hold("/Applications/Demo");
+
+    EXPECT_EQ(SetRight(), 0);
+    EXPECT_EQ(ReadFile(kScratch), "another writer's log, half written");
+    EXPECT_EQ(ReadFile(kLog), "the killed run's log");
+    EXPECT_EQ(RunRecord::Left().size(), 1u);
+
+    LetGo();
+    EXPECT_EQ(SetRight(), 0);
+    EXPECT_FALSE(Exists(kScratch));
+    EXPECT_FALSE(Exists(kLog));
+    EXPECT_TRUE(RunRecord::Left().empty());
+}
+
+// The copy of a link is made under a scratch name of the run's and renamed into place: a
+// kill between leaves that link, which the next install removes with the run's other
+// scratch files; another run's, or a folder of such a name, is not the run's.
+TEST_F(Recovery, AKilledLinkCopysScratchLinkGoesWithTheRunsScratchFiles)
+{
+    const std::string extras = HostPath("/Applications/Demo/Extras");
+    fs::create_directories(extras);
+    ASSERT_EQ(symlink("../Elsewhere", (extras + "/.wyncopy-" + kTag + "Xy12Zz").c_str()), 0);
+    ASSERT_EQ(symlink("../Elsewhere", (extras + "/.wyncopy-BBBBBBBBXy12Zz").c_str()), 0);
+    fs::create_directories(extras + "/.wyncopy-" + kTag + "Fo1der");
+    PlantRecord({"run " + kTag, "destination /Applications/Demo", "scratch /Applications/Demo/Extras"});
+
+    EXPECT_EQ(SetRight(), 0);
+    EXPECT_EQ(wyntest::ListTree(extras), ".wyncopy-AAAAAAAAFo1der/\n.wyncopy-BBBBBBBBXy12Zz\n");
+    EXPECT_TRUE(RunRecord::Left().empty());
+}
+
+// Giving back keys that another program has changed since changes nothing, yet the writer
+// holds the registry's lock: the scratch file a killed writer left beside it goes.
+TEST_F(Recovery, AWriterThatChangesNothingClearsTheRegistrysLeftScratch)
+{
+    const std::string changed = "$ROOT$\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Demo] #2\r\nName:changed since\r\n";
+    const std::string scratch = RegistryFile() + ".unsaved-Ab12Cd";
+    WriteFile(RegistryFile(), changed);
+    WriteFile(scratch, "half a registry");
+    PlantRecord(kKeysRun);
+
+    EXPECT_EQ(SetRight(), 0);
+    EXPECT_EQ(ReadFile(RegistryFile()), changed);
+    EXPECT_FALSE(Exists(scratch));
+    EXPECT_TRUE(RunRecord::Left().empty());
+}
+
+// Runs of a one-folder product into /Applications/Demo, as the worker makes them.
+struct Reinstall : Recovery {
+    void SetUp() override
+    {
+        Recovery::SetUp();
+        WriteFile("/Payload/App/readme.txt", "readme\n");
+        wynpack::ProductDescription d;
+        wynpack::ProductFiles product;
+        std::string error;
+        ASSERT_TRUE(wynpack::ParseProductDescription(
+            "product base=Demo name=\"Demo Product\" exe=Demo version=1.0 folder=Demo\n"
+            "folder App payload=App dest=App\n"
+            "group Main folders=0\n"
+            "setup Typical groups=0\n",
+            HostPath("/Payload"), d, error))
+            << error;
+        ASSERT_TRUE(wynpack::BuildProduct(d, product, error)) << error;
+        WriteFile("/Installer/Demo.zwyn", product["Demo.zwyn"]);
+        ASSERT_EQ(install.archive.OpenR(u"/Installer", u"/Installer", u"Demo", 0), 0);
+        std::u16string files = u"/Tmp/InstallFiles";
+        ASSERT_EQ(install.archive.ExtractFolder(files.data(), install.archive.GetPreInstallOffset(), nullptr,
+                                                nullptr, nullptr, nullptr, nullptr, 0),
+                  0);
+        install.config.path = "/Tmp/InstallFiles/config.ini";
+        ASSERT_EQ(LoadFile(&install.config), 1);
+        AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\<LONGAPPNAME>", {{"Path", "<INSTALLDST>"}});
+        SetDemoInstallFields(install);
+    }
+
+    // A run of the worker to its end; its error.
+    int RunWorker()
+    {
+        install.bInstallDone = 0;
+        MyWYNThread thread(install);
+        EXPECT_TRUE(thread.Start());
+        while (!install.bInstallDone.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        thread.WaitForExit();
+        return install.nInstallError;
+    }
+    // What this process knew of its run, gone as with the process.
+    void ForgetTheRun()
+    {
+        install.aInstalledFiles.RemoveAll();
+        install.aInstalledFolders.RemoveAll();
+        install.aRegChanges.clear();
+    }
+};
+
+// A killed reinstall keeps its record while the earlier file it kept cannot go back (the
+// user moved its folder away). A later install into the same folder that finishes ends
+// that record: what it keeps is no longer the install in place, and goes, never back over
+// the finished install's file.
+TEST_F(Reinstall, AFinishedInstallEndsTheOlderRecordsOfItsDestination)
+{
+    const std::string kReadme = "/Applications/Demo/App/readme.txt";
+    ASSERT_EQ(RunWorker(), kInstallOk);
+    install.FinishUninstallLog();
+    ForgetTheRun();
+    WriteFile(kReadme, "the earlier readme");
+    // Too large to be read: the reinstall's log step fails, after its files and keys.
+    WriteFile(kLog, "files 0\n" + std::string(17 << 20, '\n'));
+    ASSERT_EQ(RunWorker(), kInstallCopyFailed);
+    RunRecord::Current().End(true);  // the process is gone; its record stays
+    ForgetTheRun();
+
+    fs::rename(HostPath("/Applications/Demo/App"), HostPath("/Applications/App moved"));
+    ASSERT_EQ(SetRight(), 0);
+    ASSERT_EQ(RunRecord::Left().size(), 1u);
+    ASSERT_NE(wyntest::ItemsNamed(".wynkept-"), "");
+
+    fs::remove(HostPath(kLog));
+    ASSERT_EQ(RunWorker(), kInstallOk);
+    install.FinishUninstallLog();
+    ForgetTheRun();
+    ASSERT_EQ(ReadFile(kReadme), "readme\n");
+
+    EXPECT_EQ(SetRight(), 0);
+    EXPECT_EQ(ReadFile(kReadme), "readme\n");
+    EXPECT_EQ(ReadFile("/Applications/App moved/readme.txt"), "readme\n");
+    EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
+    EXPECT_TRUE(RunRecord::Left().empty());
+}
+
+// An install whose completion page passes at once: what its install step does before it is
+// under test.
+struct PagedInstall : WYNInstallApp {
+    using WYNInstallApp::WYNInstallApp;
+    int RunPage(int) override { return kPageNext; }
+};
+
+struct KeysAlone : ::testing::Test {
+    PagedInstall install{wyntest::InstallerBundle()};
+
+    void SetUp() override
+    {
+        WYNString::SetResourceLoader(wyntest::TestStrings);
+        wyntest::RecordMessages();
+        std::remove(HostPath(InstallerTest::RegistryFile()).c_str());
+    }
+    void TearDown() override
+    {
+        WYNString::SetResourceLoader(nullptr);
+        SetInstallMessageBox(nullptr);
+        macsim::SetOwnExecutablePath("");
+        macsim::SetExitHandler(nullptr);
+    }
+};
+
+// A run that copies no files but writes keys into a registry file of the product's own,
+// started afresh, takes the install lock and sets a killed run right first, and keeps a
+// record: finished, the earlier file it kept aside goes; failed, it comes back byte for
+// byte. Either way nothing of it stays aside, and no record is left.
+TEST_F(KeysAlone, ARunThatCopiesNoFilesLeavesNothingAside)
+{
+    const std::string kOwn = InstallerTest::RegistryFile("Demo.reg");
+    const std::string kEarlier = "$ROOT$\r\n$MACHINE$\r\n[SOFTWARE] #1\r\n[Demo Product] #2\r\n"
+                                 "Path:/Applications/Demo\r\nOwn:the user's\r\n";
+    install.config.copyFiles = 0;
+    install.config.userInfoPage = 1;
+    install.config.useRegistryFile = 1;
+    install.config.deleteRegistryFile = 1;
+    install.strRegFile = "Demo.reg";
+    install.strDestination = "/Applications/Demo";
+    install.strLongAppName = "Demo Product";
+    AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\<LONGAPPNAME>", {{"Path", "<INSTALLDST>"}});
+    // A key the registry refuses, unless left to the other platform.
+    AddKey(install.config, "HKEY_USERS\\Demo", {{"a", "b"}});
+    Registre* refusedKey = install.config.registryKeys[install.config.registryKeys.GetSize() - 1];
+    const struct {
+        const char* what;
+        bool refused;
+        int status;
+    } cases[] = {
+        {"its keys refused", true, kExitFailed},
+        {"its keys written", false, kExitSuccess},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(RunRecord::Folder(true));
+        WriteFile(kOwn, kEarlier);
+        WriteFile(InstallerTest::RegistryFile(), kRegistryAfter);
+        WriteLines(RunRecord::Folder(true) + "/" + kRecordName, kKeysRun);
+        refusedKey->windowsOnly = !c.refused;
+
+        EXPECT_EQ(install.RunInstallStep(), c.status);
+        EXPECT_EQ(ReadFile(InstallerTest::RegistryFile()), kRegistryBefore);
+        if (c.refused) {
+            EXPECT_EQ(ReadFile(kOwn), kEarlier);
+        } else {
+            EXPECT_EQ(ReadFile(kOwn).find("Own:"), std::string::npos);
+            EXPECT_NE(ReadFile(kOwn).find("Path:/Applications/Demo"), std::string::npos);
+        }
+        EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
+        EXPECT_TRUE(RunRecord::Left().empty());
+        install.UnlockInstall();
+    }
+}
+
+}  // namespace
