@@ -57,7 +57,9 @@ int WYNInstallApp::SetKilledRunsRight(WYNString& why)
         }
         const bool finished = read.state == RunRecord::State::kFinished;
         // What the run's scratch files hold first: the keys and the log may need that room.
-        bool left = !ClearKilledRunsLogScratch(read);
+        // A log folder another writer holds is left to it, its log too, without a second wait.
+        const bool logFolderHad = ClearKilledRunsLogScratch(read);
+        bool left = false;
         for (const RunRecord::Read::Folders& folders : read.folders)
             if (folders.storeName == kept::kReplacedFiles &&
                 !KeptSweep(kept::kReplacedFiles, nullptr).ClearScratch(folders.notes))
@@ -86,8 +88,8 @@ int WYNInstallApp::SetKilledRunsRight(WYNString& why)
                 keysLeft = true;
             }
         }
-        bool logLeft = false;
-        if (!SetKilledRunsLogRight(read, finished, logLeft))
+        bool logLeft = !logFolderHad;
+        if (logFolderHad && !SetKilledRunsLogRight(read, finished, logLeft))
             return ECANCELED;
         for (const RunRecord::Read::Folders& folders : read.folders) {
             if (folders.storeName != kept::kReplacedFiles)
