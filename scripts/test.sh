@@ -20,7 +20,8 @@ cmake --build "$build" -j "$jobs"
 # Every test that starts a thread sharing state with the main thread runs again under the
 # thread sanitizer, which needs a build folder of its own: workers moving the progress bar,
 # invalidating windows, posting delayed calls and reading strings while the resource set
-# is rebound; the install worker with its extraction pool, the download thread, and the
+# is rebound; the install worker with its extraction pool, the setting right of killed runs
+# (its clearing spread over the cores), the download thread, and the
 # installing and download dialogs and install sequence that start them; and the workers
 # of the layers below (drawing, registry, copying, the stand-in platform's events, windows
 # and script runner). Only their binaries are built there; nothing of the project's is
@@ -30,7 +31,7 @@ threaded=(
   'ProgressTest\.Worker' 'DialogTest\.WorkerInvalidations' 'IdleLoopTest\.Worker' 'WindowUpdateTest\.A?Workers'
   'StringLookupTest\.Workers' 'StatusBarTest\.StreamsShowTheirProgress'
   'DownloadDialog\.' 'InstallingDialog\.' 'SequenceRun\.' 'Worker\.' '[A-Za-z]+/WorkerErrors\.'
-  'ArchiveTest\.' 'KeptFiles[./]' 'InstallLock\.' 'CopyEngine\.PauseHolds' 'WindowlessInstall\.PauseHolds'
+  'ArchiveTest\.' 'KeptFiles[./]' 'Recovery\.' 'Reinstall\.' 'KeysAlone\.' 'InstallLock\.' 'CopyEngine\.PauseHolds' 'WindowlessInstall\.PauseHolds'
   'WYNThread\.' 'CSingleLock\.' 'WYNString\.CopiesLiveAndDieOnManyThreads' 'Registry\.LongFilesAndConcurrentWriters'
   'GdiDrawing\.TwoThreads' 'GdiUser\.DragDetect' 'Device\.BlitsFromTwoThreads' 'PictureResource\.ThreadsShareTheCache'
   'Room\.ABatchCountsItsChangesOnceAndExactly' 'Room\.ACapacityGivenWhileFilesAreWritten' 'Room\.AWaitOnAFifoHoldsNoMeasureBack'
