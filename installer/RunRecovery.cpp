@@ -38,79 +38,98 @@ void SetRecordAside(const char* program, const std::string& file, const std::str
                      program, file.c_str(), why.c_str(), aside.c_str());
 }
 
+bool SameDestination(const std::string& a, const std::string& b)
+{
+    return !a.empty() && macsim::FoldedAsTheVolumeCompares(a) == macsim::FoldedAsTheVolumeCompares(b);
+}
+
 }  // namespace
 
 int WYNInstallApp::SetKilledRunsRight(WYNString& why)
 {
     std::vector<RunRecord::Refused> refused;
-    const std::vector<std::string> records = RunRecord::Left(&refused);
+    std::vector<RunRecord::Read> reads;
+    for (const std::string& file : RunRecord::Left(&refused)) {
+        std::string cause;
+        reads.emplace_back();
+        if (!RunRecord::Load(file, reads.back(), &cause)) {
+            refused.push_back({file, cause});
+            reads.pop_back();
+        }
+    }
     for (const RunRecord::Refused& each : refused)
         SetRecordAside(m_szAppName, each.file, each.why);
-    for (const std::string& file : records) {
+    for (size_t i = 0; i < reads.size(); ++i) {
         if (Stopped())
             return ECANCELED;
-        RunRecord::Read read;
-        std::string cause;
-        if (!RunRecord::Load(file, read, &cause)) {
-            SetRecordAside(m_szAppName, file, cause);
-            continue;
-        }
-        const bool finished = read.state == RunRecord::State::kFinished;
-        // What the run's scratch files hold first: the keys and the log may need that room.
-        // A log folder another writer holds is left to it, its log too, without a second wait.
-        const bool logFolderHad = ClearKilledRunsLogScratch(read);
-        bool left = false;
-        for (const RunRecord::Read::Folders& folders : read.folders)
-            if (folders.storeName == kept::kReplacedFiles &&
-                !KeptSweep(kept::kReplacedFiles, nullptr).ClearScratch(folders.notes))
-                return ECANCELED;
-        const bool keys = !finished && !read.keys.empty();
-        bool keysLeft = false;
-        if (keys) {
-            const WYNString base(read.registryBase.c_str());
-            const WCHAR* named = read.registryBase.empty() ? nullptr : static_cast<const WCHAR*>(base);
-            int64_t textBytes = 0;
-            if (const int err = UndoRegChanges(read.keys, named, FolderLock::kYieldToStop, &textBytes)) {
-                if (Stopped() || err == ECANCELED)
-                    return ECANCELED;
-                // Held by another program, or no room yet: this install waits for them. Any
-                // other cause stays with the record, and stops no install.
-                if (err == EWOULDBLOCK || err == ENOSPC) {
-                    why = err == ENOSPC ? RoomText(RegistryFolder(), textBytes) +
-                                              u" Nothing was installed. Please try again once there is room."
-                                        : RegistryFailureText(err);
-                    return err;
-                }
-                std::fprintf(stderr,
-                             "%s: the registry keys of an earlier installation into %s that was cut short could not "
-                             "be restored (%s); they are tried again by the next installation.\n",
-                             m_szAppName, read.destination.c_str(), std::strerror(err));
-                keysLeft = true;
-            }
-        }
-        bool logLeft = !logFolderHad;
-        if (logFolderHad && !SetKilledRunsLogRight(read, finished, logLeft))
-            return ECANCELED;
-        for (const RunRecord::Read::Folders& folders : read.folders) {
-            if (folders.storeName != kept::kReplacedFiles)
-                continue;
-            bool filesLeft = false;
-            if (!KeptSweep(kept::kReplacedFiles, nullptr).ClearRecorded(folders.home, folders.notes, finished, filesLeft))
-                return ECANCELED;
-            left = left || filesLeft;
-        }
-        // What could not go back yet (its folder gone, another volume on it) stays in the
-        // run's folders, and the record with them, for the next install.
-        if (!left && !keysLeft && !logLeft) {
-            RunRecord::Remove(file);
-            continue;
-        }
-        if (keys && !keysLeft)
-            RunRecord::MarkDone(file, "keys");
-        if (!finished && !read.newLogs.empty() && !logLeft)
-            RunRecord::MarkDone(file, "logs");
+        // A later run finished over the same destination ends this one too, even where a
+        // kill came before it could say so in this record (EndOlderRecords).
+        bool finished = reads[i].state == RunRecord::State::kFinished;
+        for (size_t later = i + 1; later < reads.size() && !finished; ++later)
+            finished = reads[later].state == RunRecord::State::kFinished &&
+                       SameDestination(reads[later].destination, reads[i].destination);
+        if (const int err = SetKilledRunRight(reads[i], finished, why))
+            return err;
     }
     return Stopped() ? ECANCELED : 0;
+}
+
+int WYNInstallApp::SetKilledRunRight(const RunRecord::Read& read, bool finished, WYNString& why)
+{
+    // What the run's scratch files hold first: the keys and the log may need that room.
+    // A log folder another writer holds is left to it, its log too, without a second wait.
+    const bool logFolderHad = ClearKilledRunsLogScratch(read);
+    for (const RunRecord::Read::Folders& folders : read.folders)
+        if (folders.storeName == kept::kReplacedFiles &&
+            !KeptSweep(kept::kReplacedFiles, nullptr).ClearScratch(folders.notes))
+            return ECANCELED;
+    const bool keys = !finished && !read.keys.empty();
+    bool keysLeft = false;
+    if (keys) {
+        const WYNString base(read.registryBase.c_str());
+        const WCHAR* named = read.registryBase.empty() ? nullptr : static_cast<const WCHAR*>(base);
+        int64_t textBytes = 0;
+        if (const int err = UndoRegChanges(read.keys, named, FolderLock::kYieldToStop, &textBytes)) {
+            if (Stopped() || err == ECANCELED)
+                return ECANCELED;
+            // Held by another program, or no room yet: this install waits for them. Any
+            // other cause stays with the record, and stops no install.
+            if (err == EWOULDBLOCK || err == ENOSPC) {
+                why = err == ENOSPC ? RoomText(RegistryFolder(), textBytes) +
+                                          u" Nothing was installed. Please try again once there is room."
+                                    : RegistryFailureText(err);
+                return err;
+            }
+            std::fprintf(stderr,
+                         "%s: the registry keys of an earlier installation into %s that was cut short could not "
+                         "be restored (%s); they are tried again by the next installation.\n",
+                         m_szAppName, read.destination.c_str(), std::strerror(err));
+            keysLeft = true;
+        }
+    }
+    bool logLeft = !logFolderHad;
+    if (logFolderHad && !SetKilledRunsLogRight(read, finished, logLeft))
+        return ECANCELED;
+    bool left = false;
+    for (const RunRecord::Read::Folders& folders : read.folders) {
+        if (folders.storeName != kept::kReplacedFiles)
+            continue;
+        bool filesLeft = false;
+        if (!KeptSweep(kept::kReplacedFiles, nullptr).ClearRecorded(folders.home, folders.notes, finished, filesLeft))
+            return ECANCELED;
+        left = left || filesLeft;
+    }
+    // What could not go back yet (its folder gone, another volume on it) stays in the
+    // run's folders, and the record with them, for the next install.
+    if (!left && !keysLeft && !logLeft) {
+        RunRecord::Remove(read.file);
+        return 0;
+    }
+    if (keys && !keysLeft)
+        RunRecord::MarkDone(read.file, "keys");
+    if (!finished && !read.newLogs.empty() && !logLeft)
+        RunRecord::MarkDone(read.file, "logs");
+    return 0;
 }
 
 void WYNInstallApp::EndOlderRecords() const
@@ -120,7 +139,7 @@ void WYNInstallApp::EndOlderRecords() const
     for (const std::string& file : RunRecord::Left()) {
         RunRecord::Read read;
         if (file == own || !RunRecord::Load(file, read) || read.state == RunRecord::State::kFinished ||
-            macsim::FoldedAsTheVolumeCompares(read.destination) != macsim::FoldedAsTheVolumeCompares(destination))
+            !SameDestination(read.destination, destination))
             continue;
         if (!RunRecord::Append(file, {"state", "finished"}))
             std::fprintf(stderr,

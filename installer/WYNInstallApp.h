@@ -251,6 +251,9 @@ public:
     // could not be set right yet (EWOULDBLOCK: another program holds it; ENOSPC: no room):
     // the record stays for the next install.
     int SetKilledRunsRight(WYNString& why);
+    // One record's part of it; finished: the run passed its point of no cancel, or a later
+    // one over its destination did.
+    int SetKilledRunRight(const RunRecord::Read& read, bool finished, WYNString& why);
     // Its uninstall log's scratch files, under the log folder's lock: what they hold is the
     // first room the rest of the setting right needs. False when the lock was not had.
     bool ClearKilledRunsLogScratch(const RunRecord::Read& read);

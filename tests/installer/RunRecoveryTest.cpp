@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -404,36 +405,54 @@ struct Reinstall : Recovery {
 // A killed reinstall keeps its record while the earlier file it kept cannot go back (the
 // user moved its folder away). A later install into the same folder that finishes ends
 // that record: what it keeps is no longer the install in place, and goes, never back over
-// the finished install's file.
+// the finished install's file; so too where a kill came after the later install finished
+// but before it could end the older record.
 TEST_F(Reinstall, AFinishedInstallEndsTheOlderRecordsOfItsDestination)
 {
     const std::string kReadme = "/Applications/Demo/App/readme.txt";
-    ASSERT_EQ(RunWorker(), kInstallOk);
-    install.FinishUninstallLog();
-    ForgetTheRun();
-    WriteFile(kReadme, "the earlier readme");
-    // Too large to be read: the reinstall's log step fails, after its files and keys.
-    WriteFile(kLog, "files 0\n" + std::string(17 << 20, '\n'));
-    ASSERT_EQ(RunWorker(), kInstallCopyFailed);
-    RunRecord::Current().End(true);  // the process is gone; its record stays
-    ForgetTheRun();
+    for (const bool killedBeforeItEnds : {false, true}) {
+        SCOPED_TRACE(killedBeforeItEnds ? "killed once finished, before it ended the older record" : "ended");
+        fs::remove_all(HostPath("/Applications"));
+        ASSERT_EQ(RunWorker(), kInstallOk);
+        install.FinishUninstallLog();
+        ForgetTheRun();
+        WriteFile(kReadme, "the earlier readme");
+        // Too large to be read: the reinstall's log step fails, after its files and keys.
+        WriteFile(kLog, "files 0\n" + std::string(17 << 20, '\n'));
+        ASSERT_EQ(RunWorker(), kInstallCopyFailed);
+        RunRecord::Current().End(true);  // the process is gone; its record stays
+        ForgetTheRun();
 
-    fs::rename(HostPath("/Applications/Demo/App"), HostPath("/Applications/App moved"));
-    ASSERT_EQ(SetRight(), 0);
-    ASSERT_EQ(RunRecord::Left().size(), 1u);
-    ASSERT_NE(wyntest::ItemsNamed(".wynkept-"), "");
+        fs::rename(HostPath("/Applications/Demo/App"), HostPath("/Applications/App moved"));
+        ASSERT_EQ(SetRight(), 0);
+        ASSERT_EQ(RunRecord::Left().size(), 1u);
+        const std::string older = RunRecord::Left()[0];
+        ASSERT_NE(wyntest::ItemsNamed(".wynkept-"), "");
 
-    fs::remove(HostPath(kLog));
-    ASSERT_EQ(RunWorker(), kInstallOk);
-    install.FinishUninstallLog();
-    ForgetTheRun();
-    ASSERT_EQ(ReadFile(kReadme), "readme\n");
+        fs::remove(HostPath(kLog));
+        ASSERT_EQ(RunWorker(), kInstallOk);
+        if (killedBeforeItEnds) {
+            // Its record stays, finished; the older one's last line, which ended it, was
+            // never made.
+            RunRecord::Current().End(true);
+            std::vector<std::string> lines;
+            for (const auto& entry : fs::directory_iterator(older))
+                lines.push_back(entry.path().string());
+            std::sort(lines.begin(), lines.end());
+            ASSERT_EQ(fs::read_symlink(lines.back()).string(), "state finished");
+            fs::remove(lines.back());
+        } else {
+            install.FinishUninstallLog();
+        }
+        ForgetTheRun();
+        ASSERT_EQ(ReadFile(kReadme), "readme\n");
 
-    EXPECT_EQ(SetRight(), 0);
-    EXPECT_EQ(ReadFile(kReadme), "readme\n");
-    EXPECT_EQ(ReadFile("/Applications/App moved/readme.txt"), "readme\n");
-    EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
-    EXPECT_TRUE(RunRecord::Left().empty());
+        EXPECT_EQ(SetRight(), 0);
+        EXPECT_EQ(ReadFile(kReadme), "readme\n");
+        EXPECT_EQ(ReadFile("/Applications/App moved/readme.txt"), "readme\n");
+        EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
+        EXPECT_TRUE(RunRecord::Left().empty());
+    }
 }
 
 // An install whose completion page passes at once: what its install step does before it is
