@@ -4,6 +4,7 @@
 
 #include "AppServices.h"
 #include "ProcessInfo.h"
+#include "ProductWriter.h"
 #include "RunRecord.h"
 #include "TestRoot.h"
 #include "WYNDialogInstalling.h"
@@ -141,6 +142,25 @@ inline std::string Tree(const std::string& hostFolder)
         line.clear();
     }
     return out;
+}
+
+// Packs a product of the description, its payload under /Payload, as /Installer/Demo.zwyn,
+// opens it and extracts its installer files, as the installer does as it starts; the
+// configuration is then the caller's to load (install.config.path is set).
+inline void OpenDemoProduct(WYNInstallApp& install, const std::string& description)
+{
+    wynpack::ProductDescription d;
+    wynpack::ProductFiles product;
+    std::string error;
+    ASSERT_TRUE(wynpack::ParseProductDescription(description, wyntest::HostPath("/Payload"), d, error)) << error;
+    ASSERT_TRUE(wynpack::BuildProduct(d, product, error)) << error;
+    wyntest::WriteFile("/Installer/Demo.zwyn", product["Demo.zwyn"]);
+    ASSERT_EQ(install.archive.OpenR(u"/Installer", u"/Installer", u"Demo", 0), 0);
+    std::u16string files = u"/Tmp/InstallFiles";
+    ASSERT_EQ(install.archive.ExtractFolder(files.data(), install.archive.GetPreInstallOffset(), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, 0),
+              0);
+    install.config.path = "/Tmp/InstallFiles/config.ini";
 }
 
 // The fields a two-disc demo product's install reads once its configuration is loaded:

@@ -54,26 +54,14 @@ struct Worker : InstallerTest {
         WriteFile("/Payload/Data/data.txt", "data\n");
         WriteFile("/Payload/Pc/setup.exe", "pc\n");
         WriteFile("/Volumes/CD1/Extras/extra.txt", "extra\n");
-        wynpack::ProductDescription d;
-        wynpack::ProductFiles product;
-        std::string error;
-        ASSERT_TRUE(wynpack::ParseProductDescription(
-            "product base=Demo name=\"Demo Product\" exe=Demo version=1.0 folder=Demo\n"
-            "folder App payload=App dest=App\n"
-            "folder Data payload=Data dest=Data\n"
-            "copyfolder Extras source=Extras dest=Extras\n"
-            "folder Pc payload=Pc dest=Pc platform=pc\n"
-            "group Main folders=0,1,2,3\n"
-            "setup Typical groups=0\n",
-            HostPath("/Payload"), d, error)) << error;
-        ASSERT_TRUE(wynpack::BuildProduct(d, product, error)) << error;
-        WriteFile("/Installer/Demo.zwyn", product["Demo.zwyn"]);
-
-        ASSERT_EQ(install.archive.OpenR(u"/Installer", u"/Installer", u"Demo", 0), 0);
-        std::u16string files = u"/Tmp/InstallFiles";
-        ASSERT_EQ(install.archive.ExtractFolder(files.data(), install.archive.GetPreInstallOffset(),
-                                                nullptr, nullptr, nullptr, nullptr, nullptr, 0), 0);
-        install.config.path = "/Tmp/InstallFiles/config.ini";
+        OpenDemoProduct(install,
+                        "product base=Demo name=\"Demo Product\" exe=Demo version=1.0 folder=Demo\n"
+                        "folder App payload=App dest=App\n"
+                        "folder Data payload=Data dest=Data\n"
+                        "copyfolder Extras source=Extras dest=Extras\n"
+                        "folder Pc payload=Pc dest=Pc platform=pc\n"
+                        "group Main folders=0,1,2,3\n"
+                        "setup Typical groups=0\n");
         install.config.windowsGroupSwitch = 1;
         ASSERT_EQ(LoadFile(&install.config), 1);
         ASSERT_EQ(install.config.folders.GetSize(), 4);

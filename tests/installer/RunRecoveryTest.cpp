@@ -359,24 +359,11 @@ struct Reinstall : Recovery {
     {
         Recovery::SetUp();
         WriteFile("/Payload/App/readme.txt", "readme\n");
-        wynpack::ProductDescription d;
-        wynpack::ProductFiles product;
-        std::string error;
-        ASSERT_TRUE(wynpack::ParseProductDescription(
-            "product base=Demo name=\"Demo Product\" exe=Demo version=1.0 folder=Demo\n"
-            "folder App payload=App dest=App\n"
-            "group Main folders=0\n"
-            "setup Typical groups=0\n",
-            HostPath("/Payload"), d, error))
-            << error;
-        ASSERT_TRUE(wynpack::BuildProduct(d, product, error)) << error;
-        WriteFile("/Installer/Demo.zwyn", product["Demo.zwyn"]);
-        ASSERT_EQ(install.archive.OpenR(u"/Installer", u"/Installer", u"Demo", 0), 0);
-        std::u16string files = u"/Tmp/InstallFiles";
-        ASSERT_EQ(install.archive.ExtractFolder(files.data(), install.archive.GetPreInstallOffset(), nullptr,
-                                                nullptr, nullptr, nullptr, nullptr, 0),
-                  0);
-        install.config.path = "/Tmp/InstallFiles/config.ini";
+        OpenDemoProduct(install,
+                        "product base=Demo name=\"Demo Product\" exe=Demo version=1.0 folder=Demo\n"
+                        "folder App payload=App dest=App\n"
+                        "group Main folders=0\n"
+                        "setup Typical groups=0\n");
         ASSERT_EQ(LoadFile(&install.config), 1);
         AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\<LONGAPPNAME>", {{"Path", "<INSTALLDST>"}});
         SetDemoInstallFields(install);
