@@ -25,7 +25,8 @@
 //   key <root> <path>            a key the run's keys make, before they are written
 //   value <root> <existed> <name> <before> <after> <path>
 //                                a value they set, with what it held before
-//   state finished               the point of no cancel: the new install stands whole
+//   state finished               the point of no cancel: the new install stands whole (or
+//                                added by a later run that finished over the destination)
 //   state undoing                the run's undo has begun
 //   done keys|logs               added by the install that set the keys, or the run's log,
 //                                right while the rest could not be yet
