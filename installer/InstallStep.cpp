@@ -148,10 +148,11 @@ int WYNInstallApp::WriteKeysAlone()
         ShowMessage(error, 0x10001);
         return kExitFailed;
     }
-    const std::string destination = strDestination.ToString();
     KeptFiles& kept = aInstalledFiles.Kept();
-    kept.Begin(destination);
-    if (!RunRecord::Current().Begin(destination)) {
+    kept.Begin(strDestination.ToString());
+    // Its record names no destination: the run puts nothing there, so it neither ends an
+    // older run's record of that folder nor has a log in it to set right.
+    if (!RunRecord::Current().Begin(std::string())) {
         ShowMessage(RecordFailureText(u"keep its record of the installation"), 0x10001);
         return kExitFailed;
     }

@@ -5,6 +5,7 @@
 #include "InstallTestSupport.h"
 
 #include "ConfigReader.h"
+#include "KeptNames.h"
 #include "MountTable.h"
 #include "MyWYNThread.h"
 #include "ProductWriter.h"
@@ -295,6 +296,31 @@ TEST_F(Recovery, TheRunsScratchFilesGoFirstAndWhatStillStopsTheInstallIsSaid)
             EXPECT_NE(said.find("could not be restored"), std::string::npos) << said;
         }
         EXPECT_EQ(RunRecord::Left().size(), restored ? 0u : 1u);
+    }
+}
+
+// A later run that finished over the same destination ends an older one's record, even one
+// that never heard of it: the older run's earlier file goes, never back over the finished
+// install's. A later run of no destination (one that wrote keys only) ends nothing.
+TEST_F(Recovery, OnlyALaterRunFinishedOverItsDestinationEndsARecord)
+{
+    const std::string kHome = "/Applications/Demo/.wynkept-Ab12Cd";
+    for (const char* later : {"%", "/Applications/Demo"}) {
+        SCOPED_TRACE(later);
+        ClearRecords();
+        fs::remove_all(HostPath("/Applications/Demo"));
+        WriteFile("/Applications/Demo/readme.txt", "the finished install's");
+        WriteFile(kHome + "/readme.txt", "the earlier install's");
+        ASSERT_EQ(symlink(kept::kMark, HostPath(kHome + "/" + kept::kReplacedFiles + kept::kMarkSuffix).c_str()), 0);
+        PlantRecord({"run " + kTag, "destination /Applications/Demo", "home .wynkept- " + kHome});
+        PlantRecord({"run BBBBBBBB", std::string("destination ") + later, "state finished"},
+                    "run-00000000000000000002-BBBBBBBB.record");
+
+        EXPECT_EQ(SetRight(), 0);
+        EXPECT_EQ(ReadFile("/Applications/Demo/readme.txt"),
+                  std::string(later) == "%" ? "the earlier install's" : "the finished install's");
+        EXPECT_FALSE(Exists(kHome));
+        EXPECT_TRUE(RunRecord::Left().empty());
     }
 }
 
