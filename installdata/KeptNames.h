@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <dirent.h>
 #include <random>
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,7 @@ inline constexpr char kNoteTag[] = "tag ";          // the tag of its scratch fi
 // but what the finished install replaced. A note of this kind alone, without a path.
 inline constexpr char kNoteFinished[] = "finished";
 
-// prefix followed by exactly six of mkdtemp's characters.
+// Whether text holds only characters of the run names' alphabet.
 inline bool IsRandomText(std::string_view text)
 {
     for (const char c : text)
@@ -50,6 +51,7 @@ inline bool IsRandomText(std::string_view text)
             return false;
     return true;
 }
+// prefix followed by exactly six of mkdtemp's characters.
 inline bool IsRunName(std::string_view name, std::string_view prefix)
 {
     return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
@@ -88,6 +90,13 @@ inline std::vector<std::string> EntriesOf(const std::string& hostFolder)
         ::closedir(dir);
     }
     return names;
+}
+
+// Whether a host path is a folder itself, not a link to one.
+inline bool IsRealFolder(const std::string& host)
+{
+    struct stat st;
+    return ::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Whether name is one of the scratch files (of either prefix) of the run tagged tag.

@@ -24,12 +24,6 @@ using kept::EntriesOf;
 
 std::string CompanionName(const std::string& name) { return macsim::SidecarPath("/" + name).substr(1); }
 
-bool IsRealFolder(const std::string& host)
-{
-    struct stat st;
-    return ::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // An item removed, or one put back over what stands at its name (other: the item of its
 // name in other letters, which it replaces).
 KeptSweep::Job Removal(const std::string& from) { return {from, std::string(), std::string(), false}; }
@@ -110,7 +104,7 @@ std::string KeptSweep::NotedFolder(const std::string& mac)
     macsim::ResolvedPath resolved;
     // A folder on the way that became a link since would lead elsewhere.
     if (macsim::ResolveMacPath(mac, macsim::LeafLink::Keep, resolved) != 0 || !resolved.exists ||
-        resolved.mac != mac || !IsRealFolder(resolved.host))
+        resolved.mac != mac || !kept::IsRealFolder(resolved.host))
         return std::string();
     return resolved.host;
 }
@@ -244,7 +238,7 @@ void KeptSweep::Collect(const std::string& folder, const std::string& target, bo
             continue;
         if (S_ISDIR(st.st_mode)) {
             std::string actual;
-            const bool below = safe && macsim::FindEntry(target, name, actual) == 0 && IsRealFolder(target + "/" + actual);
+            const bool below = safe && macsim::FindEntry(target, name, actual) == 0 && kept::IsRealFolder(target + "/" + actual);
             Collect(from, below ? target + "/" + actual : std::string(), below, false);
             m_folders.push_back(from);
             continue;

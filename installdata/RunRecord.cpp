@@ -61,12 +61,6 @@ bool HasRecordName(const std::string& name, const char* prefix)
            name.compare(name.size() - suffix, suffix, kSuffix) == 0;
 }
 
-bool IsRealFolder(const std::string& host)
-{
-    struct stat st;
-    return ::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // A record's lines by number, read through the folder itself (never a link at its name):
 // false when it holds anything but links named as lines, numbered from 1 without a gap.
 bool ReadLines(const std::string& file, std::vector<std::string>& lines, std::string& why)
@@ -296,7 +290,7 @@ std::string RunRecord::Folder(bool make)
         errno = made ? made : ENOENT;
         return std::string();
     }
-    if (!IsRealFolder(resolved.host)) {
+    if (!kept::IsRealFolder(resolved.host)) {
         errno = ENOTDIR;  // a file, a link, anything but a folder
         return std::string();
     }
@@ -316,12 +310,12 @@ std::vector<std::string> RunRecord::Left(std::vector<Refused>* refused)
         if (!gone && !HasRecordName(name, kPrefix))
             continue;
         const std::string file = folder + "/" + name;
-        if (!IsRealFolder(file)) {
+        if (!kept::IsRealFolder(file)) {
             if (refused)
                 refused->push_back({file, "it is not a folder"});
         } else if (!gone) {
             records.push_back(file);
-        } else if (!RemoveGone(file) && IsRealFolder(file) && refused) {
+        } else if (!RemoveGone(file) && kept::IsRealFolder(file) && refused) {
             refused->push_back({file, "it holds more than a record's lines"});
         }
     }
@@ -517,16 +511,16 @@ bool RunRecord::AddTo(int fd, unsigned& lines, const std::string& line)
         errno = EINVAL;  // no field holds one
         return false;
     }
-    // One link, or its parts and then its end: a line is read only once its end is there.
+    // One link, or its parts and then its end ("=" and at most kLinkText - 1 bytes): a line
+    // is read only once its end is there.
+    const bool parted = line.size() > kLinkText;
     size_t at = 0;
-    while (line.size() > kLinkText && line.size() - at + 1 > kLinkText) {
+    for (; parted && line.size() - at >= kLinkText; at += kPartLength, ++lines) {
         const std::string part = "+" + line.substr(at, kPartLength);
         if (macsim::host::symlinkat(part.c_str(), fd, LineName(lines + 1).c_str()) != 0)
             return false;
-        ++lines;
-        at += kPartLength;
     }
-    const std::string last = at ? "=" + line.substr(at) : line;
+    const std::string last = parted ? "=" + line.substr(at) : line;
     if (macsim::host::symlinkat(last.c_str(), fd, LineName(lines + 1).c_str()) != 0)
         return false;
     ++lines;

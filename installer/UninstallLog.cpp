@@ -25,6 +25,7 @@
 #include "FolderLock.h"
 #include "InstallPaths.h"
 #include "InstallerGlobals.h"
+#include "KeptNames.h"
 #include "KeptSweep.h"
 #include "MacPathResolver.h"
 #include "Posix.h"
@@ -188,10 +189,9 @@ void RemoveLeftovers(const std::string& path)
 bool RecordedLogPath(const RunRecord::Read& read, std::string& path)
 {
     macsim::ResolvedPath resolved;
-    struct stat st;
     if (macsim::ResolveMacPath(read.destination, macsim::LeafLink::Keep, resolved) != 0 || !resolved.exists ||
         macsim::FoldedAsTheVolumeCompares(resolved.mac) != macsim::FoldedAsTheVolumeCompares(read.destination) ||
-        ::lstat(resolved.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        !kept::IsRealFolder(resolved.host))
         return false;
     path = read.destination + "/" + kLogName;
     return true;
@@ -321,13 +321,12 @@ bool WYNInstallApp::SetKilledRunsLogRight(const RunRecord::Read& read, bool fini
 {
     std::string path;
     const bool logHere = RecordedLogPath(read, path);
+    // Its scratch files went first (ClearKilledRunsLogScratch).
     FolderLock lock;
     if (logHere && !lock.Take(FolderOf(path), kLockWaitMs, FolderLock::kYieldToStop)) {
         left = true;  // the folder is another writer's now: nothing of it changes
-        return !macsim::RunWatch::StopSignal() && !macsim::RunWatch::Ending();
+        return errno != ECANCELED;
     }
-    if (logHere)
-        RemoveScratch(path);
     // The earlier log back where the run kept it aside, over the run's own, or the run's own
     // gone where none stood before it.
     for (const RunRecord::Read::Folders& folders : read.folders) {
