@@ -91,15 +91,16 @@ constexpr int kNoRank = std::numeric_limits<int>::max();
 // live in a balanced tree (a treap over their order) whose nodes count their subtree's
 // lines, bytes and least ranks: a line is reached by its index, by the offset it ends at,
 // or as the next after an index that ends a run, in logarithmic time, and an insert or
-// erase moves no other line. Each line is a span of one text: the file as read, with every
-// line written since added at its end. An index by name (LineName), one per kind made the
-// first time a line of that kind is looked for, keeps each name's lines in file order;
-// lines keep their order whatever is inserted or erased around them, so only the line
-// changed is added to it or taken out.
+// erase moves no other line. A line read is a span of the text as read; a line written
+// since is a string of its own, let go when the line is replaced or erased, so a series of
+// changes holds the text its lines say now, not every text they ever had. An index by name
+// (LineName), one per kind made the first time a line of that kind is looked for, keeps
+// each name's lines in file order; lines keep their order whatever is inserted or erased
+// around them, so only the line changed is added to it or taken out.
 class RegLines {
 public:
     RegLines() = default;
-    explicit RegLines(const std::string& text) : text_(text)
+    explicit RegLines(const std::string& text) : read_(text)
     {
         nodes_.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 2);
         std::vector<uint32_t> spine;
@@ -197,11 +198,11 @@ public:
         return -1;
     }
 
-    void Insert(size_t at, const std::string& line)
+    void Insert(size_t at, std::string line)
     {
         MarkChanged();
-        const uint32_t id = NewNode(text_.size(), line.size(), 0);
-        text_ += line;
+        const size_t length = line.size();
+        const uint32_t id = NewNode(Keep(std::move(line)), length, 0);
         Update(id);
         uint32_t before = 0, after = 0;
         Split(root_, at, before, after);
@@ -219,17 +220,20 @@ public:
         Split(rest, 1, one, after);
         root_ = Merge(before, after);
         nodes_[root_].parent = 0;
+        Release(nodes_[id]);
         nodes_[id] = Node();
         free_.push_back(id);
     }
-    void Replace(size_t at, const std::string& line)
+    void Replace(size_t at, std::string line)
     {
         MarkChanged();
         const uint32_t id = NodeAt(at);
         Enter(id, at, false);
-        nodes_[id].at = text_.size();
-        nodes_[id].length = line.size();
-        text_ += line;
+        Node& node = nodes_[id];
+        Release(node);
+        node.length = line.size();
+        node.at = Keep(std::move(line));
+        node.rawLength = 0;
         for (uint32_t t = id; t; t = nodes_[t].parent)
             Update(t);
         Enter(id, at, true);
@@ -266,8 +270,8 @@ private:
 
     // Node 0 stands for no node: it counts nothing and ranks past every depth.
     struct Node {
-        size_t at = 0, length = 0;  // the line's span of text_
-        int64_t rawLength = 0;      // the line as read, its line end included
+        size_t at = 0, length = 0;  // the line's span of read_, or its slot of written_ for a line written
+        int64_t rawLength = 0;      // the line as read, its line end included; 0 for a line written
         int64_t bytes = 0;          // the subtree's, as offsets count them now
         uint32_t left = 0, right = 0, parent = 0;
         uint32_t priority = 0;
@@ -283,7 +287,34 @@ private:
         rank[kOlderRank] = section ? 0 : key && depth ? depth : kNoRank;
         rank[kBoundaryRank] = section || key ? 0 : kNoRank;
     }
-    std::string_view Text(uint32_t t) const { return std::string_view(text_).substr(nodes_[t].at, nodes_[t].length); }
+    static bool IsWritten(const Node& node) { return node.rawLength == 0; }
+    std::string_view Text(uint32_t t) const
+    {
+        const Node& node = nodes_[t];
+        if (IsWritten(node))
+            return written_[node.at];
+        return std::string_view(read_).substr(node.at, node.length);
+    }
+    // Keeps a line written in a free slot of written_, and answers that slot.
+    size_t Keep(std::string line)
+    {
+        if (freeSlots_.empty()) {
+            written_.push_back(std::move(line));
+            return written_.size() - 1;
+        }
+        const size_t slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        written_[slot] = std::move(line);
+        return slot;
+    }
+    // Lets go of a line written, freeing its text and its slot.
+    void Release(const Node& node)
+    {
+        if (!IsWritten(node))
+            return;
+        std::string().swap(written_[node.at]);
+        freeSlots_.push_back(node.at);
+    }
 
     uint32_t NewNode(size_t at, size_t length, int64_t rawLength)
     {
@@ -443,7 +474,10 @@ private:
             index.erase(name.Hash());
     }
 
-    std::string text_;
+    std::string read_;
+    // Slot 0, like node 0, is no line: the empty text of node 0.
+    std::vector<std::string> written_ = std::vector<std::string>(1);
+    std::vector<size_t> freeSlots_;
     std::vector<Node> nodes_ = std::vector<Node>(1);
     std::vector<uint32_t> free_;
     uint32_t root_ = 0;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,6 +21,10 @@
 #include <vector>
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 const std::string kFile = "/Library/Preferences/WYN.reg";
 
@@ -45,6 +51,18 @@ std::string Values(HKEY key, const WCHAR* base = nullptr)
                                       reinterpret_cast<BYTE*>(data), &dataSize, base) == 0; ++i)
         out += std::string(name) + "=" + data + ";";
     return out;
+}
+
+// The bytes the heap has handed out and not yet had back. The address sanitizer keeps what
+// is freed aside for a while, still resident, so ask it rather than the resident size.
+size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
 }
 
 }  // namespace
@@ -488,4 +506,37 @@ TEST(Registry, ASeriesAnswersAsTheSameCallsMadeOneByOne)
     const std::string oneByOne = run(u"One.reg", "/Library/Preferences/One.reg", false);
     EXPECT_EQ(oneByOne, run(u"Series.reg", "/Library/Preferences/Series.reg", true));
     EXPECT_NE(std::string::npos, oneByOne.find("] #3\r\n"));  // it went three keys deep
+}
+
+// A series holds what its lines say now, not every text a line had: one large value set over
+// and over, or a pipe value grown element by element, leaves the heap near the line's size.
+TEST(Registry, ASeriesHoldsItsLinesNotEveryTextTheyHad)
+{
+    const struct {
+        const char* what;
+        LONG (*change)(HKEY, const char*, DWORD, DWORD, const BYTE*, DWORD, const WCHAR*);
+        std::string data;
+        int times;
+        size_t lineBytes;  // the value's line at the end
+    } cases[] = {
+        {"a 16 KB value set 1,000 times", WYNRegSetValueEx, std::string(16 << 10, 'x'), 1000, 2 + (16 << 10)},
+        {"a pipe value grown by 2,000 elements", WYNRegSetPipeValueEx, "/Library/Item 0", 2000, 2 + 2000 * 15 + 1999},
+    };
+    HKEY key = Open(HKEY_LOCAL_MACHINE, "Product");
+    for (const auto& c : cases) {
+        ASSERT_EQ(0, WYNRegBeginChanges()) << c.what;
+        const size_t before = HeapInUse();
+        for (int i = 0; i < c.times; ++i)
+            ASSERT_EQ(0, c.change(key, "V", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.data.c_str()), 0, nullptr));
+        const size_t held = HeapInUse() - before;
+        char name[4];
+        std::vector<char> data(c.lineBytes + 1);
+        const DWORD nameSize = sizeof name, dataSize = DWORD(data.size());
+        ASSERT_EQ(0, WYNRegEnumValue(key, 0, name, &nameSize, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
+                                     &dataSize));
+        EXPECT_EQ(c.lineBytes, std::strlen(name) + 1 + std::strlen(data.data())) << c.what;
+        ASSERT_EQ(0, WYNRegEndChanges(false));
+        // Room for a line grown by appending, and for the few nodes around it.
+        EXPECT_LT(held, 4 * c.lineBytes) << c.what;
+    }
 }
