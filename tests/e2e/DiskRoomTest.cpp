@@ -9,6 +9,7 @@
 #include "MountTable.h"
 #include "Posix.h"
 #include "ProductDisc.h"
+#include "RunRecord.h"
 #include "TestRoot.h"
 #include "WizardScript.h"
 
@@ -24,6 +25,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using wyntest::HostPath;
@@ -399,45 +401,44 @@ bool LeftOutsideTheDestination(const std::string& prefix)
     return false;
 }
 
-// A file a kill left half written under a scratch name in a folder the run was writing, as
-// macsim counts it.
-// The tag of the killed run's scratch files, from the name of the record it left.
-std::string KilledRunsTag()
+// What the killed run's record says of it: the tag of its scratch files' names, and the
+// folders it noted staging them in, each before it began writing there.
+RunRecord::Read KilledRunsRecord()
 {
-    for (const auto& entry : fs::directory_iterator(HostPath("/Library/Preferences/Wyn installer"))) {
-        const std::string name = entry.path().filename().string();
-        const size_t dash = name.rfind('-'), dot = name.rfind('.');
-        if (name.rfind("run-", 0) == 0 && dash != std::string::npos && dot > dash)
-            return name.substr(dash + 1, dot - dash - 1);
-    }
-    ADD_FAILURE() << "the killed run left no record";
+    RunRecord::Read killed;
+    const std::vector<std::string> left = RunRecord::Left();
+    if (left.size() != 1)
+        ADD_FAILURE() << left.size() << " records left, not the killed run's alone";
+    else if (std::string why; !RunRecord::Load(left[0], killed, &why))
+        ADD_FAILURE() << "the killed run's record does not read: " << why;
+    return killed;
+}
+
+// The first folder at or below top that the killed run noted as one it stages scratch
+// files in; empty when it noted none there.
+std::string ScratchFolderNoted(const RunRecord::Read& killed, const std::string& top)
+{
+    const std::string kScratch = kept::kNoteScratch;
+    for (const RunRecord::Read::Folders& folders : killed.folders)
+        for (const std::string& note : folders.notes)
+            if (note.rfind(kScratch, 0) == 0) {
+                const std::string folder = note.substr(kScratch.size());
+                if (folder == top || folder.rfind(top + "/", 0) == 0)
+                    return folder;
+            }
     return std::string();
 }
 
-void LeaveAHalfWrittenFile(const std::string& macFolder)
+// A file a kill left half written under the run's scratch name in a folder, as macsim
+// counts it.
+void LeaveAHalfWrittenFile(const std::string& macFolder, const std::string& tag)
 {
-    const std::string path = macFolder + "/" + kept::kScratchFile + KilledRunsTag() + "Ab12Cd";
+    const std::string path = macFolder + "/" + kept::kScratchFile + tag + "Ab12Cd";
     const int fd = macsim::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0) << path;
     const std::string half(3000, 'h');
     EXPECT_EQ(macsim::write(fd, half.data(), half.size()), ssize_t(half.size()));
     macsim::close(fd);
-}
-
-// The folder below top holding the first file of that name, kept aside or not.
-std::string FolderHolding(const std::string& top, const std::string& name)
-{
-    for (auto entry = fs::recursive_directory_iterator(HostPath(top)); entry != fs::recursive_directory_iterator();
-         ++entry)
-        if (entry->path().filename().string().rfind(KeptFiles::kReplacedFiles, 0) == 0)
-            entry.disable_recursion_pending();
-        else if (entry->path().filename() == name) {
-            std::string mac;
-            EXPECT_TRUE(macsim::MacPathFromHost(entry->path().parent_path().string(), mac));
-            return mac;
-        }
-    ADD_FAILURE() << "no " << name;
-    return "/";
 }
 
 struct KillCase {
@@ -470,12 +471,14 @@ TEST_P(DiskRoomAfterAKill, TheNextInstallLeavesNothingKeptAside)
     // The volume is measured again once a run was killed: without the test's records.
     ForgetRunRecords();
     RoomOnStartup();
-    // A run notes each folder as it begins to write there, so the file is left in one the
-    // kill found it writing: the user's Documents folder where it kept a file aside (not the
-    // product's payload, which the test builds in the same root), else the
-    // destination's first. A kill under load may come before the run reached the others.
-    LeaveAHalfWrittenFile(c.shape.documentsFolder ? FolderHolding("/Users", "Doc notes.txt")
-                                                  : std::string(Places::kDestination) + "/MacOnly");
+    // The file is left in a folder the killed run noted, from its record: the user's
+    // Documents folder where it kept a file aside, else one in the destination. Whatever
+    // the kill cut short there, the run noted the folder before it wrote in it.
+    const RunRecord::Read killed = KilledRunsRecord();
+    const std::string folder =
+        ScratchFolderNoted(killed, c.shape.documentsFolder ? "/Users" : Places::kDestination);
+    ASSERT_NE(folder, "") << "the killed run noted no folder to stage scratch files in there";
+    LeaveAHalfWrittenFile(folder, killed.tag);
     run = RunInstaller(TypicalInstall(), "", 120);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(KeptAsideLeft(), "");
