@@ -99,6 +99,12 @@ bool KeptSweep::Run(const std::string& destination)
     return !Stopped();
 }
 
+bool KeptSweep::IsAway(const std::string& mac)
+{
+    const size_t slash = mac.rfind('/');
+    return slash != std::string::npos && NotedFolder(slash == 0 ? "/" : mac.substr(0, slash)).empty();
+}
+
 std::string KeptSweep::NotedFolder(const std::string& mac)
 {
     macsim::ResolvedPath resolved;
@@ -114,6 +120,7 @@ bool KeptSweep::ClearRecorded(const std::string& home, const std::vector<std::st
 {
     m_finished = finished;
     std::string host, parent;
+    bool away = false;
     if (!home.empty()) {
         host = NotedFolder(home);
         const size_t slash = host.rfind('/');
@@ -126,11 +133,12 @@ bool KeptSweep::ClearRecorded(const std::string& home, const std::vector<std::st
                 host.clear();
             }
         } else {
+            away = host.empty() && IsAway(home);
             host.clear();
         }
     }
     const bool cleared = ClearRun(host, parent, notes);
-    left = m_left;
+    left = m_left || away;
     return cleared;
 }
 
@@ -155,6 +163,7 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
     m_jobs.clear();
     m_folders.clear();
     m_left = false;
+    bool away = false;  // a folder of the run's that its notes name is not at hand
     std::string tag;
     for (const std::string& line : notes)
         if (StartsWith(line, kept::kNoteTag))
@@ -164,8 +173,10 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
         if (StartsWith(line, kept::kNoteStore)) {
             const std::string store = NotedFolder(line.substr(std::strlen(kept::kNoteStore)));
             const size_t slash = store.rfind('/');
-            if (store.empty() || !kept::IsRunName(store.substr(slash + 1), m_storeName))
+            if (store.empty() || !kept::IsRunName(store.substr(slash + 1), m_storeName)) {
+                away = away || (store.empty() && IsAway(line.substr(std::strlen(kept::kNoteStore))));
                 continue;
+            }
             if (!HasMark(store, nullptr)) {
                 // Made by the run, which was killed before it marked it: empty. A folder
                 // that holds anything is not the run's, and stays.
@@ -186,7 +197,7 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
         return false;
     for (const std::string& folder : m_folders)
         macsim::host::rmdir(folder.c_str());
-    bool left = false;
+    bool left = away;
     for (const std::string& store : stores)
         left = !RemoveStore(store) || left;
     // The last: its notes name the others until they are gone.

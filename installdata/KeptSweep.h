@@ -26,7 +26,8 @@ public:
     bool Run(const std::string& destination);
     // Clears the folders a killed run's record names: its home (a simulated path, empty when
     // it made none) and the notes its home would hold. False when stopped; left says whether
-    // something could not go back, and stays for the next sweep.
+    // something could not go back, and stays for the next sweep: so too a folder of the
+    // run's whose own folder is away, until it is back.
     bool ClearRecorded(const std::string& home, const std::vector<std::string>& notes, bool finished, bool& left);
     // Removes the scratch files of the run whose notes are given (its tag and the folders
     // it staged them in), which hold room the rest of its clearing may need; false when
@@ -54,6 +55,10 @@ private:
     bool ClearRun(const std::string& home, const std::string& parent, const std::vector<std::string>& notes);
     // A noted folder of the run's, as a host path: "" when it is no longer that folder.
     static std::string NotedFolder(const std::string& mac);
+    // Whether the folder a noted folder of the run's was made in is no longer that folder
+    // (moved away, or a link at its name): what the run kept there waits for it to be back.
+    // A noted folder missing from its folder where that stands was never made, or is gone.
+    static bool IsAway(const std::string& mac);
     // The items below a run's folder (or a folder of it), bound for target; safe: target is
     // a real folder, reached through no link from the run's folder's parent.
     void Collect(const std::string& folder, const std::string& target, bool safe, bool top);

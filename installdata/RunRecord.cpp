@@ -32,6 +32,9 @@ constexpr char kEscaped[] = "% \t\r\n";
 constexpr const char* kCodes[] = {"%25", "%20", "%09", "%0D", "%0A"};
 // A link's text the kernel keeps whole.
 constexpr size_t kLinkText = 4095;
+// A "registry" line's field for the machine's own registry file, and for a file named as it.
+constexpr char kMachineBase[] = "-";
+constexpr char kDashBase[] = "./-";
 
 const char* StateName(RunRecord::State state)
 {
@@ -96,8 +99,8 @@ bool ReadLines(const std::string& file, std::vector<std::string>& lines, std::st
 }
 
 // A simulated path as the installer writes one: absolute, no empty, "." or ".." part, no
-// NUL; a destination holds no control character either.
-bool IsPlainPath(const std::string& path, bool destination)
+// NUL.
+bool IsPlainPath(const std::string& path)
 {
     if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
         return false;
@@ -110,11 +113,20 @@ bool IsPlainPath(const std::string& path, bool destination)
             return false;
         at = end + 1;
     }
-    if (destination)
-        for (const char c : path)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                return false;
     return true;
+}
+
+// A path with each run of slashes made one, and none at its end: the log's path as an
+// earlier installer joined it to a destination typed so ("/" gave "//.uninstallinfos.log").
+std::string SingleSlashes(const std::string& path)
+{
+    std::string single;
+    for (const char c : path)
+        if (c != '/' || single.empty() || single.back() != '/')
+            single += c;
+    if (single.size() > 1 && single.back() == '/')
+        single.pop_back();
+    return single;
 }
 
 bool IsUtf8(const std::string& text)
@@ -147,6 +159,19 @@ bool IsNumber(const std::string& text)
            std::to_string(std::strtoll(text.c_str(), nullptr, 10)) == text;
 }
 
+// The registry file a "registry" line names, as RunRecord::BaseField writes it: empty for
+// the machine's own. False for a field that names no file of the registry's folder.
+bool BaseOf(const std::string& field, std::string& base)
+{
+    if (field == kMachineBase || field.empty()) {  // empty: as an earlier installer wrote "no name"
+        base.clear();
+        return true;
+    }
+    base = field == kDashBase ? kMachineBase : field;
+    return IsUtf8(base) && base.find_first_of(std::string("/\\\0", 3)) == std::string::npos && base != "." &&
+           base != "..";
+}
+
 bool IsStoreName(const std::string& name)
 {
     return name == kept::kReplacedFiles || name == kept::kReplacedLog;
@@ -162,23 +187,21 @@ bool TakeLine(const std::vector<std::string>& f, RunRecord::Read& read, size_t n
         return false;
     if (kind == "run" && n == 2 && kept::IsRunTag(f[1]))
         read.tag = f[1];
-    else if (kind == "destination" && n == 2 && (f[1].empty() || IsPlainPath(f[1], true)))
-        read.destination = f[1];
-    else if ((kind == "home" || kind == "store") && n == 3 && IsStoreName(f[1]) && IsPlainPath(f[2], false)) {
+    else if (kind == "destination" && n == 2)
+        read.destination = f[1];  // as typed, or empty: the recovery knows it by the folder it names
+    else if ((kind == "home" || kind == "store") && n == 3 && IsStoreName(f[1]) && IsPlainPath(f[2])) {
         RunRecord::Read::Folders& folders = read.FoldersOf(f[1]);
         if (kind == "home")
             folders.home = f[2];
         else
             folders.notes.push_back(kept::kNoteStore + f[2]);
-    } else if (kind == "scratch" && n == 2 && IsPlainPath(f[1], false))
+    } else if (kind == "scratch" && n == 2 && IsPlainPath(f[1]))
         read.FoldersOf(kept::kReplacedFiles).notes.push_back(kept::kNoteScratch + f[1]);
-    else if (kind == "log-new" && n == 2 && IsPlainPath(f[1], false))
-        read.newLogs.push_back(f[1]);
-    else if (kind == "registry" && n == 2 && !f[1].empty() && IsUtf8(f[1]) &&
-             f[1].find_first_of(std::string("/\\\0", 3)) == std::string::npos && f[1] != "." && f[1] != "..") {
+    else if (kind == "log-new" && n == 2 && IsPlainPath(SingleSlashes(f[1])))
+        read.newLogs.push_back(SingleSlashes(f[1]));
+    else if (kind == "registry" && n == 2 && BaseOf(f[1], read.registryBase))
         read.hasRegistry = true;
-        read.registryBase = f[1] == "-" ? std::string() : f[1];
-    } else if (kind == "key" && n == 3 && IsNumber(f[1]) && read.hasRegistry)
+    else if (kind == "key" && n == 3 && IsNumber(f[1]) && read.hasRegistry)
         read.keys.push_back({std::strtoll(f[1].c_str(), nullptr, 10), f[2], std::string(), false, {}, {}});
     else if (kind == "value" && n == 7 && IsNumber(f[1]) && (f[2] == "0" || f[2] == "1") && !f[3].empty() &&
              read.hasRegistry)
@@ -267,6 +290,11 @@ bool RunRecord::FieldsOf(const std::string& text, std::vector<std::string>& fiel
         at = end + 1;
     }
     return !fields.empty();
+}
+
+std::string RunRecord::BaseField(const std::string& base)
+{
+    return base.empty() ? kMachineBase : base == kMachineBase ? kDashBase : base;
 }
 
 std::string RunRecord::Folder(bool make)

@@ -16,12 +16,14 @@
 // parts that no line ends, which the reader drops (what the line was to record was not done
 // yet). Its lines, in the order the run makes them:
 //   run <tag>                    the run's scratch tag (KeptNames.h: RunTag)
-//   destination <mac path>
+//   destination <mac path>       as the user typed it ("%": none, for a run of keys only)
 //   home <store name> <mac path> the run's folder in the destination, named before it is made
 //   store <store name> <mac path> another folder of the run's (beside items elsewhere), likewise
 //   scratch <mac path>           a folder the run stages scratch files in
-//   log-new <mac path>           the run puts an uninstall log where none stood
-//   registry <base>              the registry file the keys go to ("-": the machine's own)
+//   log-new <mac path>           the run puts an uninstall log where none stood (its path
+//                                through no link, as the volume spells it)
+//   registry <base>              the registry file the keys go to (BaseField: "-" for the
+//                                machine's own, "./-" for a file of the product's named "-")
 //   key <root> <path>            a key the run's keys make, before they are written
 //   value <root> <existed> <name> <before> <after> <path>
 //                                a value they set, with what it held before
@@ -32,9 +34,11 @@
 //                                right while the rest could not be yet
 // Until "state finished", a kill gives the earlier install back whole: files, Finder
 // information, uninstall log and keys. After it, what the run kept aside goes. A record is
-// read only as it is written here: a line of another form, a field that decodes to other
-// text, a path that is not a plain absolute one, a folder of another name form, anything
-// but a real folder at a record's name, makes the whole record one that cannot be used.
+// read only as it is written here, or as an earlier installer wrote it (a "registry" line's
+// empty field for the machine's own file, a log's path with runs of slashes): a line of
+// another form, a field that decodes to other text, a path of the run's folders that is not
+// a plain absolute one, a folder of another name form, anything but a real folder at a
+// record's name, makes the whole record one that cannot be used.
 #pragma once
 
 #include <cstdint>
@@ -118,6 +122,10 @@ public:
     // The run is over and nothing of it is left to set right: its record goes. keep: it stays
     // for the next install.
     void End(bool keep = false);
+
+    // The field of a "registry" line for a registry file's base name (empty: the machine's
+    // own), which Load reads back as that name.
+    static std::string BaseField(const std::string& base);
 
     // A record's line of fields, and back: false when text is not a line as Line writes it.
     static std::string Line(const std::vector<std::string>& fields);

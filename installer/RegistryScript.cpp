@@ -27,19 +27,29 @@ bool FitsRegField(const WYNString& text, std::string& out)
     return text.ToString(out) && out.size() < kRegTextSize;
 }
 
-// The data of a key's value of that exact name; false when it has none.
+// The data of a key's value of that exact name, whole whatever its length; false when it
+// has none.
 bool ReadValue(HKEY key, const char* wanted, const WCHAR* base, std::string& data)
 {
-    std::vector<BYTE> value(1 << 16);
     for (DWORD index = 0;; ++index) {
         char name[kRegTextSize] = "";
-        const DWORD nameSize = sizeof name, dataSize = DWORD(value.size());
-        value[0] = 0;
-        if (WYNRegEnumValue(key, index, name, &nameSize, nullptr, nullptr, value.data(), &dataSize, base) != 0)
+        const DWORD nameSize = sizeof name;
+        if (WYNRegEnumValue(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr, base) != 0)
             return false;
-        if (std::strcmp(name, wanted) == 0) {
-            data = reinterpret_cast<const char*>(value.data());
-            return true;
+        if (std::strcmp(name, wanted) != 0)
+            continue;
+        // The data is cut to fit its buffer, and its length is not told: a buffer that it
+        // leaves room in holds it whole.
+        for (std::vector<char> value(4096);; value.resize(value.size() * 2)) {
+            const DWORD size = DWORD(value.size());
+            if (WYNRegEnumValue(key, index, nullptr, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value.data()),
+                                &size, base) != 0)
+                return false;
+            const size_t length = ::strnlen(value.data(), value.size());
+            if (length + 1 < value.size()) {
+                data.assign(value.data(), length);
+                return true;
+            }
         }
     }
 }
@@ -246,10 +256,10 @@ bool WYNInstallApp::KeepRegistryFileAside(bool& kept)
 bool WYNInstallApp::RecordRegChanges(const std::vector<RegChange>& changes) const
 {
     RunRecord& record = RunRecord::Current();
-    std::string base = "-";
+    std::string base;
     if (RegistryBase() && !WYNString(RegistryBase()).ToString(base))
         return false;
-    if (!record.Add({"registry", base}))
+    if (!record.Add({"registry", RunRecord::BaseField(base)}))
         return false;
     for (const RegChange& change : changes) {
         const std::string root = std::to_string(change.root);

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,9 +39,28 @@ void SetRecordAside(const char* program, const std::string& file, const std::str
                      program, file.c_str(), why.c_str(), aside.c_str());
 }
 
-bool SameDestination(const std::string& a, const std::string& b)
+// What a destination names, as the volume resolves it now, links and letter case included:
+// the identity of its deepest folder that stands, then the rest of its path as the volume
+// compares names. Two destinations name one folder when these are equal; one typed through
+// a link names the link's folder, and one away is known by the folder it was in.
+std::string FolderIdentity(std::string path)
 {
-    return !a.empty() && macsim::FoldedAsTheVolumeCompares(a) == macsim::FoldedAsTheVolumeCompares(b);
+    std::string rest;
+    for (;;) {
+        macsim::ResolvedPath resolved;
+        struct stat st;
+        if (macsim::ResolveMacPath(path, macsim::LeafLink::Follow, resolved) == 0 && resolved.exists &&
+            ::stat(resolved.host.c_str(), &st) == 0)
+            return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
+                   macsim::FoldedAsTheVolumeCompares(rest);
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || path == "/")
+            return macsim::FoldedAsTheVolumeCompares(path + rest);  // no folder of it stands
+        const std::string part = path.substr(slash + 1);
+        if (!part.empty() && part != ".")
+            rest = "/" + part + rest;
+        path = slash == 0 ? "/" : path.substr(0, slash);
+    }
 }
 
 }  // namespace
@@ -59,26 +79,34 @@ int WYNInstallApp::SetKilledRunsRight(WYNString& why)
     }
     for (const RunRecord::Refused& each : refused)
         SetRecordAside(m_szAppName, each.file, each.why);
+    std::vector<std::string> folders;  // what each run's destination names; none for keys alone
+    for (const RunRecord::Read& read : reads)
+        folders.push_back(read.destination.empty() ? std::string() : FolderIdentity(read.destination));
+    std::vector<std::string> heldLogFolders;
     for (size_t i = 0; i < reads.size(); ++i) {
         if (Stopped())
             return ECANCELED;
-        // A later run finished over the same destination ends this one too, even where a
-        // kill came before it could say so in this record (EndOlderRecords).
+        // A later run finished over the same folder ends this one too, even where a kill came
+        // before it could say so in this record (EndOlderRecords).
         bool finished = reads[i].state == RunRecord::State::kFinished;
         for (size_t later = i + 1; later < reads.size() && !finished; ++later)
-            finished = reads[later].state == RunRecord::State::kFinished &&
-                       SameDestination(reads[later].destination, reads[i].destination);
-        if (const int err = SetKilledRunRight(reads[i], finished, why))
+            finished = reads[later].state == RunRecord::State::kFinished && !folders[i].empty() &&
+                       folders[later] == folders[i];
+        if (const int err = SetKilledRunRight(reads[i], finished, heldLogFolders, why))
             return err;
     }
     return Stopped() ? ECANCELED : 0;
 }
 
-int WYNInstallApp::SetKilledRunRight(const RunRecord::Read& read, bool finished, WYNString& why)
+int WYNInstallApp::SetKilledRunRight(const RunRecord::Read& read, bool finished,
+                                     std::vector<std::string>& heldLogFolders, WYNString& why)
 {
-    // What the run's scratch files hold first: the keys and the log may need that room.
-    // A log folder another writer holds is left to it, its log too, without a second wait.
-    const bool logFolderHad = ClearKilledRunsLogScratch(read);
+    // What the run's scratch files hold first: the keys and the log may need that room. The
+    // log folder's lock is held from its scratch files to the log's own part; a folder
+    // another writer holds is left to it, its log too, after one wait in the whole recovery.
+    KilledRunsLog log;
+    if (!OpenKilledRunsLog(read, log, heldLogFolders))
+        return ECANCELED;
     for (const RunRecord::Read::Folders& folders : read.folders)
         if (folders.storeName == kept::kReplacedFiles &&
             !KeptSweep(kept::kReplacedFiles, nullptr).ClearScratch(folders.notes))
@@ -107,8 +135,8 @@ int WYNInstallApp::SetKilledRunRight(const RunRecord::Read& read, bool finished,
             keysLeft = true;
         }
     }
-    bool logLeft = !logFolderHad;
-    if (logFolderHad && !SetKilledRunsLogRight(read, finished, logLeft))
+    bool logLeft = false;
+    if (!SetKilledRunsLogRight(read, finished, log, logLeft))
         return ECANCELED;
     bool left = false;
     for (const RunRecord::Read::Folders& folders : read.folders) {
@@ -135,11 +163,12 @@ int WYNInstallApp::SetKilledRunRight(const RunRecord::Read& read, bool finished,
 void WYNInstallApp::EndOlderRecords() const
 {
     const std::string destination = strDestination.ToString();
+    const std::string folder = FolderIdentity(destination);
     const std::string own = RunRecord::Current().File();
     for (const std::string& file : RunRecord::Left()) {
         RunRecord::Read read;
         if (file == own || !RunRecord::Load(file, read) || read.state == RunRecord::State::kFinished ||
-            !SameDestination(read.destination, destination))
+            read.destination.empty() || FolderIdentity(read.destination) != folder)
             continue;
         if (!RunRecord::Append(file, {"state", "finished"}))
             std::fprintf(stderr,

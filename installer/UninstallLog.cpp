@@ -70,7 +70,14 @@ struct UninstallEntries {
     std::string name;
 };
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The log's path in a folder ("/" holds it as "/.uninstallinfos.log").
+std::string LogIn(const std::string& folder) { return (folder == "/" ? "" : folder) + "/" + kLogName; }
 
 // What reads back as itself: an entry written as a line of its own, which is not empty.
 bool Writable(const std::string& entry) { return !entry.empty() && entry.find('\n') == std::string::npos; }
@@ -183,23 +190,50 @@ void RemoveLeftovers(const std::string& path)
     KeptFiles::RemoveLeftovers(FolderOf(path), KeptLogStore());
 }
 
-// The log of a recorded run's destination, where that is still a real folder reached
-// through real folders: a destination since moved or made a link leads elsewhere, and is
-// not the run's to change.
-bool RecordedLogPath(const RunRecord::Read& read, std::string& path)
+// Whether a simulated folder is still the real folder a run found there: reached through
+// no link, as the volume spells it.
+bool IsStillTheFolder(const std::string& folder)
 {
     macsim::ResolvedPath resolved;
-    if (macsim::ResolveMacPath(read.destination, macsim::LeafLink::Keep, resolved) != 0 || !resolved.exists ||
-        macsim::FoldedAsTheVolumeCompares(resolved.mac) != macsim::FoldedAsTheVolumeCompares(read.destination) ||
-        !kept::IsRealFolder(resolved.host))
-        return false;
-    path = read.destination + "/" + kLogName;
-    return true;
+    return macsim::ResolveMacPath(folder, macsim::LeafLink::Keep, resolved) == 0 && resolved.exists &&
+           macsim::FoldedAsTheVolumeCompares(resolved.mac) == macsim::FoldedAsTheVolumeCompares(folder) &&
+           kept::IsRealFolder(resolved.host);
+}
+
+// The log of a recorded run, where the run found it: beside the earlier log it kept aside,
+// or where it put its own where none stood (paths the run resolved, through no link).
+// Otherwise, for its scratch files alone, the log of the folder its destination names now.
+// A folder since moved, or made a link, is another's and not the run's to change: empty.
+std::string RecordedLogPath(const RunRecord::Read& read)
+{
+    std::string folder;
+    for (const RunRecord::Read::Folders& folders : read.folders)
+        if (folders.storeName == KeptLogStore() && !folders.home.empty())
+            folder = FolderOf(folders.home);
+    if (folder.empty() && !read.newLogs.empty())
+        folder = FolderOf(read.newLogs.front());
+    macsim::ResolvedPath resolved;
+    if (folder.empty() && !read.destination.empty() &&
+        macsim::ResolveMacPath(read.destination, macsim::LeafLink::Follow, resolved) == 0 && resolved.exists)
+        folder = resolved.mac;
+    return !folder.empty() && IsStillTheFolder(folder) ? LogIn(folder) : std::string();
 }
 
 uint64_t ChangedNs(const struct stat& st)
 {
     return uint64_t(st.st_mtim.tv_sec) * 1000000000u + uint64_t(st.st_mtim.tv_nsec);
+}
+
+// Notes in the run's record that it puts a log at path where none stood: the path as the
+// volume resolves it, so that the next install knows the folder whatever way it was typed.
+bool RecordNewLog(const std::string& path)
+{
+    macsim::ResolvedPath resolved;
+    if (const int err = macsim::ResolveMacPath(path, macsim::LeafLink::Keep, resolved)) {
+        errno = err;
+        return false;
+    }
+    return RunRecord::Current().Add({"log-new", resolved.mac});
 }
 
 // Writes the text beside path under a fresh name and renames it over path, so a reader
@@ -225,7 +259,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, UninstallLogU
     // run's record tells the next install to put the earlier log back over it, or to remove
     // the run's own where none stood, until the install is finished.
     if (keeping && (!undo->kept.Commit() || !WYNInstallApp::KeepAside(path, undo->kept) ||
-                    (undo->kept.Empty() && !RunRecord::Current().Add({"log-new", path})))) {
+                    (undo->kept.Empty() && !RecordNewLog(path)))) {
         ok = false;
         cause = errno;
     }
@@ -305,27 +339,35 @@ void WYNInstallApp::ClearUninstallLogLeftovers()
         RemoveLeftovers(path);
 }
 
-bool WYNInstallApp::ClearKilledRunsLogScratch(const RunRecord::Read& read)
+bool WYNInstallApp::OpenKilledRunsLog(const RunRecord::Read& read, KilledRunsLog& log,
+                                      std::vector<std::string>& heldLogFolders)
 {
-    std::string path;
-    if (!RecordedLogPath(read, path))
+    log.path = RecordedLogPath(read);
+    if (log.path.empty())
         return true;
-    FolderLock lock;
-    if (!lock.Take(FolderOf(path), kLockWaitMs, FolderLock::kYieldToStop))
-        return false;  // another writer's: its scratch file is its own
-    RemoveScratch(path);
+    const std::string folder = macsim::FoldedAsTheVolumeCompares(FolderOf(log.path));
+    if (std::find(heldLogFolders.begin(), heldLogFolders.end(), folder) != heldLogFolders.end())
+        return true;
+    if (!log.lock.Take(FolderOf(log.path), kLockWaitMs, FolderLock::kYieldToStop)) {
+        if (errno == ECANCELED)
+            return false;
+        heldLogFolders.push_back(folder);  // another writer's: its scratch file is its own
+        return true;
+    }
+    RemoveScratch(log.path);
     return true;
 }
 
-bool WYNInstallApp::SetKilledRunsLogRight(const RunRecord::Read& read, bool finished, bool& left)
+bool WYNInstallApp::SetKilledRunsLogRight(const RunRecord::Read& read, bool finished, KilledRunsLog& log, bool& left)
 {
-    std::string path;
-    const bool logHere = RecordedLogPath(read, path);
-    // Its scratch files went first (ClearKilledRunsLogScratch).
-    FolderLock lock;
-    if (logHere && !lock.Take(FolderOf(path), kLockWaitMs, FolderLock::kYieldToStop)) {
-        left = true;  // the folder is another writer's now: nothing of it changes
-        return errno != ECANCELED;
+    const bool keptLog = std::any_of(read.folders.begin(), read.folders.end(), [](const RunRecord::Read::Folders& f) {
+        return f.storeName == KeptLogStore() && !f.home.empty();
+    });
+    if (!log.lock.Held()) {
+        // Another writer's folder, or one away: nothing of it changes, and the earlier log the
+        // run kept there, or its own it put there unfinished, waits for the next install.
+        left = !log.path.empty() || keptLog || (!finished && !read.newLogs.empty());
+        return true;
     }
     // The earlier log back where the run kept it aside, over the run's own, or the run's own
     // gone where none stood before it.
@@ -336,12 +378,13 @@ bool WYNInstallApp::SetKilledRunsLogRight(const RunRecord::Read& read, bool fini
             return false;
         left = left || logLeft;
     }
-    if (finished || !logHere)
+    if (finished)
         return true;
-    for (const std::string& log : read.newLogs) {
+    const std::string path = macsim::FoldedAsTheVolumeCompares(log.path);
+    for (const std::string& own : read.newLogs) {
         struct stat st;
-        if (log == path && macsim::lstat(log.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            macsim::unlink(log.c_str()) != 0 && errno != ENOENT)
+        if (macsim::FoldedAsTheVolumeCompares(own) == path && macsim::lstat(log.path.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode) && macsim::unlink(log.path.c_str()) != 0 && errno != ENOENT)
             left = true;
     }
     return true;
@@ -395,7 +438,7 @@ bool WYNInstallApp::UninstallLogPath(std::string& path) const
         return errno == ENOENT;
     if (!S_ISDIR(st.st_mode))
         return false;
-    path = destination + "/" + kLogName;
+    path = LogIn(destination);
     return true;
 }
 

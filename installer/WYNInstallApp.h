@@ -252,15 +252,25 @@ public:
     // the record stays for the next install.
     int SetKilledRunsRight(WYNString& why);
     // One record's part of it; finished: the run passed its point of no cancel, or a later
-    // one over its destination did.
-    int SetKilledRunRight(const RunRecord::Read& read, bool finished, WYNString& why);
-    // Its uninstall log's scratch files, under the log folder's lock: what they hold is the
-    // first room the rest of the setting right needs. False when the lock was not had.
-    bool ClearKilledRunsLogScratch(const RunRecord::Read& read);
-    // Its uninstall log's part: the earlier log back (or the run's own gone where none
-    // stood), unless the run was finished. False when stopped; left tells that something
-    // stays for the next install (the log folder's lock was not had, or a file stays).
-    bool SetKilledRunsLogRight(const RunRecord::Read& read, bool finished, bool& left);
+    // one over its destination did. heldLogFolders: the log folders another writer held in
+    // this recovery, which are not waited for again.
+    int SetKilledRunRight(const RunRecord::Read& read, bool finished, std::vector<std::string>& heldLogFolders,
+                          WYNString& why);
+    // A killed run's uninstall log, as the recovery finds it.
+    struct KilledRunsLog {
+        std::string path;  // empty: no folder of it is at hand (away, made a link, or none)
+        FolderLock lock;   // the log folder's, held from its scratch files to the log's part
+    };
+    // Finds the log, takes its folder's lock (but for one in heldLogFolders, where another
+    // writer is, which it adds to) and removes its scratch files: what they hold is the first
+    // room the rest of the setting right needs. False when stopped.
+    static bool OpenKilledRunsLog(const RunRecord::Read& read, KilledRunsLog& log,
+                                  std::vector<std::string>& heldLogFolders);
+    // Its uninstall log's part, under that lock: the earlier log back (or the run's own gone
+    // where none stood), unless the run was finished. False when stopped; left tells that
+    // something stays for the next install (the log's folder is not at hand or not had, or
+    // a file stays).
+    static bool SetKilledRunsLogRight(const RunRecord::Read& read, bool finished, KilledRunsLog& log, bool& left);
     // A finished run's last word on its destination: what older records still keep there
     // is the earlier install's no more, and goes as a finished run's does.
     void EndOlderRecords() const;

@@ -662,12 +662,22 @@ TEST_F(Worker, TheNextInstallSetsAKilledReinstallRightFromItsRecord)
 }
 
 // An earlier value of any length goes into the run's record: a reinstall over it writes its
-// keys, and a kill before its point of no cancel gives the value back whole.
+// keys, and the undo of a reinstall that failed after them, or a kill before its point of no
+// cancel, gives the value back whole.
 TEST_F(Worker, AnEarlierValueOfAnyLengthComesBackWhole)
 {
     AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo Payload", {{"Payload", "x"}});
-    for (const std::string& earlier : {std::string(5000, 'e'), std::string(1400, ' ') + "e"}) {
-        SCOPED_TRACE(earlier.size());
+    const struct {
+        std::string earlier;
+        bool killed;  // else undone
+    } cases[] = {
+        {std::string(5000, 'e'), true},
+        {std::string(1400, ' ') + "e", true},
+        {std::string(100000, 'e'), false},
+        {std::string(1 << 20, 'e') + "!", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.earlier.size()) + (c.killed ? ", killed" : ", undone"));
         std::filesystem::remove_all(HostPath("/Applications/Demo"));
         std::remove(HostPath(RegistryFile()).c_str());
         install.bInstallDone = 0;
@@ -678,19 +688,24 @@ TEST_F(Worker, AnEarlierValueOfAnyLengthComesBackWhole)
         std::string text = ReadFile(RegistryFile());
         const size_t at = text.find("Payload:x");
         ASSERT_NE(at, std::string::npos);
-        WriteFile(RegistryFile(), text.replace(at + 8, 1, earlier));
+        WriteFile(RegistryFile(), text.replace(at + 8, 1, c.earlier));
         const std::string before = ReadFile(RegistryFile());
-        // Fails at its log, after its keys (too large to be read), and is killed there.
+        // Fails at its log, after its keys (too large to be read).
         WriteFile("/Applications/Demo/.uninstallinfos.log", "files 0\n" + std::string(17 << 20, '\n'));
 
         install.bInstallDone = 0;
         RunWorker();
         ASSERT_EQ(install.nInstallError, kInstallCopyFailed) << WYNString(install.szErrorText).ToString();
         ASSERT_NE(ReadFile(RegistryFile()), before);
-        RunRecord::Current().End(true);
-        ForgetTheRun();
-        WYNString why;
-        EXPECT_EQ(install.SetKilledRunsRight(why), 0);
+        if (c.killed) {
+            RunRecord::Current().End(true);
+            ForgetTheRun();
+            WYNString why;
+            EXPECT_EQ(install.SetKilledRunsRight(why), 0);
+        } else {
+            install.UndoInstall();
+            ForgetTheRun();
+        }
         EXPECT_EQ(wyntest::FirstDifference(ReadFile(RegistryFile()), before), "");
         EXPECT_TRUE(RunRecord::Left().empty());
     }

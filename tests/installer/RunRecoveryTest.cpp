@@ -5,6 +5,7 @@
 #include "InstallTestSupport.h"
 
 #include "ConfigReader.h"
+#include "FirstDifference.h"
 #include "KeptNames.h"
 #include "MountTable.h"
 #include "MyWYNThread.h"
@@ -54,6 +55,18 @@ void WriteLines(const std::string& hostFolder, const std::vector<std::string>& l
         std::snprintf(number, sizeof number, "%06zu", i + 1);
         EXPECT_EQ(symlink(lines[i].c_str(), (hostFolder + "/" + number).c_str()), 0) << hostFolder;
     }
+}
+
+// The record's lines by number, its last one dropped: the record as a kill just before
+// that line left it.
+void DropLastLine(const std::string& record)
+{
+    std::vector<std::string> lines;
+    for (const auto& entry : fs::directory_iterator(record))
+        lines.push_back(entry.path().string());
+    std::sort(lines.begin(), lines.end());
+    ASSERT_FALSE(lines.empty());
+    fs::remove(lines.back());
 }
 
 bool Exists(const std::string& macPath)
@@ -325,24 +338,37 @@ TEST_F(Recovery, OnlyALaterRunFinishedOverItsDestinationEndsARecord)
 }
 
 // The other writer holding the uninstall log's folder owns what is in it: its scratch file
-// stays, and the killed run's log with it, until an install finds the folder free.
+// stays, and what two killed runs left of their logs there with it (one typed the folder
+// through a link, and kept the earlier log aside), until an install finds the folder free.
+// The recovery waits for such a folder once, not once for each record.
 TEST_F(Recovery, ALogFolderAnotherWriterHoldsIsLeftToIt)
 {
     const std::string kScratch = kLog + ".unsaved-Ab12Cd";
+    const std::string kKept = "/Applications/Demo/.uninstallinfos.log.kept-Ab12Cd";
     WriteFile(kLog, "the killed run's log");
     WriteFile(kScratch, "another writer's log, half written");
+    WriteFile(kKept + "/.uninstallinfos.log", "the earlier log");
+    ASSERT_EQ(symlink(kept::kMark, HostPath(kKept + "/" + kept::kReplacedLog + kept::kMarkSuffix).c_str()), 0);
+    ASSERT_EQ(symlink("Demo", HostPath("/Applications/Link to Demo").c_str()), 0);
     PlantRecord({"run " + kTag, "destination /Applications/Demo", "log-new " + kLog});
+    PlantRecord({"run BBBBBBBB", "destination /Applications/Link%20to%20Demo",
+                 "home " + std::string(kept::kReplacedLog) + " " + kKept},
+                "run-00000000000000000002-BBBBBBBB.record");
     Hold("/Applications/Demo");
 
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SetRight(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(18)) << "a wait for each record";
     EXPECT_EQ(ReadFile(kScratch), "another writer's log, half written");
     EXPECT_EQ(ReadFile(kLog), "the killed run's log");
-    EXPECT_EQ(RunRecord::Left().size(), 1u);
+    EXPECT_EQ(ReadFile(kKept + "/.uninstallinfos.log"), "the earlier log");
+    EXPECT_EQ(RunRecord::Left().size(), 2u);
 
     LetGo();
     EXPECT_EQ(SetRight(), 0);
     EXPECT_FALSE(Exists(kScratch));
-    EXPECT_FALSE(Exists(kLog));
+    EXPECT_EQ(ReadFile(kLog), "the earlier log");
+    EXPECT_FALSE(Exists(kKept));
     EXPECT_TRUE(RunRecord::Left().empty());
 }
 
@@ -413,58 +439,237 @@ struct Reinstall : Recovery {
         install.aInstalledFolders.RemoveAll();
         install.aRegChanges.clear();
     }
+    // An install to its end, the readme then changed by the user, and a reinstall over it
+    // killed once its files and keys were written (its log step fails: the earlier log is
+    // too large to be read). The earlier log's text.
+    std::string KillAReinstallAfterItsKeys(const std::string& readme, const std::string& log)
+    {
+        EXPECT_EQ(RunWorker(), kInstallOk);
+        install.FinishUninstallLog();
+        ForgetTheRun();
+        WriteFile(readme, "the earlier readme");
+        const std::string earlierLog = ReadFile(log) + std::string(17 << 20, '\n');
+        WriteFile(log, earlierLog);
+        EXPECT_EQ(RunWorker(), kInstallCopyFailed);
+        RunRecord::Current().End(true);  // the process is gone; its record stays
+        ForgetTheRun();
+        return earlierLog;
+    }
 };
 
 // A killed reinstall keeps its record while the earlier file it kept cannot go back (the
 // user moved its folder away). A later install into the same folder that finishes ends
 // that record: what it keeps is no longer the install in place, and goes, never back over
 // the finished install's file; so too where a kill came after the later install finished
-// but before it could end the older record.
+// but before it could end the older record. The folder is the same however either run
+// typed it: through a link to it, or in other letters.
 TEST_F(Reinstall, AFinishedInstallEndsTheOlderRecordsOfItsDestination)
 {
     const std::string kReadme = "/Applications/Demo/App/readme.txt";
-    for (const bool killedBeforeItEnds : {false, true}) {
-        SCOPED_TRACE(killedBeforeItEnds ? "killed once finished, before it ended the older record" : "ended");
-        fs::remove_all(HostPath("/Applications"));
-        ASSERT_EQ(RunWorker(), kInstallOk);
-        install.FinishUninstallLog();
-        ForgetTheRun();
-        WriteFile(kReadme, "the earlier readme");
-        // Too large to be read: the reinstall's log step fails, after its files and keys.
-        WriteFile(kLog, "files 0\n" + std::string(17 << 20, '\n'));
-        ASSERT_EQ(RunWorker(), kInstallCopyFailed);
-        RunRecord::Current().End(true);  // the process is gone; its record stays
-        ForgetTheRun();
+    const struct {
+        const char* killed;    // the destination as the killed run was given it
+        const char* finished;  // and as the later one was
+    } typings[] = {
+        {"/Applications/Demo", "/Applications/Demo"},
+        {"/Applications/Demo", "/Applications/Link to Demo"},
+        {"/Applications/Link to Demo", "/Applications/Demo"},
+        {"/applications/DEMO", "/Applications/Demo"},
+    };
+    for (const auto& typed : typings) {
+        for (const bool killedBeforeItEnds : {false, true}) {
+            SCOPED_TRACE(std::string(typed.killed) + ", then " + typed.finished +
+                         (killedBeforeItEnds ? ", killed once finished, before it ended the older record" : ""));
+            fs::remove_all(HostPath("/Applications"));
+            fs::create_directories(HostPath("/Applications/Demo"));
+            ASSERT_EQ(symlink("Demo", HostPath("/Applications/Link to Demo").c_str()), 0);
+            install.strDestination = typed.killed;
+            KillAReinstallAfterItsKeys(kReadme, kLog);
 
-        fs::rename(HostPath("/Applications/Demo/App"), HostPath("/Applications/App moved"));
-        ASSERT_EQ(SetRight(), 0);
-        ASSERT_EQ(RunRecord::Left().size(), 1u);
-        const std::string older = RunRecord::Left()[0];
-        ASSERT_NE(wyntest::ItemsNamed(".wynkept-"), "");
+            fs::rename(HostPath("/Applications/Demo/App"), HostPath("/Applications/App moved"));
+            ASSERT_EQ(SetRight(), 0);
+            ASSERT_EQ(RunRecord::Left().size(), 1u);
+            const std::string older = RunRecord::Left()[0];
+            ASSERT_NE(wyntest::ItemsNamed(".wynkept-"), "");
 
-        fs::remove(HostPath(kLog));
-        ASSERT_EQ(RunWorker(), kInstallOk);
-        if (killedBeforeItEnds) {
-            // Its record stays, finished; the older one's last line, which ended it, was
-            // never made.
-            RunRecord::Current().End(true);
-            std::vector<std::string> lines;
-            for (const auto& entry : fs::directory_iterator(older))
-                lines.push_back(entry.path().string());
-            std::sort(lines.begin(), lines.end());
-            ASSERT_EQ(fs::read_symlink(lines.back()).string(), "state finished");
-            fs::remove(lines.back());
-        } else {
-            install.FinishUninstallLog();
+            fs::remove(HostPath(kLog));
+            install.strDestination = typed.finished;
+            ASSERT_EQ(RunWorker(), kInstallOk);
+            if (killedBeforeItEnds) {
+                // Its record stays, finished; the older one's last line, which ended it, was
+                // never made.
+                RunRecord::Current().End(true);
+                std::vector<std::string> lines;
+                for (const auto& entry : fs::directory_iterator(older))
+                    lines.push_back(entry.path().string());
+                std::sort(lines.begin(), lines.end());
+                ASSERT_EQ(fs::read_symlink(lines.back()).string(), "state finished");
+                fs::remove(lines.back());
+            } else {
+                install.FinishUninstallLog();
+            }
+            ForgetTheRun();
+            ASSERT_EQ(ReadFile(kReadme), "readme\n");
+
+            EXPECT_EQ(SetRight(), 0);
+            EXPECT_EQ(ReadFile(kReadme), "readme\n");
+            EXPECT_EQ(ReadFile("/Applications/App moved/readme.txt"), "readme\n");
+            EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
+            EXPECT_TRUE(RunRecord::Left().empty());
         }
+    }
+    install.strDestination = "/Applications/Demo";
+}
+
+// A first install given its folder through a link, killed at its point of no cancel: the
+// log it put where none stood goes, as the folder the link names is the one it wrote in.
+// One whose folder has since become a link to another is not: that folder's log stays.
+TEST_F(Reinstall, AKilledFirstInstallsLogGoesWhereverItsFolderWasTyped)
+{
+    const std::string kOtherLog = "/Applications/Other/.uninstallinfos.log";
+    for (const bool replacedByALink : {false, true}) {
+        SCOPED_TRACE(replacedByALink ? "its folder since made a link to another" : "typed through a link");
+        fs::remove_all(HostPath("/Applications"));
+        ClearRecords();
+        fs::create_directories(HostPath("/Applications/Demo"));
+        WriteFile(kOtherLog, "the other install's log");
+        ASSERT_EQ(symlink("Demo", HostPath("/Applications/Link to Demo").c_str()), 0);
+        install.strDestination = "/Applications/Link to Demo";
+        ASSERT_EQ(RunWorker(), kInstallOk);
+        RunRecord::Current().End(true);
+        DropLastLine(RunRecord::Left().at(0));
         ForgetTheRun();
-        ASSERT_EQ(ReadFile(kReadme), "readme\n");
+        ASSERT_TRUE(Exists(kLog));
+        if (replacedByALink) {
+            fs::rename(HostPath("/Applications/Demo"), HostPath("/Applications/Demo moved"));
+            ASSERT_EQ(symlink("Other", HostPath("/Applications/Demo").c_str()), 0);
+        }
 
         EXPECT_EQ(SetRight(), 0);
-        EXPECT_EQ(ReadFile(kReadme), "readme\n");
-        EXPECT_EQ(ReadFile("/Applications/App moved/readme.txt"), "readme\n");
+        EXPECT_EQ(ReadFile(kOtherLog), "the other install's log");
+        EXPECT_EQ(Exists(replacedByALink ? "/Applications/Demo moved/.uninstallinfos.log" : kLog), replacedByALink);
+        EXPECT_EQ(ReadFile(RegistryFile()).find("Demo Product"), std::string::npos);
+        EXPECT_EQ(RunRecord::Left().size(), replacedByALink ? 1u : 0u);
+    }
+    install.strDestination = "/Applications/Demo";
+}
+
+// A killed reinstall's destination moved away, or a link to it put at its name: its record
+// stays with what it kept there, and once the folder is back the next install gives the
+// earlier files and log back.
+TEST_F(Reinstall, ARecordStaysWhileItsDestinationIsAway)
+{
+    const std::string kReadme = "/Applications/Demo/App/readme.txt";
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link at its name" : "moved away");
+        fs::remove_all(HostPath("/Applications"));
+        ClearRecords();
+        const std::string earlierLog = KillAReinstallAfterItsKeys(kReadme, kLog);
+        ASSERT_EQ(ReadFile(kReadme), "readme\n");
+
+        fs::rename(HostPath("/Applications/Demo"), HostPath("/Applications/Away"));
+        if (link)
+            ASSERT_EQ(symlink("Away", HostPath("/Applications/Demo").c_str()), 0);
+        EXPECT_EQ(SetRight(), 0);
+        EXPECT_EQ(RunRecord::Left().size(), 1u);
+        EXPECT_EQ(ReadFile("/Applications/Away/App/readme.txt"), "readme\n");
+
+        fs::remove(HostPath("/Applications/Demo"));
+        fs::rename(HostPath("/Applications/Away"), HostPath("/Applications/Demo"));
+        EXPECT_EQ(SetRight(), 0);
+        EXPECT_EQ(ReadFile(kReadme), "the earlier readme");
+        EXPECT_EQ(wyntest::FirstDifference(ReadFile(kLog), earlierLog), "");
         EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
         EXPECT_TRUE(RunRecord::Left().empty());
+    }
+}
+
+// Every record the installer writes reads back whole, field for field, whatever the folder
+// and the registry file it was given, and whatever the values its keys replaced held: it is
+// acted on, and gives the earlier install back. A first install killed at its point of no
+// cancel takes its log and key back; a reinstall killed after its keys gives back the
+// earlier files, log and values, byte for byte.
+TEST_F(Reinstall, EveryRecordARunWritesReadsBackWhole)
+{
+    AddKey(install.config, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo Payload", {{"Payload", "x"}});
+    std::string bytes;  // every byte a value can hold, but the line ends
+    for (int c = 1; c < 256; ++c)
+        if (c != '\r' && c != '\n')
+            bytes += char(c);
+    const struct {
+        const char* what;
+        std::string destination;
+        bool ownFile;
+        const char* base;  // the product's registry file (option 7), when it uses one
+        std::string earlier;
+    } cases[] = {
+        {"the volume's root", "/", false, "", ""},
+        {"spaces, %, tabs and letters outside ASCII", "/Applications/My 100% Demo\t\xc3\xa9\xe6\x97\xa5", false, "",
+         bytes + bytes},
+        {"a file of its own without a name", "/Applications/Demo", true, "", std::string(7167, '%')},
+        {"a file of its own named -", "/Applications/Demo", true, "-", std::string(100000, ' ') + "e"},
+        {"a file of its own", "/Applications/Demo", true, "Demo.reg", std::string(1 << 20, 'e')},
+    };
+    const std::string kPayloadKey = "[SOFTWARE] #1\r\n[Demo Payload] #2\r\nPayload:";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string log = (c.destination == "/" ? "" : c.destination) + "/.uninstallinfos.log";
+        const std::string readme = (c.destination == "/" ? "" : c.destination) + "/App/readme.txt";
+        fs::remove_all(HostPath("/Applications"));
+        fs::remove_all(HostPath("/App"));
+        fs::remove(HostPath("/.uninstallinfos.log"));
+        ClearRecords();
+        install.config.useRegistryFile = c.ownFile;
+        install.config.deleteRegistryFile = 0;  // the file's keys changed, not the file
+        install.strRegFile = c.base;
+        install.strDestination = c.destination.c_str();
+        const std::string registry = RegistryFile(*c.base ? c.base : "WYN.reg");
+        const std::string before = "$ROOT$\r\n$MACHINE$\r\n" + kPayloadKey + c.earlier + "\r\n";
+        WriteFile(registry, before);
+
+        // A first install, killed as it was about to say it was finished.
+        ASSERT_EQ(RunWorker(), kInstallOk);
+        RunRecord::Current().End(true);
+        ASSERT_EQ(RunRecord::Left().size(), 1u);
+        RunRecord::Read read;
+        std::string why;
+        ASSERT_TRUE(RunRecord::Load(RunRecord::Left()[0], read, &why)) << why;
+        EXPECT_EQ(read.destination, c.destination);
+        EXPECT_EQ(read.state, RunRecord::State::kFinished);
+        EXPECT_EQ(read.newLogs, std::vector<std::string>{log});
+        EXPECT_TRUE(read.hasRegistry);
+        EXPECT_EQ(read.registryBase, c.ownFile ? c.base : "");
+        ASSERT_EQ(read.keys.size(), install.aRegChanges.size());
+        for (size_t i = 0; i < read.keys.size(); ++i) {
+            const RunRecord::KeyChange& key = read.keys[i];
+            const auto& change = install.aRegChanges[i];
+            EXPECT_TRUE(key.root == change.root && key.path == change.path && key.name == change.name &&
+                        key.existed == change.existed && key.after == change.after)
+                << key.path << " " << key.name;
+            EXPECT_EQ(wyntest::FirstDifference(key.before, change.before), "");
+        }
+        EXPECT_EQ(wyntest::FirstDifference(read.keys.back().before, c.earlier), "");
+        DropLastLine(RunRecord::Left()[0]);
+        ForgetTheRun();
+        EXPECT_EQ(SetRight(), 0);
+        EXPECT_FALSE(Exists(log));
+        EXPECT_EQ(wyntest::FirstDifference(ReadFile(registry), before), "");
+        EXPECT_TRUE(RunRecord::Left().empty());
+
+        // Installed to its end, then a reinstall killed once its keys were written.
+        const std::string earlierLog = KillAReinstallAfterItsKeys(readme, log);
+        const std::string installed = ReadFile(registry);  // the reinstall's keys are the install's
+        ASSERT_EQ(RunRecord::Left().size(), 1u);
+        ASSERT_TRUE(RunRecord::Load(RunRecord::Left()[0], read, &why)) << why;
+        EXPECT_EQ(read.destination, c.destination);
+        EXPECT_EQ(read.state, RunRecord::State::kCopying);
+        EXPECT_EQ(read.registryBase, c.ownFile ? c.base : "");
+        EXPECT_EQ(SetRight(), 0);
+        EXPECT_EQ(ReadFile(readme), "the earlier readme");
+        EXPECT_EQ(wyntest::FirstDifference(ReadFile(log), earlierLog), "");
+        EXPECT_EQ(wyntest::FirstDifference(ReadFile(registry), installed), "");
+        EXPECT_EQ(wyntest::ItemsNamed(".wynkept-"), "");
+        EXPECT_TRUE(RunRecord::Left().empty());
+        fs::remove(HostPath(registry));
     }
 }
 
