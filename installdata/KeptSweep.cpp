@@ -133,7 +133,7 @@ bool KeptSweep::ClearRecorded(const std::string& home, const std::vector<std::st
                 host.clear();
             }
         } else {
-            away = host.empty() && IsAway(home);
+            away = !finished && host.empty() && IsAway(home);
             host.clear();
         }
     }
@@ -163,7 +163,7 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
     m_jobs.clear();
     m_folders.clear();
     m_left = false;
-    bool away = false;  // a folder of the run's that its notes name is not at hand
+    bool away = false;  // a folder of the run's whose folder is away holds the earlier install's items
     std::string tag;
     for (const std::string& line : notes)
         if (StartsWith(line, kept::kNoteTag))
@@ -174,7 +174,7 @@ bool KeptSweep::ClearRun(const std::string& home, const std::string& parent, con
             const std::string store = NotedFolder(line.substr(std::strlen(kept::kNoteStore)));
             const size_t slash = store.rfind('/');
             if (store.empty() || !kept::IsRunName(store.substr(slash + 1), m_storeName)) {
-                away = away || (store.empty() && IsAway(line.substr(std::strlen(kept::kNoteStore))));
+                away = away || (!m_finished && store.empty() && IsAway(line.substr(std::strlen(kept::kNoteStore))));
                 continue;
             }
             if (!HasMark(store, nullptr)) {

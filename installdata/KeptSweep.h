@@ -26,8 +26,9 @@ public:
     bool Run(const std::string& destination);
     // Clears the folders a killed run's record names: its home (a simulated path, empty when
     // it made none) and the notes its home would hold. False when stopped; left says whether
-    // something could not go back, and stays for the next sweep: so too a folder of the
-    // run's whose own folder is away, until it is back.
+    // something could not go back, and stays for the next sweep: so too, until the run was
+    // finished, a folder of the run's whose own folder is away, until it is back (a finished
+    // run's items are no install's, and go with its marked folder wherever that is found).
     bool ClearRecorded(const std::string& home, const std::vector<std::string>& notes, bool finished, bool& left);
     // Removes the scratch files of the run whose notes are given (its tag and the folders
     // it staged them in), which hold room the rest of its clearing may need; false when

@@ -160,14 +160,11 @@ bool IsNumber(const std::string& text)
 }
 
 // The registry file a "registry" line names, as RunRecord::BaseField writes it: empty for
-// the machine's own. False for a field that names no file of the registry's folder.
+// the machine's own, which an earlier installer also wrote as an empty field (a product's
+// own file without a name). False for a field that names no file of the registry's folder.
 bool BaseOf(const std::string& field, std::string& base)
 {
-    if (field == kMachineBase || field.empty()) {  // empty: as an earlier installer wrote "no name"
-        base.clear();
-        return true;
-    }
-    base = field == kDashBase ? kMachineBase : field;
+    base = field == kMachineBase ? "" : field == kDashBase ? kMachineBase : field;
     return IsUtf8(base) && base.find_first_of(std::string("/\\\0", 3)) == std::string::npos && base != "." &&
            base != "..";
 }

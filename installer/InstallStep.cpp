@@ -148,8 +148,10 @@ int WYNInstallApp::WriteKeysAlone()
         ShowMessage(error, 0x10001);
         return kExitFailed;
     }
+    // What it keeps aside (its registry file) is kept beside itself: the run makes no
+    // folder in the destination, where it puts nothing.
     KeptFiles& kept = aInstalledFiles.Kept();
-    kept.Begin(strDestination.ToString());
+    kept.Begin(std::string());
     // Its record names no destination: the run puts nothing there, so it neither ends an
     // older run's record of that folder nor has a log in it to set right.
     if (!RunRecord::Current().Begin(std::string())) {

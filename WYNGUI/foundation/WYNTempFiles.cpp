@@ -99,7 +99,7 @@ constexpr size_t kRandom = 6;  // mkstemp's XXXXXX
 std::vector<std::string> NamedAfter(const std::string& path, const char* tail)
 {
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string prefix = path.substr(slash + 1) + tail;
     std::vector<std::string> found;
     DIR* dir = macsim::opendir(folder.c_str());
@@ -108,7 +108,7 @@ std::vector<std::string> NamedAfter(const std::string& path, const char* tail)
     while (struct dirent* entry = macsim::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name.size() == prefix.size() + kRandom && name.compare(0, prefix.size(), prefix) == 0)
-            found.push_back(folder + "/" + name);
+            found.push_back(path.substr(0, slash + 1) + name);
     }
     macsim::closedir(dir);
     return found;

@@ -88,7 +88,7 @@ std::string Description(const ProductShape& shape)
          "option 35 file=shell-command.txt\n";
     if (!shape.userInfoPage)
         d += "option 9 no\n";
-    return d;
+    return d + shape.moreOptions;
 }
 
 // A product of a case's own files alone: a folder each, all in the base group, the one in
@@ -106,8 +106,13 @@ std::string OnlyFilesDescription(const ProductShape& shape)
     std::string group = "group Base folders=";
     for (size_t i = 0; i < folders.size(); ++i) {
         const std::string& name = folders[i];
-        d += "folder " + name + " payload=payload/" + name +
-             (name == "Docs" ? " dest=Docs area=documents\n" : name == "Application" ? " dest=\"\"\n" : " dest=" + name + "\n");
+        if (name == "FromDisc")
+            d += "copyfolder FromDisc source=FromDisc dest=FromDisc\n";
+        else
+            d += "folder " + name + " payload=payload/" + name +
+                 (name == "Docs"          ? " dest=Docs area=documents\n"
+                  : name == "Application" ? " dest=\"\"\n"
+                                          : " dest=" + name + "\n");
         group += (i ? "," : "") + std::to_string(i);
     }
     d += group + "\n" +
@@ -120,7 +125,7 @@ std::string OnlyFilesDescription(const ProductShape& shape)
          "option 35 file=shell-command.txt\n";
     if (!shape.userInfoPage)
         d += "option 9 no\n";
-    return d;
+    return d + shape.moreOptions;
 }
 
 std::string RegistryScript(const ProductShape& shape)

@@ -37,10 +37,11 @@ struct ProductShape {
     size_t bundleBytes = 0;  // a file of so many bytes in the installer bundle, so that its copy of itself takes a while
     // Not empty: the product is these files alone, without the sample's program and
     // billboards, so that a run makes few changes. Folder "Application" installs at the
-    // destination, "Docs" in the user's Documents (path "Docs/..."), another below the
-    // destination in a folder of its name.
+    // destination, "Docs" in the user's Documents (path "Docs/..."), "FromDisc" is copied
+    // from the disc, another below the destination in a folder of its name.
     std::vector<PayloadFile> onlyFiles = {};
     std::string payloadKey = "";  // not empty: the product's key has a value "Payload" of this text
+    std::string moreOptions = "";  // lines added to the product's description ("option 23 no\n")
 };
 
 // Where things are, as simulated paths.

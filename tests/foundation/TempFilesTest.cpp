@@ -190,3 +190,18 @@ TEST_F(TempFiles, DestroyDeletesTreesWithoutFollowingLinks)
     EXPECT_EQ(0, WYNDestroyDirectory(u"\\Doomed"));
     EXPECT_EQ(1, WYNRemoveDirectory(u"\\Doomed2"));
 }
+
+// A file's scratch files are found beside it, in any folder, the volume's root too; items of
+// other names or lengths are not its scratch files.
+TEST_F(TempFiles, ScratchFilesAreFoundBesideTheirFileWhereverItIs)
+{
+    for (const std::string folder : {"/", "/Applications/My Product/"}) {
+        SCOPED_TRACE(folder);
+        const std::string log = folder + ".uninstallinfos.log";
+        const std::string scratch = ScratchPattern(log).replace(log.size() + 9, 6, "Ab12Cd");
+        for (const std::string& item :
+             {scratch, log + ".unsaved-Ab12C", log + ".kept-Ab12Cd", folder + "other.unsaved-Ab12Cd"})
+            wyntest::WriteFile(item, "text");
+        EXPECT_EQ(ScratchFilesOf(log), std::vector<std::string>{scratch});
+    }
+}

@@ -76,6 +76,44 @@ TEST(RunRecord, ReadsBackWhatTheRunRecorded)
     EXPECT_FALSE(fs::exists(wyntest::HostPath("/Library/Preferences/Wyn installer")));
 }
 
+// A record an earlier installer wrote is read as it meant it: an empty registry base, as a
+// product with a file of its own but no name for it gave, is the machine's file, as "-" was;
+// a log's path joined to a destination typed with a slash too many (the volume's root
+// among them) names the log; a destination is taken as it was typed, whatever it holds.
+TEST(RunRecord, ARecordAnEarlierInstallerWroteIsReadAsItMeantIt)
+{
+    const struct {
+        const char* what;
+        std::string line;
+        std::string destination, base, log;
+    } cases[] = {
+        {"a registry base of no name", "registry %", "/", "", ""},
+        {"the machine's registry", "registry -", "/", "", ""},
+        {"a registry file of the product's", "registry Demo.reg", "/", "Demo.reg", ""},
+        {"the log at the volume's root", "log-new //.uninstallinfos.log", "/", "", "/.uninstallinfos.log"},
+        {"a doubled slash", "log-new /Applications//Demo/.uninstallinfos.log", "/Applications//Demo/", "",
+         "/Applications/Demo/.uninstallinfos.log"},
+        {"a relative destination", "state finished", "Applications/Demo", "", ""},
+        {"a destination through ..", "state finished", "/Applications/Demo/..", "", ""},
+        {"a control character", "state finished", "/Applications/De\x01mo", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(wyntest::HostPath(kRecords));
+        RunRecord::Read read;
+        std::string why;
+        ASSERT_TRUE(RunRecord::Load(
+            PlantRecord({"run AAAAAAAA", RunRecord::Line({"destination", c.destination}), c.line}), read, &why))
+            << why;
+        EXPECT_EQ(read.destination, c.destination);
+        EXPECT_EQ(read.hasRegistry, c.line.rfind("registry", 0) == 0);
+        EXPECT_EQ(read.registryBase, c.base);
+        EXPECT_EQ(read.newLogs, c.log.empty() ? std::vector<std::string>() : std::vector<std::string>{c.log});
+    }
+    // The machine's file and one of the product's named "-" are told apart.
+    EXPECT_NE(RunRecord::BaseField(""), RunRecord::BaseField("-"));
+}
+
 // A kill while a record goes leaves it renamed, never part of it under a record's name: the
 // next reader passes it over and clears it.
 TEST(RunRecord, AKillWhileARecordGoesLeavesNoPartOfIt)
@@ -127,6 +165,38 @@ TEST(RunRecord, ALongLineIsReadWholeAndACutOneNotAtAll)
     EXPECT_TRUE(RunRecord::Remove(file));
 }
 
+// A line as long as a link holds is one link; a longer one is parts and an end, and what is
+// left after a part may itself be too long for an end: each length around those edges is
+// written, added to by the next install, and read back whole.
+TEST(RunRecord, ALineAtEachEdgeOfItsPartsIsReadWhole)
+{
+    constexpr size_t kLink = 4095;  // the longest text of one link
+    const size_t part = RunRecord::kPartLength;
+    for (const size_t length : {kLink, kLink + 1, part + kLink - 1, part + kLink, part + kLink + 1,
+                                2 * part + kLink, 2 * part + kLink + 1}) {
+        SCOPED_TRACE(length);
+        // "value 2 1 N <before> x P": 16 bytes besides what the value held before.
+        const std::vector<std::string> value = {"value", "2", "1", "N", std::string(length - 16, 'a'), "x", "P"};
+        ASSERT_EQ(RunRecord::Line(value).size(), length);
+        RunRecord& record = RunRecord::Current();
+        ASSERT_TRUE(record.Begin("/Applications/My Product"));
+        ASSERT_TRUE(record.Add({"registry", "-"}));
+        ASSERT_TRUE(record.Add(value));
+        ASSERT_TRUE(record.SetState(RunRecord::State::kFinished));
+        record.End(true);
+        const std::string file = RunRecord::Left().at(0);
+        ASSERT_TRUE(RunRecord::Append(file, value));
+        RunRecord::Read read;
+        std::string why;
+        ASSERT_TRUE(RunRecord::Load(file, read, &why)) << why;
+        EXPECT_EQ(read.state, RunRecord::State::kFinished);
+        ASSERT_EQ(read.keys.size(), 2u);
+        for (const RunRecord::KeyChange& key : read.keys)
+            EXPECT_TRUE(key.before == value[4] && key.after == "x" && key.path == "P");
+        EXPECT_TRUE(RunRecord::Remove(file));
+    }
+}
+
 // Only what the installer writes is read: any other text makes the whole record one that
 // is never acted on, with a reason to give the user.
 TEST(RunRecord, ARecordOfTextTheInstallerNeverWritesIsNotRead)
@@ -141,13 +211,17 @@ TEST(RunRecord, ARecordOfTextTheInstallerNeverWritesIsNotRead)
         {"a code cut short", {"run AAAAAAAA", "destination /Applications/Demo%2"}},
         {"a lower-case code", {"run AAAAAAAA", "destination /Applications/My%20product%0a"}},
         {"a code for a letter", {"run AAAAAAAA", "destination /Applications/%44emo"}},
+        // In a value's fields, which nothing but the codes limits.
+        {"a code for a letter in a value", {"run AAAAAAAA", "destination /Applications/Demo", "registry -",
+                                            "value 2 1 Name %41 new SOFTWARE\\Demo"}},
+        {"a lower-case code in a value", {"run AAAAAAAA", "destination /Applications/Demo", "registry -",
+                                          "value 2 1 Name a%0ab new SOFTWARE\\Demo"}},
+        {"a NUL byte in a value", {"run AAAAAAAA", "destination /Applications/Demo", "registry -",
+                                   "value 2 1 Name a%00b new SOFTWARE\\Demo"}},
         {"a raw tab", {"run AAAAAAAA", "destination /Applications/De\tmo"}},
         {"an empty field", {"run AAAAAAAA", "destination  /Applications/Demo"}},
-        {"a relative path", {"run AAAAAAAA", "destination Applications/Demo"}},
-        {"a parent folder", {"run AAAAAAAA", "destination /Applications/Demo/.."}},
         {"a parent folder in a log", {"run AAAAAAAA", "destination /Applications/Demo",
                                       "log-new /Applications/Demo/../Other/.uninstallinfos.log"}},
-        {"a control character in a destination", {"run AAAAAAAA", "destination /Applications/De\x01mo"}},
         {"a base that is not UTF-8", {"run AAAAAAAA", "destination /Applications/Demo", "registry Demo\xff.reg"}},
         {"a base in another folder", {"run AAAAAAAA", "destination /Applications/Demo", "registry ../../x"}},
         {"a key before its base", {"run AAAAAAAA", "destination /Applications/Demo", "key 2 SOFTWARE\\Demo"}},
@@ -164,6 +238,14 @@ TEST(RunRecord, ARecordOfTextTheInstallerNeverWritesIsNotRead)
     };
     RunRecord::Read read;
     ASSERT_TRUE(RunRecord::Load(PlantRecord(start, "run-0-AAAAAAAA.record"), read));
+    // The value line of the rows above, with a plain field where they hold a code.
+    ASSERT_TRUE(RunRecord::Load(PlantRecord({"run AAAAAAAA", "destination /Applications/Demo", "registry -",
+                                             "value 2 1 Name a%0Ab new SOFTWARE\\Demo"},
+                                            "run-2-AAAAAAAA.record"),
+                                read));
+    ASSERT_EQ(read.keys.size(), 1u);
+    EXPECT_EQ(read.keys[0].before, "a\nb");
+    fs::remove_all(wyntest::HostPath(kRecords + "/run-2-AAAAAAAA.record"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(wyntest::HostPath(kRecords + "/run-1-AAAAAAAA.record"));
@@ -218,11 +300,16 @@ TEST(RunRecord, NothingButARealFolderIsTakenForARecord)
     EXPECT_TRUE(fs::is_symlink(keep + "/000001"));
     EXPECT_EQ(wyntest::ReadFile(kRecords + "/gone-00000000000000000004-AAAAAAAA.record/000001"), "run AAAAAAAA");
 
-    // Set aside, none is read again, and nothing is written over the user's.
+    // Set aside, none is read again, and nothing is written over the user's: an item of the
+    // user's at the name a link would go to stays, and the link takes the next name.
+    const std::string users = kRecords + "/unusable-run-00000000000000000002-AAAAAAAA.record";
+    wyntest::WriteFile(users, "the user's");
     for (const RunRecord::Refused& each : refused) {
         const std::string aside = RunRecord::SetAside(each.file);
         EXPECT_NE(aside.find("/unusable-"), std::string::npos) << each.file;
     }
+    EXPECT_EQ(wyntest::ReadFile(users), "the user's");
+    EXPECT_TRUE(fs::is_symlink(wyntest::HostPath(users) + "-1"));
     refused.clear();
     EXPECT_EQ(RunRecord::Left(&refused).size(), 1u);
     EXPECT_TRUE(refused.empty());
