@@ -782,6 +782,49 @@ TEST(KeptFiles, AFolderAKillLeftUnmarkedGoesWithTheRun)
     EXPECT_EQ(KeptLeft(), "");
 }
 
+// A folder of a killed run's whose own folder is away (moved, or a link at its name) keeps
+// the record while the earlier install would come back from it; a finished run's items are
+// no install's, and hold nothing. A folder of the run's missing where its own folder stands
+// was never made, or is gone: nothing waits for it.
+TEST(KeptFiles, AFolderAwayKeepsTheRecordOnlyTillTheRunWasFinished)
+{
+    enum class There { kAway, kLinkAtItsName, kStanding };
+    const struct {
+        const char* what;
+        There there;
+        bool finished, left;
+    } cases[] = {
+        {"away", There::kAway, false, true},
+        {"a link at its name", There::kLinkAtItsName, false, true},
+        {"away, the run finished", There::kAway, true, false},
+        {"its folder standing", There::kStanding, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(HostPath("/Dest"));
+        fs::remove_all(HostPath("/Docs"));
+        fs::create_directories(HostPath("/Moved"));
+        if (c.there == There::kLinkAtItsName) {
+            ASSERT_EQ(::symlink("Moved", HostPath("/Dest").c_str()), 0);
+            ASSERT_EQ(::symlink("Moved", HostPath("/Docs").c_str()), 0);
+        } else if (c.there == There::kStanding) {
+            fs::create_directories(HostPath("/Dest"));
+            fs::create_directories(HostPath("/Docs"));
+        }
+        for (const bool home : {true, false}) {
+            bool left = !c.left;
+            // Its home in the destination, or a folder of its own beside an item elsewhere.
+            const std::string folder = home ? "/Dest/.wynkept-Ab12Cd" : "/Docs/.wynkept-Cd34Ef";
+            const std::vector<std::string> notes = home ? std::vector<std::string>()
+                                                        : std::vector<std::string>{kept::kNoteStore + folder};
+            EXPECT_TRUE(KeptSweep(KeptFiles::kReplacedFiles, nullptr)
+                            .ClearRecorded(home ? folder : std::string(), notes, c.finished, left));
+            EXPECT_EQ(left, c.left) << folder;
+        }
+        fs::remove_all(HostPath("/Moved"));
+    }
+}
+
 // A stop cuts the clearing short: what is left is still a killed run's, which the next
 // sweep clears.
 TEST(KeptFiles, AStoppedSweepLeavesTheRestToTheNext)
