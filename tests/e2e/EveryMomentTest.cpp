@@ -154,30 +154,6 @@ std::string Said(const ProgramRun& run)
     return "status " + std::to_string(run.status) + (errors.empty() ? "" : ", saying \"" + errors + "\"");
 }
 
-struct Outcome {
-    ProgramRun run;
-    unsigned long changes = 0;  // when counted
-};
-
-// Runs the installer of a simulated root; killed before its Nth change when kill is not 0.
-Outcome RunIn(const std::string& root, const std::string& script, unsigned long kill = 0, bool count = false,
-              const SignalWhen& stop = {})
-{
-    fs::remove(HostPath("/run-journal.txt"));
-    std::map<std::string, std::string> settings{{"MACSIM_ROOT", HostPath(root)}};
-    if (kill)
-        settings["MACSIM_KILL_AT_CHANGE"] = std::to_string(kill);
-    const std::string counted = HostPath("/changes.txt");
-    fs::remove(counted);
-    if (count)
-        settings["MACSIM_CHANGE_COUNT"] = counted;
-    Outcome outcome;
-    // The program is found in the root the run is given.
-    outcome.run = RunInstaller(script, "", 120, Places::kProgram, RootNamed::Absolute, settings, stop);
-    if (count)
-        outcome.changes = std::strtoul(ReadHostFile(counted).c_str(), nullptr, 10);
-    return outcome;
-}
 
 // The next install over a root: held as its copy begins, and stopped there.
 Outcome RunNext(const std::string& root, UInt64 room, unsigned long kill = 0, bool count = false)

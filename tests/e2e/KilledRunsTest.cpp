@@ -80,27 +80,6 @@ void InsertDisc(const std::string& root, const std::string& name)
                        std::string("/dev/disk0\t/\tfixed\n/dev/disk1\t") + Places::kDisc + "\tremovable\n");
 }
 
-struct Outcome {
-    ProgramRun run;
-    unsigned long changes = 0;  // when counted
-};
-
-// Runs the installer of a simulated root; killed before its Nth change when kill is not 0.
-Outcome RunIn(const std::string& root, const std::string& script, unsigned long kill = 0, bool count = false)
-{
-    std::map<std::string, std::string> settings{{"MACSIM_ROOT", HostPath(root)}};
-    if (kill)
-        settings["MACSIM_KILL_AT_CHANGE"] = std::to_string(kill);
-    const std::string counted = HostPath("/changes.txt");
-    fs::remove(counted);
-    if (count)
-        settings["MACSIM_CHANGE_COUNT"] = counted;
-    Outcome outcome;
-    outcome.run = RunInstaller(script, "", 120, Places::kProgram, RootNamed::Absolute, settings);
-    if (count)
-        outcome.changes = std::strtoul(ReadHostFile(counted).c_str(), nullptr, 10);
-    return outcome;
-}
 
 // What a root holds that a run that ended whole, or was set right, leaves nowhere: items of
 // the installer's own names (kept aside, scratch copies) and run records.

@@ -389,6 +389,25 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
     return run;
 }
 
+Outcome RunIn(const std::string& root, const std::string& script, unsigned long kill, bool count,
+              const SignalWhen& stop)
+{
+    fs::remove(HostPath("/run-journal.txt"));
+    std::map<std::string, std::string> settings{{"MACSIM_ROOT", HostPath(root)}};
+    if (kill)
+        settings["MACSIM_KILL_AT_CHANGE"] = std::to_string(kill);
+    const std::string counted = HostPath("/changes.txt");
+    fs::remove(counted);
+    if (count)
+        settings["MACSIM_CHANGE_COUNT"] = counted;
+    Outcome outcome;
+    // The program is found in the root the run is given.
+    outcome.run = RunInstaller(script, "", 120, Places::kProgram, RootNamed::Absolute, settings, stop);
+    if (count)
+        outcome.changes = std::strtoul(wyntest::ReadHostFile(counted).c_str(), nullptr, 10);
+    return outcome;
+}
+
 void KillTheRunsProgramsByName()
 {
     const std::string root = "MACSIM_ROOT=" + wyntest::Root() + '\0';

@@ -121,6 +121,16 @@ ProgramRun RunInstaller(const std::string& script, const std::string& shots, int
                         const std::map<std::string, std::string>& settings = {}, const SignalWhen& signal = {},
                         const std::string& files = "/run");
 
+// A run of the installer found in another simulated root of the test's, and the changes it
+// made to the file system when they were counted.
+struct Outcome {
+    ProgramRun run;
+    unsigned long changes = 0;
+};
+// Runs it killed before its Nth change when kill is not 0, stopped as stop says.
+Outcome RunIn(const std::string& root, const std::string& script, unsigned long kill = 0, bool count = false,
+              const SignalWhen& stop = {});
+
 // Kills each process of this test's runs named as the program, as killall -9 does.
 void KillTheRunsProgramsByName();
 
