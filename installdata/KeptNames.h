@@ -92,6 +92,13 @@ inline std::vector<std::string> EntriesOf(const std::string& hostFolder)
     return names;
 }
 
+// The folder of an item's path ("/" for one at the root).
+inline std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Whether a host path is a folder itself, not a link to one.
 inline bool IsRealFolder(const std::string& host)
 {

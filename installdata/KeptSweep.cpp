@@ -101,16 +101,17 @@ bool KeptSweep::Run(const std::string& destination)
 
 bool KeptSweep::IsAway(const std::string& mac)
 {
-    const size_t slash = mac.rfind('/');
-    return slash != std::string::npos && NotedFolder(slash == 0 ? "/" : mac.substr(0, slash)).empty();
+    return NotedFolder(kept::FolderOf(mac)).empty();
 }
 
 std::string KeptSweep::NotedFolder(const std::string& mac)
 {
     macsim::ResolvedPath resolved;
-    // A folder on the way that became a link since would lead elsewhere.
+    // A folder on the way that became a link since would lead elsewhere; other letters name
+    // the same folder.
     if (macsim::ResolveMacPath(mac, macsim::LeafLink::Keep, resolved) != 0 || !resolved.exists ||
-        resolved.mac != mac || !kept::IsRealFolder(resolved.host))
+        macsim::FoldedAsTheVolumeCompares(resolved.mac) != macsim::FoldedAsTheVolumeCompares(mac) ||
+        !kept::IsRealFolder(resolved.host))
         return std::string();
     return resolved.host;
 }
@@ -133,7 +134,7 @@ bool KeptSweep::ClearRecorded(const std::string& home, const std::vector<std::st
                 host.clear();
             }
         } else {
-            away = !finished && host.empty() && IsAway(home);
+            away = !m_finished && host.empty() && IsAway(home);
             host.clear();
         }
     }

@@ -38,6 +38,10 @@ public:
     // folder keeps them, so that what it holds is cleared by the next sweep.
     static bool HoldsItems(const std::string& folder, const std::string& storeName);
 
+    // A folder a run noted (a simulated path, as it resolved it), as a host path: "" when it is
+    // no longer that real folder (gone, or reached through a link since).
+    static std::string NotedFolder(const std::string& mac);
+
     // A kept item's way: back to a place, or removed.
     struct Job {
         std::string from;
@@ -54,8 +58,6 @@ private:
     // Clears a killed run's home in parent, and what its notes name; false when stopped.
     // m_left tells whether anything stays.
     bool ClearRun(const std::string& home, const std::string& parent, const std::vector<std::string>& notes);
-    // A noted folder of the run's, as a host path: "" when it is no longer that folder.
-    static std::string NotedFolder(const std::string& mac);
     // Whether the folder a noted folder of the run's was made in is no longer that folder
     // (moved away, or a link at its name): what the run kept there waits for it to be back.
     // A noted folder missing from its folder where that stands was never made, or is gone.

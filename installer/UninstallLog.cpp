@@ -70,11 +70,7 @@ struct UninstallEntries {
     std::string name;
 };
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+using kept::FolderOf;
 
 // The log's path in a folder ("/" holds it as "/.uninstallinfos.log").
 std::string LogIn(const std::string& folder) { return (folder == "/" ? "" : folder) + "/" + kLogName; }
@@ -190,14 +186,14 @@ void RemoveLeftovers(const std::string& path)
     KeptFiles::RemoveLeftovers(FolderOf(path), KeptLogStore());
 }
 
-// Whether a simulated folder is still the real folder a run found there: reached through
-// no link, as the volume spells it.
-bool IsStillTheFolder(const std::string& folder)
+// The folder a recorded run kept the earlier log aside in, as the run named it; empty when
+// it kept none.
+std::string KeptLogHome(const RunRecord::Read& read)
 {
-    macsim::ResolvedPath resolved;
-    return macsim::ResolveMacPath(folder, macsim::LeafLink::Keep, resolved) == 0 && resolved.exists &&
-           macsim::FoldedAsTheVolumeCompares(resolved.mac) == macsim::FoldedAsTheVolumeCompares(folder) &&
-           kept::IsRealFolder(resolved.host);
+    for (const RunRecord::Read::Folders& folders : read.folders)
+        if (folders.storeName == KeptLogStore() && !folders.home.empty())
+            return folders.home;
+    return std::string();
 }
 
 // The log of a recorded run, where the run found it: beside the earlier log it kept aside,
@@ -206,17 +202,15 @@ bool IsStillTheFolder(const std::string& folder)
 // A folder since moved, or made a link, is another's and not the run's to change: empty.
 std::string RecordedLogPath(const RunRecord::Read& read)
 {
-    std::string folder;
-    for (const RunRecord::Read::Folders& folders : read.folders)
-        if (folders.storeName == KeptLogStore() && !folders.home.empty())
-            folder = FolderOf(folders.home);
+    const std::string home = KeptLogHome(read);
+    std::string folder = home.empty() ? std::string() : FolderOf(home);
     if (folder.empty() && !read.newLogs.empty())
         folder = FolderOf(read.newLogs.front());
     macsim::ResolvedPath resolved;
     if (folder.empty() && !read.destination.empty() &&
         macsim::ResolveMacPath(read.destination, macsim::LeafLink::Follow, resolved) == 0 && resolved.exists)
         folder = resolved.mac;
-    return !folder.empty() && IsStillTheFolder(folder) ? LogIn(folder) : std::string();
+    return !folder.empty() && !KeptSweep::NotedFolder(folder).empty() ? LogIn(folder) : std::string();
 }
 
 uint64_t ChangedNs(const struct stat& st)
@@ -360,13 +354,10 @@ bool WYNInstallApp::OpenKilledRunsLog(const RunRecord::Read& read, KilledRunsLog
 
 bool WYNInstallApp::SetKilledRunsLogRight(const RunRecord::Read& read, bool finished, KilledRunsLog& log, bool& left)
 {
-    const bool keptLog = std::any_of(read.folders.begin(), read.folders.end(), [](const RunRecord::Read::Folders& f) {
-        return f.storeName == KeptLogStore() && !f.home.empty();
-    });
     if (!log.lock.Held()) {
         // Another writer's folder, or one away: nothing of it changes, and the earlier log the
         // run kept there, or its own it put there unfinished, waits for the next install.
-        left = !log.path.empty() || keptLog || (!finished && !read.newLogs.empty());
+        left = !log.path.empty() || !KeptLogHome(read).empty() || (!finished && !read.newLogs.empty());
         return true;
     }
     // The earlier log back where the run kept it aside, over the run's own, or the run's own

@@ -57,16 +57,20 @@ void WriteLines(const std::string& hostFolder, const std::vector<std::string>& l
     }
 }
 
-// The record's lines by number, its last one dropped: the record as a kill just before
-// that line left it.
-void DropLastLine(const std::string& record)
+// Drops a record's last line, as a kill just before that line left the record; its text.
+std::string DropLastLine(const std::string& record)
 {
     std::vector<std::string> lines;
     for (const auto& entry : fs::directory_iterator(record))
         lines.push_back(entry.path().string());
     std::sort(lines.begin(), lines.end());
-    ASSERT_FALSE(lines.empty());
+    if (lines.empty()) {
+        ADD_FAILURE() << record << " holds no line";
+        return std::string();
+    }
+    const std::string text = fs::read_symlink(lines.back()).string();
     fs::remove(lines.back());
+    return text;
 }
 
 bool Exists(const std::string& macPath)
@@ -356,15 +360,31 @@ TEST_F(Recovery, ALogFolderAnotherWriterHoldsIsLeftToIt)
                 "run-00000000000000000002-BBBBBBBB.record");
     Hold("/Applications/Demo");
 
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SetRight(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(18)) << "a wait for each record";
     EXPECT_EQ(ReadFile(kScratch), "another writer's log, half written");
     EXPECT_EQ(ReadFile(kLog), "the killed run's log");
     EXPECT_EQ(ReadFile(kKept + "/.uninstallinfos.log"), "the earlier log");
     EXPECT_EQ(RunRecord::Left().size(), 2u);
 
+    // Once found held, the folder is not waited for again in that recovery, nor taken even
+    // if the other writer lets it go meanwhile: the next record's log is left with it.
+    std::vector<std::string> held;
+    RunRecord::Read first, second;
+    ASSERT_TRUE(RunRecord::Load(RunRecord::Left().at(0), first));
+    ASSERT_TRUE(RunRecord::Load(RunRecord::Left().at(1), second));
+    {
+        WYNInstallApp::KilledRunsLog log;
+        ASSERT_TRUE(WYNInstallApp::OpenKilledRunsLog(first, log, held));
+        EXPECT_FALSE(log.lock.Held());
+    }
     LetGo();
+    {
+        WYNInstallApp::KilledRunsLog log;
+        ASSERT_TRUE(WYNInstallApp::OpenKilledRunsLog(second, log, held));
+        EXPECT_FALSE(log.lock.Held()) << "taken again once found held";
+        EXPECT_EQ(ReadFile(kScratch), "another writer's log, half written");
+    }
+
     EXPECT_EQ(SetRight(), 0);
     EXPECT_FALSE(Exists(kScratch));
     EXPECT_EQ(ReadFile(kLog), "the earlier log");
@@ -498,12 +518,7 @@ TEST_F(Reinstall, AFinishedInstallEndsTheOlderRecordsOfItsDestination)
                 // Its record stays, finished; the older one's last line, which ended it, was
                 // never made.
                 RunRecord::Current().End(true);
-                std::vector<std::string> lines;
-                for (const auto& entry : fs::directory_iterator(older))
-                    lines.push_back(entry.path().string());
-                std::sort(lines.begin(), lines.end());
-                ASSERT_EQ(fs::read_symlink(lines.back()).string(), "state finished");
-                fs::remove(lines.back());
+                ASSERT_EQ(DropLastLine(older), "state finished");
             } else {
                 install.FinishUninstallLog();
             }
@@ -517,7 +532,6 @@ TEST_F(Reinstall, AFinishedInstallEndsTheOlderRecordsOfItsDestination)
             EXPECT_TRUE(RunRecord::Left().empty());
         }
     }
-    install.strDestination = "/Applications/Demo";
 }
 
 // A first install given its folder through a link, killed at its point of no cancel: the
@@ -536,7 +550,7 @@ TEST_F(Reinstall, AKilledFirstInstallsLogGoesWhereverItsFolderWasTyped)
         install.strDestination = "/Applications/Link to Demo";
         ASSERT_EQ(RunWorker(), kInstallOk);
         RunRecord::Current().End(true);
-        DropLastLine(RunRecord::Left().at(0));
+        ASSERT_EQ(DropLastLine(RunRecord::Left().at(0)), "state finished");
         ForgetTheRun();
         ASSERT_TRUE(Exists(kLog));
         if (replacedByALink) {
@@ -550,7 +564,6 @@ TEST_F(Reinstall, AKilledFirstInstallsLogGoesWhereverItsFolderWasTyped)
         EXPECT_EQ(ReadFile(RegistryFile()).find("Demo Product"), std::string::npos);
         EXPECT_EQ(RunRecord::Left().size(), replacedByALink ? 1u : 0u);
     }
-    install.strDestination = "/Applications/Demo";
 }
 
 // A killed reinstall's destination moved away, or a link to it put at its name: its record
@@ -567,8 +580,9 @@ TEST_F(Reinstall, ARecordStaysWhileItsDestinationIsAway)
         ASSERT_EQ(ReadFile(kReadme), "readme\n");
 
         fs::rename(HostPath("/Applications/Demo"), HostPath("/Applications/Away"));
-        if (link)
+        if (link) {
             ASSERT_EQ(symlink("Away", HostPath("/Applications/Demo").c_str()), 0);
+        }
         EXPECT_EQ(SetRight(), 0);
         EXPECT_EQ(RunRecord::Left().size(), 1u);
         EXPECT_EQ(ReadFile("/Applications/Away/App/readme.txt"), "readme\n");
@@ -648,7 +662,7 @@ TEST_F(Reinstall, EveryRecordARunWritesReadsBackWhole)
             EXPECT_EQ(wyntest::FirstDifference(key.before, change.before), "");
         }
         EXPECT_EQ(wyntest::FirstDifference(read.keys.back().before, c.earlier), "");
-        DropLastLine(RunRecord::Left()[0]);
+        EXPECT_EQ(DropLastLine(RunRecord::Left()[0]), "state finished");
         ForgetTheRun();
         EXPECT_EQ(SetRight(), 0);
         EXPECT_FALSE(Exists(log));
